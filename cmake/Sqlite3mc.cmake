@@ -1,0 +1,18 @@
+# SQLite3 Multiple Ciphers, built from the amalgamation that scripts/setup fetches.
+# Thread-safe, with the wxSQLite3 AES-128 cipher (aes128cbc) among the ciphers offered.
+
+set(PEXIL_SQLITE_DIR ${PROJECT_SOURCE_DIR}/third_party/sqlite3mc)
+if(NOT EXISTS ${PEXIL_SQLITE_DIR}/sqlite3.c)
+  message(FATAL_ERROR "SQLite3 Multiple Ciphers is missing: run scripts/setup first")
+endif()
+
+add_library(sqlite3mc STATIC ${PEXIL_SQLITE_DIR}/sqlite3.c)
+target_include_directories(sqlite3mc SYSTEM PUBLIC ${PEXIL_SQLITE_DIR})
+target_compile_definitions(sqlite3mc
+  PUBLIC SQLITE_THREADSAFE=1
+  PRIVATE SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_USE_URI=1
+          SQLITE_ENABLE_COLUMN_METADATA HAVE_USLEEP=1 HAVE_CIPHER_AES_128_CBC=1)
+# Third-party code: no warnings of ours, and always optimised (it is the slowest file to build).
+set_source_files_properties(${PEXIL_SQLITE_DIR}/sqlite3.c PROPERTIES COMPILE_OPTIONS "-w;-O2")
+set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(sqlite3mc PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
