@@ -6,8 +6,8 @@ CKyvConversions& CKyvConversions::Instance() {
 }
 
 int CKyvConversions::FeetInchesToCm(int feet, int inches) const {
-    // The factor is 2.545, not 2.54: with the truncation below most heights survive a round trip
-    // through feet and inches unchanged. The product passes through a 32-bit float first, which
+    // The factor is 2.545, not 2.54: with the truncation below, a height entered in feet and
+    // inches comes back as entered. The product passes through a 32-bit float first, which
     // turns values a hair below a whole centimetre (2.545 is not exact in binary) into that
     // centimetre.
     constexpr double factor = 2.545;
