@@ -1,27 +1,11 @@
 #include "data/CKyvParameterCtrl.h"
 
+#include "classlib/NumberText.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <charconv>
-
 namespace {
-
-// A decimal integer with an optional sign and nothing else; 0 for anything else.
-int IntegerOrZero(const std::string& text) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    const char* digits = first != last && *first == '-' ? first + 1 : first;
-    if (digits == last || *digits < '0' || *digits > '9')
-        return 0;
-    int value = 0;
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return 0;
-    return value;
-}
 
 std::vector<std::string> ApplicationArguments() {
     std::vector<std::string> arguments;
@@ -49,6 +33,6 @@ CKyvParameterCtrl::CKyvParameterCtrl(const std::vector<std::string>& arguments) 
         else if (argument == "-ignore")
             IgnoreFlag = true;
         else if (argument == "-early")
-            EarlyValue = i + 1 < arguments.size() ? IntegerOrZero(arguments[i + 1]) : 0;
+            EarlyValue = i + 1 < arguments.size() ? classlib::StrToIntDef(arguments[i + 1], 0) : 0;
     }
 }
