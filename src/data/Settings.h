@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,7 @@ public:
     std::filesystem::path File() const { return file_; }
 
     // Replaces every setting with the file's value or the key's default. A missing file is no
-    // error. False when the file cannot be read; the settings not yet read then keep their
-    // previous values.
+    // error. False when the file cannot be read; every setting then keeps its previous value.
     bool Load();
     // Writes every setting into the file, keeping the file's other entries. The file is
     // replaced whole, so a failed save leaves the old one untouched; false then.
@@ -88,18 +88,20 @@ public:
     float GetZeroValue(int sensor) const;
 
     // Keeps the given calibration (the first four values of each array) and saves the file.
-    void SetPreviousCalibration(const float* slopes, const float* intercepts,
-                                const float* zeroValues, const std::string& calibratedBy,
-                                int weight, int numberOfSensors, classlib::DateTime time,
-                                const int* x, const int* y);
+    void SetPreviousCalibration(std::span<const float, SensorCount> slopes,
+                                std::span<const float, SensorCount> intercepts,
+                                std::span<const float, SensorCount> zeroValues,
+                                const std::string& calibratedBy, int weight, int numberOfSensors,
+                                classlib::DateTime time, std::span<const int, SensorCount> x,
+                                std::span<const int, SensorCount> y);
 
     // The 16-byte key of a keyed second database, from the setting [Database] "Cipher Key"
     // (32 hexadecimal digits). False, with an empty key and length 0, when no valid key is set.
     bool GetDatabaseKey(std::vector<std::uint8_t>& key, int& length) const;
 
     // Settings without accessors; their users read and write them directly. Like every member
-    // they are zero until the first Load; the defaults named here are what Load gives for a
-    // missing key.
+    // they stay zero when the file cannot be read; the defaults named here are what Load gives
+    // for a missing key.
     bool SaveTestAutomatically = false; // [Test] save a finished test under the current time
     bool VududRepeatJump = false;       // [Test] repeat an improper jump without asking
     int Countdown = 0;                  // [Test] seconds before each jump (default 8)
