@@ -39,8 +39,6 @@ constexpr int MaxDigits = 18;
 // more than `decimals` digits after the point. Works from 18 significant digits, as the
 // original's extended-precision conversion does.
 Decimal ToDecimal(double value, int significant, int decimals) {
-    Decimal d;
-    d.negative = std::signbit(value);
     double magnitude = std::fabs(value);
     if (magnitude == 0)
         return Decimal{};
@@ -75,10 +73,8 @@ Decimal ToDecimal(double value, int significant, int decimals) {
     while (!digits.empty() && digits.back() == '0')
         digits.pop_back();
     if (digits.empty())
-        return Decimal{};
-    d.digits = digits;
-    d.exponent = exponent;
-    return d;
+        return Decimal{}; // rounded to zero: no sign
+    return Decimal{std::signbit(value), digits, exponent};
 }
 
 char DigitAt(const Decimal& d, int index) {
