@@ -1,0 +1,58 @@
+#include "data/CKyvFTest.h"
+
+namespace {
+// Cursor position meaning "no walk": NextPerformance returns null until FirstPerformance.
+constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
+} // namespace
+
+CKyvFTest::CKyvFTest(CKyvPerson* person) : CKyvFBaseTest(person), cursor_(kNoCursor) {}
+
+CKyvFTest::CKyvFTest(const CKyvFTest& other)
+    : CKyvFBaseTest(other), personWeight_(other.personWeight_), dropHeight_(other.dropHeight_),
+      samplingRate_(other.samplingRate_), performances_(other.performances_), cursor_(kNoCursor) {}
+
+CKyvFTest& CKyvFTest::operator=(const CKyvFTest& other) {
+    if (this == &other)
+        return *this;
+    CKyvFBaseTest::operator=(other);
+    personWeight_ = other.personWeight_;
+    dropHeight_ = other.dropHeight_;
+    samplingRate_ = other.samplingRate_;
+    performances_ = other.performances_;
+    cursor_ = kNoCursor;
+    return *this;
+}
+
+bool CKyvFTest::SetPersonWeight(int newtons) {
+    personWeight_ = newtons;
+    return true;
+}
+
+bool CKyvFTest::SetDropHeight(int millimetres) {
+    dropHeight_ = millimetres;
+    return true;
+}
+
+bool CKyvFTest::SetSamplingRate(std::uint16_t rate) {
+    samplingRate_ = rate;
+    return true;
+}
+
+CKyvFTestPerformance* CKyvFTest::AddPerformance(CKyvFTestPerformance& performance) {
+    performance.SetTest(this);
+    performances_.push_back(performance);
+    return &performances_.back();
+}
+
+CKyvFTestPerformance* CKyvFTest::FirstPerformance() {
+    if (performances_.empty())
+        return nullptr;
+    cursor_ = 1;
+    return &performances_.front();
+}
+
+CKyvFTestPerformance* CKyvFTest::NextPerformance() {
+    if (cursor_ >= performances_.size())
+        return nullptr;
+    return &performances_[cursor_++];
+}
