@@ -168,6 +168,13 @@ int SqlStatement::Column(std::string_view name) const {
     return -1;
 }
 
+int SqlStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+std::string SqlStatement::ColumnName(int column) const {
+    const char* name = column < 0 || !stmt_ ? nullptr : sqlite3_column_name(stmt_, column);
+    return name ? name : "";
+}
+
 int SqlStatement::ColumnInt(int column) const {
     return column < 0 || !stmt_ ? 0 : sqlite3_column_int(stmt_, column);
 }

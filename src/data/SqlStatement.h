@@ -45,6 +45,8 @@ public:
     // Position of the result column with this name, compared without regard to ASCII case as
     // SQLite compares names; -1 when there is none.
     int Column(std::string_view name) const;
+    int ColumnCount() const;
+    std::string ColumnName(int column) const;
     // Column readers; a position of -1 or a NULL value reads as 0, 0.0, "" or an empty blob.
     int ColumnInt(int column) const;
     double ColumnDouble(int column) const;
