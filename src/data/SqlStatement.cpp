@@ -44,12 +44,14 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
     if (!db_) {
         error_ = "no database connection";
+        code_ = SQLITE_MISUSE;
         return;
     }
     const int rc =
         sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_) {
         error_ = sqlite3_errmsg(db_);
+        code_ = rc == SQLITE_OK ? SQLITE_ERROR : rc;
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }
@@ -87,6 +89,7 @@ bool SqlStatement::CheckBind(int rc) {
     if (rc == SQLITE_OK)
         return true;
     error_ = sqlite3_errstr(rc);
+    code_ = rc;
     return false;
 }
 
@@ -141,11 +144,14 @@ int SqlStatement::Step() {
         return SQLITE_MISUSE;
     if (FaultFires(Fault::Step)) {
         error_ = sqlite3_errstr(SQLITE_IOERR);
+        code_ = SQLITE_IOERR;
         return SQLITE_IOERR;
     }
     const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         error_ = sqlite3_errmsg(db_);
+        code_ = rc;
+    }
     return rc;
 }
 
