@@ -25,7 +25,9 @@ CKyvBTestDataCtrl::CKyvBTestDataCtrl(CKyvDatabase_SQLite* database)
                            [this] { EnsureColumn("Coordinates", "BLOB"); });
 }
 
-bool CKyvBTestDataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvBTestDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 int CKyvBTestDataCtrl::EnsureColumn(const std::string& column, const std::string& type) {
     return datactrl::EnsureColumn(*database_, "ForceTests", column, type);
@@ -60,17 +62,19 @@ bool CKyvBTestDataCtrl::Remove(CKyvFTest& test) {
     return datactrl::DeleteByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
 }
 
-bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) { return true; }
+bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {
+    return true;
+}
 
 bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests WHERE PersonID = ?");
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
-    const int id = stmt.Column("ID"), type = stmt.Column("Type"),
-              created = stmt.Column("Created"), name = stmt.Column("Name"),
-              info = stmt.Column("Info"), supervisor = stmt.Column("Supervisor"),
-              weight = stmt.Column("PersonWeight"), dropHeight = stmt.Column("DropHeight"),
-              rate = stmt.Column("SamplingRate"), coordinates = stmt.Column("Coordinates");
+    const int id = stmt.Column("ID"), type = stmt.Column("Type"), created = stmt.Column("Created"),
+              name = stmt.Column("Name"), info = stmt.Column("Info"),
+              supervisor = stmt.Column("Supervisor"), weight = stmt.Column("PersonWeight"),
+              dropHeight = stmt.Column("DropHeight"), rate = stmt.Column("SamplingRate"),
+              coordinates = stmt.Column("Coordinates");
     std::list<CKyvFTest> loaded;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {

@@ -23,7 +23,9 @@ CKyvGDADataCtrl::CKyvGDADataCtrl(CKyvDatabase_SQLite* database)
     datactrl::PrepareTable(*database_, "ForceGDATests", true, &Create, [] {});
 }
 
-bool CKyvGDADataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvGDADataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
     SqlStatement stmt(database_->GetHandle(),
@@ -51,16 +53,17 @@ bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
     return datactrl::DeleteByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
 }
 
-bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) { return true; }
+bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
+    return true;
+}
 
 bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
-    const int id = stmt.Column("ID"), name = stmt.Column("Name"),
-              created = stmt.Column("Created"), info = stmt.Column("Info"),
-              supervisor = stmt.Column("Supervisor"), rate = stmt.Column("SamplingRate"),
-              type = stmt.Column("Type");
+    const int id = stmt.Column("ID"), name = stmt.Column("Name"), created = stmt.Column("Created"),
+              info = stmt.Column("Info"), supervisor = stmt.Column("Supervisor"),
+              rate = stmt.Column("SamplingRate"), type = stmt.Column("Type");
     std::list<CKyvFGDATest> loaded;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {

@@ -17,7 +17,9 @@ CKyvTestrefDataCtrl::CKyvTestrefDataCtrl(CKyvDatabase_SQLite* database) : databa
         CreateTable();
 }
 
-bool CKyvTestrefDataCtrl::CreateTable() { return datactrl::CreateTable(*database_, kCreateSql); }
+bool CKyvTestrefDataCtrl::CreateTable() {
+    return datactrl::CreateTable(*database_, kCreateSql);
+}
 
 bool CKyvTestrefDataCtrl::Add(CKyvTestref& reference) {
     SqlStatement stmt(database_->GetHandle(),

@@ -57,7 +57,9 @@ SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sq
     }
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 void SqlStatement::InjectFault(Fault where, std::string sqlPrefix, int skip) {
     std::lock_guard lock(FaultMutex());
@@ -116,8 +118,8 @@ bool SqlStatement::BindText(int index, std::string_view text) {
         return CheckBind(SQLITE_IOERR);
     // data() of an empty view may be null, which SQLite would store as NULL.
     const char* bytes = text.empty() ? "" : text.data();
-    return CheckBind(sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()),
-                                       SQLITE_TRANSIENT));
+    return CheckBind(
+        sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 bool SqlStatement::BindBlob(int index, const std::vector<unsigned char>& bytes) {
@@ -155,7 +157,9 @@ int SqlStatement::Step() {
     return rc;
 }
 
-bool SqlStatement::StepDone() { return Step() == SQLITE_DONE; }
+bool SqlStatement::StepDone() {
+    return Step() == SQLITE_DONE;
+}
 
 int SqlStatement::Column(std::string_view name) const {
     if (!stmt_)
@@ -174,7 +178,9 @@ int SqlStatement::Column(std::string_view name) const {
     return -1;
 }
 
-int SqlStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int SqlStatement::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 std::string SqlStatement::ColumnName(int column) const {
     const char* name = column < 0 || !stmt_ ? nullptr : sqlite3_column_name(stmt_, column);

@@ -155,7 +155,8 @@ TEST_F(TestTables, GdaRoundTripAndItsOwnNumbering) {
 }
 
 TEST_F(TestTables, FailedPreparesOfElasticityAndGda) {
-    ASSERT_TRUE(ExecSql(db_->GetHandle(), "DROP TABLE ForceElasticityTests; DROP TABLE ForceGDATests;"));
+    ASSERT_TRUE(
+        ExecSql(db_->GetHandle(), "DROP TABLE ForceElasticityTests; DROP TABLE ForceGDATests;"));
     CKyvFTest counter = Jump(7, 0);
     CKyvFElasticityTest etest(&person_);
     etest.SetCounterTest(&counter);

@@ -106,7 +106,8 @@ TEST_F(JumpTestsTables, KindNamesOnlyForTheKindsOfThisTable) {
     const CKyvFTestMap map = LoadTests();
     for (const CKyvFTest& test : map.at(&person_))
         names.push_back(test.TypeName());
-    EXPECT_EQ(names, (std::vector<std::string>{"Counter Movement", "", "Fatigue", "Squat", "", "Drop"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Counter Movement", "", "Fatigue", "Squat", "", "Drop"}));
 }
 
 TEST_F(JumpTestsTables, SamplingRateKeepsItsLow16Bits) {
@@ -133,8 +134,9 @@ TEST_F(JumpTestsTables, CoordinatesAreAnInt32BlobOrNull) {
     ASSERT_TRUE(tests_->Add(jump));
 
     RawConnection raw(file_.Path());
-    EXPECT_EQ(raw.Blob("SELECT Coordinates FROM ForceTests WHERE ID = 1"),
-              (Bytes{0xD4, 0xFE, 0xFF, 0xFF, 0xFA, 0, 0, 0, 0x2C, 1, 0, 0, 0x06, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(
+        raw.Blob("SELECT Coordinates FROM ForceTests WHERE ID = 1"),
+        (Bytes{0xD4, 0xFE, 0xFF, 0xFF, 0xFA, 0, 0, 0, 0x2C, 1, 0, 0, 0x06, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(raw.Scalar("SELECT typeof(Coordinates) FROM ForceTests WHERE ID = 2"), "null");
 
     const auto list = LoadTests().at(&person_);
@@ -284,7 +286,8 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
 }
 
 TEST_F(JumpTestsTables, FailuresToPrepare) {
-    ASSERT_TRUE(ExecSql(db_->GetHandle(), "DROP TABLE ForceTests; DROP TABLE ForceTestPerformances;"));
+    ASSERT_TRUE(
+        ExecSql(db_->GetHandle(), "DROP TABLE ForceTests; DROP TABLE ForceTestPerformances;"));
     CKyvFTest test = MakeTest(0);
     test.SetID(5);
     try {

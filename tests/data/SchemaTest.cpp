@@ -63,7 +63,8 @@ TEST(Schema, ANewFileGetsEveryTableWithItsExactDefinition) {
     };
     RawConnection raw(file.Path());
     for (const auto& t : tables) {
-        SqlStatement stmt(raw.Handle(), "SELECT sql FROM sqlite_master WHERE type='table' AND name=?");
+        SqlStatement stmt(raw.Handle(),
+                          "SELECT sql FROM sqlite_master WHERE type='table' AND name=?");
         ASSERT_TRUE(stmt.BindText(1, t.table));
         ASSERT_EQ(stmt.Step(), SQLITE_ROW) << t.table;
         EXPECT_EQ(stmt.ColumnText(0), WithoutSemicolon(t.sql)) << t.table;
@@ -170,15 +171,16 @@ TEST(Schema, TablesWithTheirColumnsInAnotherOrderLoadByName) {
     DatabaseFile file;
     {
         RawConnection other(file.Path());
-        other.Exec("CREATE TABLE Groups (AdditionalInfo text, Created double, Name varchar(50), "
-                   "ID integer primary key not null, ContactEmail varchar(50), ContactPhone "
-                   "varchar(20), ContactFirstName varchar(25), ContactLastName varchar(50));"
-                   "INSERT INTO Groups (ID, Name, ContactLastName, ContactPhone, Created, "
-                   "AdditionalInfo) VALUES (8, 'Team', 'Coach', '555', 40000.0, 'note');"
-                   "CREATE TABLE ForceGDATests (Type integer, Samplingrate integer, Supervisor "
-                   "varchar(75), Info text, Created double, Name varchar(75), PersonID integer, "
-                   "ID integer primary key not null);"
-                   "INSERT INTO ForceGDATests VALUES (9, 600, 'Sup', 'Inf', 41000.0, 'Acq', 1, 2);");
+        other.Exec(
+            "CREATE TABLE Groups (AdditionalInfo text, Created double, Name varchar(50), "
+            "ID integer primary key not null, ContactEmail varchar(50), ContactPhone "
+            "varchar(20), ContactFirstName varchar(25), ContactLastName varchar(50));"
+            "INSERT INTO Groups (ID, Name, ContactLastName, ContactPhone, Created, "
+            "AdditionalInfo) VALUES (8, 'Team', 'Coach', '555', 40000.0, 'note');"
+            "CREATE TABLE ForceGDATests (Type integer, Samplingrate integer, Supervisor "
+            "varchar(75), Info text, Created double, Name varchar(75), PersonID integer, "
+            "ID integer primary key not null);"
+            "INSERT INTO ForceGDATests VALUES (9, 600, 'Sup', 'Inf', 41000.0, 'Acq', 1, 2);");
     }
     auto db = file.Open();
     CGroupKyvDataCtrl groups(db.get());

@@ -150,7 +150,8 @@ TEST_F(SharedTables, VersionRowsPerProgram) {
 }
 
 TEST_F(SharedTables, FailuresOfTheSharedTables) {
-    ASSERT_TRUE(ExecSql(db_->GetHandle(), "DROP TABLE TestReferences; DROP TABLE SoftwareVersion;"));
+    ASSERT_TRUE(
+        ExecSql(db_->GetHandle(), "DROP TABLE TestReferences; DROP TABLE SoftwareVersion;"));
     CKyvTestref reference = Reference("Pexil", "ForceTests");
     try {
         testrefs_->Add(reference);
