@@ -1,0 +1,138 @@
+#include "data/CGroupKyvDataCtrl.h"
+
+#include "data/DataCtrlSupport.h"
+#include "data/LocalNow.h"
+#include "data/SqlStatement.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kAddPrefix = "Adding a group.\n";
+
+bool Create(CKyvDatabase_SQLite& database) {
+    return datactrl::CreateTable(database, CGroupKyvDataCtrl::kCreateSql);
+}
+
+// A creation time that an older version kept in AdditionalInfo: the whole text, blanks around
+// it aside, must be a decimal number; a remark that merely begins with digits is no number.
+std::optional<double> StoredNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+CGroupKyvDataCtrl::CGroupKyvDataCtrl(CKyvDatabase_SQLite* database)
+    : CaKyvDataCtrl<CKyvGroup>(database) {
+    datactrl::PrepareTable(*database_, "Groups", true, &Create, [] {});
+}
+
+bool CGroupKyvDataCtrl::CreateTable() {
+    return Create(*database_);
+}
+
+bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
+    SqlStatement stmt(database_->GetHandle(),
+                      "INSERT INTO Groups (ID, Name, ContactLastName, ContactFirstName, "
+                      "ContactPhone, ContactEmail, Created, AdditionalInfo) VALUES (?, ?, ?, ?, "
+                      "?, ?, ?, ?)");
+    if (!stmt.Ok())
+        datactrl::ThrowAddFailure(kAddPrefix, stmt.Error());
+    const int id = datactrl::NextID(*database_, "GROUPS", kAddPrefix);
+    if (id == 0)
+        return false;
+    group.SetID(id);
+    group.SetCreated(LocalNow());
+    if (!stmt.BindInt(1, group.ID()) || !stmt.BindText(2, group.Name()) ||
+        !stmt.BindText(3, group.ContactLastName()) || !stmt.BindText(4, group.ContactFirstName()) ||
+        !stmt.BindText(5, group.ContactPhone()) || !stmt.BindText(6, group.ContactEmail()) ||
+        !stmt.BindDouble(7, group.Created()) || !stmt.BindText(8, group.AdditionalInfo()))
+        return false;
+    return datactrl::FinishInsert(stmt, kAddPrefix);
+}
+
+bool CGroupKyvDataCtrl::Remove(CKyvGroup& group) {
+    return datactrl::DeleteByKey(*database_, "DELETE FROM Groups WHERE ID = ?", group.ID());
+}
+
+bool CGroupKyvDataCtrl::Update(CKyvGroup& group) {
+    SqlStatement stmt(database_->GetHandle(),
+                      "UPDATE Groups SET Name = ?, ContactLastName = ?, ContactFirstName = ?, "
+                      "ContactPhone = ?, ContactEmail = ?, AdditionalInfo = ?, Created = ? WHERE "
+                      "ID = ?");
+    if (!stmt.Ok())
+        return datactrl::Fail(stmt.Error());
+    if (!stmt.BindText(1, group.Name()) || !stmt.BindText(2, group.ContactLastName()) ||
+        !stmt.BindText(3, group.ContactFirstName()) || !stmt.BindText(4, group.ContactPhone()) ||
+        !stmt.BindText(5, group.ContactEmail()) || !stmt.BindText(6, group.AdditionalInfo()) ||
+        !stmt.BindDouble(7, group.Created()) || !stmt.BindInt(8, group.ID()))
+        return false;
+    if (!stmt.StepDone())
+        return datactrl::Fail(stmt.Error());
+    return true;
+}
+
+int CGroupKyvDataCtrl::LoadAll(std::list<CKyvGroup>& groups) {
+    SqlStatement stmt(database_->GetHandle(), "Select * FROM GROUPS ORDER BY Name ASC");
+    if (!stmt.Ok()) {
+        datactrl::Fail(stmt.Error());
+        return 0;
+    }
+    const int id = stmt.Column("ID"), name = stmt.Column("Name"),
+              lastName = stmt.Column("ContactLastName"),
+              firstName = stmt.Column("ContactFirstName"), phone = stmt.Column("ContactPhone"),
+              email = stmt.Column("ContactEmail"), created = stmt.Column("Created"),
+              info = stmt.Column("AdditionalInfo");
+    std::list<CKyvGroup> loaded;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        CKyvGroup& group = loaded.emplace_back();
+        group.SetID(stmt.ColumnInt(id));
+        group.SetName(stmt.ColumnText(name));
+        group.SetContactLastName(stmt.ColumnText(lastName));
+        group.SetContactFirstName(stmt.ColumnText(firstName));
+        group.SetContactPhone(stmt.ColumnText(phone));
+        group.SetContactEmail(stmt.ColumnText(email));
+        group.SetCreated(stmt.ColumnDouble(created));
+        group.SetAdditionalInfo(stmt.ColumnText(info));
+    }
+    if (rc != SQLITE_DONE) {
+        datactrl::Fail(stmt.Error());
+        return 0;
+    }
+    RepairCreatedDates(loaded);
+    groups.splice(groups.end(), loaded);
+    return 1;
+}
+
+bool CGroupKyvDataCtrl::RepairCreatedDates(std::list<CKyvGroup>& groups) {
+    for (CKyvGroup& group : groups) {
+        const std::optional<double> created = StoredNumber(group.AdditionalInfo());
+        if (!created || *created == 0)
+            continue;
+        const CKyvGroup before = group;
+        group.SetCreated(*created);
+        group.SetAdditionalInfo("");
+        // A row that could not be rewritten keeps its old form in memory too.
+        if (!Update(group))
+            group = before;
+    }
+    return true;
+}

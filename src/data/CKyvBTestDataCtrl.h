@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/CKyvFTest.h"
+#include "data/CaKyvDataCtrl.h"
+#include "data/KyvTestMaps.h"
+
+#include <string>
+
+class CKyvPerson;
+
+// The statements of the table ForceTests: jump tests (counter movement, squat, drop) and
+// fatigue tests; their recordings are CKyvBTestPerformanceDataCtrl's. Created, owned and deleted
+// by the data manager of tests; user-interface thread only.
+class CKyvBTestDataCtrl final : public CaKyvDataCtrl<CKyvFTest> {
+public:
+    static constexpr const char* kCreateSql =
+        "CREATE TABLE ForceTests ( ID integer primary key not null, Type integer, PersonID "
+        "integer, Created double, Name varchar(75), Info text, Supervisor varchar(75), "
+        "PersonWeight integer, DropHeight integer, SamplingRate integer, Coordinates blob);";
+
+    // Creates the table when it is missing; adds Coordinates to an older table; installs the
+    // change counter.
+    explicit CKyvBTestDataCtrl(CKyvDatabase_SQLite* database);
+
+    // Inserts the test with the next free ID (and the current time when Created is 0), both
+    // written into the test, whose person must be set. Throws classlib::Exception when the
+    // statement cannot be prepared.
+    bool Add(CKyvFTest& test) override;
+    // Deletes the test's row; the recordings are not touched.
+    bool Remove(CKyvFTest& test) override;
+    // A stored test is never rewritten: nothing happens, true.
+    bool Update(CKyvFTest& test) override;
+
+    // Reads the person's tests; when there is at least one, the person's entry in the map
+    // becomes that list. False (the map unchanged) when they cannot be read.
+    bool LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests);
+    bool CreateTable();
+    // Adds a column to an older ForceTests; 1 when it is there afterwards, 0 after a message.
+    int EnsureColumn(const std::string& column, const std::string& type);
+};

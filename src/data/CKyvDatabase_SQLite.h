@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/CaKyvDatabase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One SQLite connection to a database file of groups, persons and tests, shared with other
+// programs. It says whether tables exist, chooses the next ID of a table, keeps the change
+// counter that tells this program when another one has changed the file, checks integrity and
+// holds the key of an enciphered file (the AES-128 page cipher of the older program's files).
+//
+// Created by the application shell (the main database) or the synchronisation dialog (the file
+// to synchronise with); owned and destroyed by the data manager it is handed to. Used on the
+// user-interface thread only; SQLite calls the update hook and the busy handler on that thread.
+//
+// Change counting: every connection that installed the TEMP triggers adds each row change of a
+// watched table to n in counter_table, in the file. The update hook counts this object's own
+// changes of those tables. While nobody else writes, both grow in step; a difference means that
+// another program changed the file. Each object keeps its own count.
+class CKyvDatabase_SQLite : public CaKyvDatabase {
+public:
+    explicit CKyvDatabase_SQLite(const char* name);
+    ~CKyvDatabase_SQLite() override;
+
+    bool Open(const std::string& path) override;
+    void Close() override;
+    const char* GetFileName() const override { return path_.c_str(); }
+    // 0 the table exists, 1 it does not, -1 the question could not be answered (for example a
+    // busy file). Names compare without regard to ASCII case, as SQLite compares them.
+    int FindTable(const std::string& table) override;
+    sqlite3* GetHandle() const override { return db_; }
+    // One more than the table's largest ID (1 for an empty table); 0 when the question cannot
+    // be asked, -1 when it could not be answered. Neither of the two is an ID.
+    int GetNextID(const std::string& table) override;
+    int InstallChangeCounter(const std::string& table) override;
+    int DropChangeCounter() override;
+    void ReadChangeCounter(int& counter) override;
+    bool IsUnchanged() override;
+    const char* GetEngineVersion() const override;
+    bool CheckIntegrity(std::string& report) override;
+    bool Vacuum() override;
+    std::optional<std::string> GetUserVersion() override;
+    int Attach(const std::string& fileName, const std::string& alias) override;
+    int Detach(const std::string& alias) override;
+    bool BeginTransaction() override;
+    bool Commit() override;
+    bool Rollback() override;
+    bool ClearKey() override;
+    bool SetKey(const void* key, int length) override;
+    bool ChangeKey(const void* key, int length) override;
+    std::optional<std::string> GetKey() const override;
+    bool HasKey() const override;
+    bool IsReadable() override;
+
+    // The count of this object's own changes to the watched tables.
+    int32_t OwnChangeCount() const { return changeCount_; }
+    // How often the busy handler retries a lock held by another connection before the
+    // statement fails with SQLITE_BUSY (1 ms apart; 120000 by default). Tests lower it.
+    void SetBusyRetryLimit(int retries) { busyRetryLimit_ = retries; }
+
+private:
+    static void CountTableChange(void* self, int operation, const char* database, const char* table,
+                                 long long rowId);
+    static int RetryWhileBusy(void* self, int retries);
+    void ApplyCipherSettings();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::optional<std::string> key_;
+    int32_t changeCount_ = 0;
+    int busyRetryLimit_ = 120000;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/CKyvFElasticityTest.h"
+#include "data/CaKyvDataCtrl.h"
+#include "data/KyvTestMaps.h"
+
+// The statements of the table ForceElasticityTests. A row names its counter movement and squat
+// tests by their IDs in ForceTests. Created, owned and deleted by the data manager of tests;
+// user-interface thread only.
+class CKyvElasticityDataCtrl final : public CaKyvDataCtrl<CKyvFElasticityTest> {
+public:
+    static constexpr const char* kCreateSql =
+        "CREATE TABLE ForceElasticityTests ( ID integer primary key not null, PersonID integer, "
+        "Created double, CounterID integer, SquatID integer, Name varchar(75), Info text, "
+        "Supervisor varchar(75));";
+
+    // Creates the table when it is missing and installs the change counter on it.
+    explicit CKyvElasticityDataCtrl(CKyvDatabase_SQLite* database);
+
+    // Inserts the test with the next free ID (and the current time when Created is 0), both
+    // written into the test. Its person and both parts must be set, the parts already stored.
+    // Throws classlib::Exception when the statement cannot be prepared.
+    bool Add(CKyvFElasticityTest& test) override;
+    // Deletes the test's row; its two parts are not touched.
+    bool Remove(CKyvFElasticityTest& test) override;
+    // A stored test is never rewritten: nothing happens, true.
+    bool Update(CKyvFElasticityTest& test) override;
+
+    // Reads the person's elasticity tests, linking each part to the person's test in `jumpTests`
+    // with that ID (unset when there is none); when there is at least one, the person's entry
+    // in `tests` becomes that list. False (the map unchanged) when they cannot be read.
+    bool LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,
+                         CKyvFTestMap& jumpTests);
+    bool CreateTable();
+};

@@ -1,0 +1,85 @@
+#include "data/CKyvGDADataCtrl.h"
+
+#include "data/CKyvPerson.h"
+#include "data/DataCtrlSupport.h"
+#include "data/LocalNow.h"
+#include "data/SqlStatement.h"
+#include "data/TestKind.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char* kAddPrefix = "Adding a gda test.\n";
+
+bool Create(CKyvDatabase_SQLite& database) {
+    return datactrl::CreateTable(database, CKyvGDADataCtrl::kCreateSql);
+}
+
+} // namespace
+
+CKyvGDADataCtrl::CKyvGDADataCtrl(CKyvDatabase_SQLite* database)
+    : CaKyvDataCtrl<CKyvFGDATest>(database) {
+    datactrl::PrepareTable(*database_, "ForceGDATests", true, &Create, [] {});
+}
+
+bool CKyvGDADataCtrl::CreateTable() {
+    return Create(*database_);
+}
+
+bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
+    SqlStatement stmt(database_->GetHandle(),
+                      "INSERT INTO ForceGDATests (ID, PersonID, Name, Created, Info, Supervisor, "
+                      "SamplingRate, Type) values (?, ?, ?, ? ,? ,? ,?, ?)");
+    if (!stmt.Ok())
+        datactrl::ThrowAddFailure(kAddPrefix, stmt.Error());
+    if (!test.Person())
+        return false;
+    const int id = datactrl::NextID(*database_, "ForceGDATests", kAddPrefix);
+    if (id == 0)
+        return false;
+    test.SetID(id);
+    if (test.Created() == 0)
+        test.SetCreated(LocalNow());
+    if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Person()->ID()) ||
+        !stmt.BindText(3, test.Name()) || !stmt.BindDouble(4, test.Created()) ||
+        !stmt.BindText(5, test.Info()) || !stmt.BindText(6, test.Supervisor()) ||
+        !stmt.BindInt(7, test.SamplingRate()) || !stmt.BindInt(8, test.Type()))
+        return false;
+    return datactrl::FinishInsert(stmt, kAddPrefix);
+}
+
+bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
+    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
+}
+
+bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
+    return true;
+}
+
+bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
+    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
+        return false;
+    const int id = stmt.Column("ID"), name = stmt.Column("Name"), created = stmt.Column("Created"),
+              info = stmt.Column("Info"), supervisor = stmt.Column("Supervisor"),
+              rate = stmt.Column("SamplingRate"), type = stmt.Column("Type");
+    std::list<CKyvFGDATest> loaded;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        CKyvFGDATest& test = loaded.emplace_back(person);
+        test.SetID(stmt.ColumnInt(id));
+        test.SetName(stmt.ColumnText(name));
+        test.SetCreated(stmt.ColumnDouble(created));
+        test.SetInfo(stmt.ColumnText(info));
+        test.SetSupervisor(stmt.ColumnText(supervisor));
+        test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(rate)));
+        test.SetType(stmt.ColumnInt(type));
+        test.SetTypeName("GDA");
+    }
+    if (rc != SQLITE_DONE)
+        return false;
+    if (!loaded.empty())
+        tests[person] = std::move(loaded);
+    return true;
+}

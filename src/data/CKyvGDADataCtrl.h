@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/CKyvFGDATest.h"
+#include "data/CaKyvDataCtrl.h"
+#include "data/KyvTestMaps.h"
+
+// The statements of the table ForceGDATests; the channel recordings are
+// CKyvBTestPerformanceDataCtrl's. Created, owned and deleted by the data manager of tests;
+// user-interface thread only.
+class CKyvGDADataCtrl final : public CaKyvDataCtrl<CKyvFGDATest> {
+public:
+    static constexpr const char* kCreateSql =
+        "CREATE TABLE ForceGDATests ( ID integer primary key not null, PersonID integer, Name "
+        "varchar(75), Created double, Info text, Supervisor varchar(75), Samplingrate integer, "
+        "Type integer);";
+
+    // Creates the table when it is missing and installs the change counter on it.
+    explicit CKyvGDADataCtrl(CKyvDatabase_SQLite* database);
+
+    // Inserts the acquisition with the next free ID (and the current time when Created is 0),
+    // both written into it; its person must be set. Throws classlib::Exception when the
+    // statement cannot be prepared.
+    bool Add(CKyvFGDATest& test) override;
+    // Deletes the acquisition's row; its recordings are removed separately, before it.
+    bool Remove(CKyvFGDATest& test) override;
+    // A stored acquisition is never rewritten: nothing happens, true.
+    bool Update(CKyvFGDATest& test) override;
+
+    // Reads the person's acquisitions (without recordings); when there is at least one, the
+    // person's entry in the map becomes that list. False (the map unchanged) when they cannot
+    // be read.
+    bool LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests);
+    bool CreateTable();
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvDataCtrl.h"
+
+#include <string>
+
+// The statements of the table Persons. Created, owned and deleted by the data manager of groups
+// and persons; user-interface thread only.
+class CPersonKyvDataCtrl final : public CaKyvDataCtrl<CKyvPerson> {
+public:
+    static constexpr const char* kCreateSql =
+        "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+        "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
+        "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), "
+        "DateOfBirth double, Height integer, Weight integer, Created double, AdditionalInfo "
+        "text,CustomID varchar(50));";
+
+    // Creates the table when it is missing and installs the change counter on it; the column
+    // check is the data manager's call (EnsureColumn).
+    explicit CPersonKyvDataCtrl(CKyvDatabase_SQLite* database);
+
+    // Inserts the person with the current time as Created and the next free ID, both written
+    // into the person, under the ID of the person's group (which must be set). Throws
+    // classlib::Exception when the statement cannot be prepared.
+    bool Add(CKyvPerson& person) override;
+    // Deletes the person's row; the person's tests are not touched.
+    bool Remove(CKyvPerson& person) override;
+    // Rewrites every column but ID and Created.
+    bool Update(CKyvPerson& person) override;
+
+    // Appends the persons whose GroupID is the group's ID, ordered by LastName, each naming the
+    // group. False (the group unchanged) when they cannot be read.
+    bool LoadGroupPersons(CKyvGroup& group);
+    // Adds a column that an older table lacks (the data manager: "Persons", "CustomID",
+    // "varchar(50)"). 1 when the column is there afterwards, 0 after a message otherwise.
+    int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);
+    bool CreateTable();
+};

@@ -1,0 +1,65 @@
+#include "data/DataCtrlSupport.h"
+
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "data/SqlStatement.h"
+
+#include <sqlite3.h>
+
+namespace datactrl {
+
+void ThrowAddFailure(const char* prefix, const std::string& error) {
+    throw classlib::Exception(std::string(prefix) + error);
+}
+
+bool Fail(const std::string& text) {
+    classlib::ShowMessage(text);
+    return false;
+}
+
+bool CreateTable(CKyvDatabase_SQLite& database, const char* sql) {
+    return ExecSql(database.GetHandle(), sql);
+}
+
+int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table, const std::string& column,
+                 const std::string& type) {
+    {
+        SqlStatement probe(database.GetHandle(), "SELECT COUNT(" + column + ") FROM " + table);
+        if (probe.Ok())
+            return 1;
+    }
+    SqlStatement alter(database.GetHandle(),
+                       "ALTER TABLE " + table + " ADD " + column + " " + type);
+    if (!alter.Ok() || !alter.StepDone()) {
+        Fail(alter.Error());
+        return 0;
+    }
+    return 1;
+}
+
+bool DeleteByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quiet) {
+    SqlStatement stmt(database.GetHandle(), sql);
+    if (!stmt.Ok())
+        return quiet ? false : Fail(stmt.Error());
+    if (!stmt.BindInt(1, key))
+        return false;
+    if (!stmt.StepDone())
+        return quiet ? false : Fail(stmt.Error());
+    return true;
+}
+
+int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix) {
+    const int id = database.GetNextID(table);
+    if (id > 0)
+        return id;
+    Fail(std::string(prefix) + sqlite3_errmsg(database.GetHandle()));
+    return 0;
+}
+
+bool FinishInsert(SqlStatement& stmt, const char* prefix) {
+    if (stmt.StepDone())
+        return true;
+    return Fail(std::string(prefix) + stmt.Error());
+}
+
+} // namespace datactrl

@@ -1,0 +1,245 @@
+#include "data/SqlStatement.h"
+
+#include "data/TextDecoding.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+
+struct InjectedFault {
+    SqlStatement::Fault where;
+    std::string sqlPrefix;
+    int skip;
+};
+
+std::mutex& FaultMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<InjectedFault>& Faults() {
+    static std::vector<InjectedFault> faults;
+    return faults;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
+    if (!db_) {
+        error_ = "no database connection";
+        code_ = SQLITE_MISUSE;
+        return;
+    }
+    const int rc =
+        sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK || !stmt_) {
+        error_ = sqlite3_errmsg(db_);
+        code_ = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+void SqlStatement::InjectFault(Fault where, std::string sqlPrefix, int skip) {
+    std::lock_guard lock(FaultMutex());
+    Faults().push_back({where, std::move(sqlPrefix), skip});
+}
+
+void SqlStatement::ClearFaults() {
+    std::lock_guard lock(FaultMutex());
+    Faults().clear();
+}
+
+bool SqlStatement::FaultFires(Fault where) const {
+    std::lock_guard lock(FaultMutex());
+    auto& faults = Faults();
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (it->where != where || sql_.compare(0, it->sqlPrefix.size(), it->sqlPrefix) != 0)
+            continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return false;
+        }
+        faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool SqlStatement::CheckBind(int rc) {
+    if (rc == SQLITE_OK)
+        return true;
+    error_ = sqlite3_errstr(rc);
+    code_ = rc;
+    return false;
+}
+
+bool SqlStatement::BindInt(int index, int value) {
+    if (!stmt_)
+        return false;
+    if (FaultFires(Fault::Bind))
+        return CheckBind(SQLITE_IOERR);
+    return CheckBind(sqlite3_bind_int(stmt_, index, value));
+}
+
+bool SqlStatement::BindDouble(int index, double value) {
+    if (!stmt_)
+        return false;
+    if (FaultFires(Fault::Bind))
+        return CheckBind(SQLITE_IOERR);
+    return CheckBind(sqlite3_bind_double(stmt_, index, value));
+}
+
+bool SqlStatement::BindText(int index, std::string_view text) {
+    if (!stmt_)
+        return false;
+    if (FaultFires(Fault::Bind))
+        return CheckBind(SQLITE_IOERR);
+    // data() of an empty view may be null, which SQLite would store as NULL.
+    const char* bytes = text.empty() ? "" : text.data();
+    return CheckBind(
+        sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_TRANSIENT));
+}
+
+bool SqlStatement::BindBlob(int index, const std::vector<unsigned char>& bytes) {
+    if (!stmt_)
+        return false;
+    if (FaultFires(Fault::Bind))
+        return CheckBind(SQLITE_IOERR);
+    if (bytes.empty())
+        return CheckBind(sqlite3_bind_null(stmt_, index));
+    return CheckBind(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                                       SQLITE_TRANSIENT));
+}
+
+bool SqlStatement::BindNull(int index) {
+    if (!stmt_)
+        return false;
+    if (FaultFires(Fault::Bind))
+        return CheckBind(SQLITE_IOERR);
+    return CheckBind(sqlite3_bind_null(stmt_, index));
+}
+
+int SqlStatement::Step() {
+    if (!stmt_)
+        return SQLITE_MISUSE;
+    if (FaultFires(Fault::Step)) {
+        error_ = sqlite3_errstr(SQLITE_IOERR);
+        code_ = SQLITE_IOERR;
+        return SQLITE_IOERR;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error_ = sqlite3_errmsg(db_);
+        code_ = rc;
+    }
+    return rc;
+}
+
+bool SqlStatement::StepDone() {
+    return Step() == SQLITE_DONE;
+}
+
+int SqlStatement::Column(std::string_view name) const {
+    if (!stmt_)
+        return -1;
+    if (names_.empty()) {
+        const int count = sqlite3_column_count(stmt_);
+        names_.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const char* n = sqlite3_column_name(stmt_, i);
+            names_.emplace_back(n ? n : "");
+        }
+    }
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (EqualNoCase(names_[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int SqlStatement::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+std::string SqlStatement::ColumnName(int column) const {
+    const char* name = column < 0 || !stmt_ ? nullptr : sqlite3_column_name(stmt_, column);
+    return name ? name : "";
+}
+
+int SqlStatement::ColumnInt(int column) const {
+    return column < 0 || !stmt_ ? 0 : sqlite3_column_int(stmt_, column);
+}
+
+double SqlStatement::ColumnDouble(int column) const {
+    return column < 0 || !stmt_ ? 0.0 : sqlite3_column_double(stmt_, column);
+}
+
+std::string SqlStatement::ColumnText(int column) const {
+    if (column < 0 || !stmt_)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!text)
+        return {};
+    const int length = sqlite3_column_bytes(stmt_, column);
+    return DecodeStoredText(std::string_view(text, static_cast<size_t>(length)));
+}
+
+std::span<const unsigned char> SqlStatement::ColumnBlob(int column) const {
+    if (column < 0 || !stmt_)
+        return {};
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
+    const int length = sqlite3_column_bytes(stmt_, column);
+    if (!bytes || length <= 0)
+        return {};
+    return {bytes, static_cast<size_t>(length)};
+}
+
+bool SqlStatement::ColumnIsNull(int column) const {
+    return column < 0 || !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {
+    if (!db) {
+        if (error)
+            *error = "no database connection";
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    if (error)
+        *error = message ? message : (rc == SQLITE_OK ? "" : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted.push_back(c);
+        if (c == '"')
+            quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    return quoted;
+}
