@@ -188,13 +188,20 @@ Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
         return curves;
     a[0] = 0;
     b[0] = 0;
-    double impulse = 0;
+    // The running values stay in registers: writing and re-reading b[k - 1] would put a store
+    // and a load into every step of the displacement sum. Without a mass the displacement
+    // stays 0.
+    const bool moves = m != 0;
+    double impulse = 0, displacement = 0;
     for (int k = 1; k < n; ++k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        a[k] = impulse - k * w * dt;
-        b[k] = m == 0 ? b[k - 1] : b[k - 1] + a[k] * dt / m;
-        curves.maxDisplacement = std::max(curves.maxDisplacement, b[k]);
-        curves.maxNet = std::max(curves.maxNet, a[k]);
+        const double net = impulse - k * w * dt;
+        a[k] = net;
+        if (moves)
+            displacement += net * dt / m;
+        b[k] = displacement;
+        curves.maxDisplacement = std::max(curves.maxDisplacement, displacement);
+        curves.maxNet = std::max(curves.maxNet, net);
     }
     curves.impulse = impulse;
     return curves;

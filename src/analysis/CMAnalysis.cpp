@@ -84,22 +84,22 @@ void CMAnalysis::FindForceExtremes() {
     // The peak before take-off, scanned backwards on whole newtons: a later-scanned sample that
     // beats the truncated running value moves the index.
     int maximum = 0, maxIndex = 0;
-    for (int k = end - 1; k >= 0; --k) {
-        if (f[k] > maximum) {
+    ScanDown<false>(
+        f, end - 1, [&](float v) { return v > maximum; },
+        [&](int k) {
             maximum = static_cast<int>(f[k]);
             maxIndex = k;
-        }
-    }
+        });
     // The minimum is the unloading minimum before that peak, the start of the force rise. (Taken
     // over the samples up to take-off it would be the take-off force itself, after the peak, and
     // every force-recruitment value would come out 0.)
     int minimum = static_cast<int>(f[maxIndex]), minIndex = maxIndex;
-    for (int k = maxIndex - 1; k >= 0; --k) {
-        if (f[k] < minimum) {
+    ScanDown<true>(
+        f, maxIndex - 1, [&](float v) { return v < minimum; },
+        [&](int k) {
             minimum = static_cast<int>(f[k]);
             minIndex = k;
-        }
-    }
+        });
     r.MinForce = minimum;
     r.MinForceIndex = minIndex;
     r.MaxForceIndex = maxIndex;

@@ -77,12 +77,12 @@ void SquatAnalysis::FindForceExtremes() {
     }
     r.MaxForceIndex = i;
     int minimum = static_cast<int>(f[i]), minIndex = i;
-    for (int k = i - 1; k >= 0; --k) {
-        if (f[k] < minimum) {
+    ScanDown<true>(
+        f, i - 1, [&](float v) { return v < minimum; },
+        [&](int k) {
             minimum = static_cast<int>(f[k]);
             minIndex = k;
-        }
-    }
+        });
     r.MinForce = minimum;
     r.MinForceIndex = minIndex;
 }
