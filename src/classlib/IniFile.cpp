@@ -1,0 +1,259 @@
+#include "classlib/IniFile.h"
+
+#include "classlib/NumberText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <system_error>
+
+namespace classlib {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && IsSpace(s[begin]))
+        ++begin;
+    while (end > begin && IsSpace(s[end - 1]))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Cuts after MaxValueLength characters, counting UTF-8 sequences as one, never inside one.
+std::string CutValue(const std::string& value) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        bool continuation = (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > IniFile::MaxValueLength)
+            return value.substr(0, i);
+    }
+    return value;
+}
+
+QString ToQ(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+} // namespace
+
+IniFile::IniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
+    Load();
+}
+
+bool IniFile::Load() {
+    preamble_.clear();
+    sections_.clear();
+    QFile file(ToQ(fileName_));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    Parse(contents.toStdString());
+    return true;
+}
+
+void IniFile::Parse(const std::string& contents) {
+    std::size_t current = 0; // index + 1 of the section being read; 0 before the first
+    std::size_t start = 0;
+    while (start < contents.size()) {
+        std::size_t end = contents.find('\n', start);
+        if (end == std::string::npos)
+            end = contents.size();
+        std::string text = contents.substr(start, end - start);
+        start = end + 1;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+
+        std::string trimmed = Trim(text);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            std::size_t close = trimmed.find(']');
+            std::string name =
+                Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            // A section met again continues the first one of that name.
+            auto it = std::find_if(sections_.begin(), sections_.end(),
+                                   [&](const Section& s) { return SameName(s.name, name); });
+            if (it == sections_.end())
+                it = sections_.insert(sections_.end(), Section{name, {}});
+            current = std::size_t(it - sections_.begin()) + 1;
+            continue;
+        }
+        if (current == 0) {
+            preamble_.push_back(text);
+            continue;
+        }
+        Line line;
+        std::size_t equals = trimmed.find('=');
+        bool comment = !trimmed.empty() && trimmed.front() == ';';
+        if (equals != std::string::npos && !comment) {
+            line.isEntry = true;
+            line.key = Trim(trimmed.substr(0, equals));
+            line.value = Trim(trimmed.substr(equals + 1));
+        } else {
+            line.text = text;
+        }
+        sections_[current - 1].lines.push_back(std::move(line));
+    }
+}
+
+bool IniFile::Save() const {
+    std::string contents;
+    for (const std::string& text : preamble_)
+        contents += text + '\n';
+    for (const Section& section : sections_) {
+        contents += '[' + section.name + "]\n";
+        for (const Line& line : section.lines)
+            contents += (line.isEntry ? line.key + '=' + line.value : line.text) + '\n';
+    }
+
+    std::error_code error;
+    if (fileName_.has_parent_path())
+        std::filesystem::create_directories(fileName_.parent_path(), error);
+    // Written beside the old file and renamed over it, so that a failure (a full disk, a folder
+    // without write access) leaves the old file whole.
+    QSaveFile file(ToQ(fileName_));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(contents.data(), qint64(contents.size())) != qint64(contents.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+const IniFile::Section* IniFile::FindSection(const std::string& name) const {
+    auto it = std::find_if(sections_.begin(), sections_.end(),
+                           [&](const Section& s) { return SameName(s.name, name); });
+    return it == sections_.end() ? nullptr : &*it;
+}
+
+IniFile::Section* IniFile::FindSection(const std::string& name) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+const IniFile::Line* IniFile::FindEntry(const std::string& section, const std::string& key) const {
+    const Section* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    auto it = std::find_if(s->lines.begin(), s->lines.end(), [&](const Line& line) {
+        return line.isEntry && SameName(line.key, key);
+    });
+    return it == s->lines.end() ? nullptr : &*it;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    const Line* line = FindEntry(section, key);
+    return line ? CutValue(line->value) : defaultValue;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key,
+                         int defaultValue) const {
+    return StrToIntDef(ReadString(section, key, ""), defaultValue);
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key,
+                       bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(const std::string& section, const std::string& key,
+                          double defaultValue) const {
+    return StrToFloatDef(ReadString(section, key, ""), defaultValue);
+}
+
+DateTime IniFile::ReadDateTime(const std::string& section, const std::string& key,
+                               DateTime defaultValue) const {
+    return ReadFloat(section, key, defaultValue);
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+    Section* s = FindSection(section);
+    if (!s) {
+        sections_.push_back(Section{Trim(section), {}});
+        s = &sections_.back();
+    }
+    auto lastEntry = s->lines.end();
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+        if (!it->isEntry)
+            continue;
+        if (SameName(it->key, key)) {
+            it->value = Trim(value);
+            return;
+        }
+        lastEntry = it;
+    }
+    Line line;
+    line.isEntry = true;
+    line.key = Trim(key);
+    line.value = Trim(value);
+    // A new key follows the section's last key, before any blank or comment lines after it.
+    auto where = lastEntry == s->lines.end() ? s->lines.begin() : lastEntry + 1;
+    s->lines.insert(where, std::move(line));
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+    WriteString(section, key, FloatToStr(value, "."));
+}
+
+void IniFile::WriteDateTime(const std::string& section, const std::string& key, DateTime value) {
+    WriteFloat(section, key, value);
+}
+
+bool IniFile::SectionExists(const std::string& section) const {
+    return FindSection(section) != nullptr;
+}
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
+    return FindEntry(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
+    std::vector<std::string> keys;
+    if (const Section* s = FindSection(section)) {
+        for (const Line& line : s->lines) {
+            bool seen = std::any_of(keys.begin(), keys.end(),
+                                    [&](const std::string& k) { return SameName(k, line.key); });
+            if (line.isEntry && !seen)
+                keys.push_back(line.key);
+        }
+    }
+    return keys;
+}
+
+void IniFile::EraseSection(const std::string& section) {
+    std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); });
+}
+
+void IniFile::DeleteKey(const std::string& section, const std::string& key) {
+    if (Section* s = FindSection(section))
+        std::erase_if(s->lines,
+                      [&](const Line& line) { return line.isEntry && SameName(line.key, key); });
+}
+
+} // namespace classlib

@@ -1,0 +1,255 @@
+#include "classlib/IniFile.h"
+#include "classlib/NumberText.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using classlib::IniFile;
+
+namespace {
+
+class IniFileTest : public testing::Test {
+protected:
+    std::filesystem::path Write(const std::string& contents) {
+        std::ofstream(path_, std::ios::binary) << contents;
+        return path_;
+    }
+    std::string FileText() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    testing_support::TempDir dir_;
+    std::filesystem::path path_ = dir_ / "settings.ini";
+};
+
+TEST_F(IniFileTest, MatchesNamesWithoutCaseAndTrimsKeysAndValues) {
+    IniFile ini(Write("; a comment\n"
+                      "[Calibration]\n"
+                      "  Check Weight =  500  \n"
+                      "LogFile=\n"
+                      "no equals sign here\n"
+                      "\tTabbed\t=\tx y\t\n"
+                      "[Database]\r\n"
+                      "Optional Path=C:\\kyv.s3db\r\n"));
+    EXPECT_EQ(ini.ReadString("calibration", "CHECK WEIGHT", "d"), "500");
+    EXPECT_EQ(ini.ReadString("CALIBRATION", "tabbed", "d"), "x y");
+    // Present but empty is not missing.
+    EXPECT_EQ(ini.ReadString("Calibration", "LogFile", "d"), "");
+    EXPECT_EQ(ini.ReadString("Calibration", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "LogFile", "d"), "d");
+    EXPECT_EQ(ini.ReadString("database", "optional path", ""), "C:\\kyv.s3db");
+    EXPECT_FALSE(ini.ValueExists("Calibration", "no equals sign here"));
+    EXPECT_TRUE(ini.ValueExists("calibration", "logfile"));
+    EXPECT_TRUE(ini.SectionExists("DATABASE"));
+    EXPECT_FALSE(ini.SectionExists("Test"));
+    EXPECT_EQ(ini.ReadSection("calibration"),
+              (std::vector<std::string>{"Check Weight", "LogFile", "Tabbed"}));
+    EXPECT_TRUE(ini.ReadSection("Test").empty());
+}
+
+TEST_F(IniFileTest, SaveKeepsUnknownEntriesTheirOrderAndTheFirstSpelling) {
+    IniFile ini(Write("[Other Program]\n"
+                      "Colour = Blue\n"
+                      "\n"
+                      "[Calibration]\n"
+                      "CalibrationWeight=20000\n"
+                      "Unknown Key=kept\n"
+                      "; remark\n"
+                      "\n"
+                      "[Tail]\n"
+                      "z=1\n"));
+    ini.WriteInteger("CALIBRATION", "calibrationweight", 25000);
+    ini.WriteString("calibration", "Check Weight", "500");
+    ini.WriteBool("Test", "Use Weight Check", true);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[Other Program]\n"
+                          "Colour=Blue\n"
+                          "\n"
+                          "[Calibration]\n"
+                          "CalibrationWeight=25000\n"
+                          "Unknown Key=kept\n"
+                          "Check Weight=500\n"
+                          "; remark\n"
+                          "\n"
+                          "[Tail]\n"
+                          "z=1\n"
+                          "[Test]\n"
+                          "Use Weight Check=1\n");
+}
+
+TEST_F(IniFileTest, ASectionMetTwiceIsOneSection) {
+    IniFile ini(Write("[A]\nx=1\n[B]\ny=2\n[a]\nx=3\nw=4\n"));
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+    EXPECT_EQ(ini.ReadString("A", "w", ""), "4");
+    EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"x", "w"}));
+    ini.DeleteKey("A", "X");
+    EXPECT_FALSE(ini.ValueExists("A", "x"));
+    EXPECT_TRUE(ini.ValueExists("A", "w"));
+}
+
+struct IntegerCase {
+    const char* value;
+    int expected;
+};
+
+class IniIntegerTest : public IniFileTest, public testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(IniIntegerTest, ReadsWithTheIntegerRules) {
+    IniFile ini(Write(std::string("[S]\nk=") + GetParam().value + "\n"));
+    EXPECT_EQ(ini.ReadInteger("S", "k", 8), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniIntegerTest,
+                         testing::Values(IntegerCase{"500", 500}, IntegerCase{"0x1F4", 500},
+                                         IntegerCase{"0X1f4", 500}, IntegerCase{"$1F4", 500},
+                                         IntegerCase{"-12", -12}, IntegerCase{"abc", 8},
+                                         IntegerCase{"", 8}, IntegerCase{"1.5", 8},
+                                         IntegerCase{"99999999999", 8}));
+
+struct BoolCase {
+    const char* value;
+    bool defaultValue;
+    bool expected;
+};
+
+class IniBoolTest : public IniFileTest, public testing::WithParamInterface<BoolCase> {};
+
+TEST_P(IniBoolTest, ReadsAnyNonZeroIntegerAsTrue) {
+    IniFile ini(Write(std::string("[S]\nk=") + GetParam().value + "\n"));
+    EXPECT_EQ(ini.ReadBool("S", "k", GetParam().defaultValue), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniBoolTest,
+                         testing::Values(BoolCase{"1", false, true}, BoolCase{"0", true, false},
+                                         BoolCase{"2", false, true}, BoolCase{"-1", false, true},
+                                         BoolCase{"$0", true, false}, BoolCase{"yes", false, false},
+                                         BoolCase{"true", true, true}, BoolCase{"", true, true}));
+
+struct FloatCase {
+    const char* value;
+    double expected;
+};
+
+class IniFloatTest : public IniFileTest, public testing::WithParamInterface<FloatCase> {};
+
+TEST_P(IniFloatTest, ReadsPointOrComma) {
+    IniFile ini(Write(std::string("[S]\nk=") + GetParam().value + "\n"));
+    EXPECT_EQ(ini.ReadFloat("S", "k", -1.0), GetParam().expected);
+    EXPECT_EQ(ini.ReadDateTime("S", "k", -1.0), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniFloatTest,
+                         testing::Values(FloatCase{"0.1", 0.1}, FloatCase{"0,5", 0.5},
+                                         FloatCase{"35065", 35065.0}, FloatCase{"-1.5E3", -1500.0},
+                                         FloatCase{"x", -1.0}, FloatCase{"", -1.0},
+                                         FloatCase{"1.5.0", -1.0}));
+
+TEST_F(IniFileTest, WritesNumbersWithAPointWhateverTheLocale) {
+    classlib::SetDecimalSeparator(",");
+    IniFile ini(path_);
+    ini.WriteFloat("Previous Calibration", "SlopeChannel0", double(0.1f));
+    ini.WriteDateTime("Previous Calibration", "Time", 35065.5);
+    ini.WriteInteger("Previous Calibration", "X0", -300);
+    ini.WriteBool("Test", "Remember Weight", false);
+    classlib::SetDecimalSeparator(std::nullopt);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[Previous Calibration]\n"
+                          "SlopeChannel0=0.100000001490116\n"
+                          "Time=35065.5\n"
+                          "X0=-300\n"
+                          "[Test]\n"
+                          "Remember Weight=0\n");
+}
+
+TEST_F(IniFileTest, LongValuesAreCutOnRead) {
+    std::string longValue(3000, 'a');
+    // 2046 ASCII characters, then two-byte characters: the cut falls after the first of them.
+    std::string utf8 = std::string(2046, 'b') + "\xC3\xA4\xC3\xA4";
+    IniFile ini(Write("[S]\nlong=" + longValue + "\nutf8=" + utf8 + "\n"));
+    EXPECT_EQ(ini.ReadString("S", "long", ""), std::string(2047, 'a'));
+    EXPECT_EQ(ini.ReadString("S", "utf8", ""), std::string(2046, 'b') + "\xC3\xA4");
+    // The file keeps the whole value.
+    ASSERT_TRUE(ini.Save());
+    EXPECT_NE(FileText().find(longValue), std::string::npos);
+}
+
+TEST_F(IniFileTest, Utf8TextsPassThrough) {
+    IniFile ini(path_);
+    ini.WriteString("General", "Country", "Jyv\xC3\xA4skyl\xC3\xA4");
+    ASSERT_TRUE(ini.Save());
+    IniFile again(path_);
+    EXPECT_EQ(again.ReadString("general", "country", ""), "Jyv\xC3\xA4skyl\xC3\xA4");
+}
+
+TEST_F(IniFileTest, AMissingFileIsEmptyAndTheFirstSaveCreatesItAndItsFolder) {
+    std::filesystem::path nested = dir_ / "Pexil" / "deeper" / "settings.ini";
+    IniFile ini(nested);
+    EXPECT_TRUE(ini.Load());
+    EXPECT_FALSE(ini.SectionExists("General"));
+    EXPECT_EQ(ini.ReadInteger("General", "Fatigue Time", 60), 60);
+    EXPECT_FALSE(std::filesystem::exists(nested));
+    ini.WriteInteger("General", "Fatigue Time", 3);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(IniFile(nested).ReadInteger("General", "Fatigue Time", 60), 3);
+}
+
+TEST_F(IniFileTest, LoadDropsUnsavedChanges) {
+    IniFile ini(Write("[Calibration]\nCalibrationWeight=20000\n"));
+    ini.WriteInteger("Calibration", "CalibrationWeight", 1);
+    EXPECT_TRUE(ini.Load());
+    EXPECT_EQ(ini.ReadInteger("Calibration", "CalibrationWeight", 0), 20000);
+}
+
+TEST_F(IniFileTest, AFailedSaveReportsFalseAndLeavesNoFileBehind) {
+    // The file's place is taken by a folder: nothing can be renamed over it.
+    std::filesystem::create_directory(path_);
+    IniFile blocked(path_);
+    blocked.WriteString("S", "k", "v");
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+
+    // The folder's place is taken by a file.
+    std::filesystem::path underFile = dir_ / "plain" / "settings.ini";
+    std::ofstream(dir_ / "plain") << "x";
+    IniFile noFolder(underFile);
+    noFolder.WriteString("S", "k", "v");
+    EXPECT_FALSE(noFolder.Save());
+}
+
+TEST_F(IniFileTest, ASaveReplacesTheOldFileWhole) {
+    IniFile ini(Write("[S]\nold=1\nkept=2\n"));
+    ini.DeleteKey("S", "OLD");
+    ini.WriteString("S", "new", "3");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[S]\nkept=2\nnew=3\n");
+}
+
+TEST_F(IniFileTest, EraseSectionRemovesItAndItsKeys) {
+    IniFile ini(Write("[Sync]\nDB1=a\nDB2=b\n[Other]\nx=1\n"));
+    ini.EraseSection("SYNC");
+    EXPECT_FALSE(ini.SectionExists("Sync"));
+    EXPECT_FALSE(ini.ValueExists("Sync", "DB1"));
+    EXPECT_EQ(ini.ReadString("Sync", "DB1", "none"), "none");
+    ini.DeleteKey("Nowhere", "x"); // nothing to delete: no effect
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[Other]\nx=1\n");
+}
+
+TEST_F(IniFileTest, ANewKeyInAnEmptySectionFollowsItsHeader) {
+    IniFile ini(Write("[Empty]\n; only a remark\n"));
+    ini.WriteString("empty", "k", "v");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[Empty]\nk=v\n; only a remark\n");
+}
+
+} // namespace
