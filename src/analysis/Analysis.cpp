@@ -1,10 +1,10 @@
 #include "analysis/Analysis.h"
 
-#include "analysis/AnalysisSettings.h"
 #include "analysis/PowerFormulas.h"
 #include "classlib/Messages.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
+#include "data/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,8 @@ Analysis::Analysis(CKyvFTestPerformance* performance) {
     const auto& test = static_cast<const CKyvFTest&>(*performance->Test());
     if (test.SamplingRate() == 0)
         ArithmeticFault();
-    results_.SampleTime = 1.0 / test.SamplingRate();
+    samplingRate_ = test.SamplingRate();
+    results_.SampleTime = 1.0 / samplingRate_;
     results_.BodyWeight = static_cast<float>(test.PersonWeight());
     results_.DataX = performance->DataX();
     results_.DataY = performance->DataY();
@@ -85,11 +86,11 @@ void Analysis::SetSeriesVisible(bool visible) {
 }
 
 int Analysis::GetStartFlightThreshold() const {
-    return AnalysisSettings::Current().StartFlightThreshold();
+    return Settings::Instance().StartFlightThreshold;
 }
 
 int Analysis::GetEndFlightThreshold() const {
-    return AnalysisSettings::Current().EndFlightThreshold();
+    return Settings::Instance().EndFlightThreshold;
 }
 
 const std::vector<float>& Analysis::Samples() const {
@@ -98,10 +99,6 @@ const std::vector<float>& Analysis::Samples() const {
 
 double Analysis::Mass() const {
     return results_.BodyWeight * KilogramsPerNewton;
-}
-
-int Analysis::SamplingRate() const {
-    return static_cast<const CKyvFTest&>(*performance_->Test()).SamplingRate();
 }
 
 int Analysis::PersonHeight() const {
@@ -128,9 +125,9 @@ void Analysis::ReportStepFailure() {
 
 void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
                            double& average) const {
-    const AnalysisSettings& settings = AnalysisSettings::Current();
-    const int peakFormula = settings.MaxPowerFormula();
-    const int averageFormula = settings.AveragePowerFormula();
+    const Settings& settings = Settings::Instance();
+    const int peakFormula = settings.GetMaxPowerFormula();
+    const int averageFormula = settings.GetAveragePowerFormula();
     const double jumpHeight = results_.HeightByFlightTime;
     const double m = Mass();
     peak =

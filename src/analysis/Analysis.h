@@ -100,8 +100,8 @@ protected:
     const std::vector<float>& Samples() const;
     // Body mass in kg from the body weight.
     double Mass() const;
-    // The owning test's sampling rate.
-    int SamplingRate() const;
+    // The owning test's sampling rate, as it was at construction.
+    int SamplingRate() const { return samplingRate_; }
     // The tested person's height, cm; throws classlib::Exception when there is no person.
     int PersonHeight() const;
 
@@ -151,6 +151,7 @@ private:
 
     std::array<std::weak_ptr<AnalysisSeries>, 6> series_;
     CKyvFTestPerformance* performance_ = nullptr;
+    int samplingRate_ = 0;
     int syncOffset_ = 0;
     bool seriesVisible_ = false;
     TestResults results_;

@@ -57,8 +57,8 @@ TEST_F(AnalysisBaseTest, ThresholdsAreReadFromTheSettingsEachTime) {
     CMAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.GetStartFlightThreshold(), 5);
     EXPECT_EQ(analysis.GetEndFlightThreshold(), 50);
-    settings.startFlight = 7;
-    settings.endFlight = 80;
+    settings.StartFlightThreshold = 7;
+    settings.EndFlightThreshold = 80;
     EXPECT_EQ(analysis.GetStartFlightThreshold(), 7);
     EXPECT_EQ(analysis.GetEndFlightThreshold(), 80);
 }

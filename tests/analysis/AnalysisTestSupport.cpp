@@ -6,6 +6,24 @@
 
 namespace analysis_testing {
 
+void AnalysisFixture::SetUp() {
+    kept_[0] = settings.StartFlightThreshold;
+    kept_[1] = settings.EndFlightThreshold;
+    kept_[2] = settings.GetMaxPowerFormula();
+    kept_[3] = settings.GetAveragePowerFormula();
+    settings.StartFlightThreshold = 5;
+    settings.EndFlightThreshold = 50;
+    settings.SetMaxPowerFormula(0);
+    settings.SetAveragePowerFormula(0);
+}
+
+void AnalysisFixture::TearDown() {
+    settings.StartFlightThreshold = kept_[0];
+    settings.EndFlightThreshold = kept_[1];
+    settings.SetMaxPowerFormula(kept_[2]);
+    settings.SetAveragePowerFormula(kept_[3]);
+}
+
 Recording::Recording(std::vector<float> forces, int personWeight, int type, int samplingRate,
                      int dropHeight) {
     test.SetType(type);

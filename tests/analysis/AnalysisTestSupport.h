@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/AnalysisSeries.h"
-#include "analysis/AnalysisSettings.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvPerson.h"
+#include "data/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,16 @@
 
 namespace analysis_testing {
 
-// [Analysis] settings a test can change; installed by AnalysisFixture.
-struct ScriptedSettings : AnalysisSettings {
-    int startFlight = 5;
-    int endFlight = 50;
-    int maxPowerFormula = 0;
-    int averagePowerFormula = 0;
-    int StartFlightThreshold() const override { return startFlight; }
-    int EndFlightThreshold() const override { return endFlight; }
-    int MaxPowerFormula() const override { return maxPowerFormula; }
-    int AveragePowerFormula() const override { return averagePowerFormula; }
-};
-
-// Each test gets the default settings, and may change them in place.
+// Each test starts from the [Analysis] defaults of the settings object and may change them;
+// the values the object had are put back afterwards.
 class AnalysisFixture : public testing::Test {
 protected:
-    void SetUp() override { AnalysisSettings::Replace(&settings); }
-    void TearDown() override { AnalysisSettings::Replace(nullptr); }
-    ScriptedSettings settings;
+    void SetUp() override;
+    void TearDown() override;
+    Settings& settings = Settings::Instance();
+
+private:
+    int kept_[4] = {};
 };
 
 // A person, a jump test of one kind and one recorded jump in it. Not copyable: the performance

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
 // the proper-jump check and keep its peak force.
 class PersonModelJumps : public AnalysisFixture, public testing::WithParamInterface<Case> {};
 
-TEST_P(PersonModelJumps, ArePropperJumpsWithTheirPeakForce) {
+TEST_P(PersonModelJumps, AreProperJumpsWithTheirPeakForce) {
     const auto [v, w, phase] = GetParam();
     const simulator::PersonModel person(w / simulator::PersonModel::Gravity);
     const double shift = phase / Rate;

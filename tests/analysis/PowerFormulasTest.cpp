@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace analysis_testing;
 
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, PowerFormulaTable,
                              FormulaCase{3, 3770.5, 1611.5},
                              // The curve's own values for 0 and anything outside 1 ... 3
                              FormulaCase{0, -1, -2}, FormulaCase{4, -1, -2},
-                             FormulaCase{-1, -1, -2}));
+                             FormulaCase{-1, -1, -2}),
+                         [](const testing::TestParamInfo<FormulaCase>& info) {
+                             return "formula" + std::to_string(info.index);
+                         });
 
 TEST(PowerFormulas, LewisAverageIsRoundedAsPublished) {
     EXPECT_NEAR(PowerFormulas::AveragePower(1, 0, 40, 75, 180), 1030.05, 0.005);
@@ -54,8 +58,8 @@ TEST(PowerFormulas, LewisAverageIsRoundedAsPublished) {
 class PowerSelectionTest : public AnalysisFixture {};
 
 TEST_F(PowerSelectionTest, TheSelectedFormulasUseTheJumpHeightMassAndPersonHeight) {
-    settings.maxPowerFormula = 2;
-    settings.averagePowerFormula = 3;
+    settings.SetMaxPowerFormula(2);
+    settings.SetAveragePowerFormula(3);
     Recording jump(HandCounterMovement(), 100, 0, 1000);
     jump.person.SetHeight(175);
     CMAnalysis analysis(jump.performance);
@@ -71,21 +75,21 @@ TEST_F(PowerSelectionTest, TheSettingsAreReadOnEveryComputation) {
     Recording jump(HandSquat(), 100, 1, 1000);
     SquatAnalysis analysis(jump.performance);
     const double curvePeak = analysis.Results().MaxPower;
-    settings.maxPowerFormula = 1;
-    settings.averagePowerFormula = 2;
+    settings.SetMaxPowerFormula(1);
+    settings.SetAveragePowerFormula(2);
     analysis.ComputeResults();
     const double m = 100 * 0.10193679918450560;
     const double jh = analysis.Results().HeightByFlightTime;
     EXPECT_NEAR(analysis.Results().MaxPower, 61.9 * jh + 36.0 * m + 1822, 1e-9);
     EXPECT_NEAR(analysis.Results().MeanPower, 21.2 * jh + 23.0 * m - 1393, 1e-9);
-    settings.maxPowerFormula = 7;
+    settings.SetMaxPowerFormula(7);
     analysis.ComputeResults();
     EXPECT_EQ(analysis.Results().MaxPower, curvePeak);
 }
 
 TEST_F(PowerSelectionTest, EveryKindUsesTheTable) {
-    settings.maxPowerFormula = 3;
-    settings.averagePowerFormula = 1;
+    settings.SetMaxPowerFormula(3);
+    settings.SetAveragePowerFormula(1);
     Recording drop(HandDrop(), 100, 2, 1000, 400);
     DropAnalysis dropAnalysis(drop.performance);
     Recording hop(HandFatigueJump(), 100, 10, 1000);
@@ -100,7 +104,7 @@ TEST_F(PowerSelectionTest, EveryKindUsesTheTable) {
 }
 
 TEST_F(PowerSelectionTest, AFormulaThatNeedsTheHeightOfAMissingPersonFails) {
-    settings.maxPowerFormula = 2;
+    settings.SetMaxPowerFormula(2);
     Recording jump(HandCounterMovement(), 100, 0, 1000);
     jump.test.SetPerson(nullptr);
     ExpectStepFailure();
