@@ -221,6 +221,34 @@ int Analysis::RateOfForce(int fromN, int toN) const {
 
 namespace {
 
+// The first position of the sorted values at which pred turns true, searched outward from hint
+// with doubling steps and then by halving.
+template <class Pred> int Gallop(const std::vector<float>& sorted, int hint, Pred pred) {
+    const int n = int(sorted.size());
+    hint = std::clamp(hint, 0, n);
+    int lo, hi; // the answer lies in [lo, hi]
+    if (hint < n && !pred(sorted[hint])) {
+        lo = hint + 1;
+        hi = lo;
+        for (int step = 1; hi < n && !pred(sorted[hi]); step *= 2) {
+            lo = hi + 1;
+            hi += step;
+        }
+        hi = std::min(hi, n);
+    } else {
+        hi = hint;
+        lo = hi;
+        for (int step = 1; lo > 0 && pred(sorted[lo - 1]); step *= 2) {
+            hi = lo - 1;
+            lo -= step;
+        }
+        lo = std::max(lo, 0);
+    }
+    return int(std::partition_point(sorted.begin() + lo, sorted.begin() + hi,
+                                    [&](float v) { return !pred(v); }) -
+               sorted.begin());
+}
+
 // The two force levels of a pair of percents of the span from a to b (integer arithmetic).
 int Level(int a, int b, int percent) {
     return (b - a) * percent / 100 + a;
@@ -252,19 +280,19 @@ int Analysis::MaxRateOfForce(int intervalMs) const {
     const int e = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001);
 
     // Every pair asks how long the rise spent between two levels. The rise's forces are sorted
-    // once, so each answer is two binary searches instead of a pass over the rise: the same
-    // count as TimeBetweenForces.
+    // once, so each answer is two searches in them instead of a pass over the rise (the same
+    // count as TimeBetweenForces); the searches start from the previous pair's answers, since
+    // neighbouring pairs of a rise ask for neighbouring levels.
     std::vector<float> rise;
     for (int k = std::max(a, 0); k < std::min(b, n); ++k)
         if (!std::isnan(f[k]))
             rise.push_back(f[k]);
     std::sort(rise.begin(), rise.end());
+    int aboveHint = 0, reachedHint = 0;
     auto timeBetween = [&](int g, int h) {
-        const auto above = std::upper_bound(rise.begin(), rise.end(), double(g),
-                                            [](double level, float v) { return level < v; });
-        const auto reached = std::lower_bound(rise.begin(), rise.end(), double(h),
-                                              [](float v, double level) { return v < level; });
-        const int count = reached > above ? int(reached - above) : 0;
+        aboveHint = Gallop(rise, aboveHint, [g](float v) { return v > g; });
+        reachedHint = Gallop(rise, reachedHint, [h](float v) { return v >= h; });
+        const int count = std::max(reachedHint - aboveHint, 0);
         return static_cast<int>(count * 1000 * dt);
     };
 

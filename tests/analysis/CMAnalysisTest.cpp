@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace analysis_testing;
 
 namespace {
@@ -124,31 +126,37 @@ TEST_F(CMAnalysisTest, ForceRecruitmentOnTheHandCurve) {
 
 // GetMaxRateOfForce is defined by GetRateOfForce over every pair of samples the window apart.
 TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
-    std::vector<float> f;
-    Hold(f, 700, 600);
-    LineTo(f, 420, 90);
-    for (int i = 0; i < 160; ++i) // an uneven rise, so that every window counts differently
-        f.push_back(static_cast<float>(420 + i * 9 + (i % 7) * 13 - (i % 3) * 11));
-    LineTo(f, 0, 40);
-    Hold(f, 0, 400);
-    LineTo(f, 2000, 12);
-    LineTo(f, 700, 100);
-    Hold(f, 700, 600);
-    Recording jump(f, 700, 0, 1200);
-    CMAnalysis analysis(jump.performance);
-    const TestResults& r = analysis.Results();
-    ASSERT_LT(r.MinForceIndex, r.MaxForceIndex);
-    for (int interval : {1, 5, 15, 40}) {
-        const int a = r.MinForceIndex, b = r.MaxForceIndex;
-        const int e = static_cast<int>(interval * 1200.0 * 0.001);
-        int best = 0;
-        for (int i = 0; i < (b - a) + e && a + e + i < int(f.size()); ++i) {
-            const int g = static_cast<int>(f[a + i]), h = static_cast<int>(f[a + e + i]);
-            if (g < h)
-                best = std::max(best, analysis.GetRateOfForce(g, h));
+    std::mt19937 random(2024);
+    for (int round = 0; round < 25; ++round) {
+        // An uneven rise (steps up and down, flat stretches), so that every window counts
+        // differently.
+        std::uniform_real_distribution<float> step(-12, 30);
+        std::vector<float> f;
+        Hold(f, 700, 600);
+        LineTo(f, 420, 90);
+        for (int i = 0; i < 160 + round * 7; ++i)
+            f.push_back(i % 11 == 0 ? f.back() : f.back() + step(random));
+        LineTo(f, 0, 40);
+        Hold(f, 0, 400);
+        LineTo(f, 2000, 12);
+        LineTo(f, 700, 100);
+        Hold(f, 700, 600);
+        Recording jump(f, 700, 0, 1200);
+        CMAnalysis analysis(jump.performance);
+        const TestResults& r = analysis.Results();
+        ASSERT_LT(r.MinForceIndex, r.MaxForceIndex);
+        for (int interval : {1, 5, 15, 40}) {
+            const int a = r.MinForceIndex, b = r.MaxForceIndex;
+            const int e = static_cast<int>(interval * 1200.0 * 0.001);
+            int best = 0;
+            for (int i = 0; i < (b - a) + e && a + e + i < int(f.size()); ++i) {
+                const int g = static_cast<int>(f[a + i]), h = static_cast<int>(f[a + e + i]);
+                if (g < h)
+                    best = std::max(best, analysis.GetRateOfForce(g, h));
+            }
+            ASSERT_EQ(analysis.GetMaxRateOfForce(interval), best) << round << ", " << interval;
+            EXPECT_GT(best, 0);
         }
-        EXPECT_EQ(analysis.GetMaxRateOfForce(interval), best) << interval << " ms";
-        EXPECT_GT(best, 0);
     }
 }
 
