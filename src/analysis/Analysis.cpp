@@ -1,0 +1,313 @@
+#include "analysis/Analysis.h"
+
+#include "analysis/PowerFormulas.h"
+#include "classlib/Messages.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvPerson.h"
+#include "data/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 1 / 9.81: newtons of body weight to kilograms of body mass.
+constexpr double KilogramsPerNewton = 0.10193679918450560;
+
+const std::vector<float> noSamples;
+
+} // namespace
+
+Analysis::Analysis(CKyvFTestPerformance* performance) {
+    SetPerformance(performance);
+    if (!performance || !performance->Test())
+        throw classlib::Exception("The recording to analyse belongs to no jump test.");
+    // The analysed recordings belong to jump and fatigue tests only.
+    const auto& test = static_cast<const CKyvFTest&>(*performance->Test());
+    if (test.SamplingRate() == 0)
+        ArithmeticFault();
+    samplingRate_ = test.SamplingRate();
+    results_.SampleTime = 1.0 / samplingRate_;
+    results_.BodyWeight = static_cast<float>(test.PersonWeight());
+    results_.DataX = performance->DataX();
+    results_.DataY = performance->DataY();
+}
+
+Analysis::~Analysis() {
+    for (auto& handle : series_)
+        if (auto series = handle.lock())
+            series->Release();
+}
+
+void Analysis::SetStartFlag(int index) {
+    results_.StartFlag = index;
+}
+
+void Analysis::SetEndFlag(int index) {
+    results_.EndFlag = index;
+}
+
+void Analysis::SetSyncOffset(int ms) {
+    syncOffset_ = ms;
+}
+
+void Analysis::SetPerformance(CKyvFTestPerformance* performance) {
+    performance_ = performance;
+}
+
+void Analysis::SetSeries(int slot, const std::shared_ptr<AnalysisSeries>& series) {
+    series_[slot] = series;
+}
+
+void Analysis::SetLineSeries1(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(0, series);
+}
+void Analysis::SetLineSeries2(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(1, series);
+}
+void Analysis::SetLineSeries3(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(2, series);
+}
+void Analysis::SetLineSeries4(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(3, series);
+}
+void Analysis::SetStartPointSeries(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(4, series);
+}
+void Analysis::SetEndPointSeries(const std::shared_ptr<AnalysisSeries>& series) {
+    SetSeries(5, series);
+}
+
+void Analysis::SetSeriesVisible(bool visible) {
+    seriesVisible_ = visible;
+    for (auto& handle : series_)
+        if (auto series = handle.lock())
+            series->SetActive(visible);
+}
+
+int Analysis::GetStartFlightThreshold() const {
+    return Settings::Instance().StartFlightThreshold;
+}
+
+int Analysis::GetEndFlightThreshold() const {
+    return Settings::Instance().EndFlightThreshold;
+}
+
+const std::vector<float>& Analysis::Samples() const {
+    return performance_ ? performance_->Data() : noSamples;
+}
+
+double Analysis::Mass() const {
+    return results_.BodyWeight * KilogramsPerNewton;
+}
+
+int Analysis::PersonHeight() const {
+    const CKyvPerson* person =
+        performance_ && performance_->Test() ? performance_->Test()->Person() : nullptr;
+    if (!person)
+        throw classlib::Exception("The test has no person.");
+    return person->Height();
+}
+
+double Analysis::Divide(double a, double b) {
+    if (b == 0)
+        ArithmeticFault();
+    return a / b;
+}
+
+void Analysis::ArithmeticFault() {
+    throw classlib::Exception("Floating point division by zero");
+}
+
+void Analysis::ReportStepFailure() {
+    classlib::ShowError("An error occured when opening the test,\nplease try again.", "Exception");
+}
+
+void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
+                           double& average) const {
+    const Settings& settings = Settings::Instance();
+    const int peakFormula = settings.GetMaxPowerFormula();
+    const int averageFormula = settings.GetAveragePowerFormula();
+    const double jumpHeight = results_.HeightByFlightTime;
+    const double m = Mass();
+    peak =
+        PowerFormulas::PeakPower(peakFormula, curvePeak, jumpHeight, m,
+                                 PowerFormulas::PeakNeedsHeight(peakFormula) ? PersonHeight() : 0);
+    average = PowerFormulas::AveragePower(
+        averageFormula, curveAverage, jumpHeight, m,
+        PowerFormulas::AverageNeedsHeight(averageFormula) ? PersonHeight() : 0);
+}
+
+Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
+                                                std::vector<double>* netSeries) const {
+    const float* f = Samples().data();
+    const double w = results_.BodyWeight;
+    const double dt = results_.SampleTime;
+    const double m = Mass();
+    if (netSeries) {
+        netSeries->assign(std::max(1, e - s), 0.0);
+    }
+    PhaseWindow window;
+    double impulse = 0, powerSum = 0, forceSum = 0;
+    int i = 1;
+    for (; i < e - s; ++i) {
+        const int k = s + i;
+        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        const double net = impulse - i * w * dt;
+        if (netSeries)
+            (*netSeries)[i] = net;
+        window.lastNet = net;
+        window.maxNet = std::max(window.maxNet, net);
+        window.peakForce = std::max(window.peakForce, double(f[k]));
+        const double power = m == 0 ? 0 : f[k] * net / m;
+        powerSum += std::abs(power);
+        forceSum += f[k];
+        window.maxPower = std::max(window.maxPower, power);
+    }
+    window.hasStep = e - s > 1;
+    window.meanPower = powerSum / i;
+    window.meanForce = forceSum / i;
+    return window;
+}
+
+Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
+                                                 std::vector<double>& b) const {
+    const std::vector<float>& samples = Samples();
+    const float* f = samples.data();
+    const int n = int(samples.size());
+    const double w = results_.BodyWeight;
+    const double dt = results_.SampleTime;
+    const double m = Mass();
+    a.resize(n);
+    b.resize(n);
+    RecordCurves curves;
+    if (n == 0)
+        return curves;
+    a[0] = 0;
+    b[0] = 0;
+    // The running values stay in registers: writing and re-reading b[k - 1] would put a store
+    // and a load into every step of the displacement sum. Without a mass the displacement
+    // stays 0.
+    const bool moves = m != 0;
+    double impulse = 0, displacement = 0;
+    for (int k = 1; k < n; ++k) {
+        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        const double net = impulse - k * w * dt;
+        a[k] = net;
+        if (moves)
+            displacement += net * dt / m;
+        b[k] = displacement;
+        curves.maxDisplacement = std::max(curves.maxDisplacement, displacement);
+        curves.maxNet = std::max(curves.maxNet, net);
+    }
+    curves.impulse = impulse;
+    return curves;
+}
+
+int Analysis::TimeBetweenForces(int fromN, int toN) const {
+    const std::vector<float>& f = Samples();
+    const int last = std::min(results_.MaxForceIndex, int(f.size()));
+    int count = 0;
+    for (int k = std::max(results_.MinForceIndex, 0); k < last; ++k)
+        if (f[k] > fromN && f[k] < toN)
+            ++count;
+    return static_cast<int>(count * 1000 * results_.SampleTime);
+}
+
+int Analysis::RateOfForce(int fromN, int toN) const {
+    const int t = TimeBetweenForces(fromN, toN);
+    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
+}
+
+namespace {
+
+// The first position of the sorted values at which pred turns true, searched outward from hint
+// with doubling steps and then by halving.
+template <class Pred> int Gallop(const std::vector<float>& sorted, int hint, Pred pred) {
+    const int n = int(sorted.size());
+    hint = std::clamp(hint, 0, n);
+    int lo, hi; // the answer lies in [lo, hi]
+    if (hint < n && !pred(sorted[hint])) {
+        lo = hint + 1;
+        hi = lo;
+        for (int step = 1; hi < n && !pred(sorted[hi]); step *= 2) {
+            lo = hi + 1;
+            hi += step;
+        }
+        hi = std::min(hi, n);
+    } else {
+        hi = hint;
+        lo = hi;
+        for (int step = 1; lo > 0 && pred(sorted[lo - 1]); step *= 2) {
+            hi = lo - 1;
+            lo -= step;
+        }
+        lo = std::max(lo, 0);
+    }
+    return int(std::partition_point(sorted.begin() + lo, sorted.begin() + hi,
+                                    [&](float v) { return !pred(v); }) -
+               sorted.begin());
+}
+
+// The two force levels of a pair of percents of the span from a to b (integer arithmetic).
+int Level(int a, int b, int percent) {
+    return (b - a) * percent / 100 + a;
+}
+
+} // namespace
+
+int Analysis::TimeBetweenPercents(int fromPercent, int toPercent) const {
+    const int a = static_cast<int>(results_.MinForce);
+    const int b = static_cast<int>(results_.MaxForce);
+    return TimeBetweenForces(Level(a, b, fromPercent), Level(a, b, toPercent));
+}
+
+int Analysis::RateBetweenPercents(int fromPercent, int toPercent) const {
+    const int a = static_cast<int>(results_.MinForce);
+    const int b = static_cast<int>(results_.MaxForce);
+    const int fromN = Level(a, b, fromPercent);
+    const int toN = Level(a, b, toPercent);
+    const int t = TimeBetweenForces(fromN, toN);
+    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
+}
+
+int Analysis::MaxRateOfForce(int intervalMs) const {
+    const std::vector<float>& f = Samples();
+    const int n = int(f.size());
+    const int a = results_.MinForceIndex;
+    const int b = results_.MaxForceIndex;
+    const double dt = results_.SampleTime;
+    const int e = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001);
+
+    // Every pair asks how long the rise spent between two levels. The rise's forces are sorted
+    // once, so each answer is two searches in them instead of a pass over the rise (the same
+    // count as TimeBetweenForces); the searches start from the previous pair's answers, since
+    // neighbouring pairs of a rise ask for neighbouring levels.
+    std::vector<float> rise;
+    for (int k = std::max(a, 0); k < std::min(b, n); ++k)
+        if (!std::isnan(f[k]))
+            rise.push_back(f[k]);
+    std::sort(rise.begin(), rise.end());
+    int aboveHint = 0, reachedHint = 0;
+    auto timeBetween = [&](int g, int h) {
+        aboveHint = Gallop(rise, aboveHint, [g](float v) { return v > g; });
+        reachedHint = Gallop(rise, reachedHint, [h](float v) { return v >= h; });
+        const int count = std::max(reachedHint - aboveHint, 0);
+        return static_cast<int>(count * 1000 * dt);
+    };
+
+    int best = 0;
+    for (int i = 0; i < (b - a) + e; ++i) {
+        if (a + e + i > n - 1)
+            break; // every later pair lies beyond the last sample as well
+        if (a + i < 0)
+            continue;
+        const int g = static_cast<int>(f[a + i]);
+        const int h = static_cast<int>(f[a + e + i]);
+        if (g < h) {
+            const int t = timeBetween(g, h);
+            best = std::max(best, t == 0 ? 0 : (h - g) * 1000 / t);
+        }
+    }
+    return best;
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "analysis/AnalysisSeries.h"
+#include "analysis/TestResults.h"
+#include "classlib/Exception.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CKyvFTest;
+class CKyvFTestPerformance;
+
+// The analysis of one recorded jump: a subclass per jump kind finds the phases of the force
+// curve and fills the results, all inside its constructor. A step that fails with a
+// classlib::Exception (every division by zero counts) stops the remaining steps and shows
+// "An error occured ..." in a message box; the object still completes. Afterwards callers move
+// the flags, call ComputeResults again and ask for force-recruitment values on demand, which
+// read the performance's samples: the performance must outlive the analysis.
+//
+// Created and used on the user-interface thread by the test windows, views and comparisons;
+// destroyed through an Analysis pointer. It owns its results, not the performance and not the
+// series a view hands it (see AnalysisSeries).
+class Analysis {
+public:
+    virtual ~Analysis();
+    Analysis(const Analysis&) = delete;
+    Analysis& operator=(const Analysis&) = delete;
+
+    virtual void FindPhases() = 0;
+    virtual void ComputeResults() = 0;
+    virtual void ComputeContractionTime() = 0;
+    virtual void FindForceExtremes() = 0;
+    // Milliseconds the force spent strictly between the two levels on its rise from MinForceIndex
+    // to MaxForceIndex.
+    virtual int GetTimeBetweenForces(int fromN, int toN) = 0;
+    // N/s over the same rise.
+    virtual int GetRateOfForce(int fromN, int toN) = 0;
+    // The same with levels given as percents of the span from MinForce to MaxForce.
+    virtual int GetTimeBetweenPercents(int fromPercent, int toPercent) = 0;
+    virtual int GetRateBetweenPercents(int fromPercent, int toPercent) = 0;
+    // The steepest rate over any window of intervalMs on that rise, N/s.
+    virtual int GetMaxRateOfForce(int intervalMs) = 0;
+
+    void SetStartFlag(int index);
+    void SetEndFlag(int index);
+    void SetSyncOffset(int ms);
+    void SetPerformance(CKyvFTestPerformance* performance);
+
+    void SetLineSeries1(const std::shared_ptr<AnalysisSeries>& series);
+    void SetLineSeries2(const std::shared_ptr<AnalysisSeries>& series);
+    void SetLineSeries3(const std::shared_ptr<AnalysisSeries>& series);
+    void SetLineSeries4(const std::shared_ptr<AnalysisSeries>& series);
+    void SetStartPointSeries(const std::shared_ptr<AnalysisSeries>& series);
+    void SetEndPointSeries(const std::shared_ptr<AnalysisSeries>& series);
+    // Sets every series handed over so far (and still alive) active or not.
+    void SetSeriesVisible(bool visible);
+
+    // The series handed over, or null when none was or its chart is gone.
+    std::shared_ptr<AnalysisSeries> LineSeries1() const { return series_[0].lock(); }
+    std::shared_ptr<AnalysisSeries> LineSeries2() const { return series_[1].lock(); }
+    std::shared_ptr<AnalysisSeries> LineSeries3() const { return series_[2].lock(); }
+    std::shared_ptr<AnalysisSeries> LineSeries4() const { return series_[3].lock(); }
+    std::shared_ptr<AnalysisSeries> StartPointSeries() const { return series_[4].lock(); }
+    std::shared_ptr<AnalysisSeries> EndPointSeries() const { return series_[5].lock(); }
+
+    // [Analysis] "Start Flight Threshold" and "End Flight Threshold", N.
+    int GetStartFlightThreshold() const;
+    int GetEndFlightThreshold() const;
+
+    CKyvFTestPerformance* Performance() const { return performance_; }
+    // Milliseconds views add when they plot this jump; the analysis never uses it.
+    int SyncOffset() const { return syncOffset_; }
+    bool SeriesVisible() const { return seriesVisible_; }
+    TestResults& Results() { return results_; }
+    const TestResults& Results() const { return results_; }
+
+    // Row of this jump among the analyses a view shows; the views keep it, the analysis never
+    // reads it.
+    int JumpIndex = 0;
+
+protected:
+    // Takes the sample time, body weight and centre-of-pressure series from the performance and
+    // its test (a CKyvFTest). Throws classlib::Exception without a performance or test, or when
+    // the test's sampling rate is 0.
+    explicit Analysis(CKyvFTestPerformance* performance);
+
+    // Marks the results analysed and runs the steps; a classlib::Exception from them is reported
+    // in the message box and swallowed, anything else passes.
+    template <class Steps> void RunGuarded(Steps&& steps) {
+        results_.Analysed = true;
+        try {
+            steps();
+        } catch (const classlib::Exception&) {
+            ReportStepFailure();
+        }
+    }
+
+    // The force samples (empty when there is no performance).
+    const std::vector<float>& Samples() const;
+    // Body mass in kg from the body weight.
+    double Mass() const;
+    // The owning test's sampling rate, as it was at construction.
+    int SamplingRate() const { return samplingRate_; }
+    // The tested person's height, cm; throws classlib::Exception when there is no person.
+    int PersonHeight() const;
+
+    // a / b, or the arithmetic fault the analysis guard reports when b is 0.
+    static double Divide(double a, double b);
+    [[noreturn]] static void ArithmeticFault();
+
+    // Peak and average power by the selected formulas, or the curve's own values.
+    void SelectPower(double curvePeak, double curveAverage, double& peak, double& average) const;
+
+    // The sums of one pass over the analysed phase s ... e: impulse and net impulse from 0 at s,
+    // for i = 1 while i < e - s with sample k = s + i.
+    struct PhaseWindow {
+        double lastNet = 0;   // net impulse of the step ending at e - 1
+        bool hasStep = false; // whether the window held any step
+        double maxNet = 0;    // largest net impulse (from 0)
+        double peakForce = 0; // largest force (from 0)
+        double maxPower = 0;  // largest instantaneous power (from 0)
+        double meanPower = 0; // power magnitudes summed, over the final loop counter
+        double meanForce = 0; // forces summed, over the final loop counter
+    };
+    // When netSeries is given it receives max(1, e - s) net impulses, the first being 0.
+    PhaseWindow IntegrateWindow(int s, int e, std::vector<double>* netSeries) const;
+
+    // The net impulse curve A and displacement curve B over the whole record from 0 at sample 0.
+    struct RecordCurves {
+        double impulse = 0;         // the whole record's impulse
+        double maxNet = 0;          // largest A (from 0)
+        double maxDisplacement = 0; // largest B (from 0)
+    };
+    RecordCurves IntegrateRecord(std::vector<double>& a, std::vector<double>& b) const;
+
+    // The force-recruitment operations of the counter movement and squat analyses.
+    int TimeBetweenForces(int fromN, int toN) const;
+    int RateOfForce(int fromN, int toN) const;
+    int TimeBetweenPercents(int fromPercent, int toPercent) const;
+    int RateBetweenPercents(int fromPercent, int toPercent) const;
+    int MaxRateOfForce(int intervalMs) const;
+
+    // Reused storage for the curves, swapped into the results when they are stored.
+    std::vector<double> impulseScratch_;
+    std::vector<double> displacementScratch_;
+
+private:
+    static void ReportStepFailure();
+    void SetSeries(int slot, const std::shared_ptr<AnalysisSeries>& series);
+
+    std::array<std::weak_ptr<AnalysisSeries>, 6> series_;
+    CKyvFTestPerformance* performance_ = nullptr;
+    int samplingRate_ = 0;
+    int syncOffset_ = 0;
+    bool seriesVisible_ = false;
+    TestResults results_;
+};

@@ -1,0 +1,200 @@
+#include "analysis/DropAnalysis.h"
+
+#include "analysis/CurveSearch.h"
+#include "data/CKyvFTest.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CurveSearch;
+
+namespace {
+
+// The falls before the landing are analysed from this many samples ahead of it.
+constexpr int FallSamples = 200;
+
+} // namespace
+
+DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : Analysis(performance) {
+    const int dropHeight = static_cast<const CKyvFTest&>(*performance->Test()).DropHeight();
+    Results().DropHeight = dropHeight;
+    touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * 9.81 * dropHeight * 0.001) : 0.0;
+    Analyse();
+}
+
+void DropAnalysis::Analyse() {
+    RunGuarded([this] {
+        FindPhases();
+        ComputeResults();
+        ComputeContactTime();
+    });
+}
+
+void DropAnalysis::FindPhases() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const int s = GetStartFlightThreshold();
+    const int e = GetEndFlightThreshold();
+
+    // Landing: back from the first sample at body weight to the last one at or below E.
+    int c = FirstAtLeast(f, 0, w, n - 1);
+    while (c > 0 && f[c] > e)
+        --c;
+    if (c < 1)
+        c = n - 1;
+    contactSample_ = c;
+    // A landing within the first 200 samples is analysed from the first sample.
+    r.StartFlag = std::max(c - FallSamples, 0);
+
+    // The rebound's take-off: back from the first sample in the air after the contact to the last
+    // one at or above body weight, then on to the first sample below S.
+    const int p = FirstBelow(f, c + 210, s, n);
+    int q = std::min(p, n - 1);
+    while (q > 0 && f[q] < w)
+        --q;
+    const int t = FirstBelow(f, q, s, n - 1);
+    r.TakeoffIndex = t;
+    r.EndFlag = t;
+    r.AutoStartFlag = r.StartFlag;
+    r.AutoEndFlag = r.EndFlag;
+}
+
+double DropAnalysis::ComputeFlightHeight() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return 0;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const int e = GetEndFlightThreshold();
+    takeoffSample_ = FirstAtMost(f, r.AutoEndFlag, GetStartFlightThreshold(), n - 1);
+    int k = takeoffSample_;
+    while (k < n - 1 && f[k] <= w)
+        ++k;
+    if (k >= n - 1) {
+        landingSample_ = n - 1;
+    } else {
+        while (k > 0 && f[k] > e)
+            --k;
+        landingSample_ = k;
+    }
+    r.FlightTime = (landingSample_ - takeoffSample_) * r.SampleTime * 1000;
+    return HeightByFlight(landingSample_ - takeoffSample_, r.SampleTime);
+}
+
+void DropAnalysis::ComputeResults() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const double dt = r.SampleTime;
+    const double m = Mass();
+    const int s = Clamp(r.StartFlag, n);
+    const int e = Clamp(r.EndFlag, n);
+    const int endFlight = GetEndFlightThreshold();
+
+    std::vector<double>& window = impulseScratch_;
+    const PhaseWindow sums = IntegrateWindow(s, e, &window);
+
+    // Shift the window's net impulse by its mean over the ground contact (up to e - 1).
+    const int u = FirstAtLeast(f, s, endFlight, n);
+    double shift = 0;
+    if (u <= e) {
+        double sum = 0;
+        for (int i = u - s; i < int(window.size()); ++i)
+            sum += window[i];
+        shift = Divide(sum, e - u);
+    }
+    for (double& value : window)
+        value -= shift;
+    const double maxNet = sums.maxNet - shift;
+
+    // Displacement: the box height before s, integrated over the window, constant after it.
+    std::vector<double>& b = displacementScratch_;
+    b.resize(n);
+    const double boxHeight = r.DropHeight * 0.001;
+    b[0] = boxHeight;
+    double maxDisplacement = 0, maxWindowNet = 0;
+    for (int k = 1; k < n; ++k) {
+        if (k < s) {
+            b[k] = boxHeight;
+        } else if (k < e) {
+            const double net = window[k - s];
+            b[k] = m == 0 ? b[k - 1] : b[k - 1] + net * dt / m;
+            maxDisplacement = std::max(maxDisplacement, b[k]);
+            maxWindowNet = std::max(maxWindowNet, net);
+        } else {
+            b[k] = b[k - 1];
+        }
+    }
+
+    // Take-off velocity: the touchdown velocity of the fall, then the contact's net impulse from
+    // the landing sample up to the step ending just before take-off.
+    const int c = contactSample_;
+    const int t = Clamp(r.TakeoffIndex, n);
+    double impulse = 0, net = 0;
+    int i = 1;
+    for (; i < t - c; ++i) {
+        impulse += (double(f[c + i - 1]) + double(f[c + i])) / 2 * dt;
+        net = impulse - i * w * dt;
+    }
+    r.TakeoffVelocity = (m == 0 || i == 1) ? 0 : net / m - touchdownSpeed_;
+    r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
+    r.HeightByFlightTime = ComputeFlightHeight();
+    r.MaxVelocity = m == 0 ? 0 : maxNet / m;
+
+    // Push-off peak: backwards from take-off until the force two samples later rises by more
+    // than 5 N (the rise before the push-off); ties move to the earlier sample.
+    double peak = f[e];
+    int peakIndex = e;
+    for (int k = e; k >= s + 1; --k) {
+        if (f[k] + 5 < At(f, k + 2))
+            break;
+        if (f[k] >= peak)
+            peakIndex = k;
+        peak = std::max(peak, double(f[k]));
+    }
+    r.RelativeMaxForce = m == 0 ? 0 : peak / m;
+    // The valley before it: where the force two samples earlier is more than 10 N higher.
+    int valley = peakIndex;
+    while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
+        --valley;
+    startingStrengthIndex_ = valley;
+
+    double peakPower = 0, meanPower = 0;
+    SelectPower(sums.maxPower, sums.meanPower, peakPower, meanPower);
+    r.ImpulseCurve.swap(impulseScratch_);
+    r.DisplacementCurve.swap(displacementScratch_);
+    r.MaxDisplacement = maxDisplacement;
+    r.MaxCurveImpulse = maxWindowNet;
+    r.LastSampleForce = static_cast<int>(f[n - 1]);
+    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.MaxImpulse = maxNet;
+    r.MaxForce = peak;
+    r.MaxPower = peakPower;
+    r.MeanPower = meanPower;
+    r.MeanForce = sums.meanForce;
+    const int later = valley + static_cast<int>(30 / (dt * 1000));
+    r.StartingStrength = At(f, later) - f[valley];
+}
+
+void DropAnalysis::ComputeContactTime() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const int e = GetEndFlightThreshold();
+    const int i = FirstAtLeast(f, 0, e, n - 1);
+    const int j = FirstAtMost(f, i < 5 ? 0 : std::min(i + 5, n - 1), e, n - 1);
+    const double rate = SamplingRate();
+    const double contact = j * 1000 / rate - i * 1000 / rate;
+    r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
+    r.FlightTimeRatio = Divide(r.FlightTime, contact);
+}

@@ -1,0 +1,177 @@
+#include "analysis/FatigueAnalysis.h"
+
+#include "analysis/CurveSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CurveSearch;
+
+FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
+                                 const FatigueCarryOver& carryOver)
+    : Analysis(performance), carryOver_(carryOver) {
+    Analyse();
+}
+
+void FatigueAnalysis::Analyse() {
+    RunGuarded([this] {
+        FindPhases();
+        ComputeResults();
+        ComputeContactTime();
+    });
+}
+
+void FatigueAnalysis::FindPhases() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const int s = GetStartFlightThreshold();
+    r.StartFlag = 0;
+    r.EndFlag = n - 1;
+
+    // Take-off: after the last sample at or above body weight, the first one below S (the last
+    // sample when the performance never leaves the ground).
+    int k = n - 1;
+    while (k > 0 && f[k] < w)
+        --k;
+    r.EndFlag = FirstBelow(f, k, s, n - 1);
+
+    // Back over the descent toward take-off, in which the force may still rise by less than 1 N
+    // from sample to sample, to the end of the last rise.
+    int p = r.EndFlag;
+    while (p > 0 && f[p - 1] + 1 > f[p])
+        --p;
+    pushOffPeakSample_ = p;
+    const double pushOffForce = f[p];
+
+    // The largest force before it; on ties the later sample stays.
+    peakSample_ = p;
+    for (int j = p - 1; j >= 1; --j)
+        if (f[j] > f[peakSample_])
+            peakSample_ = j;
+
+    // The analysed phase starts where the force has come down to the push-off peak's level.
+    r.StartFlag = FirstAtMost(f, peakSample_, pushOffForce, p);
+    r.AutoStartFlag = r.StartFlag;
+    r.AutoEndFlag = r.EndFlag;
+}
+
+int FatigueAnalysis::FindTakeoffSample() const {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    return FirstAtMost(f, std::max(Results().AutoEndFlag, 0), GetStartFlightThreshold(), n - 1);
+}
+
+double FatigueAnalysis::ComputeFlightHeight() {
+    const int n = int(Samples().size());
+    if (n == 0)
+        return 0;
+    TestResults& r = Results();
+    takeoffSample_ = FindTakeoffSample();
+    landingSample_ = n - 1; // the next performance begins with the landing
+    r.FlightTime = (n - 1 - takeoffSample_) * r.SampleTime * 1000;
+    return HeightByFlight(n - 1 - takeoffSample_, r.SampleTime);
+}
+
+void FatigueAnalysis::ComputeResults() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const double dt = r.SampleTime;
+    const double m = Mass();
+    const int s = Clamp(r.StartFlag, n);
+    const int e = Clamp(r.EndFlag, n);
+
+    double impulse = carryOver_.TotalImpulse;
+    const int n0 = carryOver_.TotalSampleCount;
+    std::vector<double>& a = impulseScratch_;
+    std::vector<double>& b = displacementScratch_;
+    a.resize(n);
+    b.resize(n);
+
+    // Sample 0 continues the previous jump.
+    impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
+    a[0] = impulse - n0 * w * dt;
+    b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
+    double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
+    for (int k = 1; k < n; ++k) {
+        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        a[k] = impulse - (double(n0) + k) * w * dt;
+        maxNet = std::max(maxNet, a[k]);
+        b[k] = m == 0 ? b[k - 1] : b[k - 1] + a[k] * dt / m;
+        maxDisplacement = std::max(maxDisplacement, b[k]);
+        if (k >= s && k <= e) {
+            const double power = Divide(f[k] * a[k], m);
+            powerSum += std::abs(power);
+            maxPower = std::max(maxPower, power);
+        }
+    }
+    const double meanCurvePower = Divide(powerSum, e - s);
+
+    // The velocity at the take-off sample. (The largest net impulse lies in the push-off, before
+    // the force falls to body weight, and overstates the take-off velocity.)
+    const int takeoff = FindTakeoffSample();
+    r.TakeoffVelocity = m == 0 ? 0 : a[takeoff] / m;
+    r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
+    r.HeightByFlightTime = ComputeFlightHeight();
+    r.MaxVelocity = m == 0 ? 0 : maxNet / m;
+
+    // Push-off peak and the valley before it, as in the drop jump.
+    double peak = f[e];
+    int peakIndex = e;
+    for (int k = e; k >= s + 1; --k) {
+        if (f[k] + 5 < At(f, k + 2))
+            break;
+        if (f[k] >= peak)
+            peakIndex = k;
+        peak = std::max(peak, double(f[k]));
+    }
+    r.RelativeMaxForce = m == 0 ? 0 : peak / m;
+    int valley = peakIndex;
+    while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
+        --valley;
+    startingStrengthIndex_ = valley;
+
+    double peakPower = 0, meanPower = 0;
+    SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
+    r.ImpulseCurve.swap(impulseScratch_);
+    r.DisplacementCurve.swap(displacementScratch_);
+    r.MaxDisplacement = maxDisplacement;
+    r.MaxCurveImpulse = maxNet;
+    r.LastSampleForce = static_cast<int>(f[n - 1]);
+    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.MaxImpulse = maxNet;
+    r.MaxForce = peak;
+    r.MaxPower = peakPower;
+    r.MeanPower = meanPower;
+    r.RelativeMaxPower = Divide(peakPower, m);
+    r.MeanForce = 0;
+    r.TotalImpulse = impulse;
+    const int later = valley + static_cast<int>(30 / (dt * 1000));
+    r.StartingStrength = At(f, later) - f[valley];
+    r.TotalSampleCount = n0 + n;
+    r.FinalForce = f[n - 1];
+    r.FinalDisplacement = r.DisplacementCurve[n - 1];
+}
+
+void FatigueAnalysis::ComputeContactTime() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const int s = GetStartFlightThreshold();
+    const int i = FirstAtLeast(f, 0, s, n - 1);
+    const int j = FirstAtMost(f, i < 5 ? 0 : std::min(i + 5, n - 1), s, n - 1);
+    const double rate = SamplingRate();
+    const double contact = j * 1000 / rate - i * 1000 / rate;
+    r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
+    r.PhaseTime = static_cast<int>(contact);
+    r.FlightTimeRatio = Divide(r.FlightTime, contact);
+}

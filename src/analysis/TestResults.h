@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+// The results of one analysed jump. A plain record: every number is zero and every series empty
+// until an analysis fills it; callers read the fields directly. Units are given per field.
+struct TestResults {
+    int StartFlag = 0;     // first sample of the analysed phase (movement onset); user-movable
+    int EndFlag = 0;       // end of the analysed phase (take-off); user-movable
+    int AutoStartFlag = 0; // StartFlag as found automatically
+    int AutoEndFlag = 0;   // EndFlag as found automatically
+    std::vector<double> ImpulseCurve;      // N*s, net impulse per sample (velocity = value / m)
+    std::vector<double> DisplacementCurve; // m, displacement of the centre of mass per sample
+    double MaxImpulse = 0;                 // N*s
+    double MaxPower = 0;                   // W, by the selected peak-power formula
+    double MaxDisplacement = 0;            // m
+    double MaxCurveImpulse = 0;            // N*s, largest value of ImpulseCurve
+    double MaxForce = 0;                   // N
+    double MinForce = 0;                   // N, whole newtons
+    double TakeoffVelocity = 0;            // m/s
+    double HeightByTakeoffVelocity = 0;    // cm
+    double HeightByFlightTime = 0;         // cm
+    double MaxVelocity = 0;                // m/s
+    double RelativeMaxForce = 0;           // N/kg
+    int LastSampleForce = 0;               // N, truncated
+    int FirstSampleForce = 0;              // N, truncated
+    int MaxForceIndex = 0;                 // sample index
+    int MinForceIndex = 0;                 // sample index
+    float BodyWeight = 0;                  // N
+    double SampleTime = 0;                 // s
+    int DropHeight = 0;                    // mm
+    bool Analysed = false;                 // an analysis ran, also when one of its steps failed
+    double ReactiveStrengthIndex = 0;      // mm/ms
+    double FlightTimeRatio = 0;            // flight time over phase or contact time
+    double FlightTime = 0;                 // ms
+    double MeanPower = 0;                  // W, by the selected average-power formula
+    double MeanForce = 0;                  // N
+    double StartingStrength = 0;           // N
+    double TotalImpulse = 0;               // N*s, carried to the next jump of a fatigue series
+    int TotalSampleCount = 0;              // carried
+    double FinalForce = 0;                 // N, carried
+    double FinalDisplacement = 0;          // m, carried
+    double ContractionTime = 0;            // ms
+    std::vector<float> DataX;              // centre of pressure per sample, mm
+    std::vector<float> DataY;
+    double RelativeMaxPower = 0; // W/kg
+    int PhaseTime = 0;           // ms: counter movement phase time; fatigue contact time
+    int ContractionStart = 0;    // sample index, -1 when the search ran off the first sample
+    int TakeoffIndex = 0;        // sample index
+};

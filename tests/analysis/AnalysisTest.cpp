@@ -1,0 +1,225 @@
+// What every analysis kind shares: construction, flags, settings, the chart series handles and
+// the guard around the steps.
+
+#include "AnalysisTestSupport.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/ContractionTimeError.h"
+#include "analysis/DropAnalysis.h"
+#include "analysis/FatigueAnalysis.h"
+#include "analysis/SquatAnalysis.h"
+#include "classlib/Exception.h"
+#include "common/ScriptedResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace analysis_testing;
+
+namespace {
+
+class AnalysisBaseTest : public AnalysisFixture {};
+
+TEST_F(AnalysisBaseTest, ConstructionTakesRateWeightAndCentreOfPressureFromTheTest) {
+    Recording jump(HandCounterMovement(), 100, 0, 1200);
+    jump.performance->ResizeDataXY(3);
+    jump.performance->DataX()[1] = 12.5f;
+    jump.performance->DataY()[2] = -4.0f;
+    CMAnalysis analysis(jump.performance);
+
+    const TestResults& r = analysis.Results();
+    EXPECT_DOUBLE_EQ(r.SampleTime, 1.0 / 1200);
+    EXPECT_EQ(r.BodyWeight, 100.0f);
+    EXPECT_EQ(r.DataX, (std::vector<float>{0, 12.5f, 0}));
+    EXPECT_EQ(r.DataY, (std::vector<float>{0, 0, -4.0f}));
+    EXPECT_TRUE(r.Analysed);
+    EXPECT_EQ(analysis.Performance(), jump.performance);
+    EXPECT_EQ(analysis.SyncOffset(), 0);
+    EXPECT_EQ(analysis.JumpIndex, 0);
+    EXPECT_FALSE(analysis.SeriesVisible());
+    EXPECT_EQ(analysis.LineSeries1(), nullptr);
+    EXPECT_EQ(analysis.EndPointSeries(), nullptr);
+}
+
+TEST_F(AnalysisBaseTest, ConstructionWithoutATestOrRateFailsBeforeAnyStep) {
+    EXPECT_THROW(CMAnalysis(nullptr), classlib::Exception);
+    CKyvFTestPerformance orphan;
+    orphan.SetData({100, 0, 0});
+    EXPECT_THROW(DropAnalysis{&orphan}, classlib::Exception);
+    Recording noRate(HandCounterMovement(), 100, 0, 0);
+    EXPECT_THROW(SquatAnalysis{noRate.performance}, classlib::Exception);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+TEST_F(AnalysisBaseTest, ThresholdsAreReadFromTheSettingsEachTime) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    EXPECT_EQ(analysis.GetStartFlightThreshold(), 5);
+    EXPECT_EQ(analysis.GetEndFlightThreshold(), 50);
+    settings.StartFlightThreshold = 7;
+    settings.EndFlightThreshold = 80;
+    EXPECT_EQ(analysis.GetStartFlightThreshold(), 7);
+    EXPECT_EQ(analysis.GetEndFlightThreshold(), 80);
+}
+
+TEST_F(AnalysisBaseTest, MovedFlagsChangeTheResultsButNotTheAutomaticFlags) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults before = analysis.Results();
+    analysis.SetStartFlag(120);
+    analysis.SetEndFlag(150);
+    analysis.ComputeResults();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.StartFlag, 120);
+    EXPECT_EQ(r.EndFlag, 150);
+    EXPECT_EQ(r.AutoStartFlag, 100);
+    EXPECT_EQ(r.AutoEndFlag, 164);
+    EXPECT_NE(r.TakeoffVelocity, before.TakeoffVelocity);
+    EXPECT_EQ(r.PhaseTime, 30);
+    // The flight is found from the automatic start, so it stays.
+    EXPECT_EQ(r.FlightTime, before.FlightTime);
+}
+
+TEST_F(AnalysisBaseTest, SyncOffsetAndJumpIndexAreTheViewsOwn) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults before = analysis.Results();
+    analysis.SetSyncOffset(-250);
+    analysis.JumpIndex = 3;
+    analysis.ComputeResults();
+    EXPECT_EQ(analysis.SyncOffset(), -250);
+    EXPECT_EQ(analysis.JumpIndex, 3);
+    EXPECT_EQ(analysis.Results().TakeoffVelocity, before.TakeoffVelocity);
+}
+
+TEST_F(AnalysisBaseTest, SeriesVisibilityReachesOnlyTheSeriesSetSoFar) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    auto force = std::make_shared<FakeSeries>();
+    auto marker = std::make_shared<FakeSeries>();
+    analysis.SetLineSeries1(force);
+    analysis.SetStartPointSeries(marker);
+    analysis.SetSeriesVisible(false);
+    EXPECT_FALSE(analysis.SeriesVisible());
+    EXPECT_FALSE(force->active);
+    EXPECT_FALSE(marker->active);
+
+    auto later = std::make_shared<FakeSeries>();
+    analysis.SetLineSeries3(later);
+    EXPECT_TRUE(later->active); // keeps its own state until the next call
+    analysis.SetSeriesVisible(true);
+    EXPECT_TRUE(force->active);
+    EXPECT_TRUE(later->active);
+    EXPECT_EQ(analysis.LineSeries1(), force);
+    EXPECT_EQ(analysis.LineSeries3(), later);
+    EXPECT_EQ(analysis.StartPointSeries(), marker);
+    EXPECT_EQ(analysis.LineSeries2(), nullptr);
+}
+
+TEST_F(AnalysisBaseTest, AnAnalysisMayOutliveTheSeriesOfItsView) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    auto kept = std::make_shared<FakeSeries>();
+    {
+        auto gone = std::make_shared<FakeSeries>();
+        analysis.SetLineSeries1(gone);
+        analysis.SetLineSeries2(kept);
+    } // the view and its chart are destroyed first
+    kept.reset();
+    EXPECT_EQ(analysis.LineSeries1(), nullptr);
+    EXPECT_EQ(analysis.LineSeries2(), nullptr);
+    analysis.SetSeriesVisible(false); // touches nothing that is gone
+    EXPECT_FALSE(analysis.SeriesVisible());
+}
+
+TEST_F(AnalysisBaseTest, DestroyingTheAnalysisReleasesLiveSeriesButNeverFreesThem) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    auto force = std::make_shared<FakeSeries>();
+    auto path = std::make_shared<FakeSeries>();
+    {
+        std::unique_ptr<Analysis> analysis = std::make_unique<CMAnalysis>(jump.performance);
+        analysis->SetLineSeries1(force);
+        analysis->SetLineSeries4(path);
+        analysis->LineSeries1()->AddXY(1, 2);
+    }
+    EXPECT_EQ(force->released, 1);
+    EXPECT_EQ(path->released, 1);
+    EXPECT_EQ(force.use_count(), 1); // still the view's
+    ASSERT_EQ(force->points.size(), 1u);
+    EXPECT_EQ(force->points[0].y, 2);
+}
+
+TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
+    // A body weight of 0 makes the counter movement's power per kilogram a division by zero,
+    // the fifteenth step of its results.
+    Recording jump(HandCounterMovement(), 0, 0, 1000);
+    ExpectStepFailure();
+    CMAnalysis analysis(jump.performance);
+    CheckStepFailureShown();
+    const TestResults& r = analysis.Results();
+    EXPECT_TRUE(r.Analysed);
+    // Stored before the fault; the velocities fall back to 0 without a mass.
+    EXPECT_EQ(r.MaxForce, 300);
+    EXPECT_EQ(r.TakeoffVelocity, 0);
+    EXPECT_EQ(r.ImpulseCurve.size(), 600u);
+    EXPECT_EQ(r.LastSampleForce, 100);
+    // After it: the rest of the results and the force extremes stay as constructed.
+    EXPECT_EQ(r.RelativeMaxPower, 0);
+    EXPECT_EQ(r.MeanForce, 0);
+    EXPECT_EQ(r.StartingStrength, 0);
+    EXPECT_EQ(r.TotalSampleCount, 0);
+    EXPECT_EQ(r.MaxForceIndex, 0);
+    EXPECT_EQ(r.MinForce, 0);
+}
+
+TEST_F(AnalysisBaseTest, AFaultInALaterComputeResultsReachesTheCaller) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const double totalImpulse = analysis.Results().TotalImpulse;
+    // Both flags on one sample: a phase time of 0 ms makes the flight ratio divide by zero.
+    analysis.SetStartFlag(140);
+    analysis.SetEndFlag(140);
+    EXPECT_THROW(analysis.ComputeResults(), classlib::Exception);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+    EXPECT_EQ(analysis.Results().PhaseTime, 0);
+    EXPECT_EQ(analysis.Results().TakeoffVelocity, 0);         // no step in the window
+    EXPECT_EQ(analysis.Results().TotalImpulse, totalImpulse); // not reached
+}
+
+TEST_F(AnalysisBaseTest, TheContractionTimeErrorLeavesTheConstructor) {
+    std::vector<float> standing(600, 100.0f);
+    Recording cm(standing, 100, 0, 1200);
+    EXPECT_THROW(CMAnalysis{cm.performance}, ContractionTimeError);
+    Recording squat(standing, 100, 1, 1200);
+    EXPECT_THROW(SquatAnalysis{squat.performance}, ContractionTimeError);
+    try {
+        CMAnalysis analysis(cm.performance);
+    } catch (const ContractionTimeError& error) {
+        EXPECT_STREQ(error.what(), "Failed to detect end point for contraction time");
+    }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+TEST_F(AnalysisBaseTest, ARecordingWithoutSamplesStoresNothing) {
+    Recording emptyDrop({}, 700, 2, 1200, 400);
+    DropAnalysis drop(emptyDrop.performance);
+    Recording emptyFatigue({}, 700, 10, 1200);
+    FatigueAnalysis fatigue(emptyFatigue.performance, FatigueCarryOver{1, 2, 3, 4});
+    for (const Analysis* analysis : std::initializer_list<const Analysis*>{&drop, &fatigue}) {
+        const TestResults& r = analysis->Results();
+        EXPECT_TRUE(r.Analysed);
+        EXPECT_TRUE(r.ImpulseCurve.empty());
+        EXPECT_TRUE(r.DisplacementCurve.empty());
+        EXPECT_EQ(r.EndFlag, 0);
+        EXPECT_EQ(r.TakeoffVelocity, 0);
+        EXPECT_EQ(r.TotalSampleCount, 0);
+        EXPECT_EQ(r.FlightTime, 0);
+    }
+    // Counter movement and squat jumps without samples have no take-off either.
+    Recording emptyCM({}, 700, 0, 1200);
+    EXPECT_THROW(CMAnalysis{emptyCM.performance}, ContractionTimeError);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+} // namespace

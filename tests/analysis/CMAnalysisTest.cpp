@@ -1,0 +1,287 @@
+// The counter movement analysis on hand-made curves whose every index and sum is known.
+
+#include "AnalysisTestSupport.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/ContractionTimeError.h"
+#include "common/ScriptedResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace analysis_testing;
+
+namespace {
+
+class CMAnalysisTest : public AnalysisFixture {};
+
+// HandCounterMovement at 1000 samples per second, W = 100 N (m = 10.19 kg):
+// take-off (first sample <= 5 N) at 164; the last sample at or above W before it is 159; the
+// peak 300 N first at 139; the unloading minimum 50 N first at 109; the onset (last sample at
+// or above 95 N before it) at 100. The contraction runs from 100 to the first sample below 5 N,
+// 164. The flight is taken from the last sample above 5 N (163) to the last sample below 50 N
+// before the landing (364): 201 samples.
+TEST_F(CMAnalysisTest, PhasesOfTheHandCurve) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.AutoStartFlag, 100);
+    EXPECT_EQ(r.StartFlag, 100);
+    EXPECT_EQ(analysis.StartingStrengthIndex(), 109);
+    EXPECT_EQ(r.ContractionStart, 100);
+    EXPECT_EQ(r.TakeoffIndex, 164);
+    EXPECT_EQ(r.EndFlag, 164);
+    EXPECT_EQ(r.AutoEndFlag, 164);
+    EXPECT_DOUBLE_EQ(r.ContractionTime, 64);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 201);
+    EXPECT_EQ(r.PhaseTime, 64);
+    EXPECT_DOUBLE_EQ(r.FlightTimeRatio, 201.0 / 64);
+}
+
+TEST_F(CMAnalysisTest, FindPhasesAloneEndsAtTheLastSampleAtBodyWeight) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    analysis.FindPhases();
+    EXPECT_EQ(analysis.Results().EndFlag, 159);
+    EXPECT_EQ(analysis.Results().AutoEndFlag, 159);
+    EXPECT_EQ(analysis.Results().StartFlag, 100);
+}
+
+TEST_F(CMAnalysisTest, ResultsOfTheHandCurve) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    const double m = 100 * 0.10193679918450560;
+    EXPECT_NEAR(r.TakeoffVelocity, 0.42599925, 1e-12);
+    EXPECT_NEAR(r.HeightByTakeoffVelocity, 0.9249508715624996, 1e-12);
+    EXPECT_NEAR(r.HeightByFlightTime, 4.954172625, 1e-12);
+    EXPECT_NEAR(r.MaxImpulse, 4.5025, 1e-12);
+    EXPECT_NEAR(r.MaxVelocity, 4.5025 / m, 1e-12);
+    EXPECT_EQ(r.MaxForce, 300);
+    EXPECT_NEAR(r.RelativeMaxForce, 29.43, 1e-12);
+    EXPECT_NEAR(r.MaxPower, 103.078575, 1e-9);
+    EXPECT_NEAR(r.RelativeMaxPower, 103.078575 / m, 1e-9);
+    EXPECT_NEAR(r.MeanPower, 29.7595546875, 1e-9);
+    EXPECT_NEAR(r.MeanForce, 165.703125, 1e-9);
+    EXPECT_NEAR(r.TotalImpulse, 48.9, 1e-9);
+    EXPECT_NEAR(r.MaxCurveImpulse, 4.5, 1e-12);
+    EXPECT_NEAR(r.MaxDisplacement, 0.01740294, 1e-12);
+    ASSERT_EQ(r.ImpulseCurve.size(), 600u);
+    ASSERT_EQ(r.DisplacementCurve.size(), 600u);
+    EXPECT_EQ(r.ImpulseCurve[0], 0);
+    EXPECT_EQ(r.DisplacementCurve[0], 0);
+    EXPECT_NEAR(r.ImpulseCurve[99], 0, 1e-12); // standing at body weight
+    EXPECT_NEAR(r.FinalDisplacement, -0.3632643, 1e-9);
+    EXPECT_EQ(r.FinalDisplacement, r.DisplacementCurve[599]);
+    EXPECT_EQ(r.FinalForce, 100);
+    EXPECT_EQ(r.TotalSampleCount, 600);
+    EXPECT_EQ(r.LastSampleForce, 100);
+    EXPECT_EQ(r.FirstSampleForce, 100);
+    // 30 samples after the unloading minimum: F[139] - F[109].
+    EXPECT_EQ(r.StartingStrength, 250);
+    // Unused by a counter movement jump.
+    EXPECT_EQ(r.ReactiveStrengthIndex, 0);
+    EXPECT_EQ(r.DropHeight, 0);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// The force extremes: the peak scanned back from take-off on whole newtons stays at the last
+// plateau sample (149); the minimum is the unloading minimum before it, 50 N, whose later
+// sample (109 and 110 hold 50 and 55; 109 is the only 50) is 109.
+TEST_F(CMAnalysisTest, ForceExtremesSpanTheRiseFromTheUnloadingMinimumToThePeak) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForceIndex, 149);
+    EXPECT_EQ(r.MinForceIndex, 109);
+    EXPECT_EQ(r.MinForce, 50);
+    // Every rate is non-zero: the rise lies between the two indices.
+    EXPECT_GT(analysis.GetRateBetweenPercents(0, 30), 0);
+}
+
+// The rise 109 ... 148 holds 50, 55 ... 100 (step 5), 110 ... 300 (step 10), then 300.
+TEST_F(CMAnalysisTest, ForceRecruitmentOnTheHandCurve) {
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    EXPECT_EQ(analysis.GetTimeBetweenForces(100, 200), 9); // 110 ... 190
+    EXPECT_EQ(analysis.GetRateOfForce(100, 200), 11111);
+    // MinForce 50, MaxForce 300: 0/30/60/90 % are 50, 125, 200 and 275 N.
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(0, 30), 12); // 55 ... 100, 110, 120
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(30, 60), 7); // 130 ... 190
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(60, 90), 7); // 210 ... 270
+    EXPECT_EQ(analysis.GetRateBetweenPercents(0, 30), 6250);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 60), 10714);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(60, 90), 10714);
+    // Levels the other way round or an empty band give nothing.
+    EXPECT_EQ(analysis.GetTimeBetweenForces(200, 100), 0);
+    EXPECT_EQ(analysis.GetRateOfForce(200, 100), 0);
+    EXPECT_EQ(analysis.GetTimeBetweenForces(101, 109), 0);
+    EXPECT_EQ(analysis.GetRateOfForce(101, 109), 0);
+    // A 15 ms window: the steepest pair is 260 N -> 280 N with only 270 N strictly between.
+    EXPECT_EQ(analysis.GetMaxRateOfForce(15), 20000);
+    // A window of 0 compares each sample with itself.
+    EXPECT_EQ(analysis.GetMaxRateOfForce(0), 0);
+}
+
+// GetMaxRateOfForce is defined by GetRateOfForce over every pair of samples the window apart.
+TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
+    std::mt19937 random(2024);
+    for (int round = 0; round < 25; ++round) {
+        // An uneven rise (steps up and down, flat stretches), so that every window counts
+        // differently.
+        std::uniform_real_distribution<float> step(-12, 30);
+        std::vector<float> f;
+        Hold(f, 700, 600);
+        LineTo(f, 420, 90);
+        for (int i = 0; i < 160 + round * 7; ++i)
+            f.push_back(i % 11 == 0 ? f.back() : f.back() + step(random));
+        LineTo(f, 0, 40);
+        Hold(f, 0, 400);
+        LineTo(f, 2000, 12);
+        LineTo(f, 700, 100);
+        Hold(f, 700, 600);
+        Recording jump(f, 700, 0, 1200);
+        CMAnalysis analysis(jump.performance);
+        const TestResults& r = analysis.Results();
+        ASSERT_LT(r.MinForceIndex, r.MaxForceIndex);
+        for (int interval : {1, 5, 15, 40}) {
+            const int a = r.MinForceIndex, b = r.MaxForceIndex;
+            const int e = static_cast<int>(interval * 1200.0 * 0.001);
+            int best = 0;
+            for (int i = 0; i < (b - a) + e && a + e + i < int(f.size()); ++i) {
+                const int g = static_cast<int>(f[a + i]), h = static_cast<int>(f[a + e + i]);
+                if (g < h)
+                    best = std::max(best, analysis.GetRateOfForce(g, h));
+            }
+            ASSERT_EQ(analysis.GetMaxRateOfForce(interval), best) << round << ", " << interval;
+            EXPECT_GT(best, 0);
+        }
+    }
+}
+
+TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesAndFlight) {
+    std::vector<float> f = HandCounterMovement();
+    f[164] = 5; // the first flight sample is exactly S; 165 is 0
+    Recording jump(f, 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.TakeoffIndex, 165); // the first sample strictly below S
+    EXPECT_EQ(r.EndFlag, 165);
+    EXPECT_DOUBLE_EQ(r.ContractionTime, 65);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 201); // from 163, the last sample above S
+    EXPECT_EQ(r.PhaseTime, 65);
+}
+
+TEST_F(CMAnalysisTest, ARecordingThatOnlyTouchesTheStartThresholdFailsConstruction) {
+    std::vector<float> f = HandCounterMovement();
+    for (int k = 164; k < 365; ++k)
+        f[k] = 5;
+    Recording jump(f, 100, 0, 1000);
+    EXPECT_THROW(CMAnalysis{jump.performance}, ContractionTimeError);
+}
+
+TEST_F(CMAnalysisTest, NoStandingBeforeTheTakeoffGivesTheWholeRecordAsPhase) {
+    // The last sample at or above W before the take-off is sample 0.
+    std::vector<float> f{100};
+    LineTo(f, 40, 3);
+    Hold(f, 0, 200);
+    LineTo(f, 400, 4);
+    LineTo(f, 100, 10);
+    Hold(f, 100, 100);
+    Recording jump(f, 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.AutoStartFlag, 0);
+    EXPECT_EQ(r.StartFlag, 0);
+    EXPECT_EQ(r.TakeoffIndex, 4);
+    EXPECT_EQ(r.EndFlag, 4); // moved to the take-off by the contraction time
+    analysis.FindPhases();
+    EXPECT_EQ(analysis.Results().EndFlag, int(f.size()) - 1);
+}
+
+TEST_F(CMAnalysisTest, AnOnsetCloseToTheTakeoffGivesStartFlagOne) {
+    std::vector<float> f;
+    Hold(f, 100, 100);
+    LineTo(f, 60, 3);  // 100 ... 102, minimum at 102
+    LineTo(f, 300, 4); // 103 ... 106
+    LineTo(f, 100, 4); // 107 ... 110: the last sample at W is 110
+    LineTo(f, 0, 4);
+    Hold(f, 0, 200);
+    LineTo(f, 400, 4);
+    LineTo(f, 100, 10);
+    Hold(f, 100, 100);
+    Recording jump(f, 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    // The onset 99 lies later than 110 - 15.
+    EXPECT_EQ(analysis.Results().StartFlag, 1);
+    EXPECT_EQ(analysis.Results().AutoStartFlag, 1);
+}
+
+TEST_F(CMAnalysisTest, APersonNeverAtBodyWeightGivesContractionStartMinusOne) {
+    std::vector<float> f = HandCounterMovement();
+    for (int k = 0; k <= 100; ++k)
+        f[k] = 90; // below 0.95 W from the first sample on
+    Recording jump(f, 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    EXPECT_EQ(analysis.Results().ContractionStart, -1);
+    EXPECT_DOUBLE_EQ(analysis.Results().ContractionTime, 165); // 164 - (-1)
+}
+
+TEST_F(CMAnalysisTest, APhaseTimeOfZeroStopsTheAnalysisWithTheMessage) {
+    // Take-off right after the first sample: the phase 0 ... 1 lasts less than a millisecond.
+    std::vector<float> f{100};
+    Hold(f, 0, 300);
+    LineTo(f, 400, 4);
+    LineTo(f, 100, 10);
+    Hold(f, 100, 100);
+    Recording jump(f, 100, 0, 1200);
+    ExpectStepFailure();
+    CMAnalysis analysis(jump.performance);
+    CheckStepFailureShown();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.PhaseTime, 0);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 300 * 1000.0 / 1200); // stored before the ratio
+    EXPECT_EQ(r.HeightByFlightTime, 0);
+    EXPECT_TRUE(r.ImpulseCurve.empty());
+}
+
+// Whole newtons: the backward scan keeps the truncated running maximum, so 100.3 N scanned after
+// 100.5 N (and earlier in time) takes the index although it is smaller.
+TEST_F(CMAnalysisTest, TheForceMaximumIsScannedOnWholeNewtons) {
+    std::vector<float> f;
+    Hold(f, 60, 100);
+    LineTo(f, 30, 10);    // unloading minimum 30 N at 109
+    LineTo(f, 100.3, 10); // 119 holds 100.3
+    Hold(f, 99, 2);       // 120, 121
+    f.push_back(100.5f);  // 122
+    LineTo(f, 0, 10);
+    Hold(f, 0, 200);
+    LineTo(f, 300, 4);
+    LineTo(f, 60, 10);
+    Hold(f, 60, 100);
+    Recording jump(f, 60, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForceIndex, 119);
+    EXPECT_FLOAT_EQ(r.MaxForce, 100.5f); // the true peak of the analysed phase
+    EXPECT_EQ(r.MinForceIndex, 109);
+    EXPECT_EQ(r.MinForce, 30);
+}
+
+TEST_F(CMAnalysisTest, StartingStrengthNeverReadsPastTheLastSample) {
+    // The unloading minimum lies 20 samples before the end of a cut-off recording.
+    std::vector<float> f;
+    Hold(f, 100, 100);
+    LineTo(f, 50, 10);
+    LineTo(f, 300, 5);
+    LineTo(f, 0, 3);
+    Hold(f, 0, 2);
+    Recording jump(f, 100, 0, 1000);
+    CMAnalysis analysis(jump.performance);
+    ASSERT_EQ(analysis.StartingStrengthIndex(), 109);
+    ASSERT_EQ(f.size(), 120u);
+    EXPECT_EQ(analysis.Results().StartingStrength, 0 - 50); // F[119] - F[109]
+}
+
+} // namespace

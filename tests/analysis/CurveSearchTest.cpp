@@ -1,0 +1,105 @@
+// The block-skipping searches give what the plain sample-by-sample loops give, at every block
+// edge, with NaN samples and with bounds outside the recording.
+
+#include "analysis/CurveSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace CurveSearch;
+
+namespace {
+
+int PlainFirst(const Curve& f, int from, int none, auto hit) {
+    for (int k = std::max(from, 0); k < int(f.size()); ++k)
+        if (hit(f[k]))
+            return k;
+    return none;
+}
+
+int PlainExtreme(const Curve& f, int from, int to, auto better) {
+    from = Clamp(from, int(f.size()));
+    to = Clamp(to, int(f.size()));
+    int best = from;
+    for (int k = from + 1; k <= to; ++k)
+        if (better(f[k], f[best]))
+            best = k;
+    return best;
+}
+
+// Curves of flat stretches (which blocks skip), steps and ramps, some samples NaN.
+Curve RandomCurve(std::mt19937& random, int n) {
+    std::uniform_int_distribution<int> kind(0, 3), length(1, 150);
+    std::uniform_real_distribution<float> level(-20, 2000);
+    Curve f;
+    while (int(f.size()) < n) {
+        const int count = length(random);
+        const float a = level(random), b = level(random);
+        for (int i = 0; i < count && int(f.size()) < n; ++i)
+            f.push_back(kind(random) == 0 ? a + (b - a) * i / count : a);
+    }
+    for (int i = 0; i < n / 97; ++i)
+        f[random() % n] = NAN;
+    return f;
+}
+
+TEST(CurveSearch, AgreesWithThePlainLoops) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + int(random() % 700);
+        const Curve f = RandomCurve(random, n);
+        std::uniform_int_distribution<int> index(-70, n + 70);
+        std::uniform_real_distribution<double> level(-20, 2000);
+        for (int q = 0; q < 20; ++q) {
+            const int from = index(random), to = index(random);
+            // A level a float holds exactly, and one it does not.
+            for (const double l : {std::round(level(random)), level(random) + 1e-9}) {
+                ASSERT_EQ(FirstAtMost(f, from, l, -5),
+                          PlainFirst(f, from, -5, [&](float v) { return v <= l; }));
+                ASSERT_EQ(FirstBelow(f, from, l, -5),
+                          PlainFirst(f, from, -5, [&](float v) { return v < l; }));
+                ASSERT_EQ(FirstAtLeast(f, from, l, n),
+                          PlainFirst(f, from, n, [&](float v) { return v >= l; }));
+            }
+            if (f.empty())
+                continue;
+            ASSERT_EQ(FirstMaximum(f, from, to),
+                      PlainExtreme(f, from, to, [](float a, float b) { return a > b; }))
+                << round << " " << from << " " << to;
+            ASSERT_EQ(FirstMinimum(f, from, to),
+                      PlainExtreme(f, from, to, [](float a, float b) { return a < b; }));
+
+            // A backward scan of truncated running maxima, as the force extremes do it.
+            int plainMax = 0, plainIndex = -1;
+            for (int k = std::min(from, n - 1); k >= 0; --k)
+                if (f[k] > plainMax)
+                    plainMax = int(f[k]), plainIndex = k;
+            int max = 0, maxIndex = -1;
+            ScanDown<false>(
+                f, from, [&](float v) { return v > max; },
+                [&](int k) { max = int(f[k]), maxIndex = k; });
+            ASSERT_EQ(maxIndex, plainIndex) << round << " " << from;
+            int plainMin = 5000, plainMinIndex = -1;
+            for (int k = std::min(from, n - 1); k >= 0; --k)
+                if (f[k] < plainMin)
+                    plainMin = int(f[k]), plainMinIndex = k;
+            int min = 5000, minIndex = -1;
+            ScanDown<true>(
+                f, from, [&](float v) { return v < min; },
+                [&](int k) { min = int(f[k]), minIndex = k; });
+            ASSERT_EQ(minIndex, plainMinIndex) << round << " " << from;
+        }
+    }
+}
+
+TEST(CurveSearch, AFirstSampleThatIsNaNStaysTheExtreme) {
+    const Curve f{NAN, 3, 900, -4};
+    EXPECT_EQ(FirstMaximum(f, 0, 3), 0);
+    EXPECT_EQ(FirstMinimum(f, 0, 3), 0);
+    EXPECT_EQ(FirstMaximum(f, 1, 3), 2);
+    EXPECT_EQ(FirstMinimum(f, 1, 3), 3);
+}
+
+} // namespace

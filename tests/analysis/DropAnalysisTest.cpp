@@ -1,0 +1,189 @@
+// The drop jump analysis on hand-made curves.
+
+#include "AnalysisTestSupport.h"
+
+#include "analysis/DropAnalysis.h"
+#include "classlib/Exception.h"
+#include "common/ScriptedResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace analysis_testing;
+
+namespace {
+
+class DropAnalysisTest : public AnalysisFixture {};
+
+// HandDrop at 1000 samples per second, W = 100 N, from a 400 mm box: the landing force reaches W
+// at 300, so the contact sample is 299 and the analysed phase starts 200 samples earlier, at 99.
+// The first sample below 5 N after 299 + 210 is 509 (in the flight); back from there the last
+// sample at or above W is 356, and the take-off (first sample below 5 N) 358. Flight from 358 to
+// the last sample at or below 50 N before the landing, 608: 250 samples. Contact from 300 (first
+// >= 50 N) to 358 (first <= 50 N from 305): 58 ms.
+TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
+    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    const double m = 100 * 0.10193679918450560;
+    EXPECT_EQ(r.DropHeight, 400);
+    EXPECT_EQ(r.StartFlag, 99);
+    EXPECT_EQ(r.AutoStartFlag, 99);
+    EXPECT_EQ(r.TakeoffIndex, 358);
+    EXPECT_EQ(r.EndFlag, 358);
+    EXPECT_EQ(r.AutoEndFlag, 358);
+    EXPECT_EQ(analysis.TakeoffSample(), 358);
+    EXPECT_EQ(analysis.LandingSample(), 608);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 250);
+    EXPECT_NEAR(r.HeightByFlightTime, 7.6640625, 1e-12);
+    EXPECT_NEAR(r.TakeoffVelocity, 0.7713737928170978, 1e-12);
+    EXPECT_NEAR(r.HeightByTakeoffVelocity, 3.032709114398751, 1e-12);
+    EXPECT_NEAR(r.ReactiveStrengthIndex, 3.032709114398751 * 10 / 58, 1e-12);
+    EXPECT_NEAR(r.FlightTimeRatio, 250.0 / 58, 1e-12);
+    // The window's net impulse is shifted by its mean over the contact 300 ... 357.
+    EXPECT_NEAR(r.MaxImpulse, 16.795948275862056, 1e-9);
+    EXPECT_NEAR(r.MaxCurveImpulse, 16.795948275862056, 1e-9);
+    EXPECT_NEAR(r.MaxVelocity, 16.795948275862056 / m, 1e-9);
+    ASSERT_EQ(r.ImpulseCurve.size(), 259u); // e - s values, from StartFlag on
+    EXPECT_NEAR(r.ImpulseCurve[0], 0.3659482758620818, 1e-9);
+    // Push-off peak 900 N (first plateau sample 323); the valley before it is 313 (600 N).
+    EXPECT_EQ(r.MaxForce, 900);
+    EXPECT_NEAR(r.RelativeMaxForce, 88.29, 1e-9);
+    EXPECT_EQ(analysis.StartingStrengthIndex(), 313);
+    EXPECT_EQ(r.StartingStrength, 900 - 600); // 30 ms after the valley
+    EXPECT_NEAR(r.MaxPower, 980.019, 1e-6);
+    EXPECT_NEAR(r.MeanPower, 149.92397635135114, 1e-9);
+    EXPECT_NEAR(r.MeanForce, 163.12741312741312, 1e-9);
+    EXPECT_EQ(r.LastSampleForce, 100);
+    EXPECT_EQ(r.FirstSampleForce, 0);
+    // No contraction, extremes, carried values or power per kilogram.
+    EXPECT_EQ(r.ContractionTime, 0);
+    EXPECT_EQ(r.MinForceIndex, 0);
+    EXPECT_EQ(r.MaxForceIndex, 0);
+    EXPECT_EQ(r.PhaseTime, 0);
+    EXPECT_EQ(r.TotalSampleCount, 0);
+    EXPECT_EQ(r.RelativeMaxPower, 0);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff) {
+    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    const std::vector<double>& b = analysis.Results().DisplacementCurve;
+    ASSERT_EQ(b.size(), 800u);
+    for (int k = 0; k < 99; ++k)
+        ASSERT_EQ(b[k], 0.4) << k;
+    EXPECT_NEAR(b[358], 0.2100348046982764, 1e-9);
+    for (int k = 358; k < 800; ++k)
+        ASSERT_EQ(b[k], b[357]) << k;
+    EXPECT_NEAR(analysis.Results().MaxDisplacement, 0.40008473810344836, 1e-12);
+}
+
+TEST_F(DropAnalysisTest, ALaterDropHeightMovesOnlyTheDisplacement) {
+    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    const TestResults before = analysis.Results();
+    analysis.Results().DropHeight = 200;
+    analysis.ComputeResults();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.DisplacementCurve[0], 0.2);
+    EXPECT_NEAR(r.MaxDisplacement, 0.20008473810344832, 1e-12);
+    EXPECT_NEAR(r.DisplacementCurve[799], 0.010034804698276037, 1e-9);
+    EXPECT_EQ(r.TakeoffVelocity, before.TakeoffVelocity);
+    EXPECT_EQ(r.HeightByTakeoffVelocity, before.HeightByTakeoffVelocity);
+    EXPECT_EQ(r.HeightByFlightTime, before.HeightByFlightTime);
+    EXPECT_EQ(r.MaxVelocity, before.MaxVelocity);
+    EXPECT_EQ(r.MaxForce, before.MaxForce);
+    EXPECT_EQ(r.MaxPower, before.MaxPower);
+    EXPECT_EQ(r.MeanPower, before.MeanPower);
+    EXPECT_EQ(r.ImpulseCurve, before.ImpulseCurve);
+    EXPECT_EQ(r.ReactiveStrengthIndex, before.ReactiveStrengthIndex);
+    EXPECT_EQ(r.FlightTimeRatio, before.FlightTimeRatio);
+}
+
+// The take-off velocity integrates the contact from the touchdown velocity of the fall, so it
+// neither depends on where the analysed phase starts nor on the 200 samples of falling before.
+TEST_F(DropAnalysisTest, TakeoffVelocityStartsFromTheTouchdownVelocity) {
+    Recording fromBox(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(fromBox.performance);
+    Recording noBox(HandDrop(), 100, 2, 1000, 0);
+    DropAnalysis withoutHeight(noBox.performance);
+    // The contact's net impulse from 299 to 357 over m.
+    EXPECT_NEAR(withoutHeight.Results().TakeoffVelocity, 3.5728019999999985, 1e-12);
+    EXPECT_NEAR(analysis.Results().TakeoffVelocity, 3.5728019999999985 - std::sqrt(2 * 9.81 * 0.4),
+                1e-12);
+
+    const double takeoffVelocity = analysis.Results().TakeoffVelocity;
+    const double maxVelocity = analysis.Results().MaxVelocity;
+    analysis.SetStartFlag(250);
+    analysis.SetEndFlag(380);
+    analysis.ComputeResults();
+    EXPECT_EQ(analysis.Results().TakeoffVelocity, takeoffVelocity);
+    EXPECT_NE(analysis.Results().MaxVelocity, maxVelocity);
+}
+
+TEST_F(DropAnalysisTest, ForceRecruitmentIsAlwaysZero) {
+    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    EXPECT_EQ(analysis.GetTimeBetweenForces(0, 1000), 0);
+    EXPECT_EQ(analysis.GetRateOfForce(0, 1000), 0);
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(0, 90), 0);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(0, 90), 0);
+    EXPECT_EQ(analysis.GetMaxRateOfForce(15), 0);
+}
+
+TEST_F(DropAnalysisTest, AContactBeginningAtTheEndFlagIsAFaultAndOneAfterItNoShift) {
+    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    analysis.SetEndFlag(300); // the first sample at or above E from StartFlag
+    EXPECT_THROW(analysis.ComputeResults(), classlib::Exception);
+
+    analysis.SetEndFlag(290); // contact after the end: nothing to shift by
+    analysis.ComputeResults();
+    const TestResults& r = analysis.Results();
+    ASSERT_EQ(r.ImpulseCurve.size(), 191u);
+    EXPECT_EQ(r.ImpulseCurve[0], 0);
+    // Falling for 190 samples: the net impulse is -W dt per sample.
+    EXPECT_NEAR(r.ImpulseCurve[190], -190 * 100 * 0.001, 1e-9);
+}
+
+TEST_F(DropAnalysisTest, AnEmptyPlateHasNoContactAndStopsWithTheMessage) {
+    Recording jump(std::vector<float>(1200, 0.0f), 700, 2, 1200, 300);
+    ExpectStepFailure();
+    DropAnalysis analysis(jump.performance);
+    CheckStepFailureShown();
+    EXPECT_TRUE(analysis.Results().Analysed);
+    EXPECT_EQ(analysis.Results().ReactiveStrengthIndex, 0);
+}
+
+TEST_F(DropAnalysisTest, ALandingWithinTheFirst200SamplesStartsAtTheFirstSample) {
+    std::vector<float> f = HandDrop();
+    f.erase(f.begin(), f.begin() + 250); // the landing at 50
+    Recording jump(f, 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.StartFlag, 0);
+    EXPECT_EQ(r.TakeoffIndex, 108);
+    EXPECT_EQ(r.ImpulseCurve.size(), 108u);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 250);
+    EXPECT_NEAR(r.TakeoffVelocity, 3.5728019999999985 - std::sqrt(2 * 9.81 * 0.4), 1e-12);
+}
+
+TEST_F(DropAnalysisTest, PeakAndValleySearchesStayInsideTheRecording) {
+    // A recording cut right at the take-off: the peak search would read two samples past it, the
+    // valley search two before the first sample.
+    std::vector<float> f;
+    Hold(f, 0, 205);
+    LineTo(f, 300, 3);
+    Hold(f, 300, 250);
+    LineTo(f, 0, 3);
+    Recording jump(f, 100, 2, 1000, 100);
+    DropAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForce, 300);
+    EXPECT_EQ(r.EndFlag, int(f.size()) - 1);
+    EXPECT_EQ(analysis.StartingStrengthIndex(), 0);
+}
+
+} // namespace
