@@ -1,0 +1,252 @@
+#include "data/Settings.h"
+
+#include "classlib/Exception.h"
+#include "classlib/IniFile.h"
+#include "classlib/Paths.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Sections of settings.ini.
+constexpr const char* Calibration = "Calibration";
+constexpr const char* Test = "Test";
+constexpr const char* Analysis = "Analysis";
+constexpr const char* General = "General";
+constexpr const char* Backup = "BackupPath";
+constexpr const char* Database = "Database";
+constexpr const char* GDA = "GDA";
+constexpr const char* Sync = "Sync";
+constexpr const char* Previous = "Previous Calibration";
+
+// The database key is given as 32 hexadecimal digits.
+constexpr const char* CipherKey = "Cipher Key";
+constexpr std::size_t KeyLength = 16;
+
+constexpr classlib::DateTime DefaultPreviousTime = 35065.0; // 1 January 1996
+
+std::string Indexed(const char* name, int index) {
+    return name + std::to_string(index);
+}
+
+std::string SyncKey(std::size_t index) {
+    return "DB" + std::to_string(index + 1);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+Settings& Settings::Instance() {
+    static Settings settings(DefaultFile());
+    return settings;
+}
+
+Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
+
+std::filesystem::path Settings::DefaultFile() {
+    return classlib::ConfigFolder() / "settings.ini";
+}
+
+std::string Settings::DefaultDatabasePath() {
+    return (classlib::DataFolder() / "KyvDB30" / "kyv.s3db").string();
+}
+
+std::string Settings::DefaultLogFile() {
+    return (classlib::ConfigFolder() / "calibration.log").string();
+}
+
+bool Settings::Load() {
+    classlib::IniFile ini(file_);
+    // A file that exists but cannot be read leaves every setting as it was.
+    if (!ini.Load())
+        return false;
+
+    calibratedBy_ = ini.ReadString(Previous, "Calibrated By", "Anonymous");
+    previousTime_ = ini.ReadFloat(Previous, "Time", DefaultPreviousTime);
+    previousWeight_ = ini.ReadInteger(Previous, "CalibrationWeight", 20000);
+    numberOfSensors_ = ini.ReadInteger(Previous, "Number Of Sensors", 0);
+    calibrationWeight_ = ini.ReadInteger(Calibration, "CalibrationWeight", 20000);
+    frInterval_ = ini.ReadInteger(Analysis, "FRInterval", 15);
+    StartFlightThreshold = ini.ReadInteger(Analysis, "Start Flight Threshold", 5);
+    EndFlightThreshold = ini.ReadInteger(Analysis, "End Flight Threshold", 50);
+    checkWeight_ = ini.ReadInteger(Calibration, "Check Weight", 500);
+    useWeightCheck_ = ini.ReadBool(Test, "Use Weight Check", false);
+    SaveTestAutomatically = ini.ReadBool(Test, "Save Test Automatically", false);
+    VududRepeatJump = ini.ReadBool(Test, "Vudud Repeat Jump", false);
+    Countdown = ini.ReadInteger(Test, "Countdown", 8);
+    RememberWeight = ini.ReadBool(Test, "Remember Weight", false);
+    ExportSubjectName = ini.ReadBool(Analysis, "Export Subject Name", true);
+    logFile_ = ini.ReadString(Calibration, "LogFile", DefaultLogFile());
+    backupPath_ = ini.ReadString(Backup, "Path", "");
+    optionalPath_ = ini.ReadString(Database, "Optional Path", DefaultDatabasePath());
+    country_ = ini.ReadString(General, "Country", "Finland");
+    siUnits_ = ini.ReadBool(General, "SI Units", true);
+    fatigueTime_ = ini.ReadInteger(General, "Fatigue Time", 60);
+    maxPowerFormula_ = ini.ReadInteger(Analysis, "Max Power Formula", 0);
+    averagePowerFormula_ = ini.ReadInteger(Analysis, "Average Power Formula", 0);
+    for (int i = 0; i < SensorCount; ++i) {
+        x_[i] = ini.ReadInteger(Previous, Indexed("X", i), 0);
+        y_[i] = ini.ReadInteger(Previous, Indexed("Y", i), 0);
+        slopes_[i] = static_cast<float>(ini.ReadFloat(Previous, Indexed("SlopeChannel", i), 0.0));
+        intercepts_[i] =
+            static_cast<float>(ini.ReadFloat(Previous, Indexed("Interception", i), 1.0));
+        zeroValues_[i] = static_cast<float>(ini.ReadFloat(Previous, Indexed("ZeroValue", i), 1.0));
+    }
+    GDAValues = ini.ReadInteger(GDA, "Values", 0);
+    GDAMode = ini.ReadInteger(GDA, "Mode", 0);
+    GDASamplingRate = ini.ReadInteger(GDA, "SamplingRate", 20);
+    GDASamplingTime = ini.ReadInteger(GDA, "SamplingTime", 10000);
+    GDAView = ini.ReadInteger(GDA, "View", 4);
+    for (std::size_t i = 0; i < syncDatabases_.size(); ++i)
+        syncDatabases_[i] = ini.ReadString(Sync, SyncKey(i), "");
+    cipherKey_ = ini.ReadString(Database, CipherKey, "");
+    return true;
+}
+
+bool Settings::Save() {
+    classlib::IniFile ini(file_);
+    // Saving over a file that could not be read would drop the entries of other programs.
+    if (!ini.Load())
+        return false;
+
+    ini.WriteString(Previous, "Calibrated By", calibratedBy_);
+    ini.WriteFloat(Previous, "Time", previousTime_);
+    ini.WriteInteger(Previous, "CalibrationWeight", previousWeight_);
+    ini.WriteInteger(Previous, "Number Of Sensors", numberOfSensors_);
+    ini.WriteInteger(Calibration, "CalibrationWeight", calibrationWeight_);
+    ini.WriteInteger(Calibration, "Check Weight", checkWeight_);
+    ini.WriteInteger(Test, "Use Weight Check", useWeightCheck_ ? 1 : 0);
+    ini.WriteBool(Test, "Save Test Automatically", SaveTestAutomatically);
+    ini.WriteBool(Test, "Vudud Repeat Jump", VududRepeatJump);
+    ini.WriteInteger(Analysis, "FRInterval", frInterval_);
+    ini.WriteInteger(Analysis, "Start Flight Threshold", StartFlightThreshold);
+    ini.WriteInteger(Analysis, "End Flight Threshold", EndFlightThreshold);
+    ini.WriteString(Calibration, "LogFile", logFile_);
+    ini.WriteString(Backup, "Path", backupPath_);
+    ini.WriteString(Database, "Optional Path", optionalPath_);
+    ini.WriteString(General, "Country", country_);
+    ini.WriteBool(General, "SI Units", siUnits_);
+    ini.WriteInteger(General, "Fatigue Time", fatigueTime_);
+    ini.WriteInteger(Analysis, "Max Power Formula", maxPowerFormula_);
+    ini.WriteInteger(Analysis, "Average Power Formula", averagePowerFormula_);
+    ini.WriteInteger(Test, "Countdown", Countdown);
+    ini.WriteBool(Analysis, "Export Subject Name", ExportSubjectName);
+    ini.WriteBool(Test, "Remember Weight", RememberWeight);
+    for (int i = 0; i < SensorCount; ++i) {
+        ini.WriteInteger(Previous, Indexed("X", i), x_[i]);
+        ini.WriteInteger(Previous, Indexed("Y", i), y_[i]);
+        ini.WriteFloat(Previous, Indexed("SlopeChannel", i), slopes_[i]);
+        ini.WriteFloat(Previous, Indexed("Interception", i), intercepts_[i]);
+        ini.WriteFloat(Previous, Indexed("ZeroValue", i), zeroValues_[i]);
+    }
+    ini.WriteInteger(GDA, "Values", GDAValues);
+    ini.WriteInteger(GDA, "Mode", GDAMode);
+    ini.WriteInteger(GDA, "SamplingRate", GDASamplingRate);
+    ini.WriteInteger(GDA, "SamplingTime", GDASamplingTime);
+    ini.WriteInteger(GDA, "View", GDAView);
+    for (std::size_t i = 0; i < syncDatabases_.size(); ++i)
+        ini.WriteString(Sync, SyncKey(i), syncDatabases_[i]);
+    // The database key is configuration the program never changes: its entry stays as the user
+    // wrote it.
+    return ini.Save();
+}
+
+void Settings::GetSyncDatabases(std::string& db1, std::string& db2, std::string& db3,
+                                std::string& db4, std::string& db5) const {
+    db1 = syncDatabases_[0];
+    db2 = syncDatabases_[1];
+    db3 = syncDatabases_[2];
+    db4 = syncDatabases_[3];
+    db5 = syncDatabases_[4];
+}
+
+void Settings::SetSyncDatabases(const std::string& db1, const std::string& db2,
+                                const std::string& db3, const std::string& db4,
+                                const std::string& db5) {
+    syncDatabases_ = {db1, db2, db3, db4, db5};
+}
+
+std::string Settings::GetPreviousCalibrationTimeText() const {
+    return classlib::DateTimeToString(previousTime_);
+}
+
+void Settings::CheckSensor(int sensor) {
+    if (sensor < 0 || sensor >= SensorCount)
+        throw classlib::Exception("Sensor index out of range: " + std::to_string(sensor));
+}
+
+int Settings::GetX(int sensor) const {
+    CheckSensor(sensor);
+    return x_[sensor];
+}
+
+int Settings::GetY(int sensor) const {
+    CheckSensor(sensor);
+    return y_[sensor];
+}
+
+float Settings::GetSlopeChannel(int sensor) const {
+    CheckSensor(sensor);
+    return slopes_[sensor];
+}
+
+float Settings::GetInterception(int sensor) const {
+    CheckSensor(sensor);
+    return intercepts_[sensor];
+}
+
+float Settings::GetZeroValue(int sensor) const {
+    CheckSensor(sensor);
+    return zeroValues_[sensor];
+}
+
+void Settings::SetPreviousCalibration(std::span<const float, SensorCount> slopes,
+                                      std::span<const float, SensorCount> intercepts,
+                                      std::span<const float, SensorCount> zeroValues,
+                                      const std::string& calibratedBy, int weight,
+                                      int numberOfSensors, classlib::DateTime time,
+                                      std::span<const int, SensorCount> x,
+                                      std::span<const int, SensorCount> y) {
+    // All four sensors are kept, also for a three-sensor platform.
+    std::copy(slopes.begin(), slopes.end(), slopes_.begin());
+    std::copy(intercepts.begin(), intercepts.end(), intercepts_.begin());
+    std::copy(zeroValues.begin(), zeroValues.end(), zeroValues_.begin());
+    calibratedBy_ = calibratedBy;
+    previousWeight_ = weight;
+    numberOfSensors_ = numberOfSensors;
+    previousTime_ = time;
+    std::copy(x.begin(), x.end(), x_.begin());
+    std::copy(y.begin(), y.end(), y_.begin());
+    Save();
+}
+
+bool Settings::GetDatabaseKey(std::vector<std::uint8_t>& key, int& length) const {
+    key.clear();
+    length = 0;
+    if (cipherKey_.size() != 2 * KeyLength)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(KeyLength);
+    for (std::size_t i = 0; i < cipherKey_.size(); i += 2) {
+        const int high = HexDigit(cipherKey_[i]);
+        const int low = HexDigit(cipherKey_[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    key = std::move(bytes);
+    length = static_cast<int>(key.size());
+    return true;
+}
