@@ -40,6 +40,8 @@ public:
 
     // The zero pre-calibration: hardware offsets so that the unloaded reading equals Z_i.
     void ZeroOffsets();
+    // A restarted converter forgets its offsets: the unloaded reading is Z_i + drift_i again.
+    void ResetOffsets() { offsets_ = {}; }
     // The hardware offset of a channel, counts.
     int32_t HardwareOffset(int channel) const { return offsets_.at(channel); }
 
