@@ -6,13 +6,15 @@
 #include "data/CKyvParameterCtrl.h"
 #include "usb/Link.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* SentCaption = "[PC -> Platform]";
 constexpr const char* ReceivedCaption = "[Platform -> PC]";
@@ -59,7 +61,7 @@ bool HDConnectionCtrl::Open() {
         usb::Status::Ok)
         return false;
     Thread = std::make_unique<HDConnectionThread>(
-        Data, *link_, [this](uint64_t acquisition) { FinishAcquisitionOf(acquisition); });
+        Data, *link_, [this](uint64_t acquisition) { ReaderDone(acquisition); });
     DoneCallback = nullptr;
     return true;
 }
@@ -440,19 +442,52 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     if (!Acquire(ms))
         return nullptr;
     const uint64_t acquisition = acquisition_;
-    const int timeout = int(std::min<uint64_t>(uint64_t(ms) + AcquisitionGrace, INT32_MAX));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(uint64_t(ms) + AcquisitionGrace);
+    // Ended once the reader's notice of the end has been served: the stop command has gone out
+    // and the done callback has run.
+    auto ended = [&] { return doneNoticed_ == acquisition; };
     // With -early 0 the wait processes no window messages.
     const bool processMessages = CKyvParameterCtrl::Instance().EarlyValue != 0;
-    const auto result = processMessages ? Data.ReadDoneEvent.WaitProcessingMessages(timeout)
-                                        : Data.ReadDoneEvent.Wait(timeout);
-    if (result == classlib::Event::WaitResult::Timeout) {
+    bool done = false;
+    if (processMessages && QCoreApplication::instance() != nullptr)
+        done = WaitProcessingMessages(ended, deadline);
+    else if (Thread)
+        done = Thread->ServeCallsUntil(ended, deadline);
+    else
+        Data.ConnectionEvent.Wait(
+            int(std::min<uint64_t>(uint64_t(ms) + AcquisitionGrace, INT32_MAX)));
+    if (!done) {
         classlib::ShowMessage(processMessages ? "Timeout occured" : "Timeout occured!");
         return nullptr;
     }
-    // The reader's own notice may not have been delivered yet: finish here, so that the stop
-    // command and the done callback have run when the caller gets the data.
-    FinishAcquisitionOf(acquisition);
     return &Data;
+}
+
+bool HDConnectionCtrl::WaitProcessingMessages(const std::function<bool()>& ended,
+                                              Clock::time_point deadline) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QEventLoop* outer = std::exchange(waitLoop_, &loop);
+    while (!ended()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        timer.start(int(std::min<int64_t>(left.count(), INT32_MAX)));
+        // A non-zero code: the application is quitting, and a new loop would return at once.
+        if (loop.exec() != 0)
+            break;
+    }
+    waitLoop_ = outer;
+    return ended();
+}
+
+void HDConnectionCtrl::ReaderDone(uint64_t acquisition) {
+    FinishAcquisitionOf(acquisition);
+    doneNoticed_ = acquisition;
+    if (waitLoop_)
+        waitLoop_->quit();
 }
 
 void HDConnectionCtrl::FinishAcquisitionOf(uint64_t acquisition) {

@@ -157,7 +157,7 @@ TEST_F(ConnectionTest, FinishAcquisitionAbortsAnUnboundedAcquisition) {
     ASSERT_TRUE(Eventually([&] { return connection->GetLatestSample(elapsed, values); }));
     EXPECT_GT(values[0], 1000);
     ASSERT_TRUE(
-        Eventually([&] { return connection->Data.ElapsedMs(connection->Data.SampleIndex) > 100; }));
+        Eventually([&] { return connection->GetLatestSample(elapsed, values) && elapsed > 100; }));
     connection->FinishAcquisition();
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
