@@ -189,6 +189,11 @@ bool HDConnectionCtrl::WriteFrame(const std::vector<uint8_t>& frame) {
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs) {
+    return ReadResponse(expectedLength, timeoutMs, false);
+}
+
+uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs,
+                                       bool streamFollows) {
     ReplyText.clear();
     if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout)
         return Status = HDProtocol::ReplyNoCharacter;
@@ -209,7 +214,9 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
-    const uint32_t count = std::min<uint32_t>(queued, uint32_t(Data.RxBuffer.size()));
+    // Behind the start reply the first sample block may follow at once: it is the reader's.
+    const uint32_t count =
+        std::min<uint32_t>(streamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
     uint32_t read = 0;
     if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
         return Status = HDProtocol::ReplyReadFailed;
@@ -270,7 +277,7 @@ bool HDConnectionCtrl::StartAcquisition() {
     Status = HDProtocol::ReplyOk;
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Start)))
         return false;
-    if (ReadResponse(3, ReplyTimeout) != HDProtocol::ReplyOk)
+    if (ReadResponse(3, ReplyTimeout, true) != HDProtocol::ReplyOk)
         return false;
     acquisition_ = Data.BeginAcquisition();
     finished_ = false;
@@ -281,6 +288,8 @@ bool HDConnectionCtrl::StartAcquisition() {
 bool HDConnectionCtrl::StopAcquisition() {
     ResetEvents();
     link_->Purge(usb::Link::PurgeRx | usb::Link::PurgeTx);
+    // Blocks that came before the purge signalled it: wait for what follows the command.
+    RxEvent.Reset();
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Stop)))
         return false;
     if (RxEvent.Wait(int(StopReplyTimeout)) == classlib::Event::WaitResult::Timeout)

@@ -125,6 +125,8 @@ public:
 
 private:
     void ResetEvents();
+    // With streamFollows only the reply's own bytes are taken, leaving what follows queued.
+    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
     // The reader thread's notice that the acquisition has reached its duration.
