@@ -288,27 +288,46 @@ bool HDConnectionCtrl::StartAcquisition() {
 bool HDConnectionCtrl::StopAcquisition() {
     ResetEvents();
     link_->Purge(usb::Link::PurgeRx | usb::Link::PurgeTx);
-    // Blocks that came before the purge signalled it: wait for what follows the command.
     RxEvent.Reset();
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Stop)))
         return false;
-    if (RxEvent.Wait(int(StopReplyTimeout)) == classlib::Event::WaitResult::Timeout)
-        return false;
-    Data.ConnectionEvent.Wait(50);
-    // Drain the rest of the block in progress and the acknowledgement.
+    uint32_t blockLength = 0;
+    {
+        std::lock_guard lock(Data.CriticalSection());
+        blockLength = Data.BlockLength;
+    }
+    // The platform finishes the block in progress before it acknowledges, and how soon either
+    // comes is up to the platform: read whole blocks until the acknowledgement itself has come,
+    // so that neither is left for the next command's reply.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(StopReplyTimeout);
+    std::vector<uint8_t> pending;
     for (;;) {
         uint32_t queued = 0, tx = 0, events = 0;
-        if (link_->GetQueueStatus(queued, tx, events) != usb::Status::Ok || queued == 0)
-            break;
+        if (link_->GetQueueStatus(queued, tx, events) != usb::Status::Ok)
+            return false;
+        if (queued == 0) {
+            const auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+            RxEvent.Wait(int(std::min<long long>(left + 1, 10)));
+            RxEvent.Reset();
+            continue;
+        }
         const uint32_t count = std::min<uint32_t>(queued, uint32_t(Data.RxBuffer.size()));
         uint32_t read = 0;
         if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
             return false;
-        if (queued == 3)
-            break;
+        pending.insert(pending.end(), Data.RxBuffer.begin(), Data.RxBuffer.begin() + read);
+        if (HDProtocol::ScanForStopAcknowledgement(pending, blockLength)) {
+            link_->Purge(usb::Link::PurgeRx);
+            // A notice of what was just read or purged must not pass for the next reply.
+            RxEvent.Reset();
+            return true;
+        }
     }
-    link_->Purge(usb::Link::PurgeRx);
-    return true;
 }
 
 bool HDConnectionCtrl::PrecalibrateZero() {

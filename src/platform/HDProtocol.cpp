@@ -94,3 +94,30 @@ std::string HDProtocol::HexText(const uint8_t* bytes, size_t length) {
     }
     return text;
 }
+
+bool HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t>& pending, uint32_t blockLength) {
+    size_t pos = 0;
+    bool acknowledged = false;
+    while (pos < pending.size()) {
+        if (pending[pos] != FrameStart) {
+            ++pos;
+            continue;
+        }
+        if (pending.size() - pos < 3)
+            break;
+        if (pending[pos + 1] == Stop && pending[pos + 2] == FrameEnd) {
+            acknowledged = true;
+            pos += 3;
+            break;
+        }
+        if (pending[pos + 1] == SampleBlock && blockLength > 3) {
+            if (pending.size() - pos < blockLength)
+                break;
+            pos += blockLength;
+            continue;
+        }
+        ++pos;
+    }
+    pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pos));
+    return acknowledged;
+}

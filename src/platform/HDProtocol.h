@@ -51,6 +51,11 @@ public:
     static ReplyCode JudgeReply(const uint8_t* bytes, size_t n, size_t expected);
 
     // "d.ddc" of a version word: 0x1020 → "1.02a".
+    // Walks what arrived after a stop command: whole sample blocks of blockLength bytes and
+    // stray bytes are dropped, an incomplete frame at the end is kept for the next call. True
+    // once the acknowledgement 7F 05 FE has been found at the start of a frame.
+    static bool ScanForStopAcknowledgement(std::vector<uint8_t>& pending, uint32_t blockLength);
+
     static std::string VersionText(uint16_t word);
 
     // The hardware kind of the identify reply's byte 2 (its high nibble: 0 → 2, 8 → 0, C → 1);

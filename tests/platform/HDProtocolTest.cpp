@@ -90,3 +90,41 @@ TEST(HDProtocol, DumpShowsSixteenBytesALineWithTheirCharacters) {
 }
 
 } // namespace
+
+// What follows a stop command: the rest of the stream, whole blocks, then 7F 05 FE. Blocks here
+// are 9 bytes (7F 06 q, two samples of one sensor, X FE), and a block may hold 7F 05 FE.
+TEST(StopAcknowledgement, IsFoundOnlyAtAFrameStart) {
+    constexpr uint32_t block = 9;
+    const Bytes ack = {0x7F, 0x05, 0xFE};
+    const Bytes blockWithAckInside = {0x7F, 0x06, 0x01, 0x7F, 0x05, 0xFE, 0x00, 0x12, 0xFE};
+    struct Case {
+        const char* name;
+        std::vector<Bytes> arrivals;
+        bool acknowledged; // after the last arrival
+        size_t left;       // bytes kept for the next call
+    };
+    const Case cases[] = {
+        {"acknowledgement alone", {ack}, true, 0},
+        {"block then acknowledgement", {blockWithAckInside, ack}, true, 0},
+        {"block only: the look-alike inside it does not count", {blockWithAckInside}, false, 0},
+        {"block split across reads",
+         {{0x7F, 0x06, 0x01, 0x7F}, {0x05, 0xFE, 0x00, 0x12, 0xFE}},
+         false,
+         0},
+        {"acknowledgement split across reads", {{0x00, 0x7F, 0x05}, {0xFE}}, true, 0},
+        {"half a block kept", {{0x7F, 0x06, 0x01, 0x02}}, false, 4},
+        {"stray tail of a purged block first", {{0x12, 0x34, 0xFE, 0x7F, 0x05, 0xFE}}, true, 0},
+        {"nothing", {{}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes pending;
+        bool acknowledged = false;
+        for (const Bytes& arrival : c.arrivals) {
+            pending.insert(pending.end(), arrival.begin(), arrival.end());
+            acknowledged = HDProtocol::ScanForStopAcknowledgement(pending, block);
+        }
+        EXPECT_EQ(acknowledged, c.acknowledged);
+        EXPECT_EQ(pending.size(), c.left);
+    }
+}
