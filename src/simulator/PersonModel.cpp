@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace simulator {
 
@@ -17,9 +18,37 @@ constexpr double SwayPeriod = 2.5;    // s
 // Counter movement: the dip, then the push-off, then the landing (seconds).
 constexpr double DipDown = 0.15, DipUp = 0.15, DipDepth = 0.5; // depth as a share of weight
 constexpr double Rise = 0.20, Hold = 0.10, Push = 0.15;
-constexpr double LandingRise = 0.05, LandingFall = 0.25;
-// A rebound contact: rise, hold and push-off as shares of the contact time.
+constexpr double Landing = 0.30; // touchdown to standing
+// A rebound contact between its two edges: rise, hold and push-off as shares.
 constexpr double ContactRise = 0.2, ContactHold = 0.4, ContactPush = 0.4;
+// The steep straight edges where the force leaves or meets zero: a push-off falls smoothly to
+// EdgeFrom of its plateau and then straight to 0; a rebound's touchdown rises straight to
+// TouchdownTo of its plateau, a landing's straight to its peak.
+constexpr double Edge = 0.006; // s
+constexpr double EdgeFrom = 0.3, TouchdownTo = 0.8;
+
+// The net impulse (above body weight w) of a chain of segments.
+double NetImpulse(const std::vector<ForceSegment>& segments, double w) {
+    double net = 0;
+    for (const auto& s : segments)
+        net += s.Impulse() - w * s.duration;
+    return net;
+}
+
+// Appends phase(P), the segments of one phase for a plateau force P, with the P that gives
+// them the net impulse `wanted`: every segment's impulse is linear in P, so two evaluations
+// solve it exactly. Returns the largest force of the phase.
+template <typename Phase>
+double AppendSolved(Movement& m, const Phase& phase, double w, double wanted) {
+    const double at0 = NetImpulse(phase(0.0), w);
+    const double at1 = NetImpulse(phase(1.0), w);
+    double peak = 0;
+    for (const auto& s : phase((wanted - at0) / (at1 - at0))) {
+        m.Append(s);
+        peak = std::max(peak, s.Peak());
+    }
+    return peak;
+}
 
 } // namespace
 
@@ -56,36 +85,43 @@ Movement PersonModel::SteppingOff(double at) const {
 }
 
 double PersonModel::AppendPushOff(Movement& m, double v, double netSoFar) const {
-    // Net impulse of rise, hold and push-off: P (Rise/2 + Hold + Push/2) - W (Rise/2 + Hold +
-    // Push) + netSoFar must equal m v, which gives the plateau P.
+    // Rise, hold and push-off from body weight, ending at F = 0 with m v of net impulse since
+    // the person was at rest.
     const double w = Weight();
-    const double peak =
-        (mass_ * v - netSoFar + w * (Rise / 2 + Hold + Push)) / (Rise / 2 + Hold + Push / 2);
-    m.Append(ForceSegment::Ramp(w, peak, Rise));
-    m.Append(ForceSegment::Constant(peak, Hold));
-    m.Append(ForceSegment::Ramp(peak, 0, Push));
-    return peak;
+    const auto phase = [w](double p) {
+        return std::vector<ForceSegment>{ForceSegment::Ramp(w, p, Rise),
+                                         ForceSegment::Constant(p, Hold),
+                                         ForceSegment::Ramp(p, EdgeFrom * p, Push - Edge),
+                                         ForceSegment::Linear(EdgeFrom * p, 0, Edge)};
+    };
+    return AppendSolved(m, phase, w, mass_ * v - netSoFar);
 }
 
 void PersonModel::AppendContact(Movement& m, double vIn, double vOut, double tc,
                                 double& peak) const {
-    // A rebound turns the landing velocity vIn round into the take-off velocity vOut:
-    // P tc (Rise/2 + Hold + Push/2) - W tc = m (vIn + vOut).
-    const double share = ContactRise / 2 + ContactHold + ContactPush / 2;
-    peak = (mass_ * (vIn + vOut) + Weight() * tc) / (share * tc);
-    m.Append(ForceSegment::Ramp(0, peak, ContactRise * tc));
-    m.Append(ForceSegment::Constant(peak, ContactHold * tc));
-    m.Append(ForceSegment::Ramp(peak, 0, ContactPush * tc));
+    // A rebound turns the landing velocity vIn round into the take-off velocity vOut: a net
+    // impulse of m (vIn + vOut) from touchdown to take-off.
+    const double inner = tc - 2 * Edge;
+    const auto phase = [inner](double p) {
+        return std::vector<ForceSegment>{
+            ForceSegment::Linear(0, TouchdownTo * p, Edge),
+            ForceSegment::Ramp(TouchdownTo * p, p, ContactRise * inner),
+            ForceSegment::Constant(p, ContactHold * inner),
+            ForceSegment::Ramp(p, EdgeFrom * p, ContactPush * inner),
+            ForceSegment::Linear(EdgeFrom * p, 0, Edge)};
+    };
+    peak = AppendSolved(m, phase, Weight(), mass_ * (vIn + vOut));
 }
 
 void PersonModel::AppendLandingAndStand(Movement& m, double v) const {
-    // Comes to rest: L (LandingRise + LandingFall) / 2 - W (LandingRise + LandingFall / 2) = m v.
+    // Touches down with velocity v and comes to rest: a net impulse of m v.
     const double w = Weight();
-    const double peak =
-        (mass_ * v + w * (LandingRise + LandingFall / 2)) / ((LandingRise + LandingFall) / 2);
-    m.Append(ForceSegment::Ramp(0, peak, LandingRise));
-    m.Append(ForceSegment::Ramp(peak, w, LandingFall));
-    m.SetSettledAt(m.LastSegmentStart() + LandingFall);
+    const auto phase = [w](double l) {
+        return std::vector<ForceSegment>{ForceSegment::Linear(0, l, Edge),
+                                         ForceSegment::Ramp(l, w, Landing - Edge)};
+    };
+    AppendSolved(m, phase, w, mass_ * v);
+    m.SetSettledAt(m.LastSegmentStart() + Landing - Edge);
     m.Append(ForceSegment::Sway(w, SwayAmplitude, SwayPeriod, Open));
 }
 
@@ -164,10 +200,11 @@ Movement PersonModel::Hops(const HopSeries& series, double onset) const {
         const double elapsed = (landing - onset) / series.duration;
         if (landing - onset >= series.duration)
             break;
-        const double vOut = series.fatiguing ? series.takeOffVelocity * (1 - 0.3 * elapsed)
-                                             : series.takeOffVelocity;
-        const double tc =
-            series.fatiguing ? series.contactTime * (1 + 0.6 * elapsed) : series.contactTime;
+        const double vOut = series.fatiguing
+                                ? series.takeOffVelocity * (1 - series.velocityLoss * elapsed)
+                                : series.takeOffVelocity;
+        const double tc = series.fatiguing ? series.contactTime * (1 + series.contactGain * elapsed)
+                                           : series.contactTime;
         double peak = 0;
         AppendContact(hops, vIn, vOut, tc, peak);
         hops.AddTruth(Truth(vOut, landing, landing + tc, peak));

@@ -11,7 +11,10 @@ namespace simulator {
 // The person on the platform: body mass and the movements the person can perform. Every
 // movement is a chain of force segments whose impulse is known in closed form, built so that
 // it meets its truth exactly (each contact's net impulse gives the take-off velocity asked
-// for, each flight lasts 2 v / g). Plain value type; not thread-safe by itself.
+// for, each flight lasts 2 v / g). Where the force leaves or meets zero (take-off, touchdown,
+// landing) the curve is a steep straight edge, as in real jumps, so an analysis finding those
+// instants by a small force threshold lands within a fraction of a sample of the truth; dip
+// and rise are smooth. Plain value type; not thread-safe by itself.
 class PersonModel {
 public:
     static constexpr double Gravity = 9.81; // m/s^2, as the analysis uses it
@@ -20,7 +23,9 @@ public:
         double takeOffVelocity = 1.7; // m/s of every hop (the first when fatiguing): ~15 cm
         double contactTime = 0.25;    // s of every contact (the first when fatiguing)
         double duration = 60;         // s of hopping from the first movement on
-        bool fatiguing = false;       // take-off velocity falls by 30 %, contacts grow by 60 %
+        bool fatiguing = false;       // take-off velocity falls, contacts grow, linearly in time
+        double velocityLoss = 0.3;    // fatiguing: share of the take-off velocity lost by the end
+        double contactGain = 0.6;     // fatiguing: share by which the contacts grow by the end
     };
 
     struct TablePoint {

@@ -1,8 +1,8 @@
-// Every analysis kind against jumps whose truth is known in closed form, over take-off
-// velocities, body weights and sub-sample phases (the movement shifted by a share of a sample).
+// Every analysis kind against the simulator's person model, whose jumps have their truth in
+// closed form, over take-off velocities, body weights and sub-sample phases (the movement
+// shifted by a share of a sample).
 
 #include "AnalysisTestSupport.h"
-#include "JumpCurves.h"
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
@@ -21,6 +21,7 @@
 using namespace analysis_testing;
 using simulator::JumpTruth;
 using simulator::Movement;
+using simulator::PersonModel;
 
 namespace {
 
@@ -35,6 +36,34 @@ constexpr double FlightTimeTolerance = 2 * SampleMs;  // ms
 constexpr double HeightByFlightTolerance = 0.01;      // share
 constexpr double PeakForceTolerance = 0.005;          // share
 constexpr double PhaseTimeTolerance = 2 * SampleMs;   // ms, contraction and contact times
+
+// A person whose body weight is `weight` newtons.
+PersonModel Person(double weight) {
+    return PersonModel(weight / PersonModel::Gravity);
+}
+
+// count samples of the total force at `rate` per second, from t = 0.
+std::vector<float> Sample(const Movement& movement, double rate, int count) {
+    std::vector<float> f(count);
+    for (int k = 0; k < count; ++k)
+        f[k] = static_cast<float>(movement.Force(k / rate));
+    return f;
+}
+
+// The first time after `from` at which the force crosses `level` (either way).
+double Crossing(const Movement& movement, double from, double level) {
+    // Step to the first sign change, then bisect.
+    const double step = 1e-4;
+    const bool above = movement.Force(from) > level;
+    double a = from, b = from + step;
+    while ((movement.Force(b) > level) == above)
+        a = b, b += step;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (a + b) / 2;
+        ((movement.Force(mid) > level) == above ? a : b) = mid;
+    }
+    return (a + b) / 2;
+}
 
 void ExpectProperJump(const TestResults& r, const std::string& what) {
     ASSERT_GT(r.HeightByFlightTime, 0) << what;
@@ -76,16 +105,15 @@ protected:
 };
 
 TEST_P(StandingJumpTruth, CounterMovement) {
-    const JumpCurves person(W());
-    const Movement m = person.CounterMovement(V(), Onset());
+    const Movement m = Person(W()).CounterMovementJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
-    Recording jump(JumpCurves::Sample(m, Rate, Samples), W(), 0, int(Rate));
+    Recording jump(Sample(m, Rate, Samples), W(), 0, int(Rate));
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "counter movement");
     // Contraction from the fall below 95 % of body weight to take-off.
-    const double contractionStart = JumpCurves::Crossing(m, Onset(), 0.95 * W());
+    const double contractionStart = Crossing(m, Onset(), 0.95 * W());
     EXPECT_NEAR(r.ContractionTime, (t.takeOffTime - contractionStart) * 1000, PhaseTimeTolerance);
     // The force rise runs from the bottom of the unloading (half the body weight) to the peak.
     EXPECT_NEAR(r.MinForce, 0.5 * W(), 1.5);
@@ -95,15 +123,15 @@ TEST_P(StandingJumpTruth, CounterMovement) {
 }
 
 TEST_P(StandingJumpTruth, Squat) {
-    const JumpCurves person(W());
-    const Movement m = person.Squat(V(), Onset());
+    const Movement m = Person(W()).SquatJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
-    Recording jump(JumpCurves::Sample(m, Rate, Samples), W(), 1, int(Rate));
+    ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
+    Recording jump(Sample(m, Rate, Samples), W(), 1, int(Rate));
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "squat");
     // Contraction from the rise above 105 % of body weight to take-off.
-    const double contractionStart = JumpCurves::Crossing(m, Onset(), 1.05 * W());
+    const double contractionStart = Crossing(m, Onset(), 1.05 * W());
     EXPECT_NEAR(r.ContractionTime, (t.takeOffTime - contractionStart) * 1000, PhaseTimeTolerance);
 }
 
@@ -120,12 +148,10 @@ class DropJumpTruth : public AnalysisFixture, public testing::WithParamInterface
 
 TEST_P(DropJumpTruth, Drop) {
     const auto [v, w, phase, box] = GetParam();
-    const JumpCurves person(w);
-    const Movement m = person.Drop(box, v, 0.22, 1.5 + phase / Rate);
+    const Movement m = Person(w).DropJump(box, v, 0.22, 1.5 + phase / Rate);
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, v, 1e-9);
-    Recording jump(JumpCurves::Sample(m, Rate, Samples), w, 2, int(Rate),
-                   int(std::round(box * 1000)));
+    Recording jump(Sample(m, Rate, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "drop");
@@ -177,15 +203,18 @@ class FatigueSeriesTruth : public AnalysisFixture,
 
 TEST_P(FatigueSeriesTruth, EveryJumpOfTheSeries) {
     const auto [v, w, phase, fatiguing, firstByCounterMovement] = GetParam();
-    const JumpCurves person(w);
     const double onset = 1.2 + phase / Rate;
-    const double duration = 10;
+    PersonModel::HopSeries series;
+    series.takeOffVelocity = v;
+    series.contactTime = 0.22;
+    series.duration = 10;
     // Fatiguing: the take-off velocity falls by 30 %, but not below the table's 1.5 m/s, and the
     // contacts grow by 60 %.
-    const Movement m = fatiguing
-                           ? person.Hops(v, std::max(0.7 * v, 1.5), 0.22, 0.352, duration, onset)
-                           : person.Hops(v, v, 0.22, 0.22, duration, onset);
-    const auto recording = JumpCurves::Sample(m, Rate, int((onset + duration + 2) * Rate));
+    series.fatiguing = fatiguing;
+    series.velocityLoss = 1 - std::max(0.7 * v, 1.5) / v;
+    series.contactGain = 0.6;
+    const Movement m = Person(w).Hops(series, onset);
+    const auto recording = Sample(m, Rate, int((onset + series.duration + 2) * Rate));
     const auto jumps = SplitAtLandings(recording);
     ASSERT_EQ(jumps.size(), m.Truth().size());
     ASSERT_GE(jumps.size(), 10u);
@@ -236,16 +265,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
                                     (std::get<4>(info.param) ? "_fromCM" : "_fromZeros");
                          });
 
-// The simulator's own person model, whose movements the program meets on the simulated
-// platform: its raised-cosine push-off and landing meet zero force flat, so the force stays below
-// the 5 N and 50 N thresholds for several samples around the true take-off and landing and the
-// velocity and flight-time tolerances above do not apply. Every jump it makes still has to pass
-// the proper-jump check and keep its peak force.
-class PersonModelJumps : public AnalysisFixture, public testing::WithParamInterface<Case> {};
+// The movements as the simulated platform makes them by default (onsets, touchdown, the drop's
+// contact time), each analysed as its test kind.
+class DefaultMovementTruth : public AnalysisFixture, public testing::WithParamInterface<Case> {};
 
-TEST_P(PersonModelJumps, AreProperJumpsWithTheirPeakForce) {
+TEST_P(DefaultMovementTruth, MeetsItsTruth) {
     const auto [v, w, phase] = GetParam();
-    const simulator::PersonModel person(w / simulator::PersonModel::Gravity);
+    const PersonModel person = Person(w);
     const double shift = phase / Rate;
     struct Kind {
         int type;
@@ -257,8 +283,7 @@ TEST_P(PersonModelJumps, AreProperJumpsWithTheirPeakForce) {
         {2, person.DropJump(0.4, v, 0.25, 1.5 + shift)},
     };
     for (const Kind& kind : kinds) {
-        Recording jump(JumpCurves::Sample(kind.movement, Rate, Samples), w, kind.type, int(Rate),
-                       400);
+        Recording jump(Sample(kind.movement, Rate, Samples), w, kind.type, int(Rate), 400);
         std::unique_ptr<Analysis> analysis;
         if (kind.type == 0)
             analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -266,15 +291,12 @@ TEST_P(PersonModelJumps, AreProperJumpsWithTheirPeakForce) {
             analysis = std::make_unique<SquatAnalysis>(jump.performance);
         else
             analysis = std::make_unique<DropAnalysis>(jump.performance);
-        const JumpTruth& t = kind.movement.Truth().at(0);
-        const std::string what = "kind " + std::to_string(kind.type);
-        ExpectProperJump(analysis->Results(), what);
-        EXPECT_NEAR(analysis->Results().MaxForce, t.peakForce, t.peakForce * PeakForceTolerance)
-            << what;
+        ExpectTruth(analysis->Results(), kind.movement.Truth().at(0),
+                    "kind " + std::to_string(kind.type));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PersonModelJumps, testing::Combine(Velocities, Weights, Phases),
+INSTANTIATE_TEST_SUITE_P(Table, DefaultMovementTruth, testing::Combine(Velocities, Weights, Phases),
                          [](const testing::TestParamInfo<Case>& info) {
                              return CaseName(std::get<0>(info.param), std::get<1>(info.param),
                                              std::get<2>(info.param));

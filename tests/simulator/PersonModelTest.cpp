@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using simulator::ForceSegment;
@@ -141,6 +142,15 @@ TEST_P(TruthTest, TruthMatchesNumericalIntegrationOfTheCurve) {
         EXPECT_NEAR(zeros / Rate, t.flightTime, 1.0 / Rate) << jump;
         EXPECT_GT(m.Force(t.takeOffTime - 0.5 / Rate), 0) << jump;
         EXPECT_GT(m.Force(t.landingTime + 0.5 / Rate), 0) << jump;
+        // Take-off, touchdown and landing are steep edges, as in real jumps: a fraction of a
+        // sample away the force is past the thresholds an analysis finds them by (5 N at
+        // take-off, 50 N at touchdown and landing).
+        EXPECT_GT(m.Force(t.takeOffTime - 0.25 / Rate), 5) << jump << " take-off edge";
+        EXPECT_GT(m.Force(t.landingTime + 0.5 / Rate), 50) << jump << " landing edge";
+        if (vIn > 0) {
+            EXPECT_NEAR(m.Force(t.contactStart), 0.0, 1e-6) << jump; // rounding of the times
+            EXPECT_GT(m.Force(t.contactStart + 0.5 / Rate), 50) << jump << " touchdown edge";
+        }
 
         double peak = 0;
         for (long j = long(std::ceil(t.contactStart * Rate)); j / Rate <= t.takeOffTime; ++j)
@@ -197,6 +207,23 @@ TEST(PersonModelTest, FatiguingHopsSlowDownAndStayLongerOnTheGround) {
     for (const auto& t : m.Truth())
         EXPECT_LE(t.contactStart, 1.0 + series.duration);
     EXPECT_GT(m.SettledAt(), m.Truth().back().landingTime);
+
+    // Velocity and contact time go linearly over the series, by the default shares or by the
+    // ones chosen.
+    for (const auto& [loss, gain] : {std::pair{0.3, 0.6}, std::pair{0.12, 0.25}}) {
+        series.velocityLoss = loss;
+        series.contactGain = gain;
+        const Movement chosen = person.Hops(series, 1.0);
+        ASSERT_GE(chosen.Truth().size(), 10u);
+        for (size_t k = 1; k < chosen.Truth().size(); ++k) {
+            const JumpTruth& t = chosen.Truth()[k];
+            const double elapsed = (t.contactStart - 1.0) / series.duration;
+            EXPECT_NEAR(t.takeOffVelocity, series.takeOffVelocity * (1 - loss * elapsed), 1e-12);
+            EXPECT_NEAR(t.contactTime, series.contactTime * (1 + gain * elapsed), 1e-12);
+        }
+        const JumpTruth& last = chosen.Truth().back();
+        EXPECT_GT(last.contactStart, 1.0 + 0.9 * series.duration);
+    }
 
     series.fatiguing = false;
     const Movement steady = person.Hops(series, 1.0);
