@@ -1,0 +1,118 @@
+#include "SimulatorFixture.h"
+
+#include "simulator/PersonModel.h"
+
+namespace {
+
+using namespace simulator_testing;
+using Kind = simulator::Movement::Kind;
+using simulator::PersonModel;
+
+// The default behaviour, driven through the wire as the program drives it.
+class DirectorTest : public SimulatorFixture {
+protected:
+    void Zero() {
+        Write({0x7F, 0x0A, 0xFE});
+        Advance(1s);
+        ASSERT_EQ(ReadAll(), (Bytes{0x7F, 0x0A, 0xFE}));
+    }
+    // Records for `length` and stops; returns what the recording got.
+    simulator::Movement Record(std::chrono::milliseconds length, uint16_t rate = 1200,
+                               uint8_t mode = 0) {
+        EXPECT_EQ(StartStreaming(rate, 15, mode), (Bytes{0x7F, 0x04, 0xFE}));
+        const simulator::Movement got = platform->CurrentMovement();
+        Advance(length);
+        Write({0x7F, 0x05, 0xFE});
+        Advance(120ms); // the block in progress is finished first: 100 ms at 100 per second
+        ReadAll();
+        EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+        return got;
+    }
+};
+
+TEST_F(DirectorTest, JumpTestGetsUnloadedPlateThenWeighingThenTheChosenJump) {
+    Zero();
+    EXPECT_EQ(Record(2000ms).GetKind(), Kind::Unloaded);
+    EXPECT_EQ(Record(4000ms).GetKind(), Kind::Standing);
+    const auto jump = Record(5000ms);
+    ASSERT_EQ(jump.GetKind(), Kind::CounterMovementJump);
+    EXPECT_NEAR(jump.Truth().front().heightByTakeOffVelocity, 0.30, 1e-9);
+    EXPECT_NEAR(jump.Force(0.5), platform->PersonMass() * PersonModel::Gravity, 3);
+    EXPECT_EQ(Record(5000ms).GetKind(), Kind::CounterMovementJump); // the next jump
+}
+
+TEST_F(DirectorTest, ChosenJumpAndMassAreUsed) {
+    platform->SetPersonMass(92);
+    platform->SetChosenJump({Kind::DropJump, 0.25, 0.40});
+    Zero();
+    Record(2000ms);
+    Record(4000ms);
+    const auto drop = Record(5000ms);
+    ASSERT_EQ(drop.GetKind(), Kind::DropJump);
+    EXPECT_NEAR(drop.Truth().front().heightByFlightTime, 0.25, 1e-9);
+    EXPECT_NEAR(drop.Force(5), 92 * PersonModel::Gravity, 3);
+}
+
+TEST_F(DirectorTest, LongWeighingIsFollowedByHops) {
+    Zero();
+    Record(2000ms);
+    EXPECT_EQ(Record(12000ms).GetKind(), Kind::Standing);
+    const auto hops = Record(30000ms);
+    ASSERT_EQ(hops.GetKind(), Kind::Hops);
+    EXPECT_GT(hops.Truth().size(), 30u);
+}
+
+TEST_F(DirectorTest, CalibrationSequencePutsTheWeightOnEachSensorInTurn) {
+    platform->SetCalibrationGrams(10000);
+    Zero();
+    EXPECT_EQ(Record(2000ms, 100, 8).GetKind(), Kind::Unloaded);
+    for (int sensor = 0; sensor < 4; ++sensor) {
+        const auto m = Record(2000ms, 100, 8);
+        ASSERT_EQ(m.GetKind(), Kind::CalibrationWeight);
+        EXPECT_EQ(m.LoadedSensor(), sensor);
+        EXPECT_DOUBLE_EQ(m.Force(1), 10000 * 0.001 * 9.8);
+    }
+    EXPECT_EQ(Record(2000ms, 100, 8).GetKind(), Kind::Unloaded); // the zero values
+}
+
+TEST_F(DirectorTest, OtherRatesGetThePersonStanding) {
+    Zero();
+    Record(2000ms);
+    Record(4000ms);
+    EXPECT_EQ(Record(3000ms, 500).GetKind(), Kind::Standing);
+}
+
+TEST_F(DirectorTest, QueuedMovementsComeFirst) {
+    const PersonModel person = platform->Person();
+    platform->QueueMovement(person.SquatJump(2.0));
+    platform->QueueMovement(person.SteppingOff(1.0));
+    Zero();
+    EXPECT_EQ(Record(2000ms).GetKind(), Kind::SquatJump);           // instead of the unloaded plate
+    EXPECT_EQ(Record(2000ms).GetKind(), Kind::SteppingOff);         // instead of the weighing
+    EXPECT_EQ(Record(2000ms).GetKind(), Kind::CounterMovementJump); // the default goes on
+}
+
+TEST_F(DirectorTest, RecordedForceReachesTheSensorsAsRawValues) {
+    platform->SetNoise(0);
+    const PersonModel person = platform->Person();
+    platform->QueueMovement(person.CounterMovementJump(2.4, 0.5));
+    Zero();
+    StartStreaming(1200, 15);
+    Advance(3s);
+    const Bytes bytes = ReadAll();
+    const auto m = platform->CurrentMovement();
+    // Sample j of the stream is the force at j / 1200 s, spread over the sensors.
+    for (size_t k = 0; k < bytes.size() / 85; k += 17) {
+        for (int j = 0; j < 10; ++j) {
+            double total = 0;
+            for (int c = 0; c < 4; ++c) {
+                const size_t p = k * 85 + 3 + 2 * size_t(j * 4 + c);
+                const auto s = platform->SensorAt(c);
+                total += (int(bytes[p] << 8 | bytes[p + 1]) - s.zero) * s.sensitivity;
+            }
+            EXPECT_NEAR(total, m.Force((k * 10 + j) / 1200.0), 0.05) << k << " " << j;
+        }
+    }
+}
+
+} // namespace
