@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/CPlatformRecord.h"
+#include "platform/HDConnectionData.h"
+#include "platform/HDConnectionThread.h"
+
+#include "classlib/Event.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace usb {
+class Link;
+}
+
+// The command-and-response layer of the link to the platform's electronics: opens and
+// configures the device, frames every command and judges every reply, sizes the sample buffers
+// and starts, waits for and stops acquisitions. With -debug every command frame and reply
+// (sample blocks excepted) is dumped to the debug log.
+//
+// One process-wide instance (PlatformConnection) is created by main and destroyed before the
+// application object; tests make their own. It owns the link, the connection data and the
+// reader thread (replaced by every Open, stopped by the destructor). Every member function runs
+// on the user-interface thread.
+class HDConnectionCtrl {
+public:
+    using BlockCallback = HDConnectionThread::BlockCallback;
+    using FirstBlockCallback = HDConnectionThread::FirstBlockCallback;
+    using DoneCallbackType = std::function<void(HDConnectionData&)>;
+
+    // Time-outs of the replies, ms.
+    static constexpr uint32_t ReplyTimeout = 2000;
+    static constexpr uint32_t ZeroReplyTimeout = 4000;
+    static constexpr uint32_t StopReplyTimeout = 1000;
+    // What an acquisition waits beyond its duration.
+    static constexpr uint32_t AcquisitionGrace = 5000;
+    // Buffer length of an acquisition without a duration.
+    static constexpr uint32_t UnboundedSamples = 50000;
+
+    // The link is owned. With debug set the debug log (standard error unless a test gives
+    // another stream) starts with the console's title line.
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug);
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug, std::ostream& log);
+    HDConnectionCtrl(const HDConnectionCtrl&) = delete;
+    HDConnectionCtrl& operator=(const HDConnectionCtrl&) = delete;
+    ~HDConnectionCtrl();
+
+    // Status code of the last reply wait (HDProtocol::ReplyCode; e + 4 for a failed queue query
+    // with driver status e).
+    uint8_t Status = 0;
+    // The bytes of the last reply, "XX " each.
+    std::string ReplyText;
+    HDConnectionData Data;
+    std::unique_ptr<HDConnectionThread> Thread;
+    DoneCallbackType DoneCallback;
+    // Auto-reset; the link signals it when characters arrive.
+    classlib::Event RxEvent{false};
+    const bool Debug;
+
+    // --- Opening and device information ---
+    // Stops the reader thread, opens and configures device 0, registers the receive event and
+    // starts a new reader thread.
+    bool Open();
+    int OpenPort(int deviceIndex, TFtDevice& device);
+    int ConfigurePort(TFtDevice& device);
+    // Cycles the USB port and waits 5000 ms; false when the driver refuses.
+    bool CyclePort();
+    bool ReadDeviceInfo();
+
+    // --- Commands: each resets "ReadEvent" and "ReadDoneEvent" first ---
+    bool Identify();
+    bool SetupSampling(uint16_t rate, uint8_t channelMask, uint8_t divisor, uint8_t mode);
+    bool StartAcquisition();
+    bool StopAcquisition();
+    bool PrecalibrateZero();
+    bool EnterFirmwareMode();
+    bool ReadAdcStatus();
+    std::optional<HDAdcStatus> GetAdcStatus(int adc) const;
+    bool ReadMemory(uint8_t address, uint8_t count, uint8_t* out);
+    bool WriteMemory(uint8_t address, uint8_t count, const uint8_t* bytes);
+    // Waits for a reply of the expected length; the status code (also kept in Status).
+    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs);
+
+    // --- The platform record, moved in pieces of at most 8 bytes ---
+    bool ReadPlatformRecord(CPlatformRecord::Bytes& record);
+    bool ReadPlatformRecord(CPlatformRecord& record);
+    // Writes every piece, reads the record back and compares; when a piece fails or the record
+    // read back differs, writes the previous record back once and returns false.
+    bool WritePlatformRecord(const CPlatformRecord::Bytes& record);
+    bool WritePlatformRecord(const CPlatformRecord& record);
+
+    // --- Acquisition ---
+    // Starts an acquisition of ms milliseconds (0: unbounded) and returns at once.
+    bool Acquire(uint32_t ms);
+    // Acquires ms milliseconds and returns the data once the stop command has been sent and the
+    // done callback has run; none when the start fails or the acquisition does not end within
+    // ms + 5000 ms.
+    HDConnectionData* AcquireAndWait(uint32_t ms);
+    bool ResizeChannelBuffers(uint32_t samples);
+    // Stop command, then the caller's done callback; also the way to abort an acquisition.
+    void FinishAcquisition();
+    bool GetLatestSample(int32_t& elapsedMs,
+                         std::array<uint16_t, HDConnectionData::MaxChannels>& values) const;
+    // Refused while "ReadEvent" is set or when there is no reader thread.
+    bool SetBlockCallback(BlockCallback callback);
+    bool SetFirstBlockCallback(FirstBlockCallback callback);
+    // Refused when there is no reader thread; allowed while reading.
+    bool SetDoneCallback(DoneCallbackType callback);
+
+    // --- Debug log ---
+    void LogFrame(const std::string& caption, const uint8_t* bytes, size_t length);
+    void DebugWrite(const std::string& text);
+
+    // Buffer length for an acquisition of ms at the current set-up.
+    uint32_t SamplesFor(uint32_t ms) const;
+
+private:
+    void ResetEvents();
+    bool WriteFrame(const std::vector<uint8_t>& frame);
+    void StopThread();
+    // The end of the given acquisition, once: from the reader thread's done notice or from the
+    // wait of AcquireAndWait, whichever comes first.
+    void FinishAcquisitionOf(uint64_t acquisition);
+    bool MoveRecord(CPlatformRecord::Bytes& record, bool write);
+
+    std::ostream& log_;
+    std::unique_ptr<usb::Link> link_;
+    uint64_t acquisition_ = 0;
+    bool finished_ = true;
+};

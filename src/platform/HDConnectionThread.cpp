@@ -1,0 +1,84 @@
+#include "platform/HDConnectionThread.h"
+
+#include "usb/Link.h"
+
+#include <algorithm>
+
+HDConnectionThread::HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone)
+    : Data(data), link_(link), onDone_(std::move(onDone)) {
+    Data.PrepareReader();
+    thread_ = std::thread([this] { Execute(); });
+}
+
+HDConnectionThread::~HDConnectionThread() {
+    Terminate();
+    WaitFor();
+}
+
+void HDConnectionThread::Terminate() {
+    terminated_ = true;
+    Data.StopReader();
+}
+
+void HDConnectionThread::WaitFor() {
+    classlib::JoinKeepingEventsFlowing(thread_);
+}
+
+void HDConnectionThread::SetOnBlock(BlockCallback callback) {
+    std::lock_guard lock(Data.CriticalSection());
+    onBlock_ = std::make_shared<const BlockCallback>(std::move(callback));
+}
+
+void HDConnectionThread::SetOnFirstBlock(FirstBlockCallback callback) {
+    std::lock_guard lock(Data.CriticalSection());
+    onFirstBlock_ = std::make_shared<const FirstBlockCallback>(std::move(callback));
+}
+
+void HDConnectionThread::SynchronizeUnlessTerminated(const std::function<void()>& function) {
+    // The check runs on the user-interface thread: a call still queued when the connection
+    // stops this thread does nothing.
+    classlib::Synchronize([&] {
+        if (!terminated_)
+            function();
+    });
+}
+
+void HDConnectionThread::Execute() {
+    while (auto ticket = Data.WaitForRead()) {
+        uint32_t read = 0;
+        const uint32_t length = std::min<uint32_t>(ticket->length, uint32_t(block_.size()));
+        const bool ok = link_.Read(block_.data(), length, read) == usb::Status::Ok;
+        bytesRead_ = read;
+        const auto outcome = Data.FinishRead(*ticket, block_.data(), ok, read);
+        if (outcome.result != HDConnectionData::BlockResult::Stored)
+            continue;
+        // Shared copies: no allocation while reading.
+        std::shared_ptr<const BlockCallback> onBlock;
+        std::shared_ptr<const FirstBlockCallback> onFirstBlock;
+        {
+            std::lock_guard lock(Data.CriticalSection());
+            onBlock = onBlock_;
+            onFirstBlock = onFirstBlock_;
+        }
+        // A callback's exception must not end the process from this thread: the reading goes
+        // on as the acquisition says.
+        try {
+            if (outcome.first && onFirstBlock && *onFirstBlock)
+                (*onFirstBlock)();
+        } catch (...) {
+        }
+        try {
+            if (onBlock && *onBlock)
+                SynchronizeUnlessTerminated([&] { (*onBlock)(Data); });
+        } catch (...) {
+        }
+        if (outcome.done) {
+            Data.ReadDoneEvent.Set();
+            try {
+                if (onDone_)
+                    SynchronizeUnlessTerminated([&] { onDone_(ticket->acquisition); });
+            } catch (...) {
+            }
+        }
+    }
+}

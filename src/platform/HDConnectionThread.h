@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/HDConnectionData.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace usb {
+class Link;
+}
+
+// The reader thread of an open platform connection: while "ReadEvent" is set it reads one sample
+// block at a time from the link into a buffer of its own and stores its samples in the
+// connection data's channel buffers; it ends an acquisition with a duration when that has
+// elapsed.
+//
+// Created (running) and destroyed by HDConnectionCtrl, which stops it on every re-open and on
+// its own destruction. Execute runs on the thread; OnFirstBlock is called on the thread, OnBlock
+// and OnDone on the user-interface thread through a synchronised call while the thread waits.
+// Every other member function runs on the user-interface thread.
+class HDConnectionThread {
+public:
+    using BlockCallback = std::function<void(HDConnectionData&)>;
+    using FirstBlockCallback = std::function<void()>;
+    // Told which acquisition has reached its duration.
+    using DoneCallback = std::function<void(uint64_t acquisition)>;
+
+    HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone);
+    HDConnectionThread(const HDConnectionThread&) = delete;
+    HDConnectionThread& operator=(const HDConnectionThread&) = delete;
+    // Terminates and waits for the thread.
+    ~HDConnectionThread();
+
+    // Tells the thread to end: it leaves its wait at once, and a block read in progress ends
+    // with its block, the read time-out or the closing of the link.
+    void Terminate();
+    // Waits until the thread has ended, keeping the user-interface thread's events flowing so
+    // that a synchronised call the thread is in can return.
+    void WaitFor();
+
+    // Callbacks; empty ones are never called. Set under the connection data's lock.
+    void SetOnBlock(BlockCallback callback);
+    void SetOnFirstBlock(FirstBlockCallback callback);
+
+    HDConnectionData& Data;
+    // Bytes of the last read.
+    uint32_t BytesRead() const { return bytesRead_.load(); }
+
+private:
+    void Execute();
+    // Runs the function on the user-interface thread unless the thread has been terminated.
+    void SynchronizeUnlessTerminated(const std::function<void()>& function);
+
+    usb::Link& link_;
+    std::shared_ptr<const BlockCallback> onBlock_;
+    std::shared_ptr<const FirstBlockCallback> onFirstBlock_;
+    const DoneCallback onDone_;
+    std::array<uint8_t, HDConnectionData::RxBufferSize> block_{};
+    std::atomic<uint32_t> bytesRead_{0};
+    std::atomic<bool> terminated_{false};
+    std::thread thread_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/CPlatformRecord.h"
+#include "platform/HDConnectionCtrl.h"
+
+#include <memory>
+
+namespace usb {
+class Link;
+}
+
+// The process-wide platform connection and the process-wide copy of the platform record, and
+// the operations that connect, initialise and reset the platform and set up its sampling.
+//
+// main creates the connection after reading the command line (so -debug holds from the start)
+// and destroys it before the application object, which ends its reader thread. Everything here
+// runs on the user-interface thread.
+
+// Creates the connection on the link that PEXIL_DEVICE picks; -debug from the command line.
+void CreatePlatformConnection();
+// Creates the connection on the given link (tests, tools); -debug from the command line.
+void CreatePlatformConnection(std::unique_ptr<usb::Link> link);
+// Destroys the connection and clears the record. Does nothing when none exists.
+void DestroyPlatformConnection();
+
+// The connection. Throws classlib::Exception when it has not been created.
+HDConnectionCtrl& PlatformConnection();
+bool PlatformConnectionExists();
+
+// The platform record as of the last successful InitializePlatform (all zero before), except
+// for zero values a zero-point measurement has put there since.
+CPlatformRecord& PlatformRecord();
+
+// Opens the connection (after a failure: cycles the port and, when the driver accepts, opens
+// once more); shows "Platform not connected!" and returns false when that fails.
+bool ConnectPlatform();
+// Opens the connection with the same retry, reads the device information, identifies the
+// platform, clears the callbacks an earlier window left and reads the platform record into
+// PlatformRecord. No message on failure.
+bool InitializePlatform();
+// 1200 samples per second on all sensors of the record: 0, or −1 when the record's sensor count
+// is neither 3 nor 4 (nothing sent) or the set-up fails.
+int SetupJumpSampling();
+// 100 samples per second on all sensors, calibration mode: the sensor count, or −1.
+int SetupCalibrationSampling();
+// Cycles the port, connects and identifies.
+bool ResetPlatform();
