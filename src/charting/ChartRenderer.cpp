@@ -127,6 +127,7 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
     const double width = bottom.size() / double(points.size()) * series.BarWidthPercent() / 100.0;
     // One plottable per colour, since a plottable has one brush.
     std::map<QRgb, QCPBars*> byColour;
+    const double base = series.UseOrigin() ? series.Origin() : 0.0;
     bool first = true;
     for (const ChartPoint& p : points) {
         QCPBars*& bars = byColour[p.colour.rgba()];
@@ -134,7 +135,7 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
             bars = new QCPBars(plot.xAxis, plot.yAxis);
             bars->setWidthType(QCPBars::wtPlotCoords);
             bars->setWidth(width);
-            bars->setBaseValue(series.UseOrigin() ? series.Origin() : 0.0);
+            bars->setBaseValue(base);
             bars->setPen(QPen(p.colour));
             bars->setBrush(QBrush(p.colour));
             bars->setName(ToQString(series.Title()));
@@ -142,7 +143,8 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
                 bars->removeFromLegend();
             first = false;
         }
-        bars->addData(p.x, p.y);
+        // QCustomPlot stacks a bar's value on its base; ours ends at y.
+        bars->addData(p.x, p.y - base);
     }
 }
 

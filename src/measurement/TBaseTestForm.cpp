@@ -125,6 +125,8 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
     ImageList = {NextStepIcon(), FinishedStepIcon()};
 
     MessageEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MessageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     ConnectHandlers();
 

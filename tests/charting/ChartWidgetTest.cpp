@@ -109,7 +109,12 @@ TEST_F(ChartWidgetTest, BarsStartAtTheOriginWithTheirWidthShareAndMarks) {
     ASSERT_NE(drawn, nullptr);
     EXPECT_DOUBLE_EQ(drawn->baseValue(), -1000);
     EXPECT_DOUBLE_EQ(drawn->width(), 5000.0 / 2 * 0.01);
-    EXPECT_EQ(drawn->data()->size(), 2);
+    ASSERT_EQ(drawn->data()->size(), 2);
+    // From the origin up to the point: 5000 above the base of -1000.
+    EXPECT_DOUBLE_EQ(drawn->data()->begin()->value, 5000);
+    bool found = false;
+    EXPECT_DOUBLE_EQ(drawn->getValueRange(found).upper, 4000);
+    EXPECT_DOUBLE_EQ(drawn->getValueRange(found).lower, -1000);
     ASSERT_EQ(widget.Plot()->itemCount(), 2);
     auto* first = qobject_cast<QCPItemText*>(widget.Plot()->item(0));
     auto* second = qobject_cast<QCPItemText*>(widget.Plot()->item(1));
