@@ -1,6 +1,5 @@
 #include "measurement/SineToneBeeper.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
@@ -108,13 +107,15 @@ QByteArray SineToneBeeper::Tone(const QAudioFormat& format, int frequencyHz, int
     return out;
 }
 
+SineToneBeeper::SineToneBeeper() {
+    if (QCoreApplication::instance() != nullptr)
+        device_ = QMediaDevices::defaultAudioOutput();
+}
+
 void SineToneBeeper::Beep(int frequencyHz, int durationMs, const std::atomic<bool>& stop) {
     if (durationMs <= 0)
         return;
-    if (QCoreApplication::instance() != nullptr && frequencyHz > 0) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (!device.isNull() && Play(device, frequencyHz, durationMs, stop))
-            return;
-    }
+    if (!device_.isNull() && frequencyHz > 0 && Play(device_, frequencyHz, durationMs, stop))
+        return;
     Silence(durationMs, stop);
 }

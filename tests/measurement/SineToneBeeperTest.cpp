@@ -1,5 +1,7 @@
 #include "measurement/SineToneBeeper.h"
 
+#include "measurement/BeepThread.h"
+
 #include <QAudioFormat>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -64,6 +67,19 @@ TEST(SineToneBeeperTest, BeepingNeverFailsAndEndsWhenTold) {
     stop = true;
     const auto start = std::chrono::steady_clock::now();
     beeper.Beep(1000, 60000, stop);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(SineToneBeeperTest, PlaysOnABeepThread) {
+    // The beep thread is not a Qt thread: the tone is made and played there all the same, and
+    // ending the thread in the middle of a long tone ends the tone.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        BeepThread thread(std::make_shared<SineToneBeeper>());
+        thread.Play(800, 100, 0);
+        thread.Play(1000, 60000, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
