@@ -6,13 +6,15 @@
 #include "data/CKyvParameterCtrl.h"
 #include "usb/Link.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* SentCaption = "[PC -> Platform]";
 constexpr const char* ReceivedCaption = "[Platform -> PC]";
@@ -59,7 +61,7 @@ bool HDConnectionCtrl::Open() {
         usb::Status::Ok)
         return false;
     Thread = std::make_unique<HDConnectionThread>(
-        Data, *link_, [this](uint64_t acquisition) { FinishAcquisitionOf(acquisition); });
+        Data, *link_, [this](uint64_t acquisition) { ReaderDone(acquisition); });
     DoneCallback = nullptr;
     return true;
 }
@@ -187,6 +189,11 @@ bool HDConnectionCtrl::WriteFrame(const std::vector<uint8_t>& frame) {
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs) {
+    return ReadResponse(expectedLength, timeoutMs, false);
+}
+
+uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs,
+                                       bool streamFollows) {
     ReplyText.clear();
     if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout)
         return Status = HDProtocol::ReplyNoCharacter;
@@ -207,7 +214,9 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
-    const uint32_t count = std::min<uint32_t>(queued, uint32_t(Data.RxBuffer.size()));
+    // Behind the start reply the first sample block may follow at once: it is the reader's.
+    const uint32_t count =
+        std::min<uint32_t>(streamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
     uint32_t read = 0;
     if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
         return Status = HDProtocol::ReplyReadFailed;
@@ -268,7 +277,7 @@ bool HDConnectionCtrl::StartAcquisition() {
     Status = HDProtocol::ReplyOk;
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Start)))
         return false;
-    if (ReadResponse(3, ReplyTimeout) != HDProtocol::ReplyOk)
+    if (ReadResponse(3, ReplyTimeout, true) != HDProtocol::ReplyOk)
         return false;
     acquisition_ = Data.BeginAcquisition();
     finished_ = false;
@@ -279,6 +288,8 @@ bool HDConnectionCtrl::StartAcquisition() {
 bool HDConnectionCtrl::StopAcquisition() {
     ResetEvents();
     link_->Purge(usb::Link::PurgeRx | usb::Link::PurgeTx);
+    // Blocks that came before the purge signalled it: wait for what follows the command.
+    RxEvent.Reset();
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Stop)))
         return false;
     if (RxEvent.Wait(int(StopReplyTimeout)) == classlib::Event::WaitResult::Timeout)
@@ -440,19 +451,52 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     if (!Acquire(ms))
         return nullptr;
     const uint64_t acquisition = acquisition_;
-    const int timeout = int(std::min<uint64_t>(uint64_t(ms) + AcquisitionGrace, INT32_MAX));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(uint64_t(ms) + AcquisitionGrace);
+    // Ended once the reader's notice of the end has been served: the stop command has gone out
+    // and the done callback has run.
+    auto ended = [&] { return doneNoticed_ == acquisition; };
     // With -early 0 the wait processes no window messages.
     const bool processMessages = CKyvParameterCtrl::Instance().EarlyValue != 0;
-    const auto result = processMessages ? Data.ReadDoneEvent.WaitProcessingMessages(timeout)
-                                        : Data.ReadDoneEvent.Wait(timeout);
-    if (result == classlib::Event::WaitResult::Timeout) {
+    bool done = false;
+    if (processMessages && QCoreApplication::instance() != nullptr)
+        done = WaitProcessingMessages(ended, deadline);
+    else if (Thread)
+        done = Thread->ServeCallsUntil(ended, deadline);
+    else
+        Data.ConnectionEvent.Wait(
+            int(std::min<uint64_t>(uint64_t(ms) + AcquisitionGrace, INT32_MAX)));
+    if (!done) {
         classlib::ShowMessage(processMessages ? "Timeout occured" : "Timeout occured!");
         return nullptr;
     }
-    // The reader's own notice may not have been delivered yet: finish here, so that the stop
-    // command and the done callback have run when the caller gets the data.
-    FinishAcquisitionOf(acquisition);
     return &Data;
+}
+
+bool HDConnectionCtrl::WaitProcessingMessages(const std::function<bool()>& ended,
+                                              Clock::time_point deadline) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QEventLoop* outer = std::exchange(waitLoop_, &loop);
+    while (!ended()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        timer.start(int(std::min<int64_t>(left.count(), INT32_MAX)));
+        // A non-zero code: the application is quitting, and a new loop would return at once.
+        if (loop.exec() != 0)
+            break;
+    }
+    waitLoop_ = outer;
+    return ended();
+}
+
+void HDConnectionCtrl::ReaderDone(uint64_t acquisition) {
+    FinishAcquisitionOf(acquisition);
+    doneNoticed_ = acquisition;
+    if (waitLoop_)
+        waitLoop_->quit();
 }
 
 void HDConnectionCtrl::FinishAcquisitionOf(uint64_t acquisition) {

@@ -7,6 +7,7 @@
 #include "classlib/Event.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QEventLoop;
 
 namespace usb {
 class Link;
@@ -122,15 +125,24 @@ public:
 
 private:
     void ResetEvents();
+    // With streamFollows only the reply's own bytes are taken, leaving what follows queued.
+    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
-    // The end of the given acquisition, once: from the reader thread's done notice or from the
-    // wait of AcquireAndWait, whichever comes first.
+    // The reader thread's notice that the acquisition has reached its duration.
+    void ReaderDone(uint64_t acquisition);
+    // Stop command and done callback for the acquisition, unless it has been finished already
+    // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
+    using Clock = std::chrono::steady_clock;
+    // A nested event loop until the condition holds or the deadline passes.
+    bool WaitProcessingMessages(const std::function<bool()>& ended, Clock::time_point deadline);
     bool MoveRecord(CPlatformRecord::Bytes& record, bool write);
 
     std::ostream& log_;
     std::unique_ptr<usb::Link> link_;
     uint64_t acquisition_ = 0;
     bool finished_ = true;
+    uint64_t doneNoticed_ = 0;
+    QEventLoop* waitLoop_ = nullptr;
 };

@@ -21,7 +21,15 @@ void HDConnectionThread::Terminate() {
 }
 
 void HDConnectionThread::WaitFor() {
-    classlib::JoinKeepingEventsFlowing(thread_);
+    if (!thread_.joinable())
+        return;
+    synchronizer_.WaitForThreadEnd();
+    thread_.join();
+}
+
+bool HDConnectionThread::ServeCallsUntil(const std::function<bool()>& condition,
+                                         HDSynchronizer::Clock::time_point deadline) {
+    return synchronizer_.ServeUntil(condition, deadline);
 }
 
 void HDConnectionThread::SetOnBlock(BlockCallback callback) {
@@ -37,13 +45,18 @@ void HDConnectionThread::SetOnFirstBlock(FirstBlockCallback callback) {
 void HDConnectionThread::SynchronizeUnlessTerminated(const std::function<void()>& function) {
     // The check runs on the user-interface thread: a call still queued when the connection
     // stops this thread does nothing.
-    classlib::Synchronize([&] {
+    synchronizer_.Call([&] {
         if (!terminated_)
             function();
     });
 }
 
 void HDConnectionThread::Execute() {
+    Run();
+    synchronizer_.ThreadEnded();
+}
+
+void HDConnectionThread::Run() {
     while (auto ticket = Data.WaitForRead()) {
         uint32_t read = 0;
         const uint32_t length = std::min<uint32_t>(ticket->length, uint32_t(block_.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HDConnectionData.h"
+#include "platform/HDSynchronizer.h"
 
 #include <array>
 #include <atomic>
@@ -18,10 +19,11 @@ class Link;
 // connection data's channel buffers; it ends an acquisition with a duration when that has
 // elapsed.
 //
-// Created (running) and destroyed by HDConnectionCtrl, which stops it on every re-open and on
-// its own destruction. Execute runs on the thread; OnFirstBlock is called on the thread, OnBlock
-// and OnDone on the user-interface thread through a synchronised call while the thread waits.
-// Every other member function runs on the user-interface thread.
+// Created (running) and destroyed by HDConnectionCtrl on the user-interface thread, which
+// stops it on every re-open and on its own destruction. Execute runs on the thread;
+// OnFirstBlock is called on the thread, OnBlock and OnDone on the user-interface thread through
+// a synchronised call (HDSynchronizer) while the thread waits. Every other member function runs
+// on the user-interface thread.
 class HDConnectionThread {
 public:
     using BlockCallback = std::function<void(HDConnectionData&)>;
@@ -38,9 +40,12 @@ public:
     // Tells the thread to end: it leaves its wait at once, and a block read in progress ends
     // with its block, the read time-out or the closing of the link.
     void Terminate();
-    // Waits until the thread has ended, keeping the user-interface thread's events flowing so
-    // that a synchronised call the thread is in can return.
+    // Waits until the thread has ended, serving the synchronised call it may be in.
     void WaitFor();
+    // Serves the thread's synchronised calls until the condition holds (true) or the deadline
+    // passes (false), without processing window messages.
+    bool ServeCallsUntil(const std::function<bool()>& condition,
+                         HDSynchronizer::Clock::time_point deadline);
 
     // Callbacks; empty ones are never called. Set under the connection data's lock.
     void SetOnBlock(BlockCallback callback);
@@ -52,6 +57,7 @@ public:
 
 private:
     void Execute();
+    void Run();
     // Runs the function on the user-interface thread unless the thread has been terminated.
     void SynchronizeUnlessTerminated(const std::function<void()>& function);
 
@@ -62,5 +68,6 @@ private:
     std::array<uint8_t, HDConnectionData::RxBufferSize> block_{};
     std::atomic<uint32_t> bytesRead_{0};
     std::atomic<bool> terminated_{false};
+    HDSynchronizer synchronizer_;
     std::thread thread_;
 };

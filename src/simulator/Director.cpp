@@ -54,7 +54,7 @@ Movement Director::Default(const PersonModel& person, int sensorCount, uint32_t 
         last_ = Last::Weighing;
         return person.Standing();
     }
-    if (last == Last::Weighing && lastSeconds_ > LongWeighing) {
+    if (last == Last::Weighing && lastSeconds_ > LongWeighing * speed_) {
         last_ = Last::Hops;
         return person.Hops(hops_, 1.0);
     }

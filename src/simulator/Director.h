@@ -13,13 +13,15 @@ namespace simulator {
 // - in calibration sampling (mode nibble 8) the recordings after that get the calibration
 //   weight on sensors 1, 2, 3 (and 4) in turn, and then the unloaded plate again;
 // - otherwise the recording after the zero recording is a weighing (the person stands);
-// - a recording after a weighing that streamed longer than LongWeighing gets hops;
+// - a recording after a long weighing gets hops (the fatigue test weighs until the user has
+//   pressed Begin and a 7 s countdown has run; the jump tests weigh for 4 s);
 // - any other recording at 1200 samples per second gets the chosen jump; other rates get the
 //   person standing.
 // Movements queued by a test or the tool window take the place of these, in order. Owned by the
 // simulated platform; not thread-safe by itself.
 class Director {
 public:
+    // A weighing longer than this much real time is a long one.
     static constexpr double LongWeighing = 6.0; // s
 
     struct ChosenJump {
@@ -33,6 +35,9 @@ public:
     void SetHopSeries(const PersonModel::HopSeries& series) { hops_ = series; }
     const PersonModel::HopSeries& HopSeries() const { return hops_; }
     void SetCalibrationGrams(double grams) { calibrationGrams_ = grams; }
+    // The simulated clock's speed factor: the long weighing is long in the user's time, and a
+    // jump test's 4 s weighing with the program's delay stays short at any speed.
+    void SetSpeed(double speed) { speed_ = speed; }
 
     // The next recording(s) get these movements, whatever the program asks for.
     void Queue(const Movement& movement) { queued_.push_back(movement); }
@@ -60,6 +65,7 @@ private:
     int calibrationStep_ = 0;
     Last last_ = Last::Nothing;
     double lastSeconds_ = 0;
+    double speed_ = 1;
 };
 
 } // namespace simulator

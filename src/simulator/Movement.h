@@ -38,7 +38,7 @@ public:
 
     // The force at time t (before 0: the force at 0; after the end: the last segment's end).
     double Force(double t) const;
-    // The integral of F from `from` to `to`, in closed form.
+    // The integral of F from `from` to `to`, in closed form; times before 0 count for nothing.
     double Impulse(double from, double to) const;
     // Time at which the last segment begins.
     double LastSegmentStart() const;

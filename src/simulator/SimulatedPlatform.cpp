@@ -15,6 +15,7 @@ SimulatedPlatform::SimulatedPlatform(const Options& options)
     : options_(options), clock_(options.speed, options.timeSource),
       source_(options.sensorCount, options.seed), memory_(source_, options.recordFile),
       device_(source_, memory_, director_, person_, faults_, options.identity, *this) {
+    director_.SetSpeed(clock_.Speed());
     if (clock_.IsSteady())
         pacer_ = std::thread([this] { Run(); });
 }
@@ -192,6 +193,7 @@ void SimulatedPlatform::SetSpeedFactor(double speed) {
     {
         std::lock_guard lock(mutex_);
         clock_.SetSpeed(speed);
+        director_.SetSpeed(clock_.Speed());
     }
     wake_.notify_all();
 }

@@ -5,6 +5,7 @@
 #include "data/CKyvParameterCtrl.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -58,9 +59,13 @@ TEST_P(AcquireAndWaitTest, ReturnsTheWholeAcquisitionAfterStopAndDone) {
     DoneProbe done;
     done.Attach(connection);
     setup.platform->Recorder().Clear();
+    // Window messages are processed during the wait unless -early is 0.
+    bool messageProcessed = false;
+    QTimer::singleShot(0, [&] { messageProcessed = true; });
 
     HDConnectionData* data = connection.AcquireAndWait(c.ms);
 
+    EXPECT_EQ(messageProcessed, c.early != 0);
     ASSERT_EQ(data, &connection.Data);
     // The stop command went out and the done callback ran before the data came back.
     EXPECT_EQ(done.calls, 1);
@@ -102,6 +107,35 @@ INSTANTIATE_TEST_SUITE_P(
         AcquisitionCase{"Calibration", 4, 100, 15, 8, 10, 2000, 209, 10}),
     [](const testing::TestParamInfo<AcquisitionCase>& info) { return info.param.name; });
 
+// A host that looks at the start reply only after the first block has arrived behind it.
+class LateHostLink : public simulator::SimulatedLink {
+public:
+    using SimulatedLink::SimulatedLink;
+    usb::Status Write(const uint8_t* buffer, uint32_t count, uint32_t& written) override {
+        const usb::Status status = SimulatedLink::Write(buffer, count, written);
+        if (count == 3 && buffer[1] == 0x04) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (Platform().QueuedBytes() <= 3 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return status;
+    }
+};
+
+TEST(StartReply, AFirstBlockRightBehindItIsLeftToTheReader) {
+    simulator::SimulatedPlatform::Options options;
+    options.speed = SimulatedPlatformSetup::Speed;
+    auto platform = std::make_shared<simulator::SimulatedPlatform>(options);
+    HDConnectionCtrl connection(std::make_unique<LateHostLink>(platform), false);
+    ASSERT_TRUE(connection.Open());
+    ASSERT_TRUE(connection.SetupSampling(1200, 15, 0, 0));
+    HDConnectionData* data = connection.AcquireAndWait(100);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(connection.ReplyText, "7F 04 FE ");
+    // 100 ms at 1200/s: the block of 120..129 ends it, the first block counted.
+    EXPECT_EQ(data->SampleIndex, 129);
+}
+
 TEST_F(ConnectionTest, BufferSizes) {
     ASSERT_TRUE(connection->SetupSampling(1200, 15, 0, 0));
     EXPECT_EQ(connection->SamplesFor(2500), 3040u);
@@ -131,10 +165,6 @@ TEST_F(ConnectionTest, AcquireReturnsAtOnceAndTheDoneCallbackFollowsOnTheUiThrea
         blocksOnUiThread = blocksOnUiThread && OnUserInterfaceThread() && &d == &connection->Data;
     }));
     ASSERT_TRUE(connection->Acquire(1000));
-    // While reading, the block callbacks stay as they are; the done callback may change.
-    EXPECT_FALSE(connection->SetBlockCallback({}));
-    EXPECT_FALSE(connection->SetFirstBlockCallback({}));
-    done.Attach(*connection);
     EXPECT_TRUE(Eventually([&] { return done.calls == 1; }));
     EXPECT_TRUE(done.onUiThread);
     EXPECT_EQ(connection->Data.SampleIndex, 1209);
@@ -152,17 +182,40 @@ TEST_F(ConnectionTest, FinishAcquisitionAbortsAnUnboundedAcquisition) {
     DoneProbe done;
     done.Attach(*connection);
     ASSERT_TRUE(connection->Acquire(0));
+    // While reading, the block callbacks stay as they are; the done callback may change.
+    EXPECT_FALSE(connection->SetBlockCallback({}));
+    EXPECT_FALSE(connection->SetFirstBlockCallback({}));
+    done.Attach(*connection);
     int32_t elapsed = -1;
     std::array<uint16_t, 4> values{};
     ASSERT_TRUE(Eventually([&] { return connection->GetLatestSample(elapsed, values); }));
     EXPECT_GT(values[0], 1000);
     ASSERT_TRUE(
-        Eventually([&] { return connection->Data.ElapsedMs(connection->Data.SampleIndex) > 100; }));
+        Eventually([&] { return connection->GetLatestSample(elapsed, values) && elapsed > 100; }));
     connection->FinishAcquisition();
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
     EXPECT_FALSE(connection->Data.ReadEventSet());
     EXPECT_TRUE(connection->Identify());
+}
+
+// Slow blocks at real speed: the block in progress and the acknowledgement come well after the
+// stop command, and must not be left for the next command's reply.
+TEST(StopCommand, WaitsForTheBlockInProgress) {
+    SimulatedPlatformSetup setup(4, false, {}, 1);
+    HDConnectionCtrl& connection = *setup.connection;
+    setup.platform->SetSamplesPerBlock(20); // a block each 200 ms
+    ASSERT_TRUE(connection.Open());
+    ASSERT_TRUE(connection.SetupSampling(100, 15, 0, 8));
+    ASSERT_TRUE(connection.Acquire(0));
+    int32_t elapsed = -1;
+    std::array<uint16_t, 4> values{};
+    ASSERT_TRUE(Eventually([&] { return connection.GetLatestSample(elapsed, values); }));
+    EXPECT_TRUE(connection.StopAcquisition());
+    EXPECT_EQ(setup.platform->Mode(), simulator::DeviceMode::Idle);
+    uint8_t out[8] = {};
+    EXPECT_TRUE(connection.ReadMemory(0, 8, out));
+    EXPECT_EQ(connection.ReplyText.size(), 12u * 3);
 }
 
 // A stream that goes wrong stops the reading: no callback, no done event, and the next command
@@ -218,10 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConnectionTest, AcquisitionThatNeverEndsTimesOut) {
     platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
     ASSERT_TRUE(connection->SetupSampling(1200, 15, 0, 0));
-    testing_support::Responder().Answer(classlib::MessageButton::Ok);
-    EXPECT_EQ(connection->AcquireAndWait(1), nullptr);
-    EXPECT_EQ(testing_support::Responder().ShownTexts(),
-              std::vector<std::string>{"Timeout occured"});
+    struct Case {
+        int early;
+        const char* message;
+    } cases[] = {{10, "Timeout occured"}, {0, "Timeout occured!"}};
+    for (const Case& c : cases) {
+        CKyvParameterCtrl::Instance().EarlyValue = c.early;
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
+        EXPECT_EQ(connection->AcquireAndWait(1), nullptr);
+        EXPECT_EQ(testing_support::Responder().ShownTexts().back(), c.message);
+    }
+    CKyvParameterCtrl::Instance().EarlyValue = 10;
 }
 
 TEST_F(ConnectionTest, AFailedStartReturnsNoDataAndNoMessage) {

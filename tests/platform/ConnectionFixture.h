@@ -50,10 +50,10 @@ public:
     static constexpr double Speed = 10;
 
     explicit SimulatedPlatformSetup(int sensors = 4, bool debug = false,
-                                    simulator::DeviceIdentity identity = {}) {
+                                    simulator::DeviceIdentity identity = {}, double speed = Speed) {
         simulator::SimulatedPlatform::Options options;
         options.sensorCount = sensors;
-        options.speed = Speed;
+        options.speed = speed;
         options.seed = 7;
         options.identity = identity;
         platform = std::make_shared<simulator::SimulatedPlatform>(options);

@@ -4,6 +4,10 @@
 
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
+#include "data/CKyvParameterCtrl.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <functional>
 
@@ -112,8 +116,22 @@ TEST_F(ProcessConnectionTest, AFailedInitializeKeepsTheRecord) {
     platform->ChangeFaults([](simulator::Faults& f) { f.failedMemoryAddress = 0x40; });
     EXPECT_FALSE(InitializePlatform());
     EXPECT_TRUE(PlatformRecord() == CPlatformRecord{});
+    // A failed identification sets the busy cursor of the caller back.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     platform->ChangeFaults([](simulator::Faults& f) { f.eepromFails = true; });
     EXPECT_FALSE(InitializePlatform());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProcessConnectionTest, DebugComesFromTheCommandLine) {
+    EXPECT_FALSE(PlatformConnection().Debug);
+    CKyvParameterCtrl::Instance().DebugFlag = true;
+    CreatePlatformConnection(std::make_unique<simulator::SimulatedLink>(platform));
+    CKyvParameterCtrl::Instance().DebugFlag = false;
+    EXPECT_TRUE(PlatformConnection().Debug);
+    DestroyPlatformConnection();
+    EXPECT_FALSE(PlatformConnectionExists());
 }
 
 TEST_F(ProcessConnectionTest, InitializeClearsTheCallbacksOfAnEarlierWindow) {

@@ -62,6 +62,19 @@ TEST_F(DirectorTest, LongWeighingIsFollowedByHops) {
     EXPECT_GT(hops.Truth().size(), 30u);
 }
 
+TEST_F(DirectorTest, WhatIsALongWeighingFollowsTheSpeedFactor) {
+    // The test's time is real time: each millisecond is ten of the platform's.
+    platform->SetSpeedFactor(10);
+    Zero();
+    Record(200ms);
+    Record(1200ms); // 12 s of simulated time: a 4 s weighing with a late stop
+    EXPECT_EQ(Record(500ms).GetKind(), Kind::CounterMovementJump);
+    Zero();
+    Record(200ms);
+    Record(7000ms); // 7 s of the user's time
+    EXPECT_EQ(Record(500ms).GetKind(), Kind::Hops);
+}
+
 TEST_F(DirectorTest, CalibrationSequencePutsTheWeightOnEachSensorInTurn) {
     platform->SetCalibrationGrams(10000);
     Zero();
