@@ -115,7 +115,8 @@ void TestCtrl::ReadData(unsigned durationMs) {
         for (int s = 0; s < SensorCount(); ++s) {
             const auto& sensor = record.Sensors[size_t(s)];
             const int difference = int(data->Channels[size_t(s)][i]) - int(sensor.Zero);
-            force = force + float(difference) * sensor.Slope;
+            // The product in double precision, the sum rounded to a float after each sensor.
+            force = float(double(force) + double(difference) * double(sensor.Slope));
         }
         Forces[i] = force;
     }

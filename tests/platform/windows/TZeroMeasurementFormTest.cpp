@@ -7,6 +7,7 @@
 #include "simulator/SimulatedPlatform.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,10 +85,18 @@ protected:
         return int(std::count_if(frames.begin(), frames.end(),
                                  [code](const Bytes& f) { return f.size() > 1 && f[1] == code; }));
     }
-    // Shows the window and presses Start.
+    // Runs the window as the modal loop would, without painting it (Qt's painting threads are
+    // not instrumented for the thread sanitizer): the action, then events until it closes.
+    static int RunWith(TZeroMeasurementForm& form, const std::function<void()>& action) {
+        QEventLoop loop;
+        QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, &form, action);
+        loop.exec();
+        return form.result();
+    }
+    // Presses Start.
     static int Run(TZeroMeasurementForm& form) {
-        QTimer::singleShot(0, &form, [&form] { form.OKButton->click(); });
-        return form.ShowModal();
+        return RunWith(form, [&form] { form.OKButton->click(); });
     }
     std::vector<std::string> Shown() const { return testing_support::Responder().ShownTexts(); }
 
@@ -184,8 +193,7 @@ TEST_F(ZeroWindowTest, CancelEndsWithoutAWordToThePlatform) {
     StoreStaleRecord();
     TZeroMeasurementForm form;
     EXPECT_TRUE(PlatformConnection().DoneCallback);
-    QTimer::singleShot(0, &form, [&form] { form.CancelButton->click(); });
-    EXPECT_EQ(form.ShowModal(), QDialog::Rejected);
+    EXPECT_EQ(RunWith(form, [&form] { form.CancelButton->click(); }), QDialog::Rejected);
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(PlatformConnection().DoneCallback);
 }
@@ -193,12 +201,13 @@ TEST_F(ZeroWindowTest, CancelEndsWithoutAWordToThePlatform) {
 TEST_F(ZeroWindowTest, EscapeDuringTheMeasurementDoesNotEndIt) {
     StoreStaleRecord();
     TZeroMeasurementForm form;
-    QTimer::singleShot(0, &form, [&form] {
-        form.OKButton->click();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&form, &escape);
-    });
-    EXPECT_EQ(form.ShowModal(), QDialog::Accepted);
+    EXPECT_EQ(RunWith(form,
+                      [&form] {
+                          form.OKButton->click();
+                          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                          QCoreApplication::sendEvent(&form, &escape);
+                      }),
+              QDialog::Accepted);
 }
 
 TEST_F(ZeroWindowTest, TheWindowTakesItsCallbacksAlongWhenItGoes) {
@@ -279,6 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 TEST_F(ZeroWindowTest, Screenshot) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Qt's painting threads are not instrumented for the thread sanitizer";
+#endif
     ASSERT_TRUE(ConnectPlatform());
     TZeroMeasurementForm form;
     form.ProgressBar->setValue(800);
