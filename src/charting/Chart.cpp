@@ -1,0 +1,81 @@
+#include "charting/Chart.h"
+
+#include <algorithm>
+
+namespace charting {
+
+Chart::Chart() {
+    left_.SetChangeHandler([this] { Changed(); });
+    bottom_.SetChangeHandler([this] { Changed(); });
+}
+
+void Chart::SetBackColor(const QColor& colour) {
+    if (colour == backColor_)
+        return;
+    backColor_ = colour;
+    Changed();
+}
+
+void Chart::SetBackWallColor(const QColor& colour) {
+    if (colour == backWallColor_)
+        return;
+    backWallColor_ = colour;
+    Changed();
+}
+
+void Chart::SetTitle(const std::string& title) {
+    if (title == title_)
+        return;
+    title_ = title;
+    Changed();
+}
+
+void Chart::SetTitleVisible(bool visible) {
+    if (visible == titleVisible_)
+        return;
+    titleVisible_ = visible;
+    Changed();
+}
+
+void Chart::SetLegendVisible(bool visible) {
+    if (visible == legendVisible_)
+        return;
+    legendVisible_ = visible;
+    Changed();
+}
+
+template <typename S> S* Chart::Add() {
+    auto series = std::make_unique<S>();
+    S* added = series.get();
+    added->SetChangeHandler([this] { Changed(); });
+    series_.push_back(std::move(series));
+    Changed();
+    return added;
+}
+
+LineSeries* Chart::AddLineSeries() {
+    return Add<LineSeries>();
+}
+
+BarSeries* Chart::AddBarSeries() {
+    return Add<BarSeries>();
+}
+
+int Chart::AddObserver(Observer observer) {
+    const int id = nextObserver_++;
+    observers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void Chart::RemoveObserver(int id) {
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Chart::Changed() {
+    // A copy: an observer may remove itself.
+    const auto observers = observers_;
+    for (const auto& [id, observer] : observers)
+        observer();
+}
+
+} // namespace charting

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "charting/Axis.h"
+#include "charting/BarSeries.h"
+#include "charting/LineSeries.h"
+#include "charting/Series.h"
+
+#include <QColor>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace charting {
+
+// The model of one chart: colours, title, legend, the left and bottom axis and the series in
+// drawing order. Views (the chart widget, later report pages) draw it and are told of every
+// change. Created and owned by its view or report; it owns its axes and series. User-interface
+// thread only.
+class Chart {
+public:
+    using Observer = std::function<void()>;
+
+    Chart();
+    Chart(const Chart&) = delete;
+    Chart& operator=(const Chart&) = delete;
+
+    // The area around the axes, and the area inside them.
+    QColor BackColor() const { return backColor_; }
+    void SetBackColor(const QColor& colour);
+    QColor BackWallColor() const { return backWallColor_; }
+    void SetBackWallColor(const QColor& colour);
+    // Shown above the axes when visible and not empty.
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    bool TitleVisible() const { return titleVisible_; }
+    void SetTitleVisible(bool visible);
+    bool LegendVisible() const { return legendVisible_; }
+    void SetLegendVisible(bool visible);
+
+    Axis& LeftAxis() { return left_; }
+    const Axis& LeftAxis() const { return left_; }
+    Axis& BottomAxis() { return bottom_; }
+    const Axis& BottomAxis() const { return bottom_; }
+
+    // New series, drawn after those added before; the chart keeps them until it is destroyed.
+    LineSeries* AddLineSeries();
+    BarSeries* AddBarSeries();
+    const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }
+
+    // Observers are called after every change of the chart, its axes or its series. The id
+    // removes the observer again.
+    int AddObserver(Observer observer);
+    void RemoveObserver(int id);
+
+private:
+    template <typename S> S* Add();
+    void Changed();
+
+    QColor backColor_ = Qt::white;
+    QColor backWallColor_ = Qt::white;
+    std::string title_;
+    bool titleVisible_ = true;
+    bool legendVisible_ = true;
+    Axis left_;
+    Axis bottom_;
+    std::vector<std::unique_ptr<Series>> series_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
+};
+
+} // namespace charting

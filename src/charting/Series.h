@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace charting {
+
+// One point of a series: its position, the text of its mark (empty: the value is shown) and
+// its colour.
+struct ChartPoint {
+    double x = 0;
+    double y = 0;
+    std::string label;
+    QColor colour;
+};
+
+// A series of a chart: points in the order they were added, a colour, a title and whether it
+// is shown. Every change is reported to the chart that holds it, which has its views redrawn.
+// The chart owns its series; user-interface thread only.
+class Series {
+public:
+    enum class Kind { Line, Bar };
+
+    virtual ~Series() = default;
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    Kind GetKind() const { return kind_; }
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    // The colour of points added without one.
+    QColor Colour() const { return colour_; }
+    void SetColour(const QColor& colour);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    // Marks: the label of each point (its value when the label is empty) beside the point.
+    bool MarksVisible() const { return marksVisible_; }
+    void SetMarksVisible(bool visible);
+
+    const std::vector<ChartPoint>& Points() const { return points_; }
+    int Count() const { return int(points_.size()); }
+    void Clear();
+    // Appends a point; an invalid colour gives the series' colour. Returns its index.
+    int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
+
+    // The chart's notice of changes; set by the chart that takes the series.
+    void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+protected:
+    explicit Series(Kind kind) : kind_(kind) {}
+    void Changed() const;
+
+private:
+    Kind kind_;
+    std::string title_;
+    QColor colour_ = Qt::red;
+    bool visible_ = true;
+    bool marksVisible_ = false;
+    std::vector<ChartPoint> points_;
+    std::function<void()> changed_;
+};
+
+} // namespace charting

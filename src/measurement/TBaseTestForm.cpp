@@ -1,0 +1,321 @@
+#include "measurement/TBaseTestForm.h"
+
+#include "ui_TBaseTestForm.h"
+
+#include "charting/ChartWidget.h"
+#include "data/CKyvFTestPerformance.h"
+#include "data/CKyvParameterCtrl.h"
+#include "data/Settings.h"
+#include "measurement/BeepThread.h"
+#include "measurement/CKyvWeightCtrl.h"
+#include "measurement/TickTimer.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int TickMs = 100;
+constexpr int ImageRole = Qt::UserRole;
+
+// The step that comes next: a blue arrow.
+QIcon NextStepIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(3, 2);
+    arrow.lineTo(13, 8);
+    arrow.lineTo(3, 14);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, QColor(30, 90, 200));
+    return QIcon(pixmap);
+}
+
+// A finished step: a green tick.
+QIcon FinishedStepIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 150, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return QIcon(pixmap);
+}
+
+const std::vector<std::vector<const char*>>& InstructionLines() {
+    static const std::vector<std::vector<const char*>> lines = {
+        {"Please stand in the middle of the platform.",
+         "The program will measure the test person's weight."},
+        {"Jump finished. Click 'Continue'-button to proceed to weight check or click "
+         "'Save'-button to finish the test.",
+         "Please stand in the middle of the platform.",
+         "The program will check the test person's weight."},
+        {"Calculating weight... "},
+        {"Please prepare to perform the counter movement jump after the countdown."},
+        {"Please prepare to perform the squat jump after the countdown."},
+        {"Please prepare to perform the drop jump after the countdown."},
+        {"Test completed.", "Click 'Save' to save the test."},
+        {"Please step off the platform.", "The program will measure the zero points."},
+        {"Measuring... "},
+        {"Weight calculation failed.", "Please make sure that the person is on the platform..."},
+        {"Weight calculated."},
+        {"Wight check completed succesfully."},
+        {"Zero points measured, continue the test."},
+        {"Jump will be repeated."},
+    };
+    return lines;
+}
+
+} // namespace
+
+TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager)
+    : QDialog(owner), person_(person), dataManager_(dataManager) {
+    Ui::TBaseTestForm ui;
+    ui.setupUi(this);
+    TestChart = ui.TestChart;
+    StepGroupBox = ui.StepGroupBox;
+    StepListView = ui.StepListView;
+    InstructionsGroupBox = ui.InstructionsGroupBox;
+    MessageEdit = ui.MessageEdit;
+    TestProgBar = ui.TestProgBar;
+    ContinueBitBtn = ui.ContinueBitBtn;
+    BackBitBtn = ui.BackBitBtn;
+    SaveBitBtn = ui.SaveBitBtn;
+    AbortBitBtn = ui.AbortBitBtn;
+    ProgBarTimer = new TickTimer(this, TickMs);
+
+    // Dialog border without border icons; fixed client size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(794, 533);
+
+    charting::Chart& chart = TestChart->Model();
+    chart.SetBackColor(Qt::white);
+    chart.SetBackWallColor(Qt::white);
+    chart.SetTitleVisible(false);
+    chart.SetLegendVisible(false);
+    chart.BottomAxis().SetMinMax(0, 5000);
+    chart.BottomAxis().SetTitle("Time (Milliseconds)");
+    chart.BottomAxis().SetAxisLineVisible(false);
+    chart.LeftAxis().SetMinMax(-1000, 4000);
+    chart.LeftAxis().SetTitle("Vudud (Newton)");
+    chart.LeftAxis().SetAxisLineVisible(false);
+    Test1Series = chart.AddLineSeries();
+    Test1Series->SetPointerVisible(false);
+    Test1Series->SetColour(ForceColour);
+    Series3 = chart.AddBarSeries();
+    Series3->SetMarksVisible(true);
+    Series3->SetBarWidthPercent(1);
+    Series3->SetColour(Qt::black);
+
+    StepListView->setColumnCount(2);
+    StepListView->setColumnWidth(0, 20);
+    StepListView->setColumnWidth(1, 180);
+    StepListView->setIconSize(QSize(16, 16));
+    ImageList = {NextStepIcon(), FinishedStepIcon()};
+
+    MessageEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MessageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    ConnectHandlers();
+
+    ContinueBitBtn->setEnabled(true);
+    ShowInstruction(0);
+    beepThread_ = std::make_unique<BeepThread>();
+    ForceColour = Qt::red;
+}
+
+TBaseTestForm::~TBaseTestForm() = default;
+
+void TBaseTestForm::ConnectHandlers() {
+    connect(ContinueBitBtn, &QPushButton::clicked, this, &TBaseTestForm::ContinueBitBtnClick);
+    connect(SaveBitBtn, &QPushButton::clicked, this, &TBaseTestForm::SaveBitBtnClick);
+    connect(BackBitBtn, &QPushButton::clicked, this, &TBaseTestForm::BackBitBtnClick);
+    connect(AbortBitBtn, &QPushButton::clicked, this, &TBaseTestForm::AbortBitBtnClick);
+    connect(ProgBarTimer, &TickTimer::Timer, this, &TBaseTestForm::ProgBarTimerTimer);
+}
+
+void TBaseTestForm::ContinueBitBtnClick() {
+    ContinueStep();
+}
+
+void TBaseTestForm::SaveBitBtnClick() {
+    SaveTest();
+}
+
+void TBaseTestForm::BackBitBtnClick() {
+    StepBack();
+}
+
+void TBaseTestForm::AbortBitBtnClick() {
+    done(AbortResult);
+}
+
+void TBaseTestForm::StartCountdown(int seconds) {
+    // Below one second the counter would never reach the last tick.
+    countdownSeconds_ = seconds < 1 ? 1 : seconds;
+    countdown_ = 10 * countdownSeconds_;
+    countdownEnded_ = false;
+    TestProgBar->setMaximum(countdownSeconds_);
+    TestProgBar->setValue(countdownSeconds_);
+}
+
+int TBaseTestForm::EarlyTicks() const {
+    const int n = CKyvParameterCtrl::Instance().EarlyValue;
+    return n < 0 || n > 10 * countdownSeconds_ ? 0 : n;
+}
+
+void TBaseTestForm::ProgBarTimerTimer() {
+    const int c = countdown_;
+    const int n = EarlyTicks();
+    const bool recordsNow = n != 0 && c == n;
+    if (c == 1) {
+        SetBarPosition(0);
+        ShowInstruction(8);
+        ProgBarTimer->SetEnabled(false);
+        countdownEnded_ = true;
+        if (n == 0)
+            RunJump();
+        // A recording still running (or starting on this tick) enables them once judged.
+        if (!recording_ && !recordsNow)
+            EnableAfterCountdown();
+        SetBarPosition(8);
+    } else if (c == 4) {
+        beepThread_->Play(1000, 600, 550);
+    } else if (c % 10 == 0 && c > 0 && c < 10 * TestProgBar->maximum()) {
+        beepThread_->Play(800, 100, 100);
+        SetBarPosition(c / 10);
+    }
+    if (recordsNow) {
+        // The ticks during the recording go on from n - 1; this tick's count is taken here.
+        --countdown_;
+        RunJump();
+        return;
+    }
+    --countdown_;
+}
+
+void TBaseTestForm::RunJump() {
+    recording_ = true;
+    const bool accepted = MeasureJump();
+    recording_ = false;
+    if (accepted) {
+        AddNextStep();
+        ShowInstruction(1);
+        SaveBitBtn->setEnabled(true);
+    } else {
+        SaveBitBtn->setEnabled(false);
+        ShowInstruction(13);
+    }
+    if (countdownEnded_)
+        EnableAfterCountdown();
+}
+
+void TBaseTestForm::SetBarPosition(int position) {
+    // As the original bar: a position beyond the range shows the range's end.
+    TestProgBar->setValue(std::clamp(position, TestProgBar->minimum(), TestProgBar->maximum()));
+}
+
+void TBaseTestForm::EnableAfterCountdown() {
+    ContinueBitBtn->setEnabled(true);
+    BackBitBtn->setEnabled(true);
+}
+
+void TBaseTestForm::ShowInstruction(int number) {
+    MessageEdit->clear();
+    SetInstructionColour(Qt::black);
+    const auto& table = InstructionLines();
+    if (number < 0 || number >= int(table.size()))
+        return;
+    if (number == 9)
+        SetInstructionColour(Qt::red);
+    std::vector<const char*> lines = table[size_t(number)];
+    float weight = 0;
+    if (number == 0 && Settings::Instance().RememberWeight &&
+        CKyvWeightCtrl::Instance().FindWeight(person_, weight))
+        lines = {"The weight has been previously recorded.",
+                 "Please click 'Begin'-button to begin the test."};
+    for (const char* line : lines)
+        MessageEdit->appendPlainText(QString::fromUtf8(line));
+}
+
+std::string TBaseTestForm::InstructionText() const {
+    return MessageEdit->toPlainText().toStdString();
+}
+
+QColor TBaseTestForm::InstructionColour() const {
+    return MessageEdit->palette().color(QPalette::Text);
+}
+
+void TBaseTestForm::SetInstructionColour(const QColor& colour) {
+    QPalette palette = MessageEdit->palette();
+    palette.setColor(QPalette::Text, colour);
+    MessageEdit->setPalette(palette);
+}
+
+void TBaseTestForm::PlotJump(const CKyvFTestPerformance& performance, int rate) {
+    Test1Series->Clear();
+    if (rate == 0)
+        return;
+    const std::vector<float>& data = performance.Data();
+    for (size_t i = 0; i < data.size(); ++i)
+        Test1Series->AddXY(double(i) * 1000.0 / rate, data[i], {}, ForceColour);
+}
+
+void TBaseTestForm::ShowPhaseMarkers(int onset, int takeoff, int rate) {
+    Series3->Clear();
+    Series3->SetOrigin(-1000);
+    // Without a rate there is no time to put the markers at.
+    if (rate == 0)
+        return;
+    Series3->AddXY(double(int64_t(onset) * 1000 / rate), 4000, {}, Qt::black);
+    Series3->AddXY(double(int64_t(takeoff) * 1000 / rate), 4000, {}, Qt::black);
+}
+
+int TBaseTestForm::StepCount() const {
+    return StepListView->topLevelItemCount();
+}
+
+void TBaseTestForm::AddStep(const std::string& text, int image) {
+    auto* item = new QTreeWidgetItem(StepListView);
+    item->setText(1, QString::fromStdString(text));
+    SetStepImage(StepCount() - 1, image);
+}
+
+void TBaseTestForm::DeleteStep(int row) {
+    delete StepListView->topLevelItem(row);
+}
+
+std::string TBaseTestForm::StepText(int row) const {
+    const QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    return item ? item->text(1).toStdString() : std::string();
+}
+
+void TBaseTestForm::SetStepText(int row, const std::string& text) {
+    if (QTreeWidgetItem* item = StepListView->topLevelItem(row))
+        item->setText(1, QString::fromStdString(text));
+}
+
+int TBaseTestForm::StepImage(int row) const {
+    const QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    return item ? item->data(0, ImageRole).toInt() : NoImage;
+}
+
+void TBaseTestForm::SetStepImage(int row, int image) {
+    QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    if (!item)
+        return;
+    item->setData(0, ImageRole, image);
+    item->setIcon(0, image >= 0 && image < ImageList.size() ? ImageList[image] : QIcon());
+}

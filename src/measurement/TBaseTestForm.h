@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+
+#include <memory>
+#include <string>
+
+class BeepThread;
+class CKyvBDataManager;
+class CKyvFTestPerformance;
+class CKyvPerson;
+class QGroupBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class TickTimer;
+
+namespace charting {
+class BarSeries;
+class ChartWidget;
+class LineSeries;
+} // namespace charting
+
+// The base of the jump-measuring test windows: the force chart of the last jump with its phase
+// markers, the list of steps, the instruction text, the countdown before every jump (100 ms
+// ticks, a progress bar and beeps) with the point at which the recording starts (-early), and
+// the buttons Begin/Continue, Save, Back and Abort. The concrete window supplies the test
+// through the five operations AddNextStep, ContinueStep, MeasureJump, SaveTest and StepBack;
+// its constructor calls AddNextStep first (C++ does not dispatch to it from this constructor).
+//
+// Created by the application shell through the concrete window, shown modally and destroyed
+// after it closes. Owns its controls (through Qt's parents) and the beep thread. User-interface
+// thread only; during a recording window messages (ticks, clicks) are processed inside
+// MeasureJump.
+class TBaseTestForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // The modal result of Abort; OK and Cancel are QDialog::Accepted and QDialog::Rejected.
+    static constexpr int AbortResult = 3;
+    // Images of the step list.
+    static constexpr int NoImage = -1;
+    static constexpr int NextStepImage = 0;
+    static constexpr int FinishedStepImage = 1;
+
+    TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager);
+    ~TBaseTestForm() override;
+
+    int ShowModal() { return exec(); }
+
+    // Controls, by their form names.
+    charting::ChartWidget* TestChart = nullptr;
+    charting::LineSeries* Test1Series = nullptr;
+    charting::BarSeries* Series3 = nullptr;
+    QGroupBox* StepGroupBox = nullptr;
+    QTreeWidget* StepListView = nullptr;
+    QGroupBox* InstructionsGroupBox = nullptr;
+    QPlainTextEdit* MessageEdit = nullptr;
+    QProgressBar* TestProgBar = nullptr;
+    QPushButton* ContinueBitBtn = nullptr;
+    QPushButton* BackBitBtn = nullptr;
+    QPushButton* SaveBitBtn = nullptr;
+    QPushButton* AbortBitBtn = nullptr;
+    TickTimer* ProgBarTimer = nullptr;
+    QList<QIcon> ImageList;
+
+    // Event handlers.
+    void ContinueBitBtnClick();
+    void SaveBitBtnClick();
+    void BackBitBtnClick();
+    void AbortBitBtnClick();
+    // One countdown tick.
+    void ProgBarTimerTimer();
+
+    // Sets the countdown to s whole seconds (at least 1) and the bar to s; the caller enables
+    // ProgBarTimer afterwards.
+    void StartCountdown(int seconds);
+    // Shows instruction text 0 to 13; any other number leaves the text empty.
+    void ShowInstruction(int number);
+    // Draws the performance's samples (N over ms at the rate) as the force curve.
+    void PlotJump(const CKyvFTestPerformance& performance, int rate);
+    // Draws the movement onset and take-off (sample indices at the rate) as two marker lines.
+    void ShowPhaseMarkers(int onset, int takeoff, int rate);
+
+    int JumpNumber() const { return jumpNumber_; }
+    void SetJumpNumber(int number) { jumpNumber_ = number; }
+    CKyvPerson* Person() const { return person_; }
+    CKyvBDataManager* DataManager() const { return dataManager_; }
+
+    // The step list: one row per step, an image (NoImage, NextStepImage, FinishedStepImage)
+    // and a text.
+    int StepCount() const;
+    void AddStep(const std::string& text, int image);
+    void DeleteStep(int row);
+    std::string StepText(int row) const;
+    void SetStepText(int row, const std::string& text);
+    int StepImage(int row) const;
+    void SetStepImage(int row, int image);
+
+    // The instruction text as shown, lines joined by line feeds.
+    std::string InstructionText() const;
+    QColor InstructionColour() const;
+
+protected:
+    // Adds the row or rows of the next step; called first by the concrete constructor and
+    // after every accepted jump.
+    virtual void AddNextStep() = 0;
+    // What Continue does in the current step.
+    virtual void ContinueStep() = 0;
+    // Records and judges one jump at the end of the countdown: true when it is accepted, false
+    // when it is to be repeated.
+    virtual bool MeasureJump() = 0;
+    virtual void SaveTest() = 0;
+    virtual void StepBack() = 0;
+
+    // The window has no close box: it ends with Abort or after saving, never with Escape.
+    void reject() override {}
+
+    QColor ForceColour = Qt::red;
+
+private:
+    void ConnectHandlers();
+    // The -early value the countdown uses: outside 0 … 10 × the countdown seconds it counts as
+    // 0, so that a countdown always records.
+    int EarlyTicks() const;
+    void RunJump();
+    void EnableAfterCountdown();
+    void SetBarPosition(int position);
+    void SetInstructionColour(const QColor& colour);
+
+    CKyvPerson* person_;
+    CKyvBDataManager* dataManager_;
+    std::unique_ptr<BeepThread> beepThread_;
+    int countdown_ = 0;
+    int countdownSeconds_ = 1;
+    int jumpNumber_ = 0;
+    bool recording_ = false;
+    bool countdownEnded_ = true;
+};

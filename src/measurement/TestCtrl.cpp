@@ -1,0 +1,127 @@
+#include "measurement/TestCtrl.h"
+
+#include "classlib/BusyCursor.h"
+#include "classlib/Event.h"
+#include "classlib/Messages.h"
+#include "platform/PlatformConnection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr unsigned SettleMs = 4000;
+constexpr unsigned AverageMs = 4000;
+constexpr unsigned JumpMs = 5000;
+const char* const ReadError = "Error reading data from platform device!";
+const char* const StepOffText = "Please step off the platform.";
+
+// Sensors that take part: those of the record, at most the four channels.
+int SensorCount() {
+    return std::clamp<int>(PlatformRecord().SensorCount, 0, HDConnectionData::MaxChannels);
+}
+
+// Samples of an acquisition of ms at its rate: the product in 32 bits, divided unsigned.
+uint32_t SamplesOf(const HDConnectionData& data, unsigned ms) {
+    return uint32_t(data.SampleRate * ms) / 1000u;
+}
+
+// The samples the acquisition stored: none when it never stored one.
+uint32_t StoredSamples(const HDConnectionData& data) {
+    if (data.SampleIndex < 0)
+        return 0;
+    return std::min<uint32_t>(uint32_t(data.SampleIndex) + 1, uint32_t(data.Channels[0].size()));
+}
+
+} // namespace
+
+int TestCtrl::Initialize() {
+    InitializePlatform();
+    return SetupJumpSampling();
+}
+
+bool TestCtrl::SensorMeans(const HDConnectionData& data, unsigned durationMs, double means[4]) {
+    // Never beyond what the acquisition stored: a short acquisition averages what it has.
+    const uint32_t n = std::min(SamplesOf(data, durationMs), StoredSamples(data));
+    if (n == 0)
+        return false;
+    for (int s = 0; s < SensorCount(); ++s) {
+        double sum = 0;
+        for (uint32_t i = 0; i < n; ++i)
+            sum += data.Channels[size_t(s)][i];
+        means[s] = sum / n;
+    }
+    return true;
+}
+
+float TestCtrl::MeasureWeight() {
+    classlib::BusyCursor busy;
+    classlib::Sleep(int(SettleMs));
+    HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
+    double means[4] = {};
+    if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
+        classlib::ShowMessage(ReadError);
+        return -1.0f;
+    }
+    const CPlatformRecord& record = PlatformRecord();
+    float weight = 0;
+    for (int s = 0; s < SensorCount(); ++s) {
+        const auto& sensor = record.Sensors[size_t(s)];
+        weight = float(double(weight) + (means[s] - sensor.Zero) * double(sensor.Slope));
+    }
+    Weight = weight;
+    return Weight;
+}
+
+float TestCtrl::MeasureZeroPoints(float referenceWeight) {
+    CPlatformRecord& record = PlatformRecord();
+    for (;;) {
+        HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
+        double means[4] = {};
+        if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
+            classlib::ShowMessage(ReadError);
+            return -1.0f;
+        }
+        // Zero points taken under the person would shift every later force by the load.
+        double load = 0;
+        for (int s = 0; s < SensorCount(); ++s) {
+            const auto& sensor = record.Sensors[size_t(s)];
+            load += (means[s] - sensor.Zero) * double(sensor.Slope);
+        }
+        if (referenceWeight > 0 && load > LoadedShare * referenceWeight) {
+            classlib::ShowMessage(StepOffText);
+            continue;
+        }
+        for (int s = 0; s < SensorCount(); ++s)
+            record.Sensors[size_t(s)].Zero = uint16_t(means[s]);
+        return 1.0f;
+    }
+}
+
+void TestCtrl::ReadData(unsigned durationMs) {
+    Forces.clear();
+    HDConnectionCtrl& connection = PlatformConnection();
+    HDConnectionData* data = connection.AcquireAndWait(durationMs);
+    if (data == nullptr) {
+        classlib::ShowMessage(std::string(ReadError) + "\n\n" + std::to_string(connection.Status));
+        return;
+    }
+    const uint32_t n = std::min(SamplesOf(*data, durationMs), StoredSamples(*data));
+    const CPlatformRecord& record = PlatformRecord();
+    Forces.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        float force = 0;
+        for (int s = 0; s < SensorCount(); ++s) {
+            const auto& sensor = record.Sensors[size_t(s)];
+            const int difference = int(data->Channels[size_t(s)][i]) - int(sensor.Zero);
+            // The product in double precision, the sum rounded to a float after each sensor.
+            force = float(double(force) + double(difference) * double(sensor.Slope));
+        }
+        Forces[i] = force;
+    }
+}
+
+void TestCtrl::ReadJump() {
+    ReadData(JumpMs);
+}

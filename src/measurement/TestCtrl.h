@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+class HDConnectionData;
+
+// The acquisition controller of the jump and elasticity test windows: prepares the platform
+// for jump recordings, weighs the person, measures the sensors' zero points again for the
+// weight check, and records one jump as the total vertical force of every sample. It reaches
+// the platform only through the process-wide connection and platform record.
+//
+// Created and owned by the test window (Initialize right after), destroyed with it.
+// User-interface thread only; its acquisitions process window messages while they wait unless
+// -early is 0.
+class TestCtrl {
+public:
+    // Share of the reference weight above which the plate counts as loaded for a zero-point
+    // measurement.
+    static constexpr double LoadedShare = 0.10;
+
+    // Body weight of the last successful weighing, N; 0 until then.
+    float Weight = 0;
+    // Total vertical force of every sample of the last recording, N.
+    std::vector<float> Forces;
+
+    // Opens and identifies the platform, reads its record again and sets up 1200 samples per
+    // second on all sensors: 0, or −1 when the sampling could not be set up.
+    int Initialize();
+    // Waits 4 s for the person to stand still, then averages 4 s: the body weight in N, or
+    // −1.0 (after a message) when the platform cannot be read.
+    float MeasureWeight();
+    // Averages 4 s of the unloaded platform and takes the means as the zero values of the
+    // process-wide record (not of the platform's memory): 1.0, or −1.0 (after a message) when
+    // the platform cannot be read. While the plate carries more than a tenth of the reference
+    // weight (N) it asks the person to step off and measures again.
+    float MeasureZeroPoints(float referenceWeight);
+    // Records durationMs and fills Forces (left empty, after a message, when that fails).
+    void ReadData(unsigned durationMs);
+    // One jump: 5000 ms.
+    void ReadJump();
+
+private:
+    // The mean raw value of each sensor over the first samples of durationMs; false when the
+    // acquisition holds none.
+    static bool SensorMeans(const HDConnectionData& data, unsigned durationMs, double means[4]);
+};

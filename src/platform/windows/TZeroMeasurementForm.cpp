@@ -1,0 +1,246 @@
+#include "platform/windows/TZeroMeasurementForm.h"
+
+#include "ui_TZeroMeasurementForm.h"
+
+#include "classlib/Event.h"
+#include "classlib/Messages.h"
+#include "classlib/StringTable.h"
+#include "platform/PlatformConnection.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int SetupFailedText = 10336;
+constexpr int NotConnectedText = 10306;
+constexpr int PrecalibrationFailedText = 10337;
+constexpr int MeasurementFailedText = 10338;
+constexpr int ReconnectPauseMs = 1000;
+
+// The unloaded platform seen from above and in front: the plate on its four sensors.
+QPixmap PlatformPicture() {
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath top;
+    top.moveTo(18, 48);
+    top.lineTo(66, 38);
+    top.lineTo(86, 54);
+    top.lineTo(34, 66);
+    top.closeSubpath();
+    QPainterPath front;
+    front.moveTo(18, 48);
+    front.lineTo(34, 66);
+    front.lineTo(86, 54);
+    front.lineTo(86, 62);
+    front.lineTo(34, 75);
+    front.lineTo(18, 56);
+    front.closeSubpath();
+    painter.setPen(QPen(QColor(70, 70, 70), 1.2));
+    painter.fillPath(front, QColor(120, 125, 135));
+    painter.drawPath(front);
+    painter.fillPath(top, QColor(190, 196, 206));
+    painter.drawPath(top);
+    painter.setBrush(QColor(60, 60, 60));
+    for (const QPointF foot : {QPointF(22, 58), QPointF(36, 77), QPointF(83, 64)})
+        painter.drawEllipse(foot, 3, 2);
+    // Nothing on it: the zero to be measured.
+    painter.setPen(QPen(QColor(20, 150, 40), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(52, 22), 9, 12);
+    return pixmap;
+}
+
+} // namespace
+
+TZeroMeasurementForm::TZeroMeasurementForm(QWidget* owner) : QDialog(owner) {
+    Ui::TZeroMeasurementForm ui;
+    ui.setupUi(this);
+    HelpImage = ui.HelpImage;
+    StaticText1 = ui.StaticText1;
+    StaticText2 = ui.StaticText2;
+    OKButton = ui.OKButton;
+    CancelButton = ui.CancelButton;
+    ProgressBar = ui.ProgressBar;
+    ZeroTimer = new QTimer(this);
+    ZeroTimer->setInterval(100);
+    MeasurementTimer = new QTimer(this);
+    MeasurementTimer->setSingleShot(true);
+    MeasurementTimer->setInterval(int(MeasurementMs) + MeasurementGraceMs);
+
+    // Single border, system menu only, stays on top; centred on the owner by Qt.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(size());
+    HelpImage->setPixmap(PlatformPicture());
+
+    ConnectHandlers();
+    RegisterIgnoringCallbacks();
+}
+
+TZeroMeasurementForm::~TZeroMeasurementForm() {
+    if (PlatformConnectionExists())
+        ClearCallbacks();
+}
+
+void TZeroMeasurementForm::ConnectHandlers() {
+    connect(OKButton, &QPushButton::clicked, this, &TZeroMeasurementForm::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TZeroMeasurementForm::CancelButtonClick);
+    connect(ZeroTimer, &QTimer::timeout, this, &TZeroMeasurementForm::ZeroTimerTimer);
+    connect(MeasurementTimer, &QTimer::timeout, this, &TZeroMeasurementForm::MeasurementTimerTimer);
+}
+
+void TZeroMeasurementForm::RegisterIgnoringCallbacks() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetBlockCallback({});
+    connection.SetDoneCallback([](HDConnectionData&) { IgnoreEvent(); });
+    connection.SetFirstBlockCallback(&TZeroMeasurementForm::IgnoreEvent);
+}
+
+void TZeroMeasurementForm::ClearCallbacks() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetBlockCallback({});
+    connection.SetDoneCallback({});
+    connection.SetFirstBlockCallback({});
+}
+
+void TZeroMeasurementForm::reject() {
+    if (CancelButton->isEnabled())
+        CancelButtonClick();
+}
+
+void TZeroMeasurementForm::CancelButtonClick() {
+    ClearCallbacks();
+    Close(QDialog::Rejected);
+}
+
+void TZeroMeasurementForm::ZeroTimerTimer() {
+    if (ProgressBar->value() < ProgressMaximum)
+        ProgressBar->setValue(std::min(ProgressMaximum, ProgressBar->value() + 100));
+}
+
+bool TZeroMeasurementForm::SetupZeroSampling() {
+    uint8_t mask = 0;
+    if (record_.SensorCount == 3)
+        mask = 7;
+    else if (record_.SensorCount == 4)
+        mask = 15;
+    else
+        return false;
+    return PlatformConnection().SetupSampling(1200, mask, 0, 0);
+}
+
+void TZeroMeasurementForm::OKButtonClick() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    if (!connection.ReadPlatformRecord(record_) || !SetupZeroSampling()) {
+        if (!Reconnect(true, true, false)) {
+            Fail(classlib::LoadStr(SetupFailedText) + "\n\n" + classlib::LoadStr(NotConnectedText));
+            return;
+        }
+    }
+    OKButton->setEnabled(false);
+    CancelButton->setEnabled(false);
+    StartZeroMeasurement();
+}
+
+void TZeroMeasurementForm::StartZeroMeasurement() {
+    if (!PlatformConnection().PrecalibrateZero() && !Reconnect(true, true, false)) {
+        Fail(classlib::LoadStr(PrecalibrationFailedText));
+        return;
+    }
+    ZeroTimer->start();
+    if (!StartMeasurement() && !Reconnect(true, true, true)) {
+        Fail(classlib::LoadStr(MeasurementFailedText));
+        return;
+    }
+    // The hourglass until the measurement ends, whichever way it ends.
+    busy_.emplace();
+}
+
+bool TZeroMeasurementForm::StartMeasurement() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetDoneCallback([this](HDConnectionData& data) { ZeroMeasured(data); });
+    if (!connection.Acquire(MeasurementMs)) {
+        connection.SetDoneCallback({});
+        return false;
+    }
+    MeasurementTimer->start();
+    return true;
+}
+
+void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& data) {
+    MeasurementTimer->stop();
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetDoneCallback({});
+    const int sensors = std::clamp<int>(record_.SensorCount, 0, HDConnectionData::MaxChannels);
+    const int64_t stored =
+        std::min<int64_t>(int64_t(data.SampleIndex) + 1, int64_t(data.Channels[0].size()));
+    if (stored <= 0) {
+        Fail(classlib::LoadStr(MeasurementFailedText));
+        return;
+    }
+    bool unplaced = false;
+    for (int i = 0; i < sensors; ++i) {
+        const auto& samples = data.Channels[size_t(i)];
+        uint64_t sum = 0;
+        for (int64_t k = 0; k < stored; ++k)
+            sum += samples[size_t(k)];
+        CPlatformSensor& sensor = record_.Sensors[size_t(i)];
+        sensor.Zero = uint16_t(sum / uint64_t(stored));
+        if (sensor.X == 0 && sensor.Y == 0)
+            unplaced = true;
+    }
+    // A record whose sensors are not placed is never overwritten.
+    if (!unplaced && !connection.WritePlatformRecord(record_)) {
+        Fail(classlib::LoadStr(MeasurementFailedText));
+        return;
+    }
+    Close(QDialog::Accepted);
+}
+
+void TZeroMeasurementForm::MeasurementTimerTimer() {
+    // The platform has sent nothing that ends the measurement: stop it and give up.
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetDoneCallback({});
+    connection.StopAcquisition();
+    Fail(classlib::LoadStr(MeasurementFailedText));
+}
+
+bool TZeroMeasurementForm::Reconnect(bool setup, bool precalibrate, bool measure) {
+    classlib::BusyCursor busy;
+    HDConnectionCtrl& connection = PlatformConnection();
+    const bool opened = connection.Open() || (connection.CyclePort() && connection.Open());
+    if (!opened || !connection.ReadDeviceInfo() || !connection.Identify())
+        return false;
+    RegisterIgnoringCallbacks();
+    if (!connection.ReadPlatformRecord(record_))
+        return false;
+    classlib::Sleep(ReconnectPauseMs);
+    if (setup && !SetupZeroSampling())
+        return false;
+    if (precalibrate && !connection.PrecalibrateZero())
+        return false;
+    if (measure && !StartMeasurement())
+        return false;
+    return true;
+}
+
+void TZeroMeasurementForm::Fail(const std::string& message) {
+    busy_.reset();
+    MeasurementTimer->stop();
+    PlatformConnection().SetDoneCallback({});
+    classlib::ShowMessage(message);
+    Close(QDialog::Rejected);
+}
+
+void TZeroMeasurementForm::Close(int result) {
+    busy_.reset();
+    ZeroTimer->stop();
+    MeasurementTimer->stop();
+    done(result);
+}
