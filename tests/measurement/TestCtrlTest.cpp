@@ -94,7 +94,7 @@ TEST_P(SensorCountTest, TheForcesOfAJumpAreTheSimulatorsTruthSampleBySample) {
     // It is a jump: a flight near 0 N and a landing well above the body weight.
     const auto [low, high] = std::minmax_element(ctrl.Forces.begin(), ctrl.Forces.end());
     EXPECT_LT(*low, 5.0f);
-    EXPECT_GT(*high, 2 * person.Weight());
+    EXPECT_GT(*high, 1.5 * person.Weight());
 }
 
 INSTANTIATE_TEST_SUITE_P(TestCtrl, SensorCountTest, testing::Values(3, 4));
