@@ -31,12 +31,12 @@ public:
     bool SetID(int id);
     bool SetPerson(CKyvPerson* person);
     bool SetCreated(classlib::DateTime value);
-    bool SetName(const std::string& text);
-    bool SetSupervisor(const std::string& text);
-    bool SetInfo(const std::string& text);
-    bool SetTypeName(const std::string& text);
+    bool SetName(std::string text);
+    bool SetSupervisor(std::string text);
+    bool SetInfo(std::string text);
+    bool SetTypeName(std::string text);
     bool SetType(int type);
-    bool SetOldID(const std::string& text);
+    bool SetOldID(std::string text);
     bool SetCoordinates(std::vector<std::int32_t> values);
 
 protected:

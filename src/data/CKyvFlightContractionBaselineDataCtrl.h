@@ -30,6 +30,9 @@ public:
     // becomes it and the person takes its ratio. False (nothing changed) when they cannot be
     // read.
     bool LoadPersonBaseline(CKyvPerson* person, CKyvBaselineMap& baselines);
+    // Reads the whole table in one pass: LoadPersonBaseline for every person of `persons`,
+    // without a scan of the table per person. False (nothing changed) when it cannot be read.
+    bool LoadAllBaselines(const CKyvPersonIndex& persons, CKyvBaselineMap& baselines);
     bool CreateTable();
 
 private:
