@@ -210,7 +210,8 @@ CKyvPersonIndex CBaseKyvDataManager::IndexPersons() {
     CKyvPersonIndex index;
     for (const CKyvGroup& group : groups_)
         for (const CKyvPerson& person : group.Persons())
-            index.emplace(person.ID(), Stored(person));
+            index.Add(person.ID(), Stored(person));
+    index.Seal();
     return index;
 }
 

@@ -4,8 +4,8 @@
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CPersonKyvDataCtrl.h"
-#include "data/KyvTestMaps.h"
 
 #include <list>
 #include <memory>

@@ -53,8 +53,9 @@ bool Released(SqlSavepoint& write) {
 CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : CBaseKyvDataManager(std::move(database)) {
     CreateControllers(true);
-    if (LoadAllTests() == 1)
-        LoadAllBaselines();
+    const CKyvPersonIndex persons = IndexPersons();
+    if (LoadTests(persons) == 1)
+        LoadBaselines(persons);
 }
 
 CKyvBDataManager::~CKyvBDataManager() {
@@ -104,12 +105,20 @@ bool CKyvBDataManager::ReloadTests() {
     gdaTests_.clear();
     baselines_.clear();
     CreateControllers(false);
-    return LoadAllTests() == 1 && LoadAllBaselines() == 1;
+    const CKyvPersonIndex persons = IndexPersons();
+    return LoadTests(persons) == 1 && LoadBaselines(persons) == 1;
 }
 
 int CKyvBDataManager::LoadAllTests() {
+    return LoadTests(IndexPersons());
+}
+
+int CKyvBDataManager::LoadAllBaselines() {
+    return LoadBaselines(IndexPersons());
+}
+
+int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons) {
     // One pass per table for all persons, rather than a scan of each table per person.
-    const CKyvPersonIndex persons = IndexPersons();
     if (!testsCtrl_->LoadAllTests(persons, tests_))
         return -1;
     if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_))
@@ -119,8 +128,8 @@ int CKyvBDataManager::LoadAllTests() {
     return 1;
 }
 
-int CKyvBDataManager::LoadAllBaselines() {
-    return baselinesCtrl_->LoadAllBaselines(IndexPersons(), baselines_) ? 1 : -1;
+int CKyvBDataManager::LoadBaselines(const CKyvPersonIndex& persons) {
+    return baselinesCtrl_->LoadAllBaselines(persons, baselines_) ? 1 : -1;
 }
 
 void CKyvBDataManager::EnsureTestReferences() {

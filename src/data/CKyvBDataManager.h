@@ -126,6 +126,9 @@ public:
 
 private:
     void CreateControllers(bool constructing);
+    // LoadAllTests and LoadAllBaselines over one index of the stored persons.
+    int LoadTests(const CKyvPersonIndex& persons);
+    int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
     // The rows of a test and of its recordings, each recording made to name the test first.
     bool InsertTestRows(CKyvFTest& test);

@@ -2,6 +2,7 @@
 
 #include "data/CKyvFTest.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
 
 #include <string>

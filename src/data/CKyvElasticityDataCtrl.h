@@ -2,6 +2,7 @@
 
 #include "data/CKyvFElasticityTest.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceElasticityTests. A row names its counter movement and squat

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include <unordered_map>
+#include <map>
 
 namespace {
 
@@ -95,14 +95,14 @@ bool CKyvFlightContractionBaselineDataCtrl::LoadAllBaselines(const CKyvPersonInd
     const int id = stmt.Column("ID"), personID = stmt.Column("PersonID"),
               ratio = stmt.Column("Ratio");
     // Rows come in ID order; of several rows of one person the last one wins.
-    std::unordered_map<CKyvPerson*, CKyvFlightContractionBaseline> found;
+    std::map<CKyvPerson*, CKyvFlightContractionBaseline> found;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-        const auto person = persons.find(stmt.ColumnInt(personID));
-        if (person == persons.end())
+        CKyvPerson* person = persons.Find(stmt.ColumnInt(personID));
+        if (!person)
             continue;
-        CKyvFlightContractionBaseline& baseline = found[person->second];
-        baseline.SetPerson(person->second);
+        CKyvFlightContractionBaseline& baseline = found[person];
+        baseline.SetPerson(person);
         baseline.SetID(stmt.ColumnInt(id));
         baseline.SetRatio(stmt.ColumnDouble(ratio));
     }

@@ -2,6 +2,7 @@
 
 #include "data/CKyvFGDATest.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceGDATests; the channel recordings are

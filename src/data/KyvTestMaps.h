@@ -7,7 +7,6 @@
 
 #include <list>
 #include <map>
-#include <unordered_map>
 
 class CKyvPerson;
 
@@ -18,7 +17,3 @@ using CKyvFTestMap = std::map<CKyvPerson*, std::list<CKyvFTest>>;
 using CKyvFElasticityTestMap = std::map<CKyvPerson*, std::list<CKyvFElasticityTest>>;
 using CKyvFGDATestMap = std::map<CKyvPerson*, std::list<CKyvFGDATest>>;
 using CKyvBaselineMap = std::map<CKyvPerson*, CKyvFlightContractionBaseline>;
-
-// The stored persons by ID, for reading a whole table in one pass and filing each row under its
-// person.
-using CKyvPersonIndex = std::unordered_map<int, CKyvPerson*>;

@@ -2,19 +2,45 @@
 
 // Reading a whole table of per-person rows in one pass; for the table controllers only.
 
+#include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CKyvPerson;
 
 namespace datactrl {
+
+// Ask the processor to fetch memory that is about to be written; hints only.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
+// The list node holding the element.
+inline void PrefetchListNode(const void* element) {
+#if defined(__GNUC__)
+    const auto address = reinterpret_cast<std::uintptr_t>(element);
+    __builtin_prefetch(element, 1);
+    // The node's links lie just before the element, possibly on the line before.
+    __builtin_prefetch(reinterpret_cast<const void*>(address - 2 * sizeof(void*)), 1);
+#else
+    (void)element;
+#endif
+}
 
 // Steps the prepared statement to its end and files every row under the stored person whose ID
 // its PersonID column holds; rows of other persons are skipped. Each record is constructed in
@@ -24,28 +50,46 @@ namespace datactrl {
 template <class Record, class ReadRow>
 bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
                   std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
-    struct Staged {
-        CKyvPerson* person;
-        std::list<Record> records;
-    };
-    std::unordered_map<int, Staged> staged;
+    std::vector<std::list<Record>> staged(persons.Size()); // by the person's slot
+    // Rows of one person lie far apart, so linking a record after the person's last one writes
+    // memory that went cold long ago. Each record therefore waits in `building` for one row and
+    // is linked after the next row has been read, while the memory it needs is being fetched.
+    std::list<Record> building;
+    std::list<Record>* waiting = nullptr; // the list the oldest record in `building` goes to
     const int personID = stmt.Column("PersonID");
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-        const int id = stmt.ColumnInt(personID);
-        auto entry = staged.find(id);
-        if (entry == staged.end()) {
-            const auto person = persons.find(id);
-            if (person == persons.end())
-                continue;
-            entry = staged.emplace(id, Staged{person->second, {}}).first;
-        }
-        readRow(stmt, entry->second.records.emplace_back(entry->second.person));
+        const int slot = persons.Slot(stmt.ColumnInt(personID));
+        if (slot < 0)
+            continue;
+        std::list<Record>& list = staged[static_cast<std::size_t>(slot)];
+        Prefetch(&list);
+        if (waiting && !waiting->empty())
+            PrefetchListNode(&waiting->back());
+        readRow(stmt, building.emplace_back(persons.Person(slot)));
+        if (waiting)
+            waiting->splice(waiting->end(), building, building.begin());
+        waiting = &list;
     }
+    if (waiting)
+        waiting->splice(waiting->end(), building, building.begin());
     if (rc != SQLITE_DONE)
         return false;
-    for (auto& [id, entry] : staged)
-        target[entry.person] = std::move(entry.records);
+    // File the lists in the map's own order, each next to the one before.
+    std::vector<std::pair<CKyvPerson*, std::list<Record>*>> filled;
+    for (std::size_t slot = 0; slot < staged.size(); ++slot)
+        if (!staged[slot].empty())
+            filled.emplace_back(persons.Person(static_cast<int>(slot)), &staged[slot]);
+    std::sort(filled.begin(), filled.end(), [](const auto& a, const auto& b) {
+        return std::less<CKyvPerson*>()(a.first, b.first);
+    });
+    const bool fresh = target.empty(); // as at every load: each entry then goes at the end
+    for (auto& [person, list] : filled) {
+        if (fresh)
+            target.emplace_hint(target.end(), person, std::move(*list));
+        else
+            target.insert_or_assign(person, std::move(*list));
+    }
     return true;
 }
 
