@@ -30,8 +30,8 @@ std::optional<double> StoredNumber(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -44,7 +44,9 @@ CGroupKyvDataCtrl::CGroupKyvDataCtrl(CKyvDatabase_SQLite* database)
     datactrl::PrepareTable(*database_, "Groups", true, &Create, [] {});
 }
 
-bool CGroupKyvDataCtrl::CreateTable() { return Create(*database_); }
+bool CGroupKyvDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
     SqlStatement stmt(database_->GetHandle(),
@@ -59,10 +61,9 @@ bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
     group.SetID(id);
     group.SetCreated(LocalNow());
     if (!stmt.BindInt(1, group.ID()) || !stmt.BindText(2, group.Name()) ||
-        !stmt.BindText(3, group.ContactLastName()) ||
-        !stmt.BindText(4, group.ContactFirstName()) || !stmt.BindText(5, group.ContactPhone()) ||
-        !stmt.BindText(6, group.ContactEmail()) || !stmt.BindDouble(7, group.Created()) ||
-        !stmt.BindText(8, group.AdditionalInfo()))
+        !stmt.BindText(3, group.ContactLastName()) || !stmt.BindText(4, group.ContactFirstName()) ||
+        !stmt.BindText(5, group.ContactPhone()) || !stmt.BindText(6, group.ContactEmail()) ||
+        !stmt.BindDouble(7, group.Created()) || !stmt.BindText(8, group.AdditionalInfo()))
         return false;
     return datactrl::FinishInsert(stmt, kAddPrefix);
 }

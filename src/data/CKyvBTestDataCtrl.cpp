@@ -57,7 +57,9 @@ CKyvBTestDataCtrl::CKyvBTestDataCtrl(CKyvDatabase_SQLite* database)
                            [this] { EnsureColumn("Coordinates", "BLOB"); });
 }
 
-bool CKyvBTestDataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvBTestDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 int CKyvBTestDataCtrl::EnsureColumn(const std::string& column, const std::string& type) {
     return datactrl::EnsureColumn(*database_, "ForceTests", column, type);
@@ -92,7 +94,9 @@ bool CKyvBTestDataCtrl::Remove(CKyvFTest& test) {
     return datactrl::DeleteByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
 }
 
-bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) { return true; }
+bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {
+    return true;
+}
 
 bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests WHERE PersonID = ?");

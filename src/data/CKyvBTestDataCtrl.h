@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/CKyvFTest.h"
-#include "data/CaKyvDataCtrl.h"
 #include "data/CKyvPersonIndex.h"
+#include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
 #include <string>

@@ -59,10 +59,11 @@ CKyvBTestPerformanceDataCtrl::CKyvBTestPerformanceDataCtrl(CKyvDatabase_SQLite* 
     });
 }
 
-bool CKyvBTestPerformanceDataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvBTestPerformanceDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
-int CKyvBTestPerformanceDataCtrl::EnsureColumn(const std::string& column,
-                                               const std::string& type) {
+int CKyvBTestPerformanceDataCtrl::EnsureColumn(const std::string& column, const std::string& type) {
     return datactrl::EnsureColumn(*database_, "ForceTestPerformances", column, type);
 }
 
@@ -86,9 +87,13 @@ bool CKyvBTestPerformanceDataCtrl::Add(CKyvFTestPerformance& performance) {
     return datactrl::FinishInsert(stmt, kAddPrefix);
 }
 
-bool CKyvBTestPerformanceDataCtrl::Remove(CKyvFTestPerformance& /*performance*/) { return true; }
+bool CKyvBTestPerformanceDataCtrl::Remove(CKyvFTestPerformance& /*performance*/) {
+    return true;
+}
 
-bool CKyvBTestPerformanceDataCtrl::Update(CKyvFTestPerformance& /*performance*/) { return true; }
+bool CKyvBTestPerformanceDataCtrl::Update(CKyvFTestPerformance& /*performance*/) {
+    return true;
+}
 
 bool CKyvBTestPerformanceDataCtrl::LoadTestPerformances(CKyvFTest& test) {
     return LoadRecordings(*database_,

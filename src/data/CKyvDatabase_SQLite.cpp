@@ -16,11 +16,16 @@ namespace {
 constexpr std::string_view kAllUsersProfile = "%ALLUSERSPROFILE%";
 
 // The tables whose rows the change counter watches.
-constexpr const char* kWatchedTables[] = {"Groups",        "Persons",
-                                          "ForceTests",    "ForceGDATests",
-                                          "ForceElasticityTests", "ForceFlightContractionBaselines"};
+constexpr const char* kWatchedTables[] = {"Groups",
+                                          "Persons",
+                                          "ForceTests",
+                                          "ForceGDATests",
+                                          "ForceElasticityTests",
+                                          "ForceFlightContractionBaselines"};
 
-bool EqualNoCase(const char* a, const char* b) { return sqlite3_stricmp(a, b) == 0; }
+bool EqualNoCase(const char* a, const char* b) {
+    return sqlite3_stricmp(a, b) == 0;
+}
 
 std::string ResolvePath(const std::string& path) {
     if (path.compare(0, kAllUsersProfile.size(), kAllUsersProfile) != 0)
@@ -196,7 +201,9 @@ bool CKyvDatabase_SQLite::CheckIntegrity(std::string& report) {
     return true;
 }
 
-bool CKyvDatabase_SQLite::Vacuum() { return db_ && ExecSql(db_, "VACUUM;"); }
+bool CKyvDatabase_SQLite::Vacuum() {
+    return db_ && ExecSql(db_, "VACUUM;");
+}
 
 std::optional<std::string> CKyvDatabase_SQLite::GetUserVersion() {
     if (!db_)
@@ -226,9 +233,13 @@ bool CKyvDatabase_SQLite::BeginTransaction() {
     return db_ && ExecSql(db_, "BEGIN TRANSACTION;");
 }
 
-bool CKyvDatabase_SQLite::Commit() { return db_ && ExecSql(db_, "COMMIT;"); }
+bool CKyvDatabase_SQLite::Commit() {
+    return db_ && ExecSql(db_, "COMMIT;");
+}
 
-bool CKyvDatabase_SQLite::Rollback() { return db_ && ExecSql(db_, "ROLLBACK;"); }
+bool CKyvDatabase_SQLite::Rollback() {
+    return db_ && ExecSql(db_, "ROLLBACK;");
+}
 
 bool CKyvDatabase_SQLite::ClearKey() {
     key_.reset();
@@ -256,9 +267,13 @@ bool CKyvDatabase_SQLite::ChangeKey(const void* key, int length) {
     return true;
 }
 
-std::optional<std::string> CKyvDatabase_SQLite::GetKey() const { return key_; }
+std::optional<std::string> CKyvDatabase_SQLite::GetKey() const {
+    return key_;
+}
 
-bool CKyvDatabase_SQLite::HasKey() const { return key_ && !key_->empty(); }
+bool CKyvDatabase_SQLite::HasKey() const {
+    return key_ && !key_->empty();
+}
 
 bool CKyvDatabase_SQLite::IsReadable() {
     return db_ && ExecSql(db_, "select * from sqlite_master;");

@@ -61,8 +61,8 @@ public:
     void SetBusyRetryLimit(int retries) { busyRetryLimit_ = retries; }
 
 private:
-    static void CountTableChange(void* self, int operation, const char* database,
-                                 const char* table, long long rowId);
+    static void CountTableChange(void* self, int operation, const char* database, const char* table,
+                                 long long rowId);
     static int RetryWhileBusy(void* self, int retries);
     void ApplyCipherSettings();
 

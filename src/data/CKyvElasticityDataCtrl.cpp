@@ -60,7 +60,9 @@ CKyvElasticityDataCtrl::CKyvElasticityDataCtrl(CKyvDatabase_SQLite* database)
     datactrl::PrepareTable(*database_, "ForceElasticityTests", true, &Create, [] {});
 }
 
-bool CKyvElasticityDataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvElasticityDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 bool CKyvElasticityDataCtrl::Add(CKyvFElasticityTest& test) {
     SqlStatement stmt(database_->GetHandle(),
@@ -89,7 +91,9 @@ bool CKyvElasticityDataCtrl::Remove(CKyvFElasticityTest& test) {
                                  test.ID());
 }
 
-bool CKyvElasticityDataCtrl::Update(CKyvFElasticityTest& /*test*/) { return true; }
+bool CKyvElasticityDataCtrl::Update(CKyvFElasticityTest& /*test*/) {
+    return true;
+}
 
 bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,
                                              CKyvFTestMap& jumpTests) {

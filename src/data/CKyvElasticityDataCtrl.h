@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/CKyvFElasticityTest.h"
-#include "data/CaKyvDataCtrl.h"
 #include "data/CKyvPersonIndex.h"
+#include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceElasticityTests. A row names its counter movement and squat

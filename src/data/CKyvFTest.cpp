@@ -44,6 +44,13 @@ CKyvFTestPerformance* CKyvFTest::AddPerformance(CKyvFTestPerformance& performanc
     return &performances_.back();
 }
 
+bool CKyvFTest::RemoveLastPerformance() {
+    if (performances_.empty())
+        return false;
+    performances_.pop_back();
+    return true;
+}
+
 CKyvFTestPerformance* CKyvFTest::FirstPerformance() {
     if (performances_.empty())
         return nullptr;

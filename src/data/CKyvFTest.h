@@ -32,6 +32,9 @@ public:
 
     // Sets the argument's Test to this test, then appends a copy of it; returns the stored copy.
     CKyvFTestPerformance* AddPerformance(CKyvFTestPerformance& performance);
+    // Drops the last recording, as the test windows do when a jump is repeated or stepped back
+    // over; false when there is none. Pointers to the other recordings stay valid.
+    bool RemoveLastPerformance();
     // Null when there is none (the cursor is then left as it was).
     CKyvFTestPerformance* FirstPerformance();
     // Null at the end, and again on every further call.

@@ -26,8 +26,8 @@ bool CKyvFlightContractionBaselineDataCtrl::CreateTable() {
     return datactrl::CreateTable(*database_, kCreateSql);
 }
 
-bool CKyvFlightContractionBaselineDataCtrl::Run(const char* sql, int personID,
-                                                const double* ratio, bool ratioFirst) {
+bool CKyvFlightContractionBaselineDataCtrl::Run(const char* sql, int personID, const double* ratio,
+                                                bool ratioFirst) {
     SqlStatement stmt(database_->GetHandle(), sql);
     if (!stmt.Ok())
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/CKyvFlightContractionBaseline.h"
-#include "data/CaKyvDataCtrl.h"
 #include "data/CKyvPersonIndex.h"
+#include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceFlightContractionBaselines, keyed by the person's ID (SQLite

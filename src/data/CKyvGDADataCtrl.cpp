@@ -49,7 +49,9 @@ CKyvGDADataCtrl::CKyvGDADataCtrl(CKyvDatabase_SQLite* database)
     datactrl::PrepareTable(*database_, "ForceGDATests", true, &Create, [] {});
 }
 
-bool CKyvGDADataCtrl::CreateTable() { return Create(*database_); }
+bool CKyvGDADataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
     SqlStatement stmt(database_->GetHandle(),
@@ -77,7 +79,9 @@ bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
     return datactrl::DeleteByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
 }
 
-bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) { return true; }
+bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
+    return true;
+}
 
 bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/CKyvFGDATest.h"
-#include "data/CaKyvDataCtrl.h"
 #include "data/CKyvPersonIndex.h"
+#include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceGDATests; the channel recordings are

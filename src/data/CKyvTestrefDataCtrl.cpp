@@ -17,7 +17,9 @@ CKyvTestrefDataCtrl::CKyvTestrefDataCtrl(CKyvDatabase_SQLite* database) : databa
         CreateTable();
 }
 
-bool CKyvTestrefDataCtrl::CreateTable() { return datactrl::CreateTable(*database_, kCreateSql); }
+bool CKyvTestrefDataCtrl::CreateTable() {
+    return datactrl::CreateTable(*database_, kCreateSql);
+}
 
 bool CKyvTestrefDataCtrl::Add(CKyvTestref& reference) {
     SqlStatement stmt(database_->GetHandle(),
@@ -64,11 +66,26 @@ int CKyvTestrefDataCtrl::LoadAll(std::vector<CKyvTestref>& references) {
 }
 
 bool CKyvTestrefDataCtrl::HasPersonRows(const CKyvTestref& reference, const CKyvPerson& person) {
+    // Looking the table up first also brings this connection's view of the schema up to date,
+    // so that a busy file is told from a missing table.
+    switch (database_->FindTable(reference.TableName())) {
+    case 1:
+        return false;
+    case -1:
+        return true;
+    default:
+        break;
+    }
     // The table name comes from another program's row: it is only ever an identifier.
     SqlStatement stmt(database_->GetHandle(), "SELECT PersonID FROM " +
                                                   QuoteIdentifier(reference.TableName()) +
                                                   " WHERE PersonID = ? LIMIT 1");
-    if (!stmt.Ok() || !stmt.BindInt(1, person.ID()))
+    if (!stmt.Ok()) {
+        // A busy file is no answer; a missing table or column is.
+        const int code = stmt.ErrorCode() & 0xFF;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    }
+    if (!stmt.BindInt(1, person.ID()))
         return false;
     return stmt.Step() != SQLITE_DONE;
 }

@@ -17,7 +17,9 @@ CKyvVersionDataCtrl::CKyvVersionDataCtrl(CKyvDatabase_SQLite* database) : databa
         CreateTable();
 }
 
-bool CKyvVersionDataCtrl::CreateTable() { return datactrl::CreateTable(*database_, kCreateSql); }
+bool CKyvVersionDataCtrl::CreateTable() {
+    return datactrl::CreateTable(*database_, kCreateSql);
+}
 
 bool CKyvVersionDataCtrl::Add(const std::string& software, const std::string& version) {
     SqlStatement stmt(database_->GetHandle(),

@@ -60,7 +60,9 @@ CPersonKyvDataCtrl::CPersonKyvDataCtrl(CKyvDatabase_SQLite* database)
     datactrl::PrepareTable(*database_, "Persons", true, &Create, [] {});
 }
 
-bool CPersonKyvDataCtrl::CreateTable() { return Create(*database_); }
+bool CPersonKyvDataCtrl::CreateTable() {
+    return Create(*database_);
+}
 
 int CPersonKyvDataCtrl::EnsureColumn(const std::string& table, const std::string& column,
                                      const std::string& type) {

@@ -41,7 +41,6 @@ public:
     bool LoadAllPersons(std::list<CKyvGroup>& groups);
     // Adds a column that an older table lacks (the data manager: "Persons", "CustomID",
     // "varchar(50)"). 1 when the column is there afterwards, 0 after a message otherwise.
-    int EnsureColumn(const std::string& table, const std::string& column,
-                     const std::string& type);
+    int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);
     bool CreateTable();
 };

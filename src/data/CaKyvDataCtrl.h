@@ -7,8 +7,7 @@ class CKyvDatabase_SQLite;
 //
 // Controllers are created, owned and deleted by the data managers, always through their own
 // class (there is no virtual destructor); only the user-interface thread calls them.
-template <class T>
-class CaKyvDataCtrl {
+template <class T> class CaKyvDataCtrl {
 public:
     explicit CaKyvDataCtrl(CKyvDatabase_SQLite* database) : database_(database) {}
     CaKyvDataCtrl(const CaKyvDataCtrl&) = delete;

@@ -21,14 +21,15 @@ bool CreateTable(CKyvDatabase_SQLite& database, const char* sql) {
     return ExecSql(database.GetHandle(), sql);
 }
 
-int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table,
-                 const std::string& column, const std::string& type) {
+int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table, const std::string& column,
+                 const std::string& type) {
     {
         SqlStatement probe(database.GetHandle(), "SELECT COUNT(" + column + ") FROM " + table);
         if (probe.Ok())
             return 1;
     }
-    SqlStatement alter(database.GetHandle(), "ALTER TABLE " + table + " ADD " + column + " " + type);
+    SqlStatement alter(database.GetHandle(),
+                       "ALTER TABLE " + table + " ADD " + column + " " + type);
     if (!alter.Ok() || !alter.StepDone()) {
         Fail(alter.Error());
         return 0;

@@ -28,8 +28,8 @@ bool CreateTable(CKyvDatabase_SQLite& database, const char* sql);
 
 // Adds a column to a table that lacks it; 1 when the column is there afterwards, 0 (after a
 // message) when it could not be added. Table, column and type are fixed texts of the program.
-int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table,
-                 const std::string& column, const std::string& type);
+int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table, const std::string& column,
+                 const std::string& type);
 
 // A statement with one integer key bound as parameter 1, stepped to its end. Without `quiet`
 // a statement that cannot be prepared or run shows SQLite's error text.
@@ -48,8 +48,7 @@ bool FinishInsert(SqlStatement& stmt, const char* prefix);
 
 template <class ColumnChecks>
 void datactrl::PrepareTable(CKyvDatabase_SQLite& database, const char* table, bool watched,
-                            bool (*createTable)(CKyvDatabase_SQLite&),
-                            ColumnChecks columnChecks) {
+                            bool (*createTable)(CKyvDatabase_SQLite&), ColumnChecks columnChecks) {
     const bool created = database.FindTable(table) == 1 && createTable(database);
     if (!created)
         columnChecks();

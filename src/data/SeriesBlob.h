@@ -14,7 +14,9 @@ std::vector<unsigned char> FloatSeriesBlob(const std::vector<float>& values);
 std::vector<unsigned char> Int32SeriesBlob(const std::vector<std::int32_t>& values);
 
 // Number of whole values in a blob.
-inline std::size_t SeriesBlobCount(std::span<const unsigned char> blob) { return blob.size() / 4; }
+inline std::size_t SeriesBlobCount(std::span<const unsigned char> blob) {
+    return blob.size() / 4;
+}
 
 // Writes the blob's values into out[0 ..], at most out.size() of them, and leaves the rest of
 // out alone.

@@ -49,18 +49,22 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
     if (!db_) {
         error_ = "no database connection";
+        code_ = SQLITE_MISUSE;
         return;
     }
     const int rc =
         sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_) {
         error_ = sqlite3_errmsg(db_);
+        code_ = rc == SQLITE_OK ? SQLITE_ERROR : rc;
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 void SqlStatement::InjectFault(Fault where, std::string sqlPrefix, int skip) {
     std::lock_guard lock(FaultMutex());
@@ -97,6 +101,7 @@ bool SqlStatement::CheckBind(int rc) {
     if (rc == SQLITE_OK)
         return true;
     error_ = sqlite3_errstr(rc);
+    code_ = rc;
     return false;
 }
 
@@ -123,8 +128,8 @@ bool SqlStatement::BindText(int index, std::string_view text) {
         return CheckBind(SQLITE_IOERR);
     // data() of an empty view may be null, which SQLite would store as NULL.
     const char* bytes = text.empty() ? "" : text.data();
-    return CheckBind(sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()),
-                                       SQLITE_TRANSIENT));
+    return CheckBind(
+        sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(text.size()), SQLITE_TRANSIENT));
 }
 
 bool SqlStatement::BindBlob(int index, const std::vector<unsigned char>& bytes) {
@@ -151,15 +156,20 @@ int SqlStatement::Step() {
         return SQLITE_MISUSE;
     if (FaultFires(Fault::Step)) {
         error_ = sqlite3_errstr(SQLITE_IOERR);
+        code_ = SQLITE_IOERR;
         return SQLITE_IOERR;
     }
     const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         error_ = sqlite3_errmsg(db_);
+        code_ = rc;
+    }
     return rc;
 }
 
-bool SqlStatement::StepDone() { return Step() == SQLITE_DONE; }
+bool SqlStatement::StepDone() {
+    return Step() == SQLITE_DONE;
+}
 
 int SqlStatement::Column(std::string_view name) const {
     if (!stmt_)
@@ -178,7 +188,9 @@ int SqlStatement::Column(std::string_view name) const {
     return -1;
 }
 
-int SqlStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int SqlStatement::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 std::string SqlStatement::ColumnName(int column) const {
     const char* name = column < 0 || !stmt_ ? nullptr : sqlite3_column_name(stmt_, column);

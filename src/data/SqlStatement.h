@@ -28,6 +28,8 @@ public:
     bool Ok() const { return stmt_ != nullptr; }
     // The error text of the last failed prepare, bind or step ("" when none failed).
     const std::string& Error() const { return error_; }
+    // The SQLite result code of that failure (SQLITE_OK when none failed).
+    int ErrorCode() const { return code_; }
 
     bool BindInt(int index, int value);
     bool BindDouble(int index, double value);
@@ -69,6 +71,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
     std::string error_;
+    int code_ = 0;
     mutable std::vector<std::string> names_; // column names, filled at the first Column call
 };
 

@@ -8,7 +8,9 @@ SqlTransaction::SqlTransaction(sqlite3* db) : db_(db) {
     active_ = ExecSql(db_, "BEGIN TRANSACTION;");
 }
 
-SqlTransaction::~SqlTransaction() { Rollback(); }
+SqlTransaction::~SqlTransaction() {
+    Rollback();
+}
 
 bool SqlTransaction::Commit() {
     if (!active_)

@@ -90,7 +90,8 @@ TEST(DatabaseObject, NextIdIsOneMoreThanTheLargest) {
     db->SetBusyRetryLimit(2);
     ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE Groups (ID integer primary key not null);"));
     EXPECT_EQ(db->GetNextID("GROUPS"), 1);
-    ASSERT_TRUE(ExecSql(db->GetHandle(), "INSERT INTO Groups VALUES (41); INSERT INTO Groups VALUES (3);"));
+    ASSERT_TRUE(
+        ExecSql(db->GetHandle(), "INSERT INTO Groups VALUES (41); INSERT INTO Groups VALUES (3);"));
     EXPECT_EQ(db->GetNextID("GROUPS"), 42);
     EXPECT_EQ(db->GetNextID("Persons"), 0);
 
@@ -117,7 +118,9 @@ TEST(DatabaseObject, ChangeCounterIsInstalledOncePerConnection) {
                   return s.ColumnText(0);
               }()),
               3);
-    ASSERT_TRUE(ExecSql(db->GetHandle(), "INSERT INTO Groups VALUES (1); UPDATE Groups SET ID = 2; DELETE FROM Groups;"));
+    ASSERT_TRUE(
+        ExecSql(db->GetHandle(),
+                "INSERT INTO Groups VALUES (1); UPDATE Groups SET ID = 2; DELETE FROM Groups;"));
     EXPECT_EQ(raw.Scalar("SELECT n FROM counter_table"), "3");
     EXPECT_TRUE(db->IsUnchanged());
     EXPECT_EQ(db->InstallChangeCounter("Missing"), -1);
@@ -184,10 +187,12 @@ TEST(DatabaseObject, CloseFinalizesLeftoverStatementsAndReleasesTheFile) {
     DatabaseFile first;
     DatabaseFile second;
     auto db = first.Open();
-    ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE t (a integer); INSERT INTO t VALUES (1), (2);"));
+    ASSERT_TRUE(
+        ExecSql(db->GetHandle(), "CREATE TABLE t (a integer); INSERT INTO t VALUES (1), (2);"));
     // A statement someone left half-stepped holds a read lock on the first file.
     sqlite3_stmt* left = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db->GetHandle(), "SELECT * FROM t", -1, &left, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db->GetHandle(), "SELECT * FROM t", -1, &left, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(left), SQLITE_ROW);
 
     ASSERT_TRUE(db->Open(second.Path()));
@@ -222,7 +227,8 @@ TEST(DatabaseObject, EncipheredFileNeedsItsKey) {
     const std::string key = "0123456789abcdef";
     {
         auto db = file.Open();
-        ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE Groups (ID integer); INSERT INTO Groups VALUES (7);"));
+        ASSERT_TRUE(ExecSql(db->GetHandle(),
+                            "CREATE TABLE Groups (ID integer); INSERT INTO Groups VALUES (7);"));
         ASSERT_TRUE(db->ChangeKey(key.data(), static_cast<int>(key.size())));
         EXPECT_EQ(db->GetKey(), key);
         EXPECT_TRUE(db->IsReadable());

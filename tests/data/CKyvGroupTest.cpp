@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +151,10 @@ struct RemoveCase {
     int removeID;
     std::vector<int> remaining;
 };
+
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CKyvGroupRemoveTest : public testing::TestWithParam<RemoveCase> {};
 

@@ -44,7 +44,9 @@ public:
         return stmt.ColumnIsNull(0) ? "NULL" : stmt.ColumnText(0);
     }
 
-    int Count(const std::string& table) { return std::stoi(Scalar("SELECT COUNT(*) FROM " + table)); }
+    int Count(const std::string& table) {
+        return std::stoi(Scalar("SELECT COUNT(*) FROM " + table));
+    }
 
     // The raw bytes of a blob column of the first row; nothing for NULL.
     std::vector<unsigned char> Blob(const std::string& sql) {
@@ -69,7 +71,8 @@ public:
     std::string Dump() {
         std::vector<std::string> tables;
         {
-            SqlStatement list(db_, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+            SqlStatement list(db_,
+                              "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
             while (list.Step() == SQLITE_ROW)
                 tables.push_back(list.ColumnText(0));
         }

@@ -174,9 +174,15 @@ TEST_F(GroupsPersonsTables, CreationTimesKeptInAdditionalInfoAreRepaired) {
         bool repaired;
         double created;
     } cases[] = {
-        {"43000.5", true, 43000.5},  {" 38000.25 ", true, 38000.25}, {"41000", true, 41000.0},
-        {"0", false, 0},             {"2010 season", false, 0},      {"12.5 kg", false, 0},
-        {"", false, 0},              {"1e5", false, 0},              {"inf", false, 0},
+        {"43000.5", true, 43000.5},
+        {" 38000.25 ", true, 38000.25},
+        {"41000", true, 41000.0},
+        {"0", false, 0},
+        {"2010 season", false, 0},
+        {"12.5 kg", false, 0},
+        {"", false, 0},
+        {"1e5", false, 0},
+        {"inf", false, 0},
     };
     RawConnection raw(file_.Path());
     int id = 1;
@@ -198,9 +204,9 @@ TEST_F(GroupsPersonsTables, CreationTimesKeptInAdditionalInfoAreRepaired) {
         if (c.repaired) {
             EXPECT_DOUBLE_EQ(group->Created(), c.created) << c.info;
             EXPECT_EQ(group->AdditionalInfo(), "") << c.info;
-            EXPECT_EQ(raw.Scalar("SELECT AdditionalInfo FROM Groups WHERE ID = " +
-                                 std::to_string(rowID)),
-                      "")
+            EXPECT_EQ(
+                raw.Scalar("SELECT AdditionalInfo FROM Groups WHERE ID = " + std::to_string(rowID)),
+                "")
                 << c.info;
         } else {
             EXPECT_DOUBLE_EQ(group->Created(), 1.0) << c.info;

@@ -9,7 +9,8 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 TEST(SeriesBlob, FloatsAreLittleEndianSingles) {
-    EXPECT_EQ(FloatSeriesBlob({1.0f, -2.5f}), (Bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0}));
+    EXPECT_EQ(FloatSeriesBlob({1.0f, -2.5f}),
+              (Bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0}));
     EXPECT_TRUE(FloatSeriesBlob({}).empty());
 }
 

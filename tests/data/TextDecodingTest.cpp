@@ -38,11 +38,11 @@ TEST(TextDecoding, ReadsWindows1252Bytes) {
         std::string bytes;
         std::string utf8;
     } cases[] = {
-        {"M\xFCller", "M\xC3\xBCller"},                        // u umlaut
-        {"\x80", "\xE2\x82\xAC"},                              // euro sign
-        {"\x9F", "\xC5\xB8"},                                  // Y diaeresis
+        {"M\xFCller", "M\xC3\xBCller"},                       // u umlaut
+        {"\x80", "\xE2\x82\xAC"},                             // euro sign
+        {"\x9F", "\xC5\xB8"},                                 // Y diaeresis
         {"\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"}, // curly quotes
-        {"\x81", "\xC2\x81"},                                  // undefined: C1 control
+        {"\x81", "\xC2\x81"},                                 // undefined: C1 control
         {"plain", "plain"},
     };
     for (const auto& c : cases)
