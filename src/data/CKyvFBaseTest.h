@@ -48,13 +48,13 @@ protected:
 
 private:
     int id_ = 0;
+    int type_ = 0;
     CKyvPerson* person_ = nullptr;
     classlib::DateTime created_ = 0;
     std::string name_;
     std::string supervisor_;
     std::string info_;
     std::string typeName_;
-    int type_ = 0;
     std::string oldID_;
     std::vector<std::int32_t> coordinates_;
 };

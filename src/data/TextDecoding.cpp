@@ -31,7 +31,15 @@ bool IsValidUtf8(std::string_view bytes) {
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
-        // Most stored text is ASCII: pass eight such bytes at a time.
+        // Most stored text is ASCII: pass such bytes sixteen or eight at a time.
+        if (n - i >= 16) {
+            uint64_t words[2];
+            std::memcpy(words, bytes.data() + i, 16);
+            if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+                i += 16;
+                continue;
+            }
+        }
         if (n - i >= 8) {
             uint64_t word;
             std::memcpy(&word, bytes.data() + i, 8);
