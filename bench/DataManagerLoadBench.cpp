@@ -58,6 +58,17 @@ void SettleHeap() {
     settled = p;
 }
 
+// Each timed run starts from cold processor caches, as a load at the start of the program does;
+// otherwise a run would find in the caches what the run before it left there (SQLite's pages and
+// structures after a stepping run, freed records after a load), and the two would not start
+// alike. Writing a buffer well beyond the caches' size evicts what they hold.
+void ColdCaches() {
+    static std::vector<unsigned char> sweep(64 << 20, 1);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
+
 long MinorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -71,6 +82,16 @@ std::unique_ptr<CKyvDatabase_SQLite> OpenDatabase() {
         std::exit(1);
     }
     return db;
+}
+
+// Every timed run of either benchmark starts from the same state: the heap as a loaded manager
+// leaves it when it is destroyed (the program's state at a reload), settled, and the processor
+// caches cold. Otherwise each run would start from what the run before it left, and a stepping
+// run after a stepping run meets a tidier heap and its own pages still in the caches.
+void StartLikeAReload() {
+    { CKyvBDataManager previous(OpenDatabase()); }
+    SettleHeap();
+    ColdCaches();
 }
 
 struct Contents {
@@ -118,6 +139,7 @@ void BM_DataManagerFullLoad(benchmark::State& state) {
     long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        StartLikeAReload();
         auto db = OpenDatabase();
         allocations = 0;
         counting = true;
@@ -130,7 +152,6 @@ void BM_DataManagerFullLoad(benchmark::State& state) {
         made = allocations;
         contents = Count(*manager);
         manager.reset();
-        SettleHeap();
         state.ResumeTiming();
     }
     state.counters["page_faults"] = static_cast<double>(faults);
@@ -194,6 +215,7 @@ long long StepAll(sqlite3* db, const char* sql) {
 void BM_SqliteSteppingTheSameRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
+        StartLikeAReload();
         auto db = OpenDatabase();
         state.ResumeTiming();
         sqlite3* h = db->GetHandle();
@@ -206,16 +228,20 @@ void BM_SqliteSteppingTheSameRows(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         db.reset();
-        SettleHeap();
         state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_DataManagerFullLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(11);
+BENCHMARK(BM_DataManagerFullLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
 BENCHMARK(BM_SqliteSteppingTheSameRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(11);
+    ->Iterations(3)
+    ->Repetitions(9);
 
 // Keeps the time of every repetition, for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

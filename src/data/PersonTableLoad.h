@@ -50,7 +50,7 @@ inline void PrefetchListNode(const void* element) {
 template <class Record, class ReadRow>
 bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
                   std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
-    std::vector<std::list<Record>> staged(persons.Size()); // by the person's slot
+    std::vector<std::list<Record>> staged; // by the person's slot, made at the first row
     // Rows of one person lie far apart, so linking a record after the person's last one writes
     // memory that went cold long ago. Each record therefore waits in `building` for one row and
     // is linked after the next row has been read, while the memory it needs is being fetched.
@@ -62,6 +62,8 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
         const int slot = persons.Slot(stmt.ColumnInt(personID));
         if (slot < 0)
             continue;
+        if (staged.empty())
+            staged.resize(persons.Size());
         std::list<Record>& list = staged[static_cast<std::size_t>(slot)];
         Prefetch(&list);
         if (waiting && !waiting->empty())
