@@ -1,8 +1,8 @@
 // Loading a large database: the data manager's full load (every group, person, test and baseline,
 // without recordings) against SQLite alone stepping through the same rows and reading the same
-// columns. Prints both and their ratio, which must stay within 1.5, and how many allocations the
-// load makes per record it builds: one for each record and one for each text too long to sit
-// inside its string, plus the containers, shows that no record and no text is copied twice.
+// columns. Prints both and their ratio, which must stay within 1.5. The load's counters show that
+// no record and no text is copied twice: its allocations are one per record built and one per
+// text too long to sit inside its string, plus a few for the containers (other_allocs).
 
 #include "LargeDatabase.h"
 
