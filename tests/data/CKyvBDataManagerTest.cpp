@@ -504,6 +504,26 @@ TEST_F(TestsAndBaselines, AStaleRegistrationAndOtherPersonsRowsDoNotBlockTheRemo
     EXPECT_EQ(Describe(*manager_), file_.Fresh());
 }
 
+TEST_F(TestsAndBaselines, APersonWithOnlyAcquisitionsIsRemovedWithThem) {
+    CKyvFGDATest four = MakeGDATest(bo_, TestKind::GDA, "Four", 4);
+    CKyvFGDATest sum = MakeGDATest(bo_, TestKind::GDASum, "Sum", 1);
+    ASSERT_NE(manager_->AddGDATest(four), nullptr);
+    ASSERT_NE(manager_->AddGDATest(sum), nullptr);
+    AddJump(anna_, TestKind::Squat, "Anna's", 2);
+    const int bo = bo_->ID();
+    ASSERT_TRUE(manager_->RemovePerson(*bo_));
+    RawConnection raw(file_.Path());
+    EXPECT_EQ(
+        raw.Scalar("SELECT COUNT(*) FROM ForceGDATests WHERE PersonID = " + std::to_string(bo)),
+        "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM ForceTestPerformances WHERE Parent = "
+                         "'ForceGDATests'"),
+              "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM Persons WHERE ID = " + std::to_string(bo)), "0");
+    EXPECT_EQ(raw.Count("ForceTestPerformances"), 2); // Anna's recordings stay
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
 TEST_F(TestsAndBaselines, RemovingAJumpTestClearsTheElasticityPartThatUsedIt) {
     CKyvFElasticityTest* elasticity = AddElasticity(anna_, "Pair");
     CKyvFTest* counter = elasticity->CounterTest();
