@@ -3,11 +3,16 @@
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/LocalNow.h"
+#include "data/PersonTableLoad.h"
 #include "data/SeriesBlob.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
 #include <sqlite3.h>
+
+#include <cstdint>
+#include <list>
+#include <utility>
 
 namespace {
 
@@ -15,6 +20,33 @@ constexpr const char* kAddPrefix = "Adding a test.\n";
 
 bool Create(CKyvDatabase_SQLite& database) {
     return datactrl::CreateTable(database, CKyvBTestDataCtrl::kCreateSql);
+}
+
+// Positions of the columns a test is read from (PersonID is not read into it).
+struct TestColumns {
+    explicit TestColumns(const SqlStatement& stmt)
+        : id(stmt.Column("ID")), type(stmt.Column("Type")), created(stmt.Column("Created")),
+          name(stmt.Column("Name")), info(stmt.Column("Info")),
+          supervisor(stmt.Column("Supervisor")), weight(stmt.Column("PersonWeight")),
+          dropHeight(stmt.Column("DropHeight")), rate(stmt.Column("SamplingRate")),
+          coordinates(stmt.Column("Coordinates")) {}
+    int id, type, created, name, info, supervisor, weight, dropHeight, rate, coordinates;
+};
+
+// Fills a test constructed in place from the current row; texts are copied once, out of SQLite.
+void ReadTest(const SqlStatement& stmt, const TestColumns& c, CKyvFTest& test) {
+    test.SetID(stmt.ColumnInt(c.id));
+    test.SetType(stmt.ColumnInt(c.type));
+    test.SetCreated(stmt.ColumnDouble(c.created));
+    test.SetName(stmt.ColumnText(c.name));
+    test.SetInfo(stmt.ColumnText(c.info));
+    test.SetSupervisor(stmt.ColumnText(c.supervisor));
+    test.SetPersonWeight(stmt.ColumnInt(c.weight));
+    test.SetDropHeight(stmt.ColumnInt(c.dropHeight));
+    test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(c.rate)));
+    test.SetCoordinates(Int32SeriesFromBlob(stmt.ColumnBlob(c.coordinates)));
+    // Only the kinds that live in this table have a name here.
+    test.SetTypeName(TestKind::IsForceTest(test.Type()) ? TestKind::Name(test.Type()) : "");
 }
 
 } // namespace
@@ -70,31 +102,24 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests WHERE PersonID = ?");
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
-    const int id = stmt.Column("ID"), type = stmt.Column("Type"), created = stmt.Column("Created"),
-              name = stmt.Column("Name"), info = stmt.Column("Info"),
-              supervisor = stmt.Column("Supervisor"), weight = stmt.Column("PersonWeight"),
-              dropHeight = stmt.Column("DropHeight"), rate = stmt.Column("SamplingRate"),
-              coordinates = stmt.Column("Coordinates");
+    const TestColumns columns(stmt);
     std::list<CKyvFTest> loaded;
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        CKyvFTest& test = loaded.emplace_back(person);
-        test.SetID(stmt.ColumnInt(id));
-        test.SetType(stmt.ColumnInt(type));
-        test.SetCreated(stmt.ColumnDouble(created));
-        test.SetName(stmt.ColumnText(name));
-        test.SetInfo(stmt.ColumnText(info));
-        test.SetSupervisor(stmt.ColumnText(supervisor));
-        test.SetPersonWeight(stmt.ColumnInt(weight));
-        test.SetDropHeight(stmt.ColumnInt(dropHeight));
-        test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(rate)));
-        test.SetCoordinates(Int32SeriesFromBlob(stmt.ColumnBlob(coordinates)));
-        // Only the kinds that live in this table have a name here.
-        test.SetTypeName(TestKind::IsForceTest(test.Type()) ? TestKind::Name(test.Type()) : "");
-    }
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadTest(stmt, columns, loaded.emplace_back(person));
     if (rc != SQLITE_DONE)
         return false;
     if (!loaded.empty())
         tests[person] = std::move(loaded);
     return true;
+}
+
+bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests");
+    if (!stmt.Ok())
+        return false;
+    const TestColumns columns(stmt);
+    return datactrl::LoadByPerson(
+        stmt, persons, tests,
+        [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CKyvFTest.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
@@ -34,6 +35,11 @@ public:
     // Reads the person's tests; when there is at least one, the person's entry in the map
     // becomes that list. False (the map unchanged) when they cannot be read.
     bool LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests);
+    // Reads the whole table in one pass and files each test under the person of `persons` with
+    // its PersonID (rows of other persons are skipped): the same result as LoadPersonTests for
+    // every person, without a scan of the table per person. False (the map unchanged) when the
+    // tests cannot be read.
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
     bool CreateTable();
     // Adds a column to an older ForceTests; 1 when it is there afterwards, 0 after a message.
     int EnsureColumn(const std::string& column, const std::string& type);

@@ -3,10 +3,14 @@
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/LocalNow.h"
+#include "data/PersonTableLoad.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
 #include <sqlite3.h>
+
+#include <list>
+#include <utility>
 
 namespace {
 
@@ -14,6 +18,39 @@ constexpr const char* kAddPrefix = "Adding a e-test.\n";
 
 bool Create(CKyvDatabase_SQLite& database) {
     return datactrl::CreateTable(database, CKyvElasticityDataCtrl::kCreateSql);
+}
+
+struct ElasticityColumns {
+    explicit ElasticityColumns(const SqlStatement& stmt)
+        : id(stmt.Column("ID")), created(stmt.Column("Created")),
+          counterID(stmt.Column("CounterID")), squatID(stmt.Column("SquatID")),
+          name(stmt.Column("Name")), info(stmt.Column("Info")),
+          supervisor(stmt.Column("Supervisor")) {}
+    int id, created, counterID, squatID, name, info, supervisor;
+};
+
+// Fills a test constructed in place with its person from the current row and links its parts to
+// the person's loaded jump tests with those IDs; a later match replaces an earlier one, and a part
+// without a match stays unset.
+void ReadElasticityTest(const SqlStatement& stmt, const ElasticityColumns& c,
+                        CKyvFTestMap& jumpTests, CKyvFElasticityTest& test) {
+    test.SetID(stmt.ColumnInt(c.id));
+    test.SetCreated(stmt.ColumnDouble(c.created));
+    test.SetName(stmt.ColumnText(c.name));
+    test.SetInfo(stmt.ColumnText(c.info));
+    test.SetSupervisor(stmt.ColumnText(c.supervisor));
+    test.SetType(TestKind::Elasticity);
+    test.SetTypeName(TestKind::Name(TestKind::Elasticity));
+    const auto parts = jumpTests.find(test.Person());
+    if (parts == jumpTests.end())
+        return;
+    const int counter = stmt.ColumnInt(c.counterID), squat = stmt.ColumnInt(c.squatID);
+    for (CKyvFTest& jump : parts->second) {
+        if (jump.ID() == counter)
+            test.SetCounterTest(&jump);
+        if (jump.ID() == squat)
+            test.SetSquatTest(&jump);
+    }
 }
 
 } // namespace
@@ -64,35 +101,27 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
                       "SELECT * FROM ForceElasticityTests WHERE PersonID = ?");
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
-    const int id = stmt.Column("ID"), created = stmt.Column("Created"),
-              counterID = stmt.Column("CounterID"), squatID = stmt.Column("SquatID"),
-              name = stmt.Column("Name"), info = stmt.Column("Info"),
-              supervisor = stmt.Column("Supervisor");
-    const auto parts = jumpTests.find(person);
+    const ElasticityColumns columns(stmt);
     std::list<CKyvFElasticityTest> loaded;
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        CKyvFElasticityTest& test = loaded.emplace_back(person);
-        test.SetID(stmt.ColumnInt(id));
-        test.SetCreated(stmt.ColumnDouble(created));
-        test.SetName(stmt.ColumnText(name));
-        test.SetInfo(stmt.ColumnText(info));
-        test.SetSupervisor(stmt.ColumnText(supervisor));
-        test.SetType(TestKind::Elasticity);
-        test.SetTypeName(TestKind::Name(TestKind::Elasticity));
-        if (parts == jumpTests.end())
-            continue;
-        const int counter = stmt.ColumnInt(counterID), squat = stmt.ColumnInt(squatID);
-        for (CKyvFTest& jump : parts->second) {
-            if (jump.ID() == counter)
-                test.SetCounterTest(&jump);
-            if (jump.ID() == squat)
-                test.SetSquatTest(&jump);
-        }
-    }
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadElasticityTest(stmt, columns, jumpTests, loaded.emplace_back(person));
     if (rc != SQLITE_DONE)
         return false;
     if (!loaded.empty())
         tests[person] = std::move(loaded);
     return true;
+}
+
+bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
+                                          CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceElasticityTests");
+    if (!stmt.Ok())
+        return false;
+    const ElasticityColumns columns(stmt);
+    return datactrl::LoadByPerson(
+        stmt, persons, tests,
+        [&columns, &jumpTests](const SqlStatement& row, CKyvFElasticityTest& test) {
+            ReadElasticityTest(row, columns, jumpTests, test);
+        });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CKyvFElasticityTest.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
@@ -31,5 +32,10 @@ public:
     // in `tests` becomes that list. False (the map unchanged) when they cannot be read.
     bool LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,
                          CKyvFTestMap& jumpTests);
+    // Reads the whole table in one pass and files each test under the person of `persons` with
+    // its PersonID, linking the parts as LoadPersonTests does; the jump tests must be loaded
+    // before. False (the map unchanged) when the tests cannot be read.
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFElasticityTestMap& tests,
+                      CKyvFTestMap& jumpTests);
     bool CreateTable();
 };

@@ -19,23 +19,23 @@ bool CKyvFBaseTest::SetCreated(classlib::DateTime value) {
     return true;
 }
 
-bool CKyvFBaseTest::SetName(const std::string& text) {
-    name_ = text;
+bool CKyvFBaseTest::SetName(std::string text) {
+    name_ = std::move(text);
     return true;
 }
 
-bool CKyvFBaseTest::SetSupervisor(const std::string& text) {
-    supervisor_ = text;
+bool CKyvFBaseTest::SetSupervisor(std::string text) {
+    supervisor_ = std::move(text);
     return true;
 }
 
-bool CKyvFBaseTest::SetInfo(const std::string& text) {
-    info_ = text;
+bool CKyvFBaseTest::SetInfo(std::string text) {
+    info_ = std::move(text);
     return true;
 }
 
-bool CKyvFBaseTest::SetTypeName(const std::string& text) {
-    typeName_ = text;
+bool CKyvFBaseTest::SetTypeName(std::string text) {
+    typeName_ = std::move(text);
     return true;
 }
 
@@ -44,8 +44,8 @@ bool CKyvFBaseTest::SetType(int type) {
     return true;
 }
 
-bool CKyvFBaseTest::SetOldID(const std::string& text) {
-    oldID_ = text;
+bool CKyvFBaseTest::SetOldID(std::string text) {
+    oldID_ = std::move(text);
     return true;
 }
 

@@ -31,12 +31,12 @@ public:
     bool SetID(int id);
     bool SetPerson(CKyvPerson* person);
     bool SetCreated(classlib::DateTime value);
-    bool SetName(const std::string& text);
-    bool SetSupervisor(const std::string& text);
-    bool SetInfo(const std::string& text);
-    bool SetTypeName(const std::string& text);
+    bool SetName(std::string text);
+    bool SetSupervisor(std::string text);
+    bool SetInfo(std::string text);
+    bool SetTypeName(std::string text);
     bool SetType(int type);
-    bool SetOldID(const std::string& text);
+    bool SetOldID(std::string text);
     bool SetCoordinates(std::vector<std::int32_t> values);
 
 protected:
@@ -48,13 +48,13 @@ protected:
 
 private:
     int id_ = 0;
+    int type_ = 0;
     CKyvPerson* person_ = nullptr;
     classlib::DateTime created_ = 0;
     std::string name_;
     std::string supervisor_;
     std::string info_;
     std::string typeName_;
-    int type_ = 0;
     std::string oldID_;
     std::vector<std::int32_t> coordinates_;
 };

@@ -2,14 +2,14 @@
 
 namespace {
 // Cursor position meaning "no walk": NextPerformance returns null until FirstPerformance.
-constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoCursor = static_cast<std::uint32_t>(-1);
 } // namespace
 
 CKyvFTest::CKyvFTest(CKyvPerson* person) : CKyvFBaseTest(person), cursor_(kNoCursor) {}
 
 CKyvFTest::CKyvFTest(const CKyvFTest& other)
     : CKyvFBaseTest(other), personWeight_(other.personWeight_), dropHeight_(other.dropHeight_),
-      samplingRate_(other.samplingRate_), performances_(other.performances_), cursor_(kNoCursor) {}
+      samplingRate_(other.samplingRate_), cursor_(kNoCursor), performances_(other.performances_) {}
 
 CKyvFTest& CKyvFTest::operator=(const CKyvFTest& other) {
     if (this == &other)

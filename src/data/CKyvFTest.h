@@ -44,6 +44,6 @@ private:
     int personWeight_ = 0;
     int dropHeight_ = 0;
     std::uint16_t samplingRate_ = 0;
+    std::uint32_t cursor_;
     std::vector<CKyvFTestPerformance> performances_;
-    std::size_t cursor_;
 };

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace {
 
 constexpr const char* kTable = "ForceFlightContractionBaselines";
@@ -79,6 +81,34 @@ bool CKyvFlightContractionBaselineDataCtrl::LoadPersonBaseline(CKyvPerson* perso
     if (rc != SQLITE_DONE)
         return false;
     if (found) {
+        baselines[person] = baseline;
+        person->SetFlightContractionBaseline(baseline.Ratio());
+    }
+    return true;
+}
+
+bool CKyvFlightContractionBaselineDataCtrl::LoadAllBaselines(const CKyvPersonIndex& persons,
+                                                             CKyvBaselineMap& baselines) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceFlightContractionBaselines;");
+    if (!stmt.Ok())
+        return false;
+    const int id = stmt.Column("ID"), personID = stmt.Column("PersonID"),
+              ratio = stmt.Column("Ratio");
+    // Rows come in ID order; of several rows of one person the last one wins.
+    std::map<CKyvPerson*, CKyvFlightContractionBaseline> found;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        CKyvPerson* person = persons.Find(stmt.ColumnInt(personID));
+        if (!person)
+            continue;
+        CKyvFlightContractionBaseline& baseline = found[person];
+        baseline.SetPerson(person);
+        baseline.SetID(stmt.ColumnInt(id));
+        baseline.SetRatio(stmt.ColumnDouble(ratio));
+    }
+    if (rc != SQLITE_DONE)
+        return false;
+    for (const auto& [person, baseline] : found) {
         baselines[person] = baseline;
         person->SetFlightContractionBaseline(baseline.Ratio());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CKyvFlightContractionBaseline.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
@@ -30,6 +31,9 @@ public:
     // becomes it and the person takes its ratio. False (nothing changed) when they cannot be
     // read.
     bool LoadPersonBaseline(CKyvPerson* person, CKyvBaselineMap& baselines);
+    // Reads the whole table in one pass: LoadPersonBaseline for every person of `persons`,
+    // without a scan of the table per person. False (nothing changed) when it cannot be read.
+    bool LoadAllBaselines(const CKyvPersonIndex& persons, CKyvBaselineMap& baselines);
     bool CreateTable();
 
 private:

@@ -3,10 +3,15 @@
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/LocalNow.h"
+#include "data/PersonTableLoad.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
 #include <sqlite3.h>
+
+#include <cstdint>
+#include <list>
+#include <utility>
 
 namespace {
 
@@ -14,6 +19,27 @@ constexpr const char* kAddPrefix = "Adding a gda test.\n";
 
 bool Create(CKyvDatabase_SQLite& database) {
     return datactrl::CreateTable(database, CKyvGDADataCtrl::kCreateSql);
+}
+
+struct GDAColumns {
+    explicit GDAColumns(const SqlStatement& stmt)
+        : id(stmt.Column("ID")), name(stmt.Column("Name")), created(stmt.Column("Created")),
+          info(stmt.Column("Info")), supervisor(stmt.Column("Supervisor")),
+          rate(stmt.Column("SamplingRate")), type(stmt.Column("Type")) {}
+    int id, name, created, info, supervisor, rate, type;
+};
+
+// Fills an acquisition constructed in place from the current row (its recordings are read on
+// demand).
+void ReadGDATest(const SqlStatement& stmt, const GDAColumns& c, CKyvFGDATest& test) {
+    test.SetID(stmt.ColumnInt(c.id));
+    test.SetName(stmt.ColumnText(c.name));
+    test.SetCreated(stmt.ColumnDouble(c.created));
+    test.SetInfo(stmt.ColumnText(c.info));
+    test.SetSupervisor(stmt.ColumnText(c.supervisor));
+    test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(c.rate)));
+    test.SetType(stmt.ColumnInt(c.type));
+    test.SetTypeName("GDA");
 }
 
 } // namespace
@@ -61,25 +87,25 @@ bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
-    const int id = stmt.Column("ID"), name = stmt.Column("Name"), created = stmt.Column("Created"),
-              info = stmt.Column("Info"), supervisor = stmt.Column("Supervisor"),
-              rate = stmt.Column("SamplingRate"), type = stmt.Column("Type");
+    const GDAColumns columns(stmt);
     std::list<CKyvFGDATest> loaded;
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        CKyvFGDATest& test = loaded.emplace_back(person);
-        test.SetID(stmt.ColumnInt(id));
-        test.SetName(stmt.ColumnText(name));
-        test.SetCreated(stmt.ColumnDouble(created));
-        test.SetInfo(stmt.ColumnText(info));
-        test.SetSupervisor(stmt.ColumnText(supervisor));
-        test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(rate)));
-        test.SetType(stmt.ColumnInt(type));
-        test.SetTypeName("GDA");
-    }
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadGDATest(stmt, columns, loaded.emplace_back(person));
     if (rc != SQLITE_DONE)
         return false;
     if (!loaded.empty())
         tests[person] = std::move(loaded);
     return true;
+}
+
+bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests");
+    if (!stmt.Ok())
+        return false;
+    const GDAColumns columns(stmt);
+    return datactrl::LoadByPerson(stmt, persons, tests,
+                                  [&columns](const SqlStatement& row, CKyvFGDATest& test) {
+                                      ReadGDATest(row, columns, test);
+                                  });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CKyvFGDATest.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
@@ -30,5 +31,8 @@ public:
     // person's entry in the map becomes that list. False (the map unchanged) when they cannot
     // be read.
     bool LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests);
+    // Reads the whole table in one pass and files each acquisition under the person of `persons`
+    // with its PersonID. False (the map unchanged) when they cannot be read.
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests);
     bool CreateTable();
 };

@@ -1,5 +1,7 @@
 #include "data/CKyvGroup.h"
 
+#include <utility>
+
 CKyvGroup::CKyvGroup() : cursor_(persons_.end()) {}
 
 CKyvGroup::CKyvGroup(const CKyvGroup& other)
@@ -32,38 +34,38 @@ bool CKyvGroup::SetID(int id) {
     return true;
 }
 
-bool CKyvGroup::SetName(const std::string& text) {
-    name_ = text;
+bool CKyvGroup::SetName(std::string text) {
+    name_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetContactLastName(const std::string& text) {
-    contactLastName_ = text;
+bool CKyvGroup::SetContactLastName(std::string text) {
+    contactLastName_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetContactFirstName(const std::string& text) {
-    contactFirstName_ = text;
+bool CKyvGroup::SetContactFirstName(std::string text) {
+    contactFirstName_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetContactPhone(const std::string& text) {
-    contactPhone_ = text;
+bool CKyvGroup::SetContactPhone(std::string text) {
+    contactPhone_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetContactEmail(const std::string& text) {
-    contactEmail_ = text;
+bool CKyvGroup::SetContactEmail(std::string text) {
+    contactEmail_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetAdditionalInfo(const std::string& text) {
-    additionalInfo_ = text;
+bool CKyvGroup::SetAdditionalInfo(std::string text) {
+    additionalInfo_ = std::move(text);
     return true;
 }
 
-bool CKyvGroup::SetOldID(const std::string& text) {
-    oldID_ = text;
+bool CKyvGroup::SetOldID(std::string text) {
+    oldID_ = std::move(text);
     return true;
 }
 
@@ -91,6 +93,10 @@ bool CKyvGroup::RemovePerson(const CKyvPerson& person) {
             cursor_ = it;
     }
     return true;
+}
+
+void CKyvGroup::AppendPersons(std::list<CKyvPerson>&& persons) {
+    persons_.splice(persons_.end(), persons);
 }
 
 CKyvPerson* CKyvGroup::FirstPerson() {

@@ -31,13 +31,13 @@ public:
     const std::list<CKyvPerson>& Persons() const { return persons_; }
 
     bool SetID(int id);
-    bool SetName(const std::string& text);
-    bool SetContactLastName(const std::string& text);
-    bool SetContactFirstName(const std::string& text);
-    bool SetContactPhone(const std::string& text);
-    bool SetContactEmail(const std::string& text);
-    bool SetAdditionalInfo(const std::string& text);
-    bool SetOldID(const std::string& text);
+    bool SetName(std::string text);
+    bool SetContactLastName(std::string text);
+    bool SetContactFirstName(std::string text);
+    bool SetContactPhone(std::string text);
+    bool SetContactEmail(std::string text);
+    bool SetAdditionalInfo(std::string text);
+    bool SetOldID(std::string text);
     bool SetCreated(classlib::DateTime value);
 
     // Appends a copy of the person (its Group pointer unchanged) and returns the stored copy.
@@ -45,6 +45,9 @@ public:
     // Removes every person with the given person's ID; the ID is read first because the argument
     // is usually one of the stored copies. Always true.
     bool RemovePerson(const CKyvPerson& person);
+    // Moves the given persons to the end of the list as they are (no copy: pointers to them stay
+    // valid and now point into this group); the given list is left empty.
+    void AppendPersons(std::list<CKyvPerson>&& persons);
 
     // Null when there is no person (the cursor is then left as it was).
     CKyvPerson* FirstPerson();

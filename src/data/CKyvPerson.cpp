@@ -1,5 +1,7 @@
 #include "data/CKyvPerson.h"
 
+#include <utility>
+
 CKyvPerson::CKyvPerson(CKyvGroup* group) {
     SetGroup(group);
 }
@@ -14,53 +16,53 @@ bool CKyvPerson::SetID(int id) {
     return true;
 }
 
-bool CKyvPerson::SetLastName(const std::string& text) {
-    lastName_ = text;
+bool CKyvPerson::SetLastName(std::string text) {
+    lastName_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetFirstName(const std::string& text) {
-    firstName_ = text;
+bool CKyvPerson::SetFirstName(std::string text) {
+    firstName_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetStreetAddress(const std::string& text) {
-    streetAddress_ = text;
+bool CKyvPerson::SetStreetAddress(std::string text) {
+    streetAddress_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetPostCode(const std::string& text) {
-    postCode_ = text;
+bool CKyvPerson::SetPostCode(std::string text) {
+    postCode_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetTown(const std::string& text) {
-    town_ = text;
+bool CKyvPerson::SetTown(std::string text) {
+    town_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetCountry(const std::string& text) {
-    country_ = text;
+bool CKyvPerson::SetCountry(std::string text) {
+    country_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetPhone(const std::string& text) {
-    phone_ = text;
+bool CKyvPerson::SetPhone(std::string text) {
+    phone_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetEMail(const std::string& text) {
-    email_ = text;
+bool CKyvPerson::SetEMail(std::string text) {
+    email_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetSex(const std::string& text) {
-    sex_ = text;
+bool CKyvPerson::SetSex(std::string text) {
+    sex_ = std::move(text);
     return true;
 }
 
-bool CKyvPerson::SetCustomID(const std::string& text) {
-    customID_ = text;
+bool CKyvPerson::SetCustomID(std::string text) {
+    customID_ = std::move(text);
     return true;
 }
 
@@ -79,8 +81,8 @@ bool CKyvPerson::SetWeight(int grams) {
     return true;
 }
 
-bool CKyvPerson::SetAdditionalInfo(const std::string& text) {
-    additionalInfo_ = text;
+bool CKyvPerson::SetAdditionalInfo(std::string text) {
+    additionalInfo_ = std::move(text);
     return true;
 }
 
@@ -89,8 +91,8 @@ bool CKyvPerson::SetCreated(classlib::DateTime value) {
     return true;
 }
 
-bool CKyvPerson::SetOldID(const std::string& text) {
-    oldID_ = text;
+bool CKyvPerson::SetOldID(std::string text) {
+    oldID_ = std::move(text);
     return true;
 }
 

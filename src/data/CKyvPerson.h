@@ -35,22 +35,22 @@ public:
     // The setters check nothing: ranges and formats are the editors' and the import's business.
     bool SetGroup(CKyvGroup* group);
     bool SetID(int id);
-    bool SetLastName(const std::string& text);
-    bool SetFirstName(const std::string& text);
-    bool SetStreetAddress(const std::string& text);
-    bool SetPostCode(const std::string& text);
-    bool SetTown(const std::string& text);
-    bool SetCountry(const std::string& text);
-    bool SetPhone(const std::string& text);
-    bool SetEMail(const std::string& text);
-    bool SetSex(const std::string& text);
-    bool SetCustomID(const std::string& text);
+    bool SetLastName(std::string text);
+    bool SetFirstName(std::string text);
+    bool SetStreetAddress(std::string text);
+    bool SetPostCode(std::string text);
+    bool SetTown(std::string text);
+    bool SetCountry(std::string text);
+    bool SetPhone(std::string text);
+    bool SetEMail(std::string text);
+    bool SetSex(std::string text);
+    bool SetCustomID(std::string text);
     bool SetDateOfBirth(classlib::DateTime value);
     bool SetHeight(int centimetres);
     bool SetWeight(int grams);
-    bool SetAdditionalInfo(const std::string& text);
+    bool SetAdditionalInfo(std::string text);
     bool SetCreated(classlib::DateTime value);
-    bool SetOldID(const std::string& text);
+    bool SetOldID(std::string text);
     bool SetFlightContractionBaseline(double ratio);
 
 private:

@@ -1,17 +1,19 @@
 #include "data/CKyvTestref.h"
 
+#include <utility>
+
 bool CKyvTestref::SetID(int id) {
     id_ = id;
     return true;
 }
 
-bool CKyvTestref::SetSoftware(const std::string& text) {
-    software_ = text;
+bool CKyvTestref::SetSoftware(std::string text) {
+    software_ = std::move(text);
     return true;
 }
 
-bool CKyvTestref::SetTableName(const std::string& text) {
-    tableName_ = text;
+bool CKyvTestref::SetTableName(std::string text) {
+    tableName_ = std::move(text);
     return true;
 }
 

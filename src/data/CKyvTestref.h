@@ -15,8 +15,8 @@ public:
     classlib::DateTime Created() const { return created_; }
 
     bool SetID(int id);
-    bool SetSoftware(const std::string& text);
-    bool SetTableName(const std::string& text);
+    bool SetSoftware(std::string text);
+    bool SetTableName(std::string text);
     bool SetCreated(classlib::DateTime value);
 
 private:

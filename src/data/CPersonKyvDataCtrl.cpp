@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
-#include <vector>
+#include <list>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -14,6 +16,41 @@ constexpr const char* kAddPrefix = "Adding a person.\n";
 
 bool Create(CKyvDatabase_SQLite& database) {
     return datactrl::CreateTable(database, CPersonKyvDataCtrl::kCreateSql);
+}
+
+// Positions of the columns a person is read from (column 9, GroupID, is not read into it).
+struct PersonColumns {
+    explicit PersonColumns(const SqlStatement& stmt)
+        : id(stmt.Column("ID")), lastName(stmt.Column("LastName")),
+          firstName(stmt.Column("FirstName")), street(stmt.Column("StreetAddress")),
+          postCode(stmt.Column("PostCode")), town(stmt.Column("Town")),
+          country(stmt.Column("Country")), phone(stmt.Column("Phone")), email(stmt.Column("EMail")),
+          sex(stmt.Column("Sex")), birth(stmt.Column("DateOfBirth")), height(stmt.Column("Height")),
+          weight(stmt.Column("Weight")), created(stmt.Column("Created")),
+          info(stmt.Column("AdditionalInfo")), customID(stmt.Column("CustomID")) {}
+    int id, lastName, firstName, street, postCode, town, country, phone, email, sex, birth, height,
+        weight, created, info, customID;
+};
+
+// Fills a person constructed in place from the current row; each text is copied once, out of
+// SQLite, and moved into the person.
+void ReadPerson(const SqlStatement& stmt, const PersonColumns& c, CKyvPerson& person) {
+    person.SetID(stmt.ColumnInt(c.id));
+    person.SetLastName(stmt.ColumnText(c.lastName));
+    person.SetFirstName(stmt.ColumnText(c.firstName));
+    person.SetStreetAddress(stmt.ColumnText(c.street));
+    person.SetPostCode(stmt.ColumnText(c.postCode));
+    person.SetTown(stmt.ColumnText(c.town));
+    person.SetCountry(stmt.ColumnText(c.country));
+    person.SetPhone(stmt.ColumnText(c.phone));
+    person.SetEMail(stmt.ColumnText(c.email));
+    person.SetSex(stmt.ColumnText(c.sex));
+    person.SetDateOfBirth(stmt.ColumnDouble(c.birth));
+    person.SetHeight(stmt.ColumnInt(c.height));
+    person.SetWeight(stmt.ColumnInt(c.weight));
+    person.SetCreated(stmt.ColumnDouble(c.created));
+    person.SetAdditionalInfo(stmt.ColumnText(c.info));
+    person.SetCustomID(stmt.ColumnText(c.customID));
 }
 
 } // namespace
@@ -95,38 +132,42 @@ bool CPersonKyvDataCtrl::LoadGroupPersons(CKyvGroup& group) {
         return datactrl::Fail(stmt.Error());
     if (!stmt.BindInt(1, group.ID()))
         return false;
-    const int id = stmt.Column("ID"), lastName = stmt.Column("LastName"),
-              firstName = stmt.Column("FirstName"), street = stmt.Column("StreetAddress"),
-              postCode = stmt.Column("PostCode"), town = stmt.Column("Town"),
-              country = stmt.Column("Country"), phone = stmt.Column("Phone"),
-              email = stmt.Column("EMail"), sex = stmt.Column("Sex"),
-              birth = stmt.Column("DateOfBirth"), height = stmt.Column("Height"),
-              weight = stmt.Column("Weight"), created = stmt.Column("Created"),
-              info = stmt.Column("AdditionalInfo"), customID = stmt.Column("CustomID");
-    std::vector<CKyvPerson> loaded;
+    const PersonColumns columns(stmt);
+    std::list<CKyvPerson> loaded;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadPerson(stmt, columns, loaded.emplace_back(&group));
+    if (rc != SQLITE_DONE)
+        return datactrl::Fail(stmt.Error());
+    group.AppendPersons(std::move(loaded));
+    return true;
+}
+
+bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM PERSONS ORDER BY LastName ASC");
+    if (!stmt.Ok())
+        return datactrl::Fail(stmt.Error());
+    struct Pending {
+        CKyvGroup* group;
+        std::list<CKyvPerson> persons;
+    };
+    std::unordered_map<int, Pending> pending;
+    pending.reserve(groups.size());
+    for (CKyvGroup& group : groups)
+        pending.try_emplace(group.ID(), Pending{&group, {}});
+    const PersonColumns columns(stmt);
+    const int groupID = stmt.Column("GroupID");
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-        CKyvPerson& person = loaded.emplace_back(&group);
-        person.SetID(stmt.ColumnInt(id));
-        person.SetLastName(stmt.ColumnText(lastName));
-        person.SetFirstName(stmt.ColumnText(firstName));
-        person.SetStreetAddress(stmt.ColumnText(street));
-        person.SetPostCode(stmt.ColumnText(postCode));
-        person.SetTown(stmt.ColumnText(town));
-        person.SetCountry(stmt.ColumnText(country));
-        person.SetPhone(stmt.ColumnText(phone));
-        person.SetEMail(stmt.ColumnText(email));
-        person.SetSex(stmt.ColumnText(sex));
-        person.SetDateOfBirth(stmt.ColumnDouble(birth));
-        person.SetHeight(stmt.ColumnInt(height));
-        person.SetWeight(stmt.ColumnInt(weight));
-        person.SetCreated(stmt.ColumnDouble(created));
-        person.SetAdditionalInfo(stmt.ColumnText(info));
-        person.SetCustomID(stmt.ColumnText(customID));
+        const auto found = pending.find(stmt.ColumnInt(groupID));
+        if (found == pending.end())
+            continue; // a person of no loaded group is not loaded, as per group
+        Pending& entry = found->second;
+        ReadPerson(stmt, columns, entry.persons.emplace_back(entry.group));
     }
     if (rc != SQLITE_DONE)
         return datactrl::Fail(stmt.Error());
-    for (const CKyvPerson& person : loaded)
-        group.AddPerson(person);
+    for (auto& [id, entry] : pending)
+        entry.group->AppendPersons(std::move(entry.persons));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CaKyvDataCtrl.h"
 
+#include <list>
 #include <string>
 
 // The statements of the table Persons. Created, owned and deleted by the data manager of groups
@@ -33,6 +34,11 @@ public:
     // Appends the persons whose GroupID is the group's ID, ordered by LastName, each naming the
     // group. False (the group unchanged) when they cannot be read.
     bool LoadGroupPersons(CKyvGroup& group);
+    // Reads the whole table in one pass, ordered by LastName, and appends each person to the
+    // group of the list whose ID is its GroupID, naming that group; persons of no listed group
+    // are not read. The same result as LoadGroupPersons for every group, without a scan of the
+    // table per group. False (every group unchanged) when they cannot be read.
+    bool LoadAllPersons(std::list<CKyvGroup>& groups);
     // Adds a column that an older table lacks (the data manager: "Persons", "CustomID",
     // "varchar(50)"). 1 when the column is there afterwards, 0 after a message otherwise.
     int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);

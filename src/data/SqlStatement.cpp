@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -23,6 +24,10 @@ std::vector<InjectedFault>& Faults() {
     static std::vector<InjectedFault> faults;
     return faults;
 }
+
+// How many injected faults wait, read without the lock so that every step and bind of a run
+// without faults stays free of it.
+std::atomic<int> pendingFaults{0};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -64,14 +69,18 @@ SqlStatement::~SqlStatement() {
 void SqlStatement::InjectFault(Fault where, std::string sqlPrefix, int skip) {
     std::lock_guard lock(FaultMutex());
     Faults().push_back({where, std::move(sqlPrefix), skip});
+    pendingFaults = static_cast<int>(Faults().size());
 }
 
 void SqlStatement::ClearFaults() {
     std::lock_guard lock(FaultMutex());
     Faults().clear();
+    pendingFaults = 0;
 }
 
 bool SqlStatement::FaultFires(Fault where) const {
+    if (pendingFaults.load(std::memory_order_relaxed) == 0)
+        return false;
     std::lock_guard lock(FaultMutex());
     auto& faults = Faults();
     for (auto it = faults.begin(); it != faults.end(); ++it) {
@@ -82,6 +91,7 @@ bool SqlStatement::FaultFires(Fault where) const {
             return false;
         }
         faults.erase(it);
+        pendingFaults = static_cast<int>(faults.size());
         return true;
     }
     return false;

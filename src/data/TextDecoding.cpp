@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +31,23 @@ bool IsValidUtf8(std::string_view bytes) {
     size_t i = 0;
     const size_t n = bytes.size();
     while (i < n) {
+        // Most stored text is ASCII: pass such bytes sixteen or eight at a time.
+        if (n - i >= 16) {
+            uint64_t words[2];
+            std::memcpy(words, bytes.data() + i, 16);
+            if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+                i += 16;
+                continue;
+            }
+        }
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<uint8_t>(bytes[i]);
         if (b < 0x80) {
             ++i;

@@ -1,0 +1,306 @@
+// Loading a large database: the data manager's full load (every group, person, test and baseline,
+// without recordings) against SQLite alone stepping through the same rows and reading the same
+// columns. Prints both and their ratio, which must stay within 1.5. The load's counters show that
+// no record and no text is copied twice: its allocations are one per record built and one per
+// text too long to sit inside its string, plus a few for the containers (other_allocs).
+
+#include "LargeDatabase.h"
+
+#include "data/CKyvBDataManager.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Allocations of the C++ side, counted while `counting` is on; SQLite allocates with malloc.
+bool counting = false;
+long long allocations = 0;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+bench::LargeDatabase* database = nullptr;
+
+// Freeing a loaded manager leaves most of its memory in the allocator's fast lists, which the
+// allocator merges at the next large request: that work belongs to the destruction, not to the
+// next load. A large request made here settles it before the clock runs again.
+void SettleHeap() {
+    static void* settled = nullptr;
+    void* p = std::malloc(64 * 1024);
+    std::free(settled); // kept until the next call, so that freeing it does not shrink the heap
+    settled = p;
+}
+
+// Each timed run starts from cold processor caches, as a load at the start of the program does;
+// otherwise a run would find in the caches what the run before it left there (SQLite's pages and
+// structures after a stepping run, freed records after a load), and the two would not start
+// alike. Writing a buffer well beyond the caches' size evicts what they hold.
+void ColdCaches() {
+    static std::vector<unsigned char> sweep(64 << 20, 1);
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+std::unique_ptr<CKyvDatabase_SQLite> OpenDatabase() {
+    auto db = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+    if (!db->Open(database->Path())) {
+        std::fprintf(stderr, "cannot open %s\n", database->Path().c_str());
+        std::exit(1);
+    }
+    return db;
+}
+
+// Every timed run of either benchmark starts from the same state: the heap as a loaded manager
+// leaves it when it is destroyed (the program's state at a reload), settled, and the processor
+// caches cold. Otherwise each run would start from what the run before it left, and a stepping
+// run after a stepping run meets a tidier heap and its own pages still in the caches.
+void StartLikeAReload() {
+    { CKyvBDataManager previous(OpenDatabase()); }
+    SettleHeap();
+    ColdCaches();
+}
+
+struct Contents {
+    long long records = 0;
+    long long tests = 0;
+    long long longTexts = 0; // texts that need memory of their own
+};
+
+void CountText(Contents& c, const std::string& text) {
+    if (text.size() > 15) // libstdc++ keeps up to 15 bytes inside the string
+        ++c.longTexts;
+}
+
+Contents Count(CKyvBDataManager& manager) {
+    Contents c;
+    for (CKyvGroup* g = manager.FirstGroup(); g; g = manager.NextGroup()) {
+        ++c.records;
+        for (const std::string* t : {&g->Name(), &g->ContactLastName(), &g->ContactFirstName(),
+                                     &g->ContactPhone(), &g->ContactEmail(), &g->AdditionalInfo()})
+            CountText(c, *t);
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson()) {
+            ++c.records;
+            for (const std::string* t :
+                 {&p->LastName(), &p->FirstName(), &p->StreetAddress(), &p->PostCode(), &p->Town(),
+                  &p->Country(), &p->Phone(), &p->EMail(), &p->Sex(), &p->CustomID(),
+                  &p->AdditionalInfo()})
+                CountText(c, *t);
+            for (CKyvFTest* t = manager.FirstTest(p); t; t = manager.NextTest()) {
+                ++c.records;
+                ++c.tests;
+                for (const std::string* s :
+                     {&t->Name(), &t->Supervisor(), &t->Info(), &t->TypeName()})
+                    CountText(c, *s);
+                if (!t->Coordinates().empty())
+                    ++c.longTexts; // the sensor positions have memory of their own too
+            }
+        }
+    }
+    return c;
+}
+
+void BM_DataManagerFullLoad(benchmark::State& state) {
+    Contents contents;
+    long long made = 0;
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartLikeAReload();
+        auto db = OpenDatabase();
+        allocations = 0;
+        counting = true;
+        const long faultsBefore = MinorFaults();
+        state.ResumeTiming();
+        auto manager = std::make_unique<CKyvBDataManager>(std::move(db));
+        state.PauseTiming();
+        faults = MinorFaults() - faultsBefore;
+        counting = false;
+        made = allocations;
+        contents = Count(*manager);
+        manager.reset();
+        state.ResumeTiming();
+    }
+    state.counters["page_faults"] = static_cast<double>(faults);
+    state.counters["records"] = static_cast<double>(contents.records);
+    state.counters["tests"] = static_cast<double>(contents.tests);
+    state.counters["long_texts"] = static_cast<double>(contents.longTexts);
+    state.counters["allocations"] = static_cast<double>(made);
+    // What is left after one allocation per record and per long text: the containers.
+    state.counters["other_allocs"] =
+        static_cast<double>(made - contents.records - contents.longTexts);
+}
+
+// Reads every column of every row of the statement with the accessor of its stored type.
+long long StepAll(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<int> types(static_cast<size_t>(columns));
+    long long sum = 0;
+    bool first = true;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (first) {
+            // The declared affinity decides the accessor, as the table controllers use them.
+            for (int c = 0; c < columns; ++c) {
+                const char* declared = sqlite3_column_decltype(stmt, c);
+                const std::string d = declared ? declared : "";
+                types[static_cast<size_t>(c)] =
+                    d.find("int") != std::string::npos || d.find("INT") != std::string::npos
+                        ? SQLITE_INTEGER
+                    : d == "double"              ? SQLITE_FLOAT
+                    : d == "blob" || d == "BLOB" ? SQLITE_BLOB
+                                                 : SQLITE_TEXT;
+            }
+            first = false;
+        }
+        for (int c = 0; c < columns; ++c) {
+            switch (types[static_cast<size_t>(c)]) {
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += static_cast<long long>(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_BLOB:
+                benchmark::DoNotOptimize(sqlite3_column_blob(stmt, c));
+                sum += sqlite3_column_bytes(stmt, c);
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                sum += sqlite3_column_bytes(stmt, c);
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sum;
+}
+
+void BM_SqliteSteppingTheSameRows(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartLikeAReload();
+        auto db = OpenDatabase();
+        state.ResumeTiming();
+        sqlite3* h = db->GetHandle();
+        long long sum = StepAll(h, "Select * FROM GROUPS ORDER BY Name ASC");
+        sum += StepAll(h, "SELECT * FROM PERSONS ORDER BY LastName ASC");
+        sum += StepAll(h, "SELECT * FROM ForceTests");
+        sum += StepAll(h, "SELECT * FROM ForceElasticityTests");
+        sum += StepAll(h, "SELECT * FROM ForceGDATests");
+        sum += StepAll(h, "SELECT * FROM ForceFlightContractionBaselines;");
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_DataManagerFullLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
+BENCHMARK(BM_SqliteSteppingTheSameRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
+
+// Keeps the time of every repetition, for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The median and the fastest of the repetitions (the one least disturbed by other work on a
+    // shared machine).
+    double Median(const std::string& name) const { return Pick(name, false); }
+    double Best(const std::string& name) const { return Pick(name, true); }
+
+private:
+    double Pick(const std::string& name, bool best) const {
+        const auto found = times_.find(name);
+        if (found == times_.end() || found->second.empty())
+            return 0;
+        std::vector<double> t = found->second;
+        std::sort(t.begin(), t.end());
+        return best ? t.front() : t[t.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The machine may be busy with other work that comes and goes: interleave the repetitions of
+    // the two benchmarks, so that both meet the same conditions.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    bench::LargeDatabase large;
+    database = &large;
+    {
+        // The first construction registers the program in the file; the runs measure loads only.
+        auto warm = std::make_unique<CKyvBDataManager>(OpenDatabase());
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* load = "BM_DataManagerFullLoad";
+    const char* sqlite = "BM_SqliteSteppingTheSameRows";
+    if (reporter.Median(load) > 0 && reporter.Median(sqlite) > 0) {
+        const double medians = reporter.Median(load) / reporter.Median(sqlite);
+        const double bests = reporter.Best(load) / reporter.Best(sqlite);
+        std::printf("\nfull load: median %.1f ms, best %.1f ms\n", reporter.Median(load),
+                    reporter.Best(load));
+        std::printf("SQLite alone, same rows and columns: median %.1f ms, best %.1f ms\n",
+                    reporter.Median(sqlite), reporter.Best(sqlite));
+        std::printf("ratio: %.2f of the medians, %.2f of the best runs (limit 1.5: %s)\n", medians,
+                    bests, bests <= 1.5 ? "within" : "EXCEEDED");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,237 @@
+#include "data/CBaseKyvDataManager.h"
+
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// The stored records are never const; the group hands its persons out read-only only so that
+// nobody reorders its list behind its cursor.
+CKyvPerson* Stored(const CKyvPerson& person) {
+    return const_cast<CKyvPerson*>(&person);
+}
+
+bool EqualGroups(const CKyvGroup& a, const CKyvGroup& b) {
+    return a.Name() == b.Name() && a.ContactLastName() == b.ContactLastName() &&
+           a.ContactFirstName() == b.ContactFirstName() && a.ContactPhone() == b.ContactPhone() &&
+           a.ContactEmail() == b.ContactEmail() && a.AdditionalInfo() == b.AdditionalInfo();
+}
+
+bool EqualPersons(const CKyvPerson& a, const CKyvPerson& b) {
+    return a.LastName() == b.LastName() && a.FirstName() == b.FirstName() &&
+           a.StreetAddress() == b.StreetAddress() && a.PostCode() == b.PostCode() &&
+           a.Town() == b.Town() && a.Country() == b.Country() && a.Phone() == b.Phone() &&
+           a.EMail() == b.EMail() && a.Sex() == b.Sex() &&
+           a.AdditionalInfo() == b.AdditionalInfo() && a.DateOfBirth() == b.DateOfBirth() &&
+           a.Height() == b.Height() && a.Weight() == b.Weight();
+}
+
+} // namespace
+
+CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
+    : cursor_(groups_.end()), database_(std::move(database)) {
+    CreateControllers();
+    EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
+    LoadGroups();
+}
+
+CBaseKyvDataManager::~CBaseKyvDataManager() {
+    groupsCtrl_.reset();
+    personsCtrl_.reset();
+    database_.reset();
+}
+
+void CBaseKyvDataManager::CreateControllers() {
+    groupsCtrl_ = std::make_unique<CGroupKyvDataCtrl>(database_.get());
+    personsCtrl_ = std::make_unique<CPersonKyvDataCtrl>(database_.get());
+}
+
+bool CBaseKyvDataManager::Reload() {
+    groupsCtrl_.reset();
+    personsCtrl_.reset();
+    groups_.clear();
+    cursor_ = groups_.end();
+    CreateControllers();
+    EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
+    LoadGroups();
+    return true;
+}
+
+bool CBaseKyvDataManager::LoadGroups() {
+    groupsCtrl_->LoadAll(groups_);
+    // One pass over the persons for all groups, rather than a scan of the table per group.
+    personsCtrl_->LoadAllPersons(groups_);
+    return true;
+}
+
+CKyvGroup* CBaseKyvDataManager::AddGroup(CKyvGroup& group) {
+    try {
+        if (!groupsCtrl_->Add(group))
+            return nullptr;
+    } catch (const classlib::Exception&) {
+        throw; // the statement could not be prepared: the caller shows it
+    } catch (const std::exception& error) {
+        classlib::ShowMessage(error.what());
+        return nullptr;
+    }
+    CKyvGroup& stored = groups_.emplace_back(group);
+    // The copied persons still name the caller's group.
+    for (CKyvPerson* person = stored.FirstPerson(); person; person = stored.NextPerson())
+        person->SetGroup(&stored);
+    return &stored;
+}
+
+bool CBaseKyvDataManager::UpdateGroup(CKyvGroup& group) {
+    return groupsCtrl_->Update(group);
+}
+
+bool CBaseKyvDataManager::RemoveGroup(CKyvGroup& group) {
+    // The persons to remove are those stored here, whatever copy the caller hands over.
+    if (CKyvGroup* stored = StoredGroupWithID(group.ID())) {
+        while (CKyvPerson* person = stored->FirstPerson())
+            if (!RemovePerson(*person))
+                return false;
+    }
+    const int id = group.ID(); // the argument is usually the stored group destroyed below
+    if (!groupsCtrl_->Remove(group))
+        return false;
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->ID() != id) {
+            ++it;
+            continue;
+        }
+        const bool cursorHere = it == cursor_;
+        it = groups_.erase(it);
+        if (cursorHere)
+            cursor_ = it;
+    }
+    return true;
+}
+
+CKyvPerson* CBaseKyvDataManager::AddPerson(CKyvPerson& person) {
+    // The copy goes into the stored group, never into a group object of the caller's.
+    CKyvGroup* group = person.Group() ? StoredGroupWithID(person.Group()->ID()) : nullptr;
+    if (!group)
+        return nullptr;
+    if (!personsCtrl_->Add(person))
+        return nullptr;
+    CKyvPerson* stored = group->AddPerson(person);
+    stored->SetGroup(group);
+    return stored;
+}
+
+bool CBaseKyvDataManager::UpdatePerson(CKyvPerson& person) {
+    return personsCtrl_->Update(person);
+}
+
+bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {
+    // The tests are filed under the stored person; a copy handed over finds them through it.
+    CKyvPerson* stored = StoredPerson(person);
+    CKyvPerson& target = stored ? *stored : person;
+    if (!RemovePersonTests(target))
+        return false;
+    if (!personsCtrl_->Remove(target))
+        return false;
+    if (stored)
+        stored->Group()->RemovePerson(*stored);
+    return true;
+}
+
+CKyvGroup* CBaseKyvDataManager::FirstGroup() {
+    if (groups_.empty())
+        return nullptr;
+    cursor_ = std::next(groups_.begin());
+    return &groups_.front();
+}
+
+CKyvGroup* CBaseKyvDataManager::NextGroup() {
+    if (cursor_ == groups_.end())
+        return nullptr;
+    CKyvGroup* group = &*cursor_;
+    ++cursor_;
+    return group;
+}
+
+bool CBaseKyvDataManager::FindEqualGroup(CKyvGroup& group) {
+    for (CKyvGroup* stored = FirstGroup(); stored; stored = NextGroup()) {
+        if (EqualGroups(*stored, group)) {
+            group.SetID(stored->ID());
+            return true;
+        }
+    }
+    return false;
+}
+
+CKyvPerson* CBaseKyvDataManager::FindEqualPerson(CKyvPerson& person) {
+    if (!person.Group())
+        return nullptr;
+    const int groupID = person.Group()->ID();
+    for (CKyvGroup* group = FirstGroup(); group; group = NextGroup()) {
+        if (group->ID() != groupID)
+            continue;
+        for (CKyvPerson* stored = group->FirstPerson(); stored; stored = group->NextPerson()) {
+            if (EqualPersons(*stored, person)) {
+                person.SetID(stored->ID());
+                return stored;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int CBaseKyvDataManager::BeginTransaction() {
+    return sqlite3_exec(database_->GetHandle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+}
+
+int CBaseKyvDataManager::EndTransaction() {
+    sqlite3* db = database_->GetHandle();
+    const int rc = sqlite3_exec(db, "END TRANSACTION", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return rc;
+    const std::string error = sqlite3_errmsg(db);
+    // A commit refused for a lock leaves the transaction open; nothing of the batch may stay.
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    classlib::ShowMessage(error);
+    return rc;
+}
+
+int CBaseKyvDataManager::EnsurePersonColumn(const std::string& table, const std::string& column,
+                                            const std::string& type) {
+    return personsCtrl_->EnsureColumn(table, column, type);
+}
+
+CKyvPersonIndex CBaseKyvDataManager::IndexPersons() {
+    CKyvPersonIndex index;
+    for (const CKyvGroup& group : groups_)
+        for (const CKyvPerson& person : group.Persons())
+            index.Add(person.ID(), Stored(person));
+    index.Seal();
+    return index;
+}
+
+CKyvPerson* CBaseKyvDataManager::StoredPerson(CKyvPerson& person) {
+    CKyvGroup* group = person.Group() ? StoredGroupWithID(person.Group()->ID()) : nullptr;
+    if (!group)
+        return nullptr;
+    CKyvPerson* sameID = nullptr;
+    for (const CKyvPerson& stored : group->Persons()) {
+        if (&stored == &person)
+            return &person;
+        if (!sameID && stored.ID() == person.ID())
+            sameID = Stored(stored);
+    }
+    return sameID;
+}
+
+CKyvGroup* CBaseKyvDataManager::StoredGroupWithID(int id) {
+    for (CKyvGroup& group : groups_)
+        if (group.ID() == id)
+            return &group;
+    return nullptr;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "data/CGroupKyvDataCtrl.h"
+#include "data/CKyvDatabase_SQLite.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/CKyvPersonIndex.h"
+#include "data/CPersonKyvDataCtrl.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+// The in-memory mirror of the groups and persons of one database, and the one door through which
+// they are changed: every change goes to the file first and to the copies here second, and a
+// change that does not reach the file leaves the copies as they were. The base of
+// CKyvBDataManager, which adds the tests and baselines.
+//
+// Ownership: created by the application controller (the main database) or the synchronisation
+// dialog (the second database) over a database object that is already open; it owns that object,
+// the table controllers and every group and person it holds, and destroys the controllers, then
+// the database object, then the records. User-interface thread only; two managers share nothing.
+//
+// Pointers: a pointer to a stored group or person (from AddGroup, AddPerson, FirstGroup,
+// NextGroup, FindEqualPerson or a group's own walk) stays valid until that record is removed
+// through this manager, until Reload, or until the manager is destroyed. Adding or removing other
+// records never moves it.
+//
+// Reload destroys every stored person, and the test maps of the derived manager are keyed by
+// them: ReloadTests must follow at once, before anything reads a test.
+//
+// Walks: the group cursor is one for every caller, and the finders walk with it; a walk over the
+// groups must not call anything that walks them again. Removing the group a walk was last given
+// is allowed.
+class CBaseKyvDataManager {
+public:
+    // Takes the open database object; loads every group and person.
+    explicit CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database);
+    virtual ~CBaseKyvDataManager();
+    CBaseKyvDataManager(const CBaseKyvDataManager&) = delete;
+    CBaseKyvDataManager& operator=(const CBaseKyvDataManager&) = delete;
+
+    // The owned database object, for the shell's change poll, integrity check and information.
+    CKyvDatabase_SQLite* Database() const { return database_.get(); }
+
+    // Re-creates the controllers and loads every group and person again. Always true.
+    bool Reload();
+    // Every group ordered by name, each with its persons ordered by last name. Always true: a
+    // load that fails leaves the list as far as it got.
+    bool LoadGroups();
+
+    // Inserts the group (its new ID and Created are written into the argument) and stores a copy
+    // with its persons, who then name the stored group. Null when the row could not be stored;
+    // an insert that cannot be prepared throws, and nothing is stored either way.
+    CKyvGroup* AddGroup(CKyvGroup& group);
+    // Writes the group's row; the caller has already changed the stored group.
+    bool UpdateGroup(CKyvGroup& group);
+    // Removes every person of the group (each with its tests), then the group. Stops at the first
+    // failure with false; what was removed before stays removed.
+    bool RemoveGroup(CKyvGroup& group);
+
+    // Inserts the person (new ID and Created written into the argument) and stores a copy in the
+    // stored group with the ID of the person's group, naming that group. Null, with nothing
+    // written, when no stored group has that ID; null when the row could not be stored; an
+    // insert that cannot be prepared throws.
+    CKyvPerson* AddPerson(CKyvPerson& person);
+    bool UpdatePerson(CKyvPerson& person);
+    // Removes the person's tests (RemovePersonTests, which may refuse), then the person.
+    bool RemovePerson(CKyvPerson& person);
+
+    // Null when there is no group; the cursor then stands on the second.
+    CKyvGroup* FirstGroup();
+    // Null at the end.
+    CKyvGroup* NextGroup();
+
+    // The first stored group whose six texts equal the argument's, byte for byte (ID, Created,
+    // OldID and persons are not compared); its ID is written into the argument.
+    bool FindEqualGroup(CKyvGroup& group);
+    // The first stored person, in the stored group with the ID of the argument's group, whose
+    // texts, date of birth, height and weight equal the argument's (CustomID, Created, OldID and
+    // the baseline are not compared); its ID is written into the argument.
+    CKyvPerson* FindEqualPerson(CKyvPerson& person);
+
+    // A batch of writes (the synchronisation's): SQLite's result code, 0 when done.
+    int BeginTransaction();
+    // Commits the batch. A commit that fails is rolled back, its SQLite error shown, and its code
+    // returned; the stored copies of what the batch added then differ from the file until the
+    // caller reloads, as it does after every batch.
+    int EndTransaction();
+    // Adds a column that an older table lacks; the Persons controller's answer.
+    int EnsurePersonColumn(const std::string& table, const std::string& column,
+                           const std::string& type);
+
+    // Removes the person's tests before the person's row goes; false leaves the person.
+    virtual bool RemovePersonTests(CKyvPerson& person) = 0;
+    // Re-creates the test controllers and loads every test again; follows every Reload.
+    virtual bool ReloadTests() = 0;
+
+protected:
+    // The stored persons by ID, for the derived manager's one-pass loads.
+    CKyvPersonIndex IndexPersons();
+    // The stored copy of the person: the person itself when stored, else the stored person with
+    // its ID in the stored group with its group's ID; null when there is none.
+    CKyvPerson* StoredPerson(CKyvPerson& person);
+
+private:
+    void CreateControllers();
+    CKyvGroup* StoredGroupWithID(int id);
+
+    std::list<CKyvGroup> groups_;
+    std::list<CKyvGroup>::iterator cursor_;
+    std::unique_ptr<CKyvDatabase_SQLite> database_;
+    std::unique_ptr<CGroupKyvDataCtrl> groupsCtrl_;
+    std::unique_ptr<CPersonKyvDataCtrl> personsCtrl_;
+};

@@ -1,0 +1,406 @@
+#include "data/CKyvBDataManager.h"
+
+#include "classlib/Messages.h"
+#include "data/SqlSavepoint.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
+#ifndef PEXIL_FILE_VERSION
+#define PEXIL_FILE_VERSION ""
+#endif
+
+namespace {
+
+// This program's own test tables, in the order they are registered in TestReferences.
+constexpr const char* kOwnTestTables[] = {"ForceElasticityTests", "ForceGDATests", "ForceTests"};
+
+template <class Test>
+bool FindEqual(CKyvTestCursor<Test>& cursor, typename CKyvTestCursor<Test>::Map& tests, Test& test,
+               CKyvPerson* person) {
+    if (!person)
+        return false;
+    for (Test* stored = cursor.First(tests, person); stored; stored = cursor.Next()) {
+        if (stored->Name() == test.Name() && stored->Created() == test.Created() &&
+            stored->Type() == test.Type()) {
+            test.SetID(stored->ID());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A savepoint that could not be set or kept is a failure the user is told of; the controllers
+// report their own.
+bool Began(const SqlSavepoint& write) {
+    if (write.Ok())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
+
+bool Released(SqlSavepoint& write) {
+    if (write.Release())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
+
+} // namespace
+
+CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
+    : CBaseKyvDataManager(std::move(database)) {
+    CreateControllers(true);
+    const CKyvPersonIndex persons = IndexPersons();
+    if (LoadTests(persons) == 1)
+        LoadBaselines(persons);
+}
+
+CKyvBDataManager::~CKyvBDataManager() {
+    DeleteControllers();
+}
+
+void CKyvBDataManager::CreateControllers(bool constructing) {
+    versionCtrl_ = std::make_unique<CKyvVersionDataCtrl>(Database());
+    const std::string fileVersion = GetVersionString("FileVersion");
+    std::string recorded;
+    const bool read = versionCtrl_->GetVersion(kSoftware, recorded);
+    // At start a missing row is added; a reload adds one only when the table could not be read.
+    if (constructing ? recorded.empty() : !read) {
+        versionCtrl_->Add(kSoftware, fileVersion);
+        recorded = fileVersion;
+    }
+    if (recorded != fileVersion)
+        versionCtrl_->Update(kSoftware, fileVersion);
+
+    testrefCtrl_ = std::make_unique<CKyvTestrefDataCtrl>(Database());
+    EnsureTestReferences();
+
+    testsCtrl_ = std::make_unique<CKyvBTestDataCtrl>(Database());
+    elasticityCtrl_ = std::make_unique<CKyvElasticityDataCtrl>(Database());
+    gdaCtrl_ = std::make_unique<CKyvGDADataCtrl>(Database());
+    recordingsCtrl_ = std::make_unique<CKyvBTestPerformanceDataCtrl>(Database());
+    baselinesCtrl_ = std::make_unique<CKyvFlightContractionBaselineDataCtrl>(Database());
+}
+
+void CKyvBDataManager::DeleteControllers() {
+    testrefCtrl_.reset();
+    testsCtrl_.reset();
+    elasticityCtrl_.reset();
+    gdaCtrl_.reset();
+    recordingsCtrl_.reset();
+    versionCtrl_.reset();
+    baselinesCtrl_.reset();
+}
+
+bool CKyvBDataManager::ReloadTests() {
+    DeleteControllers();
+    testCursor_.Reset();
+    elasticityCursor_.Reset();
+    gdaCursor_.Reset();
+    elasticityTests_.clear();
+    tests_.clear();
+    gdaTests_.clear();
+    baselines_.clear();
+    CreateControllers(false);
+    const CKyvPersonIndex persons = IndexPersons();
+    return LoadTests(persons) == 1 && LoadBaselines(persons) == 1;
+}
+
+int CKyvBDataManager::LoadAllTests() {
+    return LoadTests(IndexPersons());
+}
+
+int CKyvBDataManager::LoadAllBaselines() {
+    return LoadBaselines(IndexPersons());
+}
+
+int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons) {
+    // One pass per table for all persons, rather than a scan of each table per person.
+    if (!testsCtrl_->LoadAllTests(persons, tests_))
+        return -1;
+    if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_))
+        return -1;
+    if (!gdaCtrl_->LoadAllTests(persons, gdaTests_))
+        return -1;
+    return 1;
+}
+
+int CKyvBDataManager::LoadBaselines(const CKyvPersonIndex& persons) {
+    return baselinesCtrl_->LoadAllBaselines(persons, baselines_) ? 1 : -1;
+}
+
+void CKyvBDataManager::EnsureTestReferences() {
+    std::vector<CKyvTestref> references;
+    // Without the list it is unknown what is registered; registering again would duplicate.
+    if (testrefCtrl_->LoadAll(references) != 1)
+        return;
+    for (const char* table : kOwnTestTables) {
+        const bool listed =
+            std::any_of(references.begin(), references.end(),
+                        [table](const CKyvTestref& r) { return r.TableName() == table; });
+        if (listed)
+            continue;
+        CKyvTestref reference;
+        reference.SetSoftware(kSoftware);
+        reference.SetTableName(table);
+        testrefCtrl_->Add(reference);
+    }
+}
+
+std::string CKyvBDataManager::GetVersionString(const std::string& key) {
+    return key == "FileVersion" ? PEXIL_FILE_VERSION : "";
+}
+
+bool CKyvBDataManager::InsertTestRows(CKyvFTest& test) {
+    if (!testsCtrl_->Add(test))
+        return false;
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance()) {
+        // A copied test's recordings still name the test they were copied from.
+        recording->SetTest(&test);
+        if (!recordingsCtrl_->Add(*recording))
+            return false;
+    }
+    return true;
+}
+
+bool CKyvBDataManager::InsertGDATestRows(CKyvFGDATest& test) {
+    if (!gdaCtrl_->Add(test))
+        return false;
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance()) {
+        recording->SetTest(&test);
+        if (!recordingsCtrl_->Add(*recording))
+            return false;
+    }
+    return true;
+}
+
+CKyvFTest* CKyvBDataManager::StoreTest(const CKyvFTest& test) {
+    CKyvFTest& stored = tests_[test.Person()].emplace_back(test);
+    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
+         recording = stored.NextPerformance())
+        recording->SetTest(&stored);
+    return &stored;
+}
+
+CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
+    SqlSavepoint write(Database()->GetHandle());
+    if (!Began(write) || !InsertTestRows(test) || !Released(write))
+        return nullptr;
+    return StoreTest(test);
+}
+
+CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& test,
+                                                         bool withParts) {
+    CKyvFTest* counter = test.CounterTest();
+    CKyvFTest* squat = test.SquatTest();
+    if (!counter || !squat)
+        return nullptr;
+    {
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write))
+            return nullptr;
+        if (withParts && (!InsertTestRows(*counter) || !InsertTestRows(*squat)))
+            return nullptr;
+        if (!elasticityCtrl_->Add(test) || !Released(write))
+            return nullptr;
+    }
+    if (withParts) {
+        counter = StoreTest(*counter);
+        squat = StoreTest(*squat);
+    }
+    CKyvFElasticityTest& stored = elasticityTests_[test.Person()].emplace_back(test);
+    stored.SetCounterTest(counter);
+    stored.SetSquatTest(squat);
+    return &stored;
+}
+
+CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
+    SqlSavepoint write(Database()->GetHandle());
+    if (!Began(write) || !InsertGDATestRows(test) || !Released(write))
+        return nullptr;
+    CKyvFGDATest& stored = gdaTests_[test.Person()].emplace_back(test);
+    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
+         recording = stored.NextPerformance())
+        recording->SetTest(&stored);
+    return &stored;
+}
+
+void CKyvBDataManager::ForgetParts(const std::vector<const CKyvFTest*>& removed) {
+    const auto isRemoved = [&removed](const CKyvFTest* part) {
+        return part && std::find(removed.begin(), removed.end(), part) != removed.end();
+    };
+    for (auto& [person, tests] : elasticityTests_) {
+        for (CKyvFElasticityTest& test : tests) {
+            if (isRemoved(test.CounterTest()))
+                test.SetCounterTest(nullptr);
+            if (isRemoved(test.SquatTest()))
+                test.SetSquatTest(nullptr);
+        }
+    }
+}
+
+bool CKyvBDataManager::RemoveTest(CKyvFTest& test) {
+    // The argument is usually the stored test destroyed below.
+    const int id = test.ID();
+    CKyvPerson* person = test.Person();
+    {
+        // A test without its recordings, or recordings without their test, is lost data.
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write) || !recordingsCtrl_->RemoveTestPerformances(test) ||
+            !testsCtrl_->Remove(test) || !Released(write))
+            return false;
+    }
+    std::vector<const CKyvFTest*> removed;
+    if (!testCursor_.Remove(tests_, person, id, &removed))
+        return false;
+    ForgetParts(removed);
+    return true;
+}
+
+bool CKyvBDataManager::RemoveElasticityTest(CKyvFElasticityTest& test) {
+    const int id = test.ID();
+    CKyvPerson* person = test.Person();
+    if (!elasticityCtrl_->Remove(test))
+        return false;
+    return elasticityCursor_.Remove(elasticityTests_, person, id);
+}
+
+bool CKyvBDataManager::RemoveGDATest(CKyvFGDATest& test) {
+    const int id = test.ID();
+    CKyvPerson* person = test.Person();
+    {
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write) || !recordingsCtrl_->RemoveGDATestPerformances(test) ||
+            !gdaCtrl_->Remove(test) || !Released(write))
+            return false;
+    }
+    return gdaCursor_.Remove(gdaTests_, person, id);
+}
+
+bool CKyvBDataManager::RemovePersonTests(CKyvPerson& person) {
+    std::vector<CKyvTestref> references;
+    testrefCtrl_->LoadAll(references);
+    testrefCtrl_->PurgeReferences(references);
+    for (const CKyvTestref& reference : references) {
+        if (reference.Software() == kSoftware || !testrefCtrl_->HasPersonRows(reference, person))
+            continue;
+        classlib::ShowMessage("Person '" + person.FirstName() + " " + person.LastName() +
+                              "'\nhas test(s) in the '" + reference.Software() +
+                              "'.\n\nPlease first remove test(s) from the other software.");
+        return false;
+    }
+    while (CKyvFTest* test = FirstTest(&person))
+        if (!RemoveTest(*test))
+            return false;
+    while (CKyvFElasticityTest* test = FirstElasticityTest(&person))
+        if (!RemoveElasticityTest(*test))
+            return false;
+    while (CKyvFGDATest* test = FirstGDATest(&person))
+        if (!RemoveGDATest(*test))
+            return false;
+    // A baseline left behind would be taken over by the next person given this ID.
+    CKyvFlightContractionBaseline baseline;
+    baseline.SetPerson(&person);
+    return RemoveBaseline(baseline);
+}
+
+bool CKyvBDataManager::LoadTestPerformances(CKyvFTest& test) {
+    return recordingsCtrl_->LoadTestPerformances(test);
+}
+
+bool CKyvBDataManager::LoadGDATestPerformances(CKyvFGDATest& test) {
+    return recordingsCtrl_->LoadGDATestPerformances(test);
+}
+
+CKyvFTest* CKyvBDataManager::FirstTest(CKyvPerson* person) {
+    return testCursor_.First(tests_, person);
+}
+
+CKyvFTest* CKyvBDataManager::NextTest() {
+    return testCursor_.Next();
+}
+
+CKyvFElasticityTest* CKyvBDataManager::FirstElasticityTest(CKyvPerson* person) {
+    return elasticityCursor_.First(elasticityTests_, person);
+}
+
+CKyvFElasticityTest* CKyvBDataManager::NextElasticityTest() {
+    return elasticityCursor_.Next();
+}
+
+CKyvFGDATest* CKyvBDataManager::FirstGDATest(CKyvPerson* person) {
+    return gdaCursor_.First(gdaTests_, person);
+}
+
+CKyvFGDATest* CKyvBDataManager::NextGDATest() {
+    return gdaCursor_.Next();
+}
+
+CKyvFElasticityTest* CKyvBDataManager::FindElasticityTestUsing(const CKyvFTest* test,
+                                                               const CKyvFElasticityTest* skip) {
+    for (CKyvGroup* group = FirstGroup(); group; group = NextGroup()) {
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
+            for (CKyvFElasticityTest* elasticity = FirstElasticityTest(person); elasticity;
+                 elasticity = NextElasticityTest()) {
+                if (elasticity != skip &&
+                    (elasticity->CounterTest() == test || elasticity->SquatTest() == test))
+                    return elasticity;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool CKyvBDataManager::FindEqualTest(CKyvFTest& test, CKyvPerson* person) {
+    return FindEqual(testCursor_, tests_, test, person);
+}
+
+bool CKyvBDataManager::FindEqualElasticityTest(CKyvFElasticityTest& test, CKyvPerson* person) {
+    return FindEqual(elasticityCursor_, elasticityTests_, test, person);
+}
+
+bool CKyvBDataManager::FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person) {
+    return FindEqual(gdaCursor_, gdaTests_, test, person);
+}
+
+CKyvFlightContractionBaseline*
+CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
+    if (!baselinesCtrl_->Add(baseline))
+        return nullptr;
+    CKyvFlightContractionBaseline& stored = baselines_[baseline.Person()];
+    stored = baseline;
+    return &stored;
+}
+
+bool CKyvBDataManager::UpdateBaseline(CKyvFlightContractionBaseline& baseline) {
+    CKyvPerson* person = baseline.Person();
+    if (!person || !baselinesCtrl_->Update(baseline))
+        return false;
+    // A person without a row would lose the ratio at the next start: give it one.
+    if (sqlite3_changes(Database()->GetHandle()) == 0 && !baselinesCtrl_->Add(baseline))
+        return false;
+    person->SetFlightContractionBaseline(baseline.Ratio());
+    baselines_[person] = baseline;
+    return true;
+}
+
+bool CKyvBDataManager::RemoveBaseline(CKyvFlightContractionBaseline& baseline) {
+    CKyvPerson* person = baseline.Person(); // the argument may be the stored baseline
+    if (!baselinesCtrl_->Remove(baseline))
+        return false;
+    baselines_.erase(person);
+    return true;
+}
+
+bool CKyvBDataManager::GetBaseline(CKyvFlightContractionBaseline& baseline) {
+    const auto stored = baselines_.find(baseline.Person());
+    if (stored == baselines_.end())
+        return false;
+    baseline = stored->second;
+    return true;
+}

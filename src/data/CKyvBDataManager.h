@@ -1,0 +1,156 @@
+#pragma once
+
+#include "data/CBaseKyvDataManager.h"
+#include "data/CKyvBTestDataCtrl.h"
+#include "data/CKyvBTestPerformanceDataCtrl.h"
+#include "data/CKyvElasticityDataCtrl.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFGDATest.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvFlightContractionBaseline.h"
+#include "data/CKyvFlightContractionBaselineDataCtrl.h"
+#include "data/CKyvGDADataCtrl.h"
+#include "data/CKyvTestCursor.h"
+#include "data/CKyvTestrefDataCtrl.h"
+#include "data/CKyvVersionDataCtrl.h"
+#include "data/KyvTestMaps.h"
+
+#include <memory>
+#include <string>
+
+// The data manager of this program: the groups and persons of its base, plus every test of every
+// person (jump and fatigue tests, elasticity tests, general data acquisitions) and each person's
+// flight/contraction baseline. Tests are loaded without their recordings, which are read when a
+// view first needs them. Every change goes to the file first and to the stored copies second;
+// adding a test with its recordings, and removing one, is all or nothing in the file, and the
+// stored copies change only when the file did.
+//
+// Ownership: created by the application controller or the synchronisation dialog over an open
+// database object (see the base); owns its table controllers and every stored test and baseline,
+// which it destroys before the base part. User-interface thread only.
+//
+// Pointers: a pointer to a stored test or baseline (from an Add operation, a walk or a finder)
+// stays valid until that record is removed through this manager, until ReloadTests, or until the
+// manager is destroyed; adding or removing other records never moves it. A stored test's
+// recordings live in the test and move when recordings are added to it. A stored elasticity test
+// refers to two stored jump tests; when one of them is removed, the elasticity test's pointer to
+// it becomes null, as for a part that did not load.
+//
+// Walks: one cursor per kind, shared by every caller and by the finders; a walk over one kind
+// must not call anything that walks the same kind. A walk may remove the test it was just given.
+class CKyvBDataManager : public CBaseKyvDataManager {
+public:
+    // The name under which this program registers itself in the tables it shares.
+    static constexpr const char* kSoftware = "Pexil";
+
+    // Loads every group and person (base), registers this program's version and test tables,
+    // then loads every test and, when that succeeded, every baseline.
+    explicit CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database);
+    ~CKyvBDataManager() override;
+
+    // Re-creates the test controllers and loads every test and baseline again; right after
+    // Reload. False when the tests or the baselines could not be read.
+    bool ReloadTests() override;
+    // 1 when every test was read, -1 when a table could not be read (the maps then hold what was
+    // read so far).
+    int LoadAllTests();
+    // 1 when every baseline was read (each person also takes its ratio), -1 otherwise.
+    int LoadAllBaselines();
+    // Adds this program's row to TestReferences for each of its test tables that no program
+    // lists yet.
+    void EnsureTestReferences();
+    // A string of this program's version information; "FileVersion" is the version recorded in
+    // SoftwareVersion. Empty for a key it does not hold.
+    static std::string GetVersionString(const std::string& key);
+
+    // Stores the test and all its recordings (their rows name its new ID, written into the
+    // argument with Created when that was 0), then a copy whose recordings name the copy. Null,
+    // with nothing written and nothing stored, when any row fails; an insert that cannot be
+    // prepared throws, with the same result.
+    CKyvFTest* AddTest(CKyvFTest& test);
+    // Stores the elasticity test; with `withParts` its two jump tests first, and the stored copy
+    // then refers to their stored copies; without, its parts must already be stored here. All or
+    // nothing, as AddTest. Null also when a part is missing.
+    CKyvFElasticityTest* AddElasticityTest(CKyvFElasticityTest& test, bool withParts);
+    // As AddTest, for a general data acquisition and its channel recordings.
+    CKyvFGDATest* AddGDATest(CKyvFGDATest& test);
+
+    // Removes the test's recordings and row (both or neither), then every stored test of the
+    // person with its ID; an elasticity test that used one loses that part. False when a row
+    // could not be removed, or when the person has no stored jump tests.
+    bool RemoveTest(CKyvFTest& test);
+    // Removes the elasticity test's row (its parts stay), then its stored copies.
+    bool RemoveElasticityTest(CKyvFElasticityTest& test);
+    // As RemoveTest, for a general data acquisition.
+    bool RemoveGDATest(CKyvFGDATest& test);
+    // Refuses, with a message, when another program registered in TestReferences keeps rows of
+    // the person; otherwise removes every test of the person and the person's baseline.
+    bool RemovePersonTests(CKyvPerson& person) override;
+
+    // Append the test's stored recordings to it; for a test that holds none.
+    bool LoadTestPerformances(CKyvFTest& test);
+    bool LoadGDATestPerformances(CKyvFGDATest& test);
+
+    // The person's first stored test of the kind (the cursor then on the second), null when the
+    // person has none; Next gives the one at the cursor, null at the end of the person's list.
+    CKyvFTest* FirstTest(CKyvPerson* person);
+    CKyvFTest* NextTest();
+    CKyvFElasticityTest* FirstElasticityTest(CKyvPerson* person);
+    CKyvFElasticityTest* NextElasticityTest();
+    CKyvFGDATest* FirstGDATest(CKyvPerson* person);
+    CKyvFGDATest* NextGDATest();
+
+    // The first elasticity test, in group, person and list order, other than `skip`, whose
+    // counter movement or squat test is that very jump test; null when none.
+    CKyvFElasticityTest* FindElasticityTestUsing(const CKyvFTest* test,
+                                                 const CKyvFElasticityTest* skip);
+
+    // The first of the person's tests of the kind with the same Name (byte for byte), Created
+    // and Type as the argument; its ID is written into the argument. False for a null person.
+    bool FindEqualTest(CKyvFTest& test, CKyvPerson* person);
+    bool FindEqualElasticityTest(CKyvFElasticityTest& test, CKyvPerson* person);
+    bool FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person);
+
+    // Inserts a row for the baseline's person and stores a copy as the person's baseline; null
+    // when the row could not be written.
+    CKyvFlightContractionBaseline* AddBaseline(CKyvFlightContractionBaseline& baseline);
+    // Writes the ratio into the person's rows, or adds a row when the person has none; then the
+    // person and the stored baseline take it. False without a person or when nothing could be
+    // written.
+    bool UpdateBaseline(CKyvFlightContractionBaseline& baseline);
+    // Deletes the person's rows and the stored baseline; runs while the person still exists.
+    bool RemoveBaseline(CKyvFlightContractionBaseline& baseline);
+    // Copies the stored baseline of the argument's person into the argument; false (the argument
+    // unchanged) when the person has none.
+    bool GetBaseline(CKyvFlightContractionBaseline& baseline);
+
+private:
+    void CreateControllers(bool constructing);
+    // LoadAllTests and LoadAllBaselines over one index of the stored persons.
+    int LoadTests(const CKyvPersonIndex& persons);
+    int LoadBaselines(const CKyvPersonIndex& persons);
+    void DeleteControllers();
+    // The rows of a test and of its recordings, each recording made to name the test first.
+    bool InsertTestRows(CKyvFTest& test);
+    bool InsertGDATestRows(CKyvFGDATest& test);
+    // A copy stored under the test's person, its recordings made to name the copy.
+    CKyvFTest* StoreTest(const CKyvFTest& test);
+    // Clears the parts of every stored elasticity test that point at one of the removed tests.
+    void ForgetParts(const std::vector<const CKyvFTest*>& removed);
+
+    std::unique_ptr<CKyvBTestDataCtrl> testsCtrl_;
+    std::unique_ptr<CKyvElasticityDataCtrl> elasticityCtrl_;
+    std::unique_ptr<CKyvGDADataCtrl> gdaCtrl_;
+    std::unique_ptr<CKyvBTestPerformanceDataCtrl> recordingsCtrl_;
+    std::unique_ptr<CKyvVersionDataCtrl> versionCtrl_;
+    std::unique_ptr<CKyvTestrefDataCtrl> testrefCtrl_;
+    std::unique_ptr<CKyvFlightContractionBaselineDataCtrl> baselinesCtrl_;
+
+    CKyvFTestMap tests_;
+    CKyvTestCursor<CKyvFTest> testCursor_;
+    CKyvFElasticityTestMap elasticityTests_;
+    CKyvTestCursor<CKyvFElasticityTest> elasticityCursor_;
+    CKyvFGDATestMap gdaTests_;
+    CKyvTestCursor<CKyvFGDATest> gdaCursor_;
+    CKyvBaselineMap baselines_;
+};

@@ -1,0 +1,179 @@
+#pragma once
+
+// Helpers of the data manager tests: records to store, a manager over a database file in a
+// temporary folder, and a description of everything a manager holds, so that the copies in memory
+// can be compared with what a fresh load finds in the file.
+
+#include "DbTestSupport.h"
+#include "data/CKyvBDataManager.h"
+#include "data/TestKind.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dmtest {
+
+inline CKyvGroup MakeGroup(const std::string& name) {
+    CKyvGroup group;
+    group.SetName(name);
+    group.SetContactLastName("Koch");
+    group.SetContactFirstName("Mira");
+    group.SetContactPhone("+49 30 1234");
+    group.SetContactEmail("coach@example.org");
+    group.SetAdditionalInfo("Mondays and Thursdays");
+    return group;
+}
+
+inline CKyvPerson MakePerson(CKyvGroup* group, const std::string& lastName,
+                             const std::string& firstName = "Anna") {
+    CKyvPerson person(group);
+    person.SetLastName(lastName);
+    person.SetFirstName(firstName);
+    person.SetStreetAddress("Main Street 1");
+    person.SetPostCode("1000");
+    person.SetTown("Ljubljana");
+    person.SetCountry("Slovenia");
+    person.SetPhone("+386 1");
+    person.SetEMail("anna@example.org");
+    person.SetSex("F");
+    person.SetCustomID("A-17");
+    person.SetDateOfBirth(33000.0);
+    person.SetHeight(172);
+    person.SetWeight(64500);
+    person.SetAdditionalInfo("left-footed");
+    return person;
+}
+
+// A recording whose samples start at `first` and go up by one.
+inline CKyvFTestPerformance MakeRecording(int number, float first, int samples = 5) {
+    CKyvFTestPerformance recording;
+    recording.SetExecuteNumber(number);
+    recording.SetDataType(0);
+    std::vector<float> data(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i)
+        data[static_cast<size_t>(i)] = first + static_cast<float>(i);
+    recording.SetData(data);
+    return recording;
+}
+
+inline CKyvFTest MakeJumpTest(CKyvPerson* person, int type, const std::string& name,
+                              int recordings) {
+    CKyvFTest test(person);
+    test.SetType(type);
+    test.SetTypeName(TestKind::Name(type));
+    test.SetName(name);
+    test.SetSupervisor("Dr. Vidmar");
+    test.SetInfo("after warm-up");
+    test.SetPersonWeight(650);
+    test.SetSamplingRate(1200);
+    test.SetCreated(45000.25);
+    if (type == TestKind::Fatigue)
+        test.SetCoordinates({-200, -150, 200, -150, 0, 250});
+    for (int i = 0; i < recordings; ++i) {
+        CKyvFTestPerformance recording = MakeRecording(i, 100.0f * static_cast<float>(i + 1));
+        test.AddPerformance(recording);
+    }
+    return test;
+}
+
+inline CKyvFGDATest MakeGDATest(CKyvPerson* person, int type, const std::string& name,
+                                int recordings) {
+    CKyvFGDATest test(person);
+    test.SetType(type);
+    test.SetTypeName("GDA");
+    test.SetName(name);
+    test.SetSamplingRate(500);
+    test.SetCreated(45001.5);
+    for (int i = 0; i < recordings; ++i) {
+        CKyvFTestPerformance recording = MakeRecording(i, 7.0f * static_cast<float>(i + 1));
+        recording.SetDataType(2);
+        test.AddPerformance(recording); // its Test stays null, as a creator may leave it
+    }
+    return test;
+}
+
+// One line per stored record, sorted, so that two managers holding the same records in another
+// order describe alike. Recordings are left out: a fresh load holds none.
+inline std::string Describe(CKyvBDataManager& manager) {
+    std::vector<std::string> lines;
+    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup()) {
+        std::ostringstream g;
+        g.precision(17);
+        g << "G" << group->ID() << " " << group->Name() << "|" << group->ContactLastName() << "|"
+          << group->ContactFirstName() << "|" << group->ContactPhone() << "|"
+          << group->ContactEmail() << "|" << group->AdditionalInfo() << "|" << group->Created();
+        lines.push_back(g.str());
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
+            std::ostringstream p;
+            p.precision(17);
+            const std::string key =
+                "G" + std::to_string(group->ID()) + "/P" + std::to_string(person->ID());
+            p << key << " group=" << (person->Group() == group ? "own" : "OTHER") << " "
+              << person->LastName() << "|" << person->FirstName() << "|" << person->Town() << "|"
+              << person->CustomID() << "|" << person->Height() << "|" << person->Weight() << "|"
+              << person->Created() << "|ratio " << person->FlightContractionBaseline();
+            lines.push_back(p.str());
+            for (CKyvFTest* test = manager.FirstTest(person); test; test = manager.NextTest()) {
+                std::ostringstream t;
+                t.precision(17);
+                t << key << "/T" << test->ID() << " " << test->Type() << " " << test->TypeName()
+                  << "|" << test->Name() << "|" << test->Created() << "|" << test->PersonWeight()
+                  << "|" << test->SamplingRate() << "|coords " << test->Coordinates().size()
+                  << (test->Person() == person ? "" : " PERSON?");
+                lines.push_back(t.str());
+            }
+            for (CKyvFElasticityTest* test = manager.FirstElasticityTest(person); test;
+                 test = manager.NextElasticityTest()) {
+                std::ostringstream e;
+                e.precision(17);
+                e << key << "/E" << test->ID() << " " << test->Name() << "|" << test->Created()
+                  << "|counter "
+                  << (test->CounterTest() ? std::to_string(test->CounterTest()->ID()) : "-")
+                  << "|squat "
+                  << (test->SquatTest() ? std::to_string(test->SquatTest()->ID()) : "-");
+                lines.push_back(e.str());
+            }
+            for (CKyvFGDATest* test = manager.FirstGDATest(person); test;
+                 test = manager.NextGDATest()) {
+                std::ostringstream d;
+                d.precision(17);
+                d << key << "/D" << test->ID() << " " << test->Type() << "|" << test->Name() << "|"
+                  << test->Created() << "|" << test->SamplingRate();
+                lines.push_back(d.str());
+            }
+            CKyvFlightContractionBaseline baseline;
+            baseline.SetPerson(person);
+            if (manager.GetBaseline(baseline)) {
+                std::ostringstream b;
+                b.precision(17);
+                b << key << "/B " << baseline.Ratio();
+                lines.push_back(b.str());
+            }
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A database file in a temporary folder with managers over it.
+class ManagerFile : public dbtest::DatabaseFile {
+public:
+    // A manager over a new database object on the file; `db` receives the object when given.
+    std::unique_ptr<CKyvBDataManager> Manager(CKyvDatabase_SQLite** db = nullptr) {
+        auto database = Open();
+        if (db)
+            *db = database.get();
+        return std::make_unique<CKyvBDataManager>(std::move(database));
+    }
+
+    // What a fresh load of the file holds.
+    std::string Fresh() { return Describe(*Manager()); }
+};
+
+} // namespace dmtest
