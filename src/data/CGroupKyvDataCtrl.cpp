@@ -1,7 +1,7 @@
 #include "data/CGroupKyvDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -59,7 +59,7 @@ bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
     if (id == 0)
         return false;
     group.SetID(id);
-    group.SetCreated(LocalNow());
+    group.SetCreated(classlib::Now());
     if (!stmt.BindInt(1, group.ID()) || !stmt.BindText(2, group.Name()) ||
         !stmt.BindText(3, group.ContactLastName()) || !stmt.BindText(4, group.ContactFirstName()) ||
         !stmt.BindText(5, group.ContactPhone()) || !stmt.BindText(6, group.ContactEmail()) ||

@@ -1,8 +1,8 @@
 #include "data/CKyvBTestDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/PersonTableLoad.h"
 #include "data/SeriesBlob.h"
 #include "data/SqlStatement.h"
@@ -79,7 +79,7 @@ bool CKyvBTestDataCtrl::Add(CKyvFTest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(LocalNow());
+        test.SetCreated(classlib::Now());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Type()) ||
         !stmt.BindInt(3, test.Person()->ID()) || !stmt.BindDouble(4, test.Created()) ||
         !stmt.BindText(5, test.Name()) || !stmt.BindText(6, test.Info()) ||

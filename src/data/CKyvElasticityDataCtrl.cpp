@@ -1,8 +1,8 @@
 #include "data/CKyvElasticityDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/PersonTableLoad.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
@@ -77,7 +77,7 @@ bool CKyvElasticityDataCtrl::Add(CKyvFElasticityTest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(LocalNow());
+        test.SetCreated(classlib::Now());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Person()->ID()) ||
         !stmt.BindDouble(3, test.Created()) || !stmt.BindInt(4, test.CounterTest()->ID()) ||
         !stmt.BindInt(5, test.SquatTest()->ID()) || !stmt.BindText(6, test.Name()) ||

@@ -1,8 +1,8 @@
 #include "data/CKyvGDADataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/PersonTableLoad.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
@@ -66,7 +66,7 @@ bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(LocalNow());
+        test.SetCreated(classlib::Now());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Person()->ID()) ||
         !stmt.BindText(3, test.Name()) || !stmt.BindDouble(4, test.Created()) ||
         !stmt.BindText(5, test.Info()) || !stmt.BindText(6, test.Supervisor()) ||

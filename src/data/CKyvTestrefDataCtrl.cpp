@@ -1,7 +1,7 @@
 #include "data/CKyvTestrefDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -32,7 +32,7 @@ bool CKyvTestrefDataCtrl::Add(CKyvTestref& reference) {
         return false;
     reference.SetID(id);
     if (reference.Created() == 0)
-        reference.SetCreated(LocalNow());
+        reference.SetCreated(classlib::Now());
     if (!stmt.BindInt(1, reference.ID()) || !stmt.BindDouble(2, reference.Created()) ||
         !stmt.BindText(3, reference.Software()) || !stmt.BindText(4, reference.TableName()))
         return false;

@@ -1,7 +1,7 @@
 #include "data/CKyvVersionDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -28,7 +28,7 @@ bool CKyvVersionDataCtrl::Add(const std::string& software, const std::string& ve
     if (!stmt.Ok())
         datactrl::ThrowAddFailure(kAddPrefix, stmt.Error());
     if (!stmt.BindText(1, software) || !stmt.BindText(2, version) ||
-        !stmt.BindDouble(3, LocalNow()) || !stmt.BindDouble(4, LocalNow()))
+        !stmt.BindDouble(3, classlib::Now()) || !stmt.BindDouble(4, classlib::Now()))
         return false;
     return datactrl::FinishInsert(stmt, kAddPrefix);
 }
@@ -38,7 +38,7 @@ bool CKyvVersionDataCtrl::Update(const std::string& software, const std::string&
                       "UPDATE SoftwareVersion SET Version = ?, LastChange = ? WHERE Software = ?");
     if (!stmt.Ok())
         return datactrl::Fail(stmt.Error());
-    if (!stmt.BindText(1, version) || !stmt.BindDouble(2, LocalNow()) ||
+    if (!stmt.BindText(1, version) || !stmt.BindDouble(2, classlib::Now()) ||
         !stmt.BindText(3, software))
         return false;
     if (!stmt.StepDone())

@@ -1,7 +1,7 @@
 #include "data/CPersonKyvDataCtrl.h"
 
+#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
-#include "data/LocalNow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -82,7 +82,7 @@ bool CPersonKyvDataCtrl::Add(CKyvPerson& person) {
     const int id = datactrl::NextID(*database_, "PERSONS", kAddPrefix);
     if (id == 0)
         return false;
-    person.SetCreated(LocalNow());
+    person.SetCreated(classlib::Now());
     person.SetID(id);
     if (!stmt.BindInt(1, person.ID()) || !stmt.BindText(2, person.LastName()) ||
         !stmt.BindText(3, person.FirstName()) || !stmt.BindText(4, person.StreetAddress()) ||

@@ -1,5 +1,6 @@
 #include "DbTestSupport.h"
 
+#include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
 #include "data/CKyvBTestDataCtrl.h"
@@ -7,7 +8,6 @@
 #include "data/CKyvFlightContractionBaselineDataCtrl.h"
 #include "data/CKyvGDADataCtrl.h"
 #include "data/CKyvGroup.h"
-#include "data/LocalNow.h"
 #include "data/TestKind.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST_F(TestTables, ElasticityTestNamesItsPartsByTheirIds) {
     test.SetInfo("i");
     test.SetSupervisor("s");
     test.SetID(30);
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(elasticity_->Add(test));
     EXPECT_EQ(test.ID(), 1);
     EXPECT_GE(test.Created(), before);

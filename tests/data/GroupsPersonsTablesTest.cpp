@@ -1,10 +1,10 @@
 #include "DbTestSupport.h"
 
+#include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
 #include "data/CGroupKyvDataCtrl.h"
 #include "data/CPersonKyvDataCtrl.h"
-#include "data/LocalNow.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +70,9 @@ TEST_F(GroupsPersonsTables, GroupInsertTakesTheNextIdAndTheTimeOfTheInsert) {
     CKyvGroup first = MakeGroup("First");
     first.SetID(7);
     first.SetCreated(100.0);
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(groups_->Add(first));
-    const double after = LocalNow();
+    const double after = classlib::Now();
     EXPECT_EQ(first.ID(), 1);
     EXPECT_GE(first.Created(), before);
     EXPECT_LE(first.Created(), after);
@@ -228,7 +228,7 @@ TEST_F(GroupsPersonsTables, PersonRoundTripUnderItsGroup) {
     six.SetID(6);
     CKyvPerson person = MakePerson(&five, "Novak");
     person.SetID(77);
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(persons_->Add(person));
     EXPECT_EQ(person.ID(), 1);
     EXPECT_GE(person.Created(), before);

@@ -1,12 +1,12 @@
 #include "DbTestSupport.h"
 
+#include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
 #include "data/CKyvBTestDataCtrl.h"
 #include "data/CKyvBTestPerformanceDataCtrl.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvGroup.h"
-#include "data/LocalNow.h"
 #include "data/TestKind.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +69,11 @@ TEST_F(JumpTestsTables, TestInsertTakesTheNextIdAndKeepsAGivenCreationTime) {
     EXPECT_DOUBLE_EQ(dated.Created(), 41000.75);
 
     CKyvFTest fresh = MakeTest(TestKind::Drop);
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(tests_->Add(fresh));
     EXPECT_EQ(fresh.ID(), 2);
     EXPECT_GE(fresh.Created(), before);
-    EXPECT_LE(fresh.Created(), LocalNow());
+    EXPECT_LE(fresh.Created(), classlib::Now());
 
     const CKyvFTestMap map = LoadTests();
     ASSERT_EQ(map.count(&person_), 1u);

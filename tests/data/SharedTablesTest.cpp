@@ -1,10 +1,10 @@
 #include "DbTestSupport.h"
 
+#include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
-#include "data/LocalNow.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
 TEST_F(SharedTables, ReferencesGetTheNextIdAndKeepAGivenCreationTime) {
     CKyvTestref fresh = Reference("Pexil", "ForceTests");
     fresh.SetID(9);
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(testrefs_->Add(fresh));
     EXPECT_EQ(fresh.ID(), 1);
     EXPECT_GE(fresh.Created(), before);
@@ -135,7 +135,7 @@ TEST_F(SharedTables, VersionRowsPerProgram) {
     RawConnection raw(file_.Path());
     EXPECT_EQ(raw.Count("SoftwareVersion"), 0);
 
-    const double before = LocalNow();
+    const double before = classlib::Now();
     ASSERT_TRUE(versions_->Add("Pexil", "1.0"));
     ASSERT_TRUE(versions_->Add("Other", "7"));
     ASSERT_TRUE(versions_->Add("Pexil", "1.1"));
