@@ -145,6 +145,8 @@ bool IsBlank(char c) {
     return c == ' ';
 }
 
+} // namespace
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -154,8 +156,6 @@ int HexValue(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string DecimalSeparator() {
     std::lock_guard lock(separatorMutex);

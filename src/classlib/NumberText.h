@@ -14,6 +14,9 @@ enum class FloatFormat {
     Fixed,    // `digits` decimals, `precision` significant digits at most
 };
 
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int HexValue(char c);
+
 // The decimal separator of the number texts: the one set for tests, else the system locale's.
 std::string DecimalSeparator();
 // Replaces the system locale's separator (tests); nothing (std::nullopt) restores it.

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/IniFile.h"
+#include "classlib/NumberText.h"
 #include "classlib/Paths.h"
 
 #include <algorithm>
@@ -32,16 +33,6 @@ std::string Indexed(const char* name, int index) {
 
 std::string SyncKey(std::size_t index) {
     return "DB" + std::to_string(index + 1);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -240,8 +231,8 @@ bool Settings::GetDatabaseKey(std::vector<std::uint8_t>& key, int& length) const
     std::vector<std::uint8_t> bytes;
     bytes.reserve(KeyLength);
     for (std::size_t i = 0; i < cipherKey_.size(); i += 2) {
-        const int high = HexDigit(cipherKey_[i]);
-        const int low = HexDigit(cipherKey_[i + 1]);
+        const int high = classlib::HexValue(cipherKey_[i]);
+        const int low = classlib::HexValue(cipherKey_[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
