@@ -20,8 +20,8 @@ std::filesystem::path HomeFolder() {
     return "/";
 }
 
-// An XDG base folder: the variable when it holds an absolute path (the rule of the XDG base
-// directory specification: relative values are ignored), else the fallback under home.
+// An XDG base folder: the variable when it holds an absolute path (as the XDG base directory
+// rules say, relative values are ignored), else the fallback under home.
 std::filesystem::path XdgFolder(const char* variable, const char* fallbackUnderHome) {
     const char* value = std::getenv(variable);
     if (value && *value) {
