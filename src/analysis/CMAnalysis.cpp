@@ -93,15 +93,9 @@ void CMAnalysis::FindForceExtremes() {
     // The minimum is the unloading minimum before that peak, the start of the force rise. (Taken
     // over the samples up to take-off it would be the take-off force itself, after the peak, and
     // every force-recruitment value would come out 0.)
-    int minimum = static_cast<int>(f[maxIndex]), minIndex = maxIndex;
-    ScanDown<true>(
-        f, maxIndex - 1, [&](float v) { return v < minimum; },
-        [&](int k) {
-            minimum = static_cast<int>(f[k]);
-            minIndex = k;
-        });
-    r.MinForce = minimum;
-    r.MinForceIndex = minIndex;
+    const ForceAt minimum = MinimumBefore(f, maxIndex);
+    r.MinForce = minimum.force;
+    r.MinForceIndex = minimum.index;
     r.MaxForceIndex = maxIndex;
 }
 

@@ -24,6 +24,31 @@ inline double At(const Curve& f, int index) {
     return f[Clamp(index, int(f.size()))];
 }
 
+// The push-off peak of a rebound: backwards from `from` (a valid index) down to `lowest` + 1
+// until the force two samples later rises by more than 5 N (the rise before the push-off); ties
+// move to the earlier sample. Then the valley before it: where the force two samples earlier is
+// more than 10 N higher.
+struct PushOffPeak {
+    double force;
+    int index;
+    int valley;
+};
+
+inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
+    PushOffPeak p{f[from], from, from};
+    for (int k = from; k >= lowest + 1; --k) {
+        if (f[k] + 5 < At(f, k + 2))
+            break;
+        if (f[k] >= p.force)
+            p.index = k;
+        p.force = std::max(p.force, double(f[k]));
+    }
+    p.valley = p.index;
+    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
+        --p.valley;
+    return p;
+}
+
 namespace detail {
 
 constexpr int Lanes = 8;
@@ -138,6 +163,23 @@ void ScanDown(const Curve& f, int from, Beats beats, Visit visit) {
         if (beats(f[k]))
             visit(k);
     }
+}
+
+// The lowest force on whole newtons before sample `peak` (the start of the force rise that ends
+// there), and its index; ties move to the later sample. Without an earlier sample: the peak.
+struct ForceAt {
+    int force;
+    int index;
+};
+
+inline ForceAt MinimumBefore(const Curve& f, int peak) {
+    ForceAt minimum{static_cast<int>(f[peak]), peak};
+    ScanDown<true>(
+        f, peak - 1, [&](float v) { return v < minimum.force; },
+        [&](int k) {
+            minimum = {static_cast<int>(f[k]), k};
+        });
+    return minimum;
 }
 
 // Height in cm reached with a take-off velocity (v^2 / (2 * 9.81)).

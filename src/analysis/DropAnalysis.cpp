@@ -149,23 +149,9 @@ void DropAnalysis::ComputeResults() {
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
-    // Push-off peak: backwards from take-off until the force two samples later rises by more
-    // than 5 N (the rise before the push-off); ties move to the earlier sample.
-    double peak = f[e];
-    int peakIndex = e;
-    for (int k = e; k >= s + 1; --k) {
-        if (f[k] + 5 < At(f, k + 2))
-            break;
-        if (f[k] >= peak)
-            peakIndex = k;
-        peak = std::max(peak, double(f[k]));
-    }
-    r.RelativeMaxForce = m == 0 ? 0 : peak / m;
-    // The valley before it: where the force two samples earlier is more than 10 N higher.
-    int valley = peakIndex;
-    while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
-        --valley;
-    startingStrengthIndex_ = valley;
+    const PushOffPeak peak = FindPushOffPeak(f, e, s);
+    r.RelativeMaxForce = m == 0 ? 0 : peak.force / m;
+    startingStrengthIndex_ = peak.valley;
 
     double peakPower = 0, meanPower = 0;
     SelectPower(sums.maxPower, sums.meanPower, peakPower, meanPower);
@@ -176,12 +162,12 @@ void DropAnalysis::ComputeResults() {
     r.LastSampleForce = static_cast<int>(f[n - 1]);
     r.FirstSampleForce = static_cast<int>(f[0]);
     r.MaxImpulse = maxNet;
-    r.MaxForce = peak;
+    r.MaxForce = peak.force;
     r.MaxPower = peakPower;
     r.MeanPower = meanPower;
     r.MeanForce = sums.meanForce;
-    const int later = valley + static_cast<int>(30 / (dt * 1000));
-    r.StartingStrength = At(f, later) - f[valley];
+    const int later = peak.valley + static_cast<int>(30 / (dt * 1000));
+    r.StartingStrength = At(f, later) - f[peak.valley];
 }
 
 void DropAnalysis::ComputeContactTime() {

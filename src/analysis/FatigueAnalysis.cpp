@@ -122,21 +122,9 @@ void FatigueAnalysis::ComputeResults() {
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
-    // Push-off peak and the valley before it, as in the drop jump.
-    double peak = f[e];
-    int peakIndex = e;
-    for (int k = e; k >= s + 1; --k) {
-        if (f[k] + 5 < At(f, k + 2))
-            break;
-        if (f[k] >= peak)
-            peakIndex = k;
-        peak = std::max(peak, double(f[k]));
-    }
-    r.RelativeMaxForce = m == 0 ? 0 : peak / m;
-    int valley = peakIndex;
-    while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
-        --valley;
-    startingStrengthIndex_ = valley;
+    const PushOffPeak peak = FindPushOffPeak(f, e, s);
+    r.RelativeMaxForce = m == 0 ? 0 : peak.force / m;
+    startingStrengthIndex_ = peak.valley;
 
     double peakPower = 0, meanPower = 0;
     SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
@@ -147,14 +135,14 @@ void FatigueAnalysis::ComputeResults() {
     r.LastSampleForce = static_cast<int>(f[n - 1]);
     r.FirstSampleForce = static_cast<int>(f[0]);
     r.MaxImpulse = maxNet;
-    r.MaxForce = peak;
+    r.MaxForce = peak.force;
     r.MaxPower = peakPower;
     r.MeanPower = meanPower;
     r.RelativeMaxPower = Divide(peakPower, m);
     r.MeanForce = 0;
     r.TotalImpulse = impulse;
-    const int later = valley + static_cast<int>(30 / (dt * 1000));
-    r.StartingStrength = At(f, later) - f[valley];
+    const int later = peak.valley + static_cast<int>(30 / (dt * 1000));
+    r.StartingStrength = At(f, later) - f[peak.valley];
     r.TotalSampleCount = n0 + n;
     r.FinalForce = f[n - 1];
     r.FinalDisplacement = r.DisplacementCurve[n - 1];

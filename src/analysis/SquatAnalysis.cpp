@@ -76,15 +76,9 @@ void SquatAnalysis::FindForceExtremes() {
         v = static_cast<int>(f[i]);
     }
     r.MaxForceIndex = i;
-    int minimum = static_cast<int>(f[i]), minIndex = i;
-    ScanDown<true>(
-        f, i - 1, [&](float v) { return v < minimum; },
-        [&](int k) {
-            minimum = static_cast<int>(f[k]);
-            minIndex = k;
-        });
-    r.MinForce = minimum;
-    r.MinForceIndex = minIndex;
+    const ForceAt minimum = MinimumBefore(f, i);
+    r.MinForce = minimum.force;
+    r.MinForceIndex = minimum.index;
 }
 
 int SquatAnalysis::GetTimeBetweenForces(int fromN, int toN) {
