@@ -31,16 +31,21 @@ public:
     virtual void ComputeResults() = 0;
     virtual void ComputeContractionTime() = 0;
     virtual void FindForceExtremes() = 0;
-    // Milliseconds the force spent strictly between the two levels on its rise from MinForceIndex
-    // to MaxForceIndex.
-    virtual int GetTimeBetweenForces(int fromN, int toN) = 0;
+    // The force-recruitment operations, measured on the rise from MinForceIndex to MaxForceIndex
+    // as the counter movement and squat analyses find it; the others answer 0.
+    // Milliseconds the force spent strictly between the two levels on that rise.
+    virtual int GetTimeBetweenForces(int fromN, int toN) { return TimeBetweenForces(fromN, toN); }
     // N/s over the same rise.
-    virtual int GetRateOfForce(int fromN, int toN) = 0;
+    virtual int GetRateOfForce(int fromN, int toN) { return RateOfForce(fromN, toN); }
     // The same with levels given as percents of the span from MinForce to MaxForce.
-    virtual int GetTimeBetweenPercents(int fromPercent, int toPercent) = 0;
-    virtual int GetRateBetweenPercents(int fromPercent, int toPercent) = 0;
+    virtual int GetTimeBetweenPercents(int fromPercent, int toPercent) {
+        return TimeBetweenPercents(fromPercent, toPercent);
+    }
+    virtual int GetRateBetweenPercents(int fromPercent, int toPercent) {
+        return RateBetweenPercents(fromPercent, toPercent);
+    }
     // The steepest rate over any window of intervalMs on that rise, N/s.
-    virtual int GetMaxRateOfForce(int intervalMs) = 0;
+    virtual int GetMaxRateOfForce(int intervalMs) { return MaxRateOfForce(intervalMs); }
 
     void SetStartFlag(int index);
     void SetEndFlag(int index);

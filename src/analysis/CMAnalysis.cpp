@@ -99,26 +99,6 @@ void CMAnalysis::FindForceExtremes() {
     r.MaxForceIndex = maxIndex;
 }
 
-int CMAnalysis::GetTimeBetweenForces(int fromN, int toN) {
-    return TimeBetweenForces(fromN, toN);
-}
-
-int CMAnalysis::GetRateOfForce(int fromN, int toN) {
-    return RateOfForce(fromN, toN);
-}
-
-int CMAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent) {
-    return TimeBetweenPercents(fromPercent, toPercent);
-}
-
-int CMAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent) {
-    return RateBetweenPercents(fromPercent, toPercent);
-}
-
-int CMAnalysis::GetMaxRateOfForce(int intervalMs) {
-    return MaxRateOfForce(intervalMs);
-}
-
 double CMAnalysis::ComputeFlightHeight() {
     const Curve& f = Samples();
     const int n = int(f.size());

@@ -14,11 +14,6 @@ public:
     void ComputeResults() override;
     void ComputeContractionTime() override;
     void FindForceExtremes() override;
-    int GetTimeBetweenForces(int fromN, int toN) override;
-    int GetRateOfForce(int fromN, int toN) override;
-    int GetTimeBetweenPercents(int fromPercent, int toPercent) override;
-    int GetRateBetweenPercents(int fromPercent, int toPercent) override;
-    int GetMaxRateOfForce(int intervalMs) override;
 
     // The steps of construction: phases, contraction time, results, force extremes.
     void Analyse();

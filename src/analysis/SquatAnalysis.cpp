@@ -81,26 +81,6 @@ void SquatAnalysis::FindForceExtremes() {
     r.MinForceIndex = minimum.index;
 }
 
-int SquatAnalysis::GetTimeBetweenForces(int fromN, int toN) {
-    return TimeBetweenForces(fromN, toN);
-}
-
-int SquatAnalysis::GetRateOfForce(int fromN, int toN) {
-    return RateOfForce(fromN, toN);
-}
-
-int SquatAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent) {
-    return TimeBetweenPercents(fromPercent, toPercent);
-}
-
-int SquatAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent) {
-    return RateBetweenPercents(fromPercent, toPercent);
-}
-
-int SquatAnalysis::GetMaxRateOfForce(int intervalMs) {
-    return MaxRateOfForce(intervalMs);
-}
-
 double SquatAnalysis::ComputeFlightHeight() {
     const Curve& f = Samples();
     const int n = int(f.size());
