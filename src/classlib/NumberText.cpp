@@ -36,8 +36,8 @@ struct Decimal {
 constexpr int MaxDigits = 18;
 
 // Rounds |value| half away from zero to `significant` digits, and, when decimals >= 0, to no
-// more than `decimals` digits after the point. Works from 18 significant digits, as the
-// original's extended-precision conversion does.
+// more than `decimals` digits after the point. Works from the value's first 18 significant
+// digits, the precision of an extended-precision conversion.
 Decimal ToDecimal(double value, int significant, int decimals) {
     double magnitude = std::fabs(value);
     if (magnitude == 0)
@@ -66,7 +66,9 @@ Decimal ToDecimal(double value, int significant, int decimals) {
         if (i >= 0) {
             ++digits[std::size_t(i)];
         } else {
-            digits = "1"; // 9…9 became 10…0: the zeros go with the trailing ones below
+            // 9…9 became 0…0: the carry is a new leading digit (the zeros go with the
+            // trailing ones below).
+            digits.insert(digits.begin(), '1');
             ++exponent;
         }
     }

@@ -5,8 +5,8 @@
 
 namespace classlib {
 
-// Number texts as the original class library writes and reads them. Results, grids, exports and
-// the ini file all go through these functions, so the same value always gives the same text.
+// The system's one way of writing and reading number texts. Results, grids, exports and the ini
+// file all go through these functions, so the same value always gives the same text.
 
 enum class FloatFormat {
     General,  // shortest form of at most `precision` significant digits, fixed or exponent

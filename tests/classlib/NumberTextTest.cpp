@@ -20,7 +20,7 @@ struct FormatCase {
 
 class FloatToStrFTest : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(FloatToStrFTest, WritesTheOriginalText) {
+TEST_P(FloatToStrFTest, WritesTheFormattedText) {
     const FormatCase& c = GetParam();
     EXPECT_EQ(classlib::FloatToStrF(c.value, c.format, c.precision, c.digits, "."), c.expected)
         << "value " << c.value;
