@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace classlib {
@@ -24,6 +25,14 @@ std::string Trim(const std::string& s) {
     while (end > begin && IsSpace(s[end - 1]))
         --end;
     return s.substr(begin, end - begin);
+}
+
+// A line break in a value would start a line of its own in the file: every CR and LF becomes a
+// blank, so a value stays one entry however it reached the ini file.
+std::string OneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -80,6 +89,7 @@ void IniFile::Parse(const std::string& contents) {
         start = end + 1;
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
+        text = OneLine(std::move(text));
 
         std::string trimmed = Trim(text);
         if (!trimmed.empty() && trimmed.front() == '[') {
@@ -183,8 +193,11 @@ DateTime IniFile::ReadDateTime(const std::string& section, const std::string& ke
     return ReadFloat(section, key, defaultValue);
 }
 
-void IniFile::WriteString(const std::string& section, const std::string& key,
-                          const std::string& value) {
+void IniFile::WriteString(const std::string& sectionName, const std::string& keyName,
+                          const std::string& valueText) {
+    const std::string section = OneLine(sectionName);
+    const std::string key = OneLine(keyName);
+    const std::string value = OneLine(valueText);
     Section* s = FindSection(section);
     if (!s) {
         sections_.push_back(Section{Trim(section), {}});
@@ -217,12 +230,16 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
     WriteString(section, key, value ? "1" : "0");
 }
 
-void IniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+bool IniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+    // "INF" and "NAN" would not read back as numbers.
+    if (!std::isfinite(value))
+        return false;
     WriteString(section, key, FloatToStr(value, "."));
+    return true;
 }
 
-void IniFile::WriteDateTime(const std::string& section, const std::string& key, DateTime value) {
-    WriteFloat(section, key, value);
+bool IniFile::WriteDateTime(const std::string& section, const std::string& key, DateTime value) {
+    return WriteFloat(section, key, value);
 }
 
 bool IniFile::SectionExists(const std::string& section) const {

@@ -13,7 +13,9 @@ namespace classlib {
 // Section and key names match without regard to (ASCII) case; the spelling met first is the one
 // saved. Keys may contain blanks; blanks and tabs around keys and values are dropped. Other lines
 // (comments, lines without "=") and every section and key the program does not know are kept in
-// their place and order when the file is saved. Values are UTF-8 bytes, passed through.
+// their place and order when the file is saved. Values are UTF-8 bytes, passed through, except
+// that every value is one line: a CR or LF, whether written or read (beyond the line's end), is
+// a blank in the value's text.
 //
 // Changes stay in memory until Save, which replaces the whole file at once: a failed save leaves
 // the old file as it was.
@@ -52,8 +54,10 @@ public:
     // "1" or "0".
     void WriteBool(const std::string& section, const std::string& key, bool value);
     // General format, 15 significant digits, "." as decimal separator whatever the locale.
-    void WriteFloat(const std::string& section, const std::string& key, double value);
-    void WriteDateTime(const std::string& section, const std::string& key, DateTime value);
+    // An infinite or not-a-number value has no text that reads back: it is refused (false) and
+    // the key keeps its value.
+    bool WriteFloat(const std::string& section, const std::string& key, double value);
+    bool WriteDateTime(const std::string& section, const std::string& key, DateTime value);
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using classlib::IniFile;
@@ -17,8 +21,9 @@ protected:
         std::ofstream(path_, std::ios::binary) << contents;
         return path_;
     }
-    std::string FileText() const {
-        std::ifstream in(path_, std::ios::binary);
+    std::string FileText() const { return FileText(path_); }
+    static std::string FileText(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -250,6 +255,145 @@ TEST_F(IniFileTest, ANewKeyInAnEmptySectionFollowsItsHeader) {
     ini.WriteString("empty", "k", "v");
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(FileText(), "[Empty]\nk=v\n; only a remark\n");
+}
+
+struct LineBreakCase {
+    const char* name;
+    const char* written;
+    const char* line; // the entry's line in the file
+};
+
+std::ostream& operator<<(std::ostream& out, const LineBreakCase& c) {
+    return out << c.name;
+}
+
+class IniLineBreakTest : public IniFileTest, public testing::WithParamInterface<LineBreakCase> {};
+
+// A line break in a value must not start a line of its own: here it would set a key of another
+// section on the next load.
+TEST_P(IniLineBreakTest, AWrittenValueStaysOneLine) {
+    const LineBreakCase& c = GetParam();
+    IniFile ini(path_);
+    ini.WriteString("Previous Calibration", "Calibrated By", c.written);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), std::string("[Previous Calibration]\n") + c.line + "\n");
+
+    IniFile loaded(path_);
+    EXPECT_FALSE(loaded.SectionExists("Database"));
+    EXPECT_FALSE(loaded.ValueExists("Database", "Cipher Key"));
+    EXPECT_EQ(loaded.ReadSection("Previous Calibration"),
+              (std::vector<std::string>{"Calibrated By"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniLineBreakTest,
+    testing::Values(
+        LineBreakCase{"NewSection", "x\n[Database]\nCipher Key=00112233445566778899AABBCCDDEEFF",
+                      "Calibrated By=x [Database] Cipher Key=00112233445566778899AABBCCDDEEFF"},
+        LineBreakCase{"CarriageReturnLineFeed", "a\r\n[Database]\r\nCipher Key=1",
+                      "Calibrated By=a  [Database]  Cipher Key=1"},
+        LineBreakCase{"CarriageReturnAlone", "a\r[Database]\rCipher Key=1",
+                      "Calibrated By=a [Database] Cipher Key=1"},
+        LineBreakCase{"TrailingLineBreaks", "Lab\r\n\n", "Calibrated By=Lab"}),
+    [](const testing::TestParamInfo<LineBreakCase>& info) { return std::string(info.param.name); });
+
+struct ReadLineCase {
+    const char* name;
+    const char* line; // as the file holds it, up to its LF
+    const char* value;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadLineCase& c) {
+    return out << c.name;
+}
+
+class IniReadLineTest : public IniFileTest, public testing::WithParamInterface<ReadLineCase> {};
+
+// A CR in the file never reaches a value's text, so the value is the same after any number of
+// saves and loads.
+TEST_P(IniReadLineTest, CarriageReturnsNeverReachTheValue) {
+    const ReadLineCase& c = GetParam();
+    Write(std::string("[S]\n") + c.line + "\n[T]\nz=1\n");
+    for (int round = 0; round < 3; ++round) {
+        IniFile ini(path_);
+        EXPECT_EQ(ini.ReadString("S", "k", "missing"), c.value) << "after " << round << " saves";
+        EXPECT_EQ(ini.ReadString("T", "z", "missing"), "1");
+        ASSERT_TRUE(ini.Save());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, IniReadLineTest,
+                         testing::Values(ReadLineCase{"OneCarriageReturn", "k=v\r", "v"},
+                                         ReadLineCase{"TwoCarriageReturns", "k=v\r\r", "v"},
+                                         ReadLineCase{"CarriageReturnInside", "k=a\rb", "a b"},
+                                         ReadLineCase{"CarriageReturnBeforeTheKey", "\rk=v", "v"}),
+                         [](const testing::TestParamInfo<ReadLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(IniFileTest, FloatsWithoutATextThatReadsBackAreRefused) {
+    IniFile ini(path_);
+    ASSERT_TRUE(ini.WriteFloat("Previous Calibration", "SlopeChannel0", 0.25));
+    ASSERT_TRUE(ini.WriteDateTime("Previous Calibration", "Time", 35065.5));
+    for (double bad :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(ini.WriteFloat("Previous Calibration", "SlopeChannel0", bad)) << bad;
+        EXPECT_FALSE(ini.WriteDateTime("Previous Calibration", "Time", bad)) << bad;
+        EXPECT_FALSE(ini.WriteFloat("Previous Calibration", "New Key", bad)) << bad;
+    }
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[Previous Calibration]\nSlopeChannel0=0.25\nTime=35065.5\n");
+}
+
+// Limits the size of the files this process may write while it lives; a write beyond the
+// limit fails (EFBIG) after the bytes up to it are written.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(IniFileTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    const std::string old = "[S]\nold=1\n";
+    IniFile ini(Write(old));
+    ini.WriteString("S", "long", std::string(64 * 1024, 'x'));
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_FALSE(ini.Save());
+    }
+    EXPECT_EQ(FileText(), old);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+TEST_F(IniFileTest, ASaveReplacesTheFileInsteadOfWritingIntoIt) {
+    IniFile ini(Write("[S]\nold=1\n"));
+    // A second name of the old file: a file written in place would change under it too.
+    const std::filesystem::path link = dir_ / "second name.ini";
+    std::filesystem::create_hard_link(path_, link);
+    ini.WriteString("S", "new", "2");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(FileText(), "[S]\nold=1\nnew=2\n");
+    EXPECT_EQ(FileText(link), "[S]\nold=1\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(path_), 1u);
 }
 
 } // namespace
