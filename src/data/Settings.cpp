@@ -6,6 +6,8 @@
 #include "classlib/Paths.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -26,6 +28,33 @@ constexpr const char* CipherKey = "Cipher Key";
 constexpr std::size_t KeyLength = 16;
 
 constexpr classlib::DateTime DefaultPreviousTime = 35065.0; // 1 January 1996
+
+// An integer that picks an entry of a table or counts sensors: a value outside first … last
+// gives the default, as a value that does not convert does.
+int ReadInRange(const classlib::IniFile& ini, const char* section, const char* key,
+                int defaultValue, int first, int last) {
+    const int value = ini.ReadInteger(section, key, defaultValue);
+    return value >= first && value <= last ? value : defaultValue;
+}
+
+// A 32-bit float. Its 15-digit text may lie a little beyond the largest float and still reads
+// back as that float; a value that is no float at all gives the default.
+float ReadSingle(const classlib::IniFile& ini, const char* section, const std::string& key,
+                 float defaultValue) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    // Half a unit in the last place above the largest float: from there on it would round to
+    // infinity.
+    const double limit = largest + std::ldexp(1.0, std::numeric_limits<float>::max_exponent -
+                                                       std::numeric_limits<float>::digits - 1);
+    const double value = ini.ReadFloat(section, key, defaultValue);
+    if (!(std::fabs(value) < limit))
+        return defaultValue;
+    return static_cast<float>(std::clamp(value, -largest, largest));
+}
+
+bool AllFinite(std::span<const float, Settings::SensorCount> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
 
 std::string Indexed(const char* name, int index) {
     return name + std::to_string(index);
@@ -67,7 +96,7 @@ bool Settings::Load() {
     calibratedBy_ = ini.ReadString(Previous, "Calibrated By", "Anonymous");
     previousTime_ = ini.ReadFloat(Previous, "Time", DefaultPreviousTime);
     previousWeight_ = ini.ReadInteger(Previous, "CalibrationWeight", 20000);
-    numberOfSensors_ = ini.ReadInteger(Previous, "Number Of Sensors", 0);
+    numberOfSensors_ = ReadInRange(ini, Previous, "Number Of Sensors", 0, 0, SensorCount);
     calibrationWeight_ = ini.ReadInteger(Calibration, "CalibrationWeight", 20000);
     frInterval_ = ini.ReadInteger(Analysis, "FRInterval", 15);
     StartFlightThreshold = ini.ReadInteger(Analysis, "Start Flight Threshold", 5);
@@ -84,22 +113,23 @@ bool Settings::Load() {
     optionalPath_ = ini.ReadString(Database, "Optional Path", DefaultDatabasePath());
     country_ = ini.ReadString(General, "Country", "Finland");
     siUnits_ = ini.ReadBool(General, "SI Units", true);
-    fatigueTime_ = ini.ReadInteger(General, "Fatigue Time", 60);
-    maxPowerFormula_ = ini.ReadInteger(Analysis, "Max Power Formula", 0);
-    averagePowerFormula_ = ini.ReadInteger(Analysis, "Average Power Formula", 0);
+    // The default 60 lies outside the choices 0 … 3; the fatigue settings window shows it as
+    // its last choice.
+    fatigueTime_ = ReadInRange(ini, General, "Fatigue Time", 60, 0, 3);
+    maxPowerFormula_ = ReadInRange(ini, Analysis, "Max Power Formula", 0, 0, 3);
+    averagePowerFormula_ = ReadInRange(ini, Analysis, "Average Power Formula", 0, 0, 3);
     for (int i = 0; i < SensorCount; ++i) {
         x_[i] = ini.ReadInteger(Previous, Indexed("X", i), 0);
         y_[i] = ini.ReadInteger(Previous, Indexed("Y", i), 0);
-        slopes_[i] = static_cast<float>(ini.ReadFloat(Previous, Indexed("SlopeChannel", i), 0.0));
-        intercepts_[i] =
-            static_cast<float>(ini.ReadFloat(Previous, Indexed("Interception", i), 1.0));
-        zeroValues_[i] = static_cast<float>(ini.ReadFloat(Previous, Indexed("ZeroValue", i), 1.0));
+        slopes_[i] = ReadSingle(ini, Previous, Indexed("SlopeChannel", i), 0.0f);
+        intercepts_[i] = ReadSingle(ini, Previous, Indexed("Interception", i), 1.0f);
+        zeroValues_[i] = ReadSingle(ini, Previous, Indexed("ZeroValue", i), 1.0f);
     }
-    GDAValues = ini.ReadInteger(GDA, "Values", 0);
-    GDAMode = ini.ReadInteger(GDA, "Mode", 0);
-    GDASamplingRate = ini.ReadInteger(GDA, "SamplingRate", 20);
+    GDAValues = ReadInRange(ini, GDA, "Values", 0, 0, 2);
+    GDAMode = ReadInRange(ini, GDA, "Mode", 0, 0, 1);
+    GDASamplingRate = ReadInRange(ini, GDA, "SamplingRate", 20, 0, 20);
     GDASamplingTime = ini.ReadInteger(GDA, "SamplingTime", 10000);
-    GDAView = ini.ReadInteger(GDA, "View", 4);
+    GDAView = ReadInRange(ini, GDA, "View", 4, 4, 9);
     for (std::size_t i = 0; i < syncDatabases_.size(); ++i)
         syncDatabases_[i] = ini.ReadString(Sync, SyncKey(i), "");
     cipherKey_ = ini.ReadString(Database, CipherKey, "");
@@ -203,13 +233,17 @@ float Settings::GetZeroValue(int sensor) const {
     return zeroValues_[sensor];
 }
 
-void Settings::SetPreviousCalibration(std::span<const float, SensorCount> slopes,
+bool Settings::SetPreviousCalibration(std::span<const float, SensorCount> slopes,
                                       std::span<const float, SensorCount> intercepts,
                                       std::span<const float, SensorCount> zeroValues,
                                       const std::string& calibratedBy, int weight,
                                       int numberOfSensors, classlib::DateTime time,
                                       std::span<const int, SensorCount> x,
                                       std::span<const int, SensorCount> y) {
+    // A value that is not finite has no text in the file that reads back.
+    if (!AllFinite(slopes) || !AllFinite(intercepts) || !AllFinite(zeroValues) ||
+        !std::isfinite(time))
+        return false;
     // All four sensors are kept, also for a three-sensor platform.
     std::copy(slopes.begin(), slopes.end(), slopes_.begin());
     std::copy(intercepts.begin(), intercepts.end(), intercepts_.begin());
@@ -220,7 +254,7 @@ void Settings::SetPreviousCalibration(std::span<const float, SensorCount> slopes
     previousTime_ = time;
     std::copy(x.begin(), x.end(), x_.begin());
     std::copy(y.begin(), y.end(), y_.begin());
-    Save();
+    return Save();
 }
 
 bool Settings::GetDatabaseKey(std::vector<std::uint8_t>& key, int& length) const {

@@ -35,6 +35,10 @@ public:
 
     // Replaces every setting with the file's value or the key's default. A missing file is no
     // error. False when the file cannot be read; every setting then keeps its previous value.
+    // A value that picks an entry of a table or counts sensors outside its range gives the
+    // key's default: Number Of Sensors 0 … 4, Max and Average Power Formula 0 … 3, Fatigue Time
+    // 0 … 3, GDA Values 0 … 2, Mode 0 … 1, SamplingRate 0 … 20 and View 4 … 9. So does a
+    // per-sensor float that no 32-bit float holds.
     bool Load();
     // Writes every setting into the file, keeping the file's other entries. The file is
     // replaced whole, so a failed save leaves the old one untouched; false then.
@@ -88,7 +92,9 @@ public:
     float GetZeroValue(int sensor) const;
 
     // Keeps the given calibration (the first four values of each array) and saves the file.
-    void SetPreviousCalibration(std::span<const float, SensorCount> slopes,
+    // False when the file cannot be written, or when a float or the time is infinite or not a
+    // number: nothing is kept then.
+    bool SetPreviousCalibration(std::span<const float, SensorCount> slopes,
                                 std::span<const float, SensorCount> intercepts,
                                 std::span<const float, SensorCount> zeroValues,
                                 const std::string& calibratedBy, int weight, int numberOfSensors,

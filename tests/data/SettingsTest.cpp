@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -146,6 +147,14 @@ const auto zero2 = [](const Settings& s) { return std::to_string(s.GetZeroValue(
 const auto previousTime = [](const Settings& s) {
     return std::to_string(s.GetPreviousCalibrationTime());
 };
+const auto sensors = [](const Settings& s) { return Int(s.GetNumberOfSensors()); };
+const auto maxPower = [](const Settings& s) { return Int(s.GetMaxPowerFormula()); };
+const auto averagePower = [](const Settings& s) { return Int(s.GetAveragePowerFormula()); };
+const auto gdaValues = [](const Settings& s) { return Int(s.GDAValues); };
+const auto gdaMode = [](const Settings& s) { return Int(s.GDAMode); };
+const auto gdaRate = [](const Settings& s) { return Int(s.GDASamplingRate); };
+const auto gdaView = [](const Settings& s) { return Int(s.GDAView); };
+const auto largest = std::to_string(std::numeric_limits<float>::max());
 
 class SettingsValue : public testing::TestWithParam<ValueCase> {
 protected:
@@ -200,6 +209,41 @@ const ValueCase kValues[] = {
     {"TimeWithComma", "Previous Calibration", "Time", "36526,75", previousTime, "36526.750000"},
     {"TimeWordGivesDefault", "Previous Calibration", "Time", "1.1.2000", previousTime,
      "35065.000000"},
+    // A per-sensor float beyond every 32-bit float gives the default; the 15-digit text of the
+    // largest float, a little beyond it, is that float.
+    {"FloatBeyondSinglePrecision", "Previous Calibration", "SlopeChannel0", "1E39", slope0,
+     "0.000000"},
+    {"LargestFloatText", "Previous Calibration", "SlopeChannel0", "3.40282346638529E38", slope0,
+     largest},
+    // A CR at the end of a line belongs to no value.
+    {"TextEndingInCarriageReturns", "Previous Calibration", "Calibrated By", "Lab\r\r",
+     calibratedBy, "Lab"},
+    // Values that pick a table entry or count sensors: out of range, the default.
+    {"SensorsFour", "Previous Calibration", "Number Of Sensors", "4", sensors, "4"},
+    {"SensorsThree", "Previous Calibration", "Number Of Sensors", "3", sensors, "3"},
+    {"SensorsMinusSeven", "Previous Calibration", "Number Of Sensors", "-7", sensors, "0"},
+    {"SensorsFive", "Previous Calibration", "Number Of Sensors", "5", sensors, "0"},
+    {"Sensors127", "Previous Calibration", "Number Of Sensors", "127", sensors, "0"},
+    {"MaxPowerLast", "Analysis", "Max Power Formula", "3", maxPower, "3"},
+    {"MaxPowerFour", "Analysis", "Max Power Formula", "4", maxPower, "0"},
+    {"MaxPowerMinusOne", "Analysis", "Max Power Formula", "-1", maxPower, "0"},
+    {"AveragePowerLast", "Analysis", "Average Power Formula", "3", averagePower, "3"},
+    {"AveragePowerFour", "Analysis", "Average Power Formula", "4", averagePower, "0"},
+    {"FatigueFirstChoice", "General", "Fatigue Time", "0", fatigueTime, "0"},
+    {"FatigueMinusOne", "General", "Fatigue Time", "-1", fatigueTime, "60"},
+    {"FatigueFour", "General", "Fatigue Time", "4", fatigueTime, "60"},
+    {"GdaValuesLast", "GDA", "Values", "2", gdaValues, "2"},
+    {"GdaValuesThree", "GDA", "Values", "3", gdaValues, "0"},
+    {"GdaValuesMinusOne", "GDA", "Values", "-1", gdaValues, "0"},
+    {"GdaModeLast", "GDA", "Mode", "1", gdaMode, "1"},
+    {"GdaModeTwo", "GDA", "Mode", "2", gdaMode, "0"},
+    {"GdaRateFirst", "GDA", "SamplingRate", "0", gdaRate, "0"},
+    {"GdaRateMinusOne", "GDA", "SamplingRate", "-1", gdaRate, "20"},
+    {"GdaRate21", "GDA", "SamplingRate", "21", gdaRate, "20"},
+    {"GdaViewFirst", "GDA", "View", "4", gdaView, "4"},
+    {"GdaViewLast", "GDA", "View", "9", gdaView, "9"},
+    {"GdaViewThree", "GDA", "View", "3", gdaView, "4"},
+    {"GdaViewTen", "GDA", "View", "10", gdaView, "4"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsValue, testing::ValuesIn(kValues),
@@ -554,5 +598,72 @@ INSTANTIATE_TEST_SUITE_P(Table, DatabaseKey, testing::ValuesIn(kKeys),
                          [](const testing::TestParamInfo<KeyCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A kept calibration of four sensors with the given slopes and time; false when refused.
+bool KeepCalibration(Settings& settings, const float (&slopes)[4], const std::string& by,
+                     classlib::DateTime time = 40000.5) {
+    const float intercepts[4] = {1, 2, 3, 4};
+    const float zeros[4] = {10, 20, 30, 40};
+    const int x[4] = {0, 1, 2, 3};
+    const int y[4] = {4, 5, 6, 7};
+    return settings.SetPreviousCalibration(slopes, intercepts, zeros, by, 20000, 4, time, x, y);
+}
+
+constexpr char kInjectedKey[] = "x\n[Database]\nCipher Key=00112233445566778899AABBCCDDEEFF";
+
+TEST_F(SettingsFile, ALineBreakInATextSetsNoOtherKey) {
+    Settings settings(File());
+    settings.SetCountry(kInjectedKey);
+    settings.SetLogFile(kInjectedKey);
+    settings.SetBackupPath(kInjectedKey);
+    settings.SetOptionalPath(kInjectedKey);
+    settings.SetSyncDatabases(kInjectedKey, "", "", "", kInjectedKey);
+    const float slopes[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(KeepCalibration(settings, slopes, kInjectedKey));
+
+    const Settings loaded(File());
+    std::vector<std::uint8_t> key;
+    int length = -1;
+    EXPECT_FALSE(loaded.GetDatabaseKey(key, length));
+    EXPECT_EQ(length, 0);
+    const std::string oneLine = "x [Database] Cipher Key=00112233445566778899AABBCCDDEEFF";
+    EXPECT_EQ(loaded.GetCalibratedBy(), oneLine);
+    EXPECT_EQ(loaded.GetCountry(), oneLine);
+    EXPECT_EQ(loaded.GetOptionalPath(), oneLine);
+    std::string db[5];
+    loaded.GetSyncDatabases(db[0], db[1], db[2], db[3], db[4]);
+    EXPECT_EQ(db[4], oneLine);
+    EXPECT_EQ(ReadText(File()).find("\nCipher Key"), std::string::npos);
+}
+
+TEST_F(SettingsFile, ACalibrationThatIsNotFiniteIsRefusedAndTheKeptOneStays) {
+    Settings settings(File());
+    const float kept[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    ASSERT_TRUE(KeepCalibration(settings, kept, "Lab"));
+    const std::string before = ReadText(File());
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float infinite[4] = {0.25f, -inf, 0.75f, 1.0f};
+    const float notANumber[4] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.75f, 1.0f};
+    EXPECT_FALSE(KeepCalibration(settings, infinite, "Other"));
+    EXPECT_FALSE(KeepCalibration(settings, notANumber, "Other"));
+    EXPECT_FALSE(KeepCalibration(settings, kept, "Other", std::numeric_limits<double>::infinity()));
+
+    EXPECT_EQ(ReadText(File()), before);
+    EXPECT_EQ(settings.GetCalibratedBy(), "Lab");
+    EXPECT_EQ(settings.GetSlopeChannel(1), 0.5f);
+    EXPECT_EQ(settings.GetPreviousCalibrationTime(), 40000.5);
+}
+
+TEST_F(SettingsFile, EveryFiniteFloatOfTheCalibrationReadsBackExactly) {
+    using limits = std::numeric_limits<float>;
+    const float slopes[4] = {limits::max(), -limits::max(), limits::denorm_min(), 0.1f};
+    Settings settings(File());
+    ASSERT_TRUE(KeepCalibration(settings, slopes, "Lab", 45123.123456789));
+    const Settings loaded(File());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(loaded.GetSlopeChannel(i), slopes[i]) << i;
+    EXPECT_NEAR(loaded.GetPreviousCalibrationTime(), 45123.123456789, 1e-9);
+}
 
 } // namespace
