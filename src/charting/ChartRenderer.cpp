@@ -5,6 +5,8 @@
 
 #include <qcustomplot.h>
 
+#include <QPicture>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -151,6 +153,9 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
 } // namespace
 
 void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
+    // Tick labels drawn as text, never from cached pictures of themselves: those land on whole
+    // pixels, text drawn on a page does not, and the screen shows what the page shows.
+    plot.setPlottingHint(QCP::phCacheLabels, false);
     plot.clearPlottables();
     plot.clearItems();
     plot.setBackground(QBrush(chart.BackColor()));
@@ -170,6 +175,26 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
             AddMarks(*series, plot);
     }
     plot.legend->setVisible(chart.LegendVisible() && plot.legend->itemCount() > 0);
+}
+
+void ChartRenderer::Paint(const Chart& chart, QPainter& painter, const QRect& rect) {
+    if (rect.isEmpty())
+        return;
+    // A plot of its own, laid out for the rectangle as a widget of that size lays out its plot.
+    QCustomPlot plot;
+    plot.resize(rect.size());
+    Render(chart, plot);
+    // The plot draws with a painter of its own kind; it records into a picture, which any
+    // painter can replay.
+    QPicture picture;
+    {
+        QCPPainter recorder(&picture);
+        plot.toPainter(&recorder, rect.width(), rect.height());
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawPicture(rect.topLeft(), picture);
+    painter.restore();
 }
 
 } // namespace charting

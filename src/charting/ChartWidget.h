@@ -9,10 +9,12 @@ class QCustomPlot;
 
 namespace charting {
 
-// A chart on screen: owns its chart model and a QCustomPlot that draws it. Changes of the model
-// are drawn at the next pass of the event loop, at most about 30 times a second, so that a
-// curve of thousands of points added one by one is drawn once. Created by its window (the
-// form layouts place it), which owns it through Qt's parent.
+// A chart on screen: owns its chart model and a QCustomPlot that draws it, set up by
+// ChartRenderer::Render as ChartRenderer::Paint sets up the plot it paints onto a page, so
+// screen and paper show the same pixels at the same size. Changes of the model are drawn at
+// the next pass of the event loop, at most about 30 times a second, so that a curve of
+// thousands of points added one by one is drawn once. Created by its window (the form layouts
+// place it), which owns it through Qt's parent.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
