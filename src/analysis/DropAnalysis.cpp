@@ -46,7 +46,12 @@ void DropAnalysis::FindPhases() {
         --c;
     if (c < 1)
         c = n - 1;
-    contactSample_ = c;
+    // The fall ends at the last sample below S up to there: on a soft touchdown the force
+    // passes S a sample or more before it passes E.
+    int fallEnd = c;
+    while (fallEnd > 0 && !(f[fallEnd] < s))
+        --fallEnd;
+    fallEndSample_ = fallEnd;
     // A landing within the first 200 samples is analysed from the first sample.
     r.StartFlag = std::max(c - FallSamples, 0);
 
@@ -134,17 +139,15 @@ void DropAnalysis::ComputeResults() {
         }
     }
 
-    // Take-off velocity: the touchdown velocity of the fall, then the contact's net impulse from
-    // the landing sample up to the step ending just before take-off.
-    const int c = contactSample_;
+    // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
+    // the contact's net impulse from there up to the take-off sample, where the flight begins.
+    const int c = fallEndSample_;
     const int t = Clamp(r.TakeoffIndex, n);
-    double impulse = 0, net = 0;
-    int i = 1;
-    for (; i < t - c; ++i) {
-        impulse += (double(f[c + i - 1]) + double(f[c + i])) / 2 * dt;
-        net = impulse - i * w * dt;
-    }
-    r.TakeoffVelocity = (m == 0 || i == 1) ? 0 : net / m - touchdownSpeed_;
+    double impulse = 0;
+    for (int k = c + 1; k <= t; ++k)
+        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    const double net = impulse - (t - c) * w * dt;
+    r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;

@@ -6,9 +6,10 @@
 // lands again. It has no contraction time, no force extremes and no force-recruitment values.
 //
 // The take-off velocity integrates the contact from the touchdown velocity of a fall from the
-// test's drop height, which the analysis takes from the test at construction (the results'
-// DropHeight starts with it). A later change of the results' DropHeight moves only the
-// displacement curve on the next ComputeResults.
+// test's drop height, applied where the fall ends (the last sample below the start-flight
+// threshold before the contact), up to the take-off sample. The analysis takes the drop height
+// from the test at construction (the results' DropHeight starts with it). A later change of
+// the results' DropHeight moves only the displacement curve on the next ComputeResults.
 class DropAnalysis : public Analysis {
 public:
     explicit DropAnalysis(CKyvFTestPerformance* performance);
@@ -39,6 +40,6 @@ private:
     int startingStrengthIndex_ = 0;
     int landingSample_ = 0;
     int takeoffSample_ = 0;
-    int contactSample_ = 0;     // the last sample at or below E before the landing (FindPhases)
+    int fallEndSample_ = 0;     // the last sample below S before the contact (FindPhases)
     double touchdownSpeed_ = 0; // m/s, of the fall from the test's drop height
 };
