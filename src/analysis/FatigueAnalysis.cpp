@@ -9,16 +9,8 @@ using namespace CurveSearch;
 
 FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
                                  const FatigueCarryOver& carryOver)
-    : Analysis(performance), carryOver_(carryOver) {
+    : ReboundAnalysis(performance), carryOver_(carryOver) {
     Analyse();
-}
-
-void FatigueAnalysis::Analyse() {
-    RunGuarded([this] {
-        FindPhases();
-        ComputeResults();
-        ComputeContactTime();
-    });
 }
 
 void FatigueAnalysis::FindPhases() {
@@ -28,7 +20,6 @@ void FatigueAnalysis::FindPhases() {
         return;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int s = GetStartFlightThreshold();
     r.StartFlag = 0;
     r.EndFlag = n - 1;
 
@@ -37,7 +28,7 @@ void FatigueAnalysis::FindPhases() {
     int k = n - 1;
     while (k > 0 && f[k] < w)
         --k;
-    r.EndFlag = FirstBelow(f, k, s, n - 1);
+    r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
@@ -122,9 +113,7 @@ void FatigueAnalysis::ComputeResults() {
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
-    const PushOffPeak peak = FindPushOffPeak(f, e, s);
-    r.RelativeMaxForce = m == 0 ? 0 : peak.force / m;
-    startingStrengthIndex_ = peak.valley;
+    const PushOffPeak peak = FindPushOff(s, e);
 
     double peakPower = 0, meanPower = 0;
     SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
@@ -141,25 +130,15 @@ void FatigueAnalysis::ComputeResults() {
     r.RelativeMaxPower = Divide(peakPower, m);
     r.MeanForce = 0;
     r.TotalImpulse = impulse;
-    const int later = peak.valley + static_cast<int>(30 / (dt * 1000));
-    r.StartingStrength = At(f, later) - f[peak.valley];
+    r.StartingStrength = StartingStrength(peak);
     r.TotalSampleCount = n0 + n;
     r.FinalForce = f[n - 1];
     r.FinalDisplacement = r.DisplacementCurve[n - 1];
 }
 
 void FatigueAnalysis::ComputeContactTime() {
-    const Curve& f = Samples();
-    const int n = int(f.size());
-    if (n == 0)
+    if (Samples().empty())
         return;
-    TestResults& r = Results();
-    const int s = GetStartFlightThreshold();
-    const int i = FirstAtLeast(f, 0, s, n - 1);
-    const int j = FirstAtMost(f, i < 5 ? 0 : std::min(i + 5, n - 1), s, n - 1);
-    const double rate = SamplingRate();
-    const double contact = j * 1000 / rate - i * 1000 / rate;
-    r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
-    r.PhaseTime = static_cast<int>(contact);
-    r.FlightTimeRatio = Divide(r.FlightTime, contact);
+    // The contact by the start-flight threshold: the performance begins with the landing.
+    Results().PhaseTime = static_cast<int>(MeasureContact(GetStartFlightThreshold()));
 }
