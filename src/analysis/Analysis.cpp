@@ -170,14 +170,16 @@ Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
     return window;
 }
 
-Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
-                                                 std::vector<double>& b) const {
+Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<double>& a,
+                                                 std::vector<double>& b,
+                                                 PhaseWindow& window) const {
     const std::vector<float>& samples = Samples();
     const float* f = samples.data();
     const int n = int(samples.size());
     const double w = results_.BodyWeight;
     const double dt = results_.SampleTime;
     const double m = Mass();
+    window = PhaseWindow{};
     a.resize(n);
     b.resize(n);
     RecordCurves curves;
@@ -185,21 +187,52 @@ Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
         return curves;
     a[0] = 0;
     b[0] = 0;
-    // The running values stay in registers: writing and re-reading b[k - 1] would put a store
-    // and a load into every step of the displacement sum. Without a mass the displacement
-    // stays 0.
+    // One pass over the record. The running values stay in registers: writing and re-reading
+    // b[k - 1] would put a store and a load into every step of the displacement sum. Without a
+    // mass the displacement stays 0. The window's sums take the same trapezoid of each of its
+    // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of
+    // IntegrateWindow to the last bit.
     const bool moves = m != 0;
-    double impulse = 0, displacement = 0;
-    for (int k = 1; k < n; ++k) {
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    double impulse = 0, displacement = 0, maxNet = 0, maxDisplacement = 0;
+    double* pa = a.data();
+    double* pb = b.data();
+    auto record = [&](int k, double trap) {
+        impulse += trap;
         const double net = impulse - k * w * dt;
-        a[k] = net;
+        pa[k] = net;
         if (moves)
             displacement += net * dt / m;
-        b[k] = displacement;
-        curves.maxDisplacement = std::max(curves.maxDisplacement, displacement);
-        curves.maxNet = std::max(curves.maxNet, net);
+        pb[k] = displacement;
+        maxDisplacement = std::max(maxDisplacement, displacement);
+        maxNet = std::max(maxNet, net);
+    };
+    const int windowFirst = std::clamp(s + 1, 1, n);
+    const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
+    int k = 1;
+    for (; k < windowFirst; ++k)
+        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+    double windowImpulse = 0, powerSum = 0, forceSum = 0;
+    for (; k < windowEnd; ++k) {
+        const double trap = (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        record(k, trap);
+        windowImpulse += trap;
+        const double net = windowImpulse - (k - s) * w * dt;
+        window.lastNet = net;
+        window.maxNet = std::max(window.maxNet, net);
+        window.peakForce = std::max(window.peakForce, double(f[k]));
+        const double power = moves ? f[k] * net / m : 0;
+        powerSum += std::abs(power);
+        forceSum += f[k];
+        window.maxPower = std::max(window.maxPower, power);
     }
+    for (; k < n; ++k)
+        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+    const int steps = std::max(1, e - s); // the window's final loop counter
+    window.hasStep = e - s > 1;
+    window.meanPower = powerSum / steps;
+    window.meanForce = forceSum / steps;
     curves.impulse = impulse;
+    curves.maxNet = maxNet;
+    curves.maxDisplacement = maxDisplacement;
     return curves;
 }

@@ -129,7 +129,9 @@ protected:
         double maxNet = 0;          // largest A (from 0)
         double maxDisplacement = 0; // largest B (from 0)
     };
-    RecordCurves IntegrateRecord(std::vector<double>& a, std::vector<double>& b) const;
+    // In the same pass, the window's sums of IntegrateWindow (s and e within the record).
+    RecordCurves IntegrateRecord(int s, int e, std::vector<double>& a, std::vector<double>& b,
+                                 PhaseWindow& window) const;
 
     // Reused storage for the curves, swapped into the results when they are stored.
     std::vector<double> impulseScratch_;

@@ -40,9 +40,13 @@ void FatigueAnalysis::FindPhases() {
 
     // The largest force before it; on ties the later sample stays.
     peakSample_ = p;
-    for (int j = p - 1; j >= 1; --j)
-        if (f[j] > f[peakSample_])
+    float peakForce = f[p];
+    for (int j = p - 1; j >= 1; --j) {
+        if (f[j] > peakForce) {
+            peakForce = f[j];
             peakSample_ = j;
+        }
+    }
 
     // The analysed phase starts where the force has come down to the push-off peak's level.
     r.StartFlag = FirstAtMost(f, peakSample_, pushOffForce, p);
@@ -90,19 +94,33 @@ void FatigueAnalysis::ComputeResults() {
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
     a[0] = impulse - n0 * w * dt;
     b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
+    // The running values stay in registers. A zero mass has stopped the analysis at sample 0
+    // already, so the loop divides by m without a test. The power is summed for s <= k <= e.
     double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
-    for (int k = 1; k < n; ++k) {
+    double displacement = b[0];
+    double* pa = a.data();
+    double* pb = b.data();
+    auto record = [&](int k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        a[k] = impulse - (double(n0) + k) * w * dt;
-        maxNet = std::max(maxNet, a[k]);
-        b[k] = m == 0 ? b[k - 1] : b[k - 1] + a[k] * dt / m;
-        maxDisplacement = std::max(maxDisplacement, b[k]);
-        if (k >= s && k <= e) {
-            const double power = Divide(f[k] * a[k], m);
-            powerSum += std::abs(power);
-            maxPower = std::max(maxPower, power);
-        }
+        const double net = impulse - (double(n0) + k) * w * dt;
+        pa[k] = net;
+        maxNet = std::max(maxNet, net);
+        displacement += net * dt / m;
+        pb[k] = displacement;
+        maxDisplacement = std::max(maxDisplacement, displacement);
+        return net;
+    };
+    const int powerFirst = std::max(s, 1);
+    int k = 1;
+    for (; k < powerFirst && k < n; ++k)
+        record(k);
+    for (; k <= e && k < n; ++k) {
+        const double power = f[k] * record(k) / m;
+        powerSum += std::abs(power);
+        maxPower = std::max(maxPower, power);
     }
+    for (; k < n; ++k)
+        record(k);
     const double meanCurvePower = Divide(powerSum, e - s);
 
     // The velocity at the take-off sample. (The largest net impulse lies in the push-off, before

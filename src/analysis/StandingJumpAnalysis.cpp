@@ -97,9 +97,10 @@ void StandingJumpAnalysis::ComputeResults() {
         return;
     TestResults& r = Results();
     const double m = Mass();
-    const PhaseWindow window = IntegrateWindow(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n), nullptr);
+    PhaseWindow window;
+    const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
+                                                impulseScratch_, displacementScratch_, window);
     r.TakeoffVelocity = window.hasStep && m != 0 ? window.lastNet / m : 0;
-    const RecordCurves curves = IntegrateRecord(impulseScratch_, displacementScratch_);
     r.MaxVelocity = m == 0 ? 0 : window.maxNet / m;
     r.RelativeMaxForce = m == 0 ? 0 : window.peakForce / m;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
@@ -210,7 +211,8 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     // once, so each answer is two searches in them instead of a pass over the rise (the same
     // count as TimeBetweenForces); the searches start from the previous pair's answers, since
     // neighbouring pairs of a rise ask for neighbouring levels.
-    std::vector<float> rise;
+    std::vector<float>& rise = riseScratch_;
+    rise.clear();
     for (int k = std::max(a, 0); k < std::min(b, n); ++k)
         if (!std::isnan(f[k]))
             rise.push_back(f[k]);

@@ -57,4 +57,5 @@ protected:
 
 private:
     Rules rules_;
+    std::vector<float> riseScratch_; // the rise's forces, sorted, of GetMaxRateOfForce
 };
