@@ -170,14 +170,16 @@ Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
     return window;
 }
 
-Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
-                                                 std::vector<double>& b) const {
+Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<double>& a,
+                                                 std::vector<double>& b,
+                                                 PhaseWindow& window) const {
     const std::vector<float>& samples = Samples();
     const float* f = samples.data();
     const int n = int(samples.size());
     const double w = results_.BodyWeight;
     const double dt = results_.SampleTime;
     const double m = Mass();
+    window = PhaseWindow{};
     a.resize(n);
     b.resize(n);
     RecordCurves curves;
@@ -185,129 +187,52 @@ Analysis::RecordCurves Analysis::IntegrateRecord(std::vector<double>& a,
         return curves;
     a[0] = 0;
     b[0] = 0;
-    // The running values stay in registers: writing and re-reading b[k - 1] would put a store
-    // and a load into every step of the displacement sum. Without a mass the displacement
-    // stays 0.
+    // One pass over the record. The running values stay in registers: writing and re-reading
+    // b[k - 1] would put a store and a load into every step of the displacement sum. Without a
+    // mass the displacement stays 0. The window's sums take the same trapezoid of each of its
+    // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of
+    // IntegrateWindow to the last bit.
     const bool moves = m != 0;
-    double impulse = 0, displacement = 0;
-    for (int k = 1; k < n; ++k) {
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    double impulse = 0, displacement = 0, maxNet = 0, maxDisplacement = 0;
+    double* pa = a.data();
+    double* pb = b.data();
+    auto record = [&](int k, double trap) {
+        impulse += trap;
         const double net = impulse - k * w * dt;
-        a[k] = net;
+        pa[k] = net;
         if (moves)
             displacement += net * dt / m;
-        b[k] = displacement;
-        curves.maxDisplacement = std::max(curves.maxDisplacement, displacement);
-        curves.maxNet = std::max(curves.maxNet, net);
-    }
-    curves.impulse = impulse;
-    return curves;
-}
-
-int Analysis::TimeBetweenForces(int fromN, int toN) const {
-    const std::vector<float>& f = Samples();
-    const int last = std::min(results_.MaxForceIndex, int(f.size()));
-    int count = 0;
-    for (int k = std::max(results_.MinForceIndex, 0); k < last; ++k)
-        if (f[k] > fromN && f[k] < toN)
-            ++count;
-    return static_cast<int>(count * 1000 * results_.SampleTime);
-}
-
-int Analysis::RateOfForce(int fromN, int toN) const {
-    const int t = TimeBetweenForces(fromN, toN);
-    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
-}
-
-namespace {
-
-// The first position of the sorted values at which pred turns true, searched outward from hint
-// with doubling steps and then by halving.
-template <class Pred> int Gallop(const std::vector<float>& sorted, int hint, Pred pred) {
-    const int n = int(sorted.size());
-    hint = std::clamp(hint, 0, n);
-    int lo, hi; // the answer lies in [lo, hi]
-    if (hint < n && !pred(sorted[hint])) {
-        lo = hint + 1;
-        hi = lo;
-        for (int step = 1; hi < n && !pred(sorted[hi]); step *= 2) {
-            lo = hi + 1;
-            hi += step;
-        }
-        hi = std::min(hi, n);
-    } else {
-        hi = hint;
-        lo = hi;
-        for (int step = 1; lo > 0 && pred(sorted[lo - 1]); step *= 2) {
-            hi = lo - 1;
-            lo -= step;
-        }
-        lo = std::max(lo, 0);
-    }
-    return int(std::partition_point(sorted.begin() + lo, sorted.begin() + hi,
-                                    [&](float v) { return !pred(v); }) -
-               sorted.begin());
-}
-
-// The two force levels of a pair of percents of the span from a to b (integer arithmetic).
-int Level(int a, int b, int percent) {
-    return (b - a) * percent / 100 + a;
-}
-
-} // namespace
-
-int Analysis::TimeBetweenPercents(int fromPercent, int toPercent) const {
-    const int a = static_cast<int>(results_.MinForce);
-    const int b = static_cast<int>(results_.MaxForce);
-    return TimeBetweenForces(Level(a, b, fromPercent), Level(a, b, toPercent));
-}
-
-int Analysis::RateBetweenPercents(int fromPercent, int toPercent) const {
-    const int a = static_cast<int>(results_.MinForce);
-    const int b = static_cast<int>(results_.MaxForce);
-    const int fromN = Level(a, b, fromPercent);
-    const int toN = Level(a, b, toPercent);
-    const int t = TimeBetweenForces(fromN, toN);
-    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
-}
-
-int Analysis::MaxRateOfForce(int intervalMs) const {
-    const std::vector<float>& f = Samples();
-    const int n = int(f.size());
-    const int a = results_.MinForceIndex;
-    const int b = results_.MaxForceIndex;
-    const double dt = results_.SampleTime;
-    const int e = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001);
-
-    // Every pair asks how long the rise spent between two levels. The rise's forces are sorted
-    // once, so each answer is two searches in them instead of a pass over the rise (the same
-    // count as TimeBetweenForces); the searches start from the previous pair's answers, since
-    // neighbouring pairs of a rise ask for neighbouring levels.
-    std::vector<float> rise;
-    for (int k = std::max(a, 0); k < std::min(b, n); ++k)
-        if (!std::isnan(f[k]))
-            rise.push_back(f[k]);
-    std::sort(rise.begin(), rise.end());
-    int aboveHint = 0, reachedHint = 0;
-    auto timeBetween = [&](int g, int h) {
-        aboveHint = Gallop(rise, aboveHint, [g](float v) { return v > g; });
-        reachedHint = Gallop(rise, reachedHint, [h](float v) { return v >= h; });
-        const int count = std::max(reachedHint - aboveHint, 0);
-        return static_cast<int>(count * 1000 * dt);
+        pb[k] = displacement;
+        maxDisplacement = std::max(maxDisplacement, displacement);
+        maxNet = std::max(maxNet, net);
     };
-
-    int best = 0;
-    for (int i = 0; i < (b - a) + e; ++i) {
-        if (a + e + i > n - 1)
-            break; // every later pair lies beyond the last sample as well
-        if (a + i < 0)
-            continue;
-        const int g = static_cast<int>(f[a + i]);
-        const int h = static_cast<int>(f[a + e + i]);
-        if (g < h) {
-            const int t = timeBetween(g, h);
-            best = std::max(best, t == 0 ? 0 : (h - g) * 1000 / t);
-        }
+    const int windowFirst = std::clamp(s + 1, 1, n);
+    const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
+    int k = 1;
+    for (; k < windowFirst; ++k)
+        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+    double windowImpulse = 0, powerSum = 0, forceSum = 0;
+    for (; k < windowEnd; ++k) {
+        const double trap = (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        record(k, trap);
+        windowImpulse += trap;
+        const double net = windowImpulse - (k - s) * w * dt;
+        window.lastNet = net;
+        window.maxNet = std::max(window.maxNet, net);
+        window.peakForce = std::max(window.peakForce, double(f[k]));
+        const double power = moves ? f[k] * net / m : 0;
+        powerSum += std::abs(power);
+        forceSum += f[k];
+        window.maxPower = std::max(window.maxPower, power);
     }
-    return best;
+    for (; k < n; ++k)
+        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+    const int steps = std::max(1, e - s); // the window's final loop counter
+    window.hasStep = e - s > 1;
+    window.meanPower = powerSum / steps;
+    window.meanForce = forceSum / steps;
+    curves.impulse = impulse;
+    curves.maxNet = maxNet;
+    curves.maxDisplacement = maxDisplacement;
+    return curves;
 }

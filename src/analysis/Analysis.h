@@ -31,21 +31,13 @@ public:
     virtual void ComputeResults() = 0;
     virtual void ComputeContractionTime() = 0;
     virtual void FindForceExtremes() = 0;
-    // The force-recruitment operations, measured on the rise from MinForceIndex to MaxForceIndex
-    // as the counter movement and squat analyses find it; the others answer 0.
-    // Milliseconds the force spent strictly between the two levels on that rise.
-    virtual int GetTimeBetweenForces(int fromN, int toN) { return TimeBetweenForces(fromN, toN); }
-    // N/s over the same rise.
-    virtual int GetRateOfForce(int fromN, int toN) { return RateOfForce(fromN, toN); }
-    // The same with levels given as percents of the span from MinForce to MaxForce.
-    virtual int GetTimeBetweenPercents(int fromPercent, int toPercent) {
-        return TimeBetweenPercents(fromPercent, toPercent);
-    }
-    virtual int GetRateBetweenPercents(int fromPercent, int toPercent) {
-        return RateBetweenPercents(fromPercent, toPercent);
-    }
-    // The steepest rate over any window of intervalMs on that rise, N/s.
-    virtual int GetMaxRateOfForce(int intervalMs) { return MaxRateOfForce(intervalMs); }
+    // The force-recruitment operations (rate of force development), on demand; they read the
+    // performance's samples.
+    virtual int GetTimeBetweenForces(int fromN, int toN) = 0;
+    virtual int GetRateOfForce(int fromN, int toN) = 0;
+    virtual int GetTimeBetweenPercents(int fromPercent, int toPercent) = 0;
+    virtual int GetRateBetweenPercents(int fromPercent, int toPercent) = 0;
+    virtual int GetMaxRateOfForce(int intervalMs) = 0;
 
     void SetStartFlag(int index);
     void SetEndFlag(int index);
@@ -137,14 +129,9 @@ protected:
         double maxNet = 0;          // largest A (from 0)
         double maxDisplacement = 0; // largest B (from 0)
     };
-    RecordCurves IntegrateRecord(std::vector<double>& a, std::vector<double>& b) const;
-
-    // The force-recruitment operations of the counter movement and squat analyses.
-    int TimeBetweenForces(int fromN, int toN) const;
-    int RateOfForce(int fromN, int toN) const;
-    int TimeBetweenPercents(int fromPercent, int toPercent) const;
-    int RateBetweenPercents(int fromPercent, int toPercent) const;
-    int MaxRateOfForce(int intervalMs) const;
+    // In the same pass, the window's sums of IntegrateWindow (s and e within the record).
+    RecordCurves IntegrateRecord(int s, int e, std::vector<double>& a, std::vector<double>& b,
+                                 PhaseWindow& window) const;
 
     // Reused storage for the curves, swapped into the results when they are stored.
     std::vector<double> impulseScratch_;

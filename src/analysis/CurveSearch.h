@@ -35,15 +35,31 @@ struct PushOffPeak {
 };
 
 inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
-    PushOffPeak p{f[from], from, from};
-    for (int k = from; k >= lowest + 1; --k) {
-        if (f[k] + 5 < At(f, k + 2))
+    const int n = int(f.size());
+    // The running peak in a register, in floats: every value it takes is a sample.
+    float force = f[from];
+    int index = from;
+    int k = from;
+    // Near the end the sample two later is clamped to the last one.
+    for (; k >= lowest + 1 && k + 2 > n - 1; --k) {
+        if (f[k] + 5 < f[n - 1])
             break;
-        if (f[k] >= p.force)
-            p.index = k;
-        p.force = std::max(p.force, double(f[k]));
+        if (f[k] >= force) {
+            index = k;
+            force = f[k];
+        }
     }
-    p.valley = p.index;
+    if (!(k + 2 > n - 1)) {
+        for (; k >= lowest + 1; --k) {
+            if (f[k] + 5 < f[k + 2])
+                break;
+            if (f[k] >= force) {
+                index = k;
+                force = f[k];
+            }
+        }
+    }
+    PushOffPeak p{force, index, index};
     while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
         --p.valley;
     return p;

@@ -12,22 +12,16 @@ namespace {
 
 // The falls before the landing are analysed from this many samples ahead of it.
 constexpr int FallSamples = 200;
+// The rebound's take-off is searched from this many samples after the landing.
+constexpr int ReboundSearchDelay = 210;
 
 } // namespace
 
-DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : Analysis(performance) {
+DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(performance) {
     const int dropHeight = static_cast<const CKyvFTest&>(*performance->Test()).DropHeight();
     Results().DropHeight = dropHeight;
     touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * 9.81 * dropHeight * 0.001) : 0.0;
     Analyse();
-}
-
-void DropAnalysis::Analyse() {
-    RunGuarded([this] {
-        FindPhases();
-        ComputeResults();
-        ComputeContactTime();
-    });
 }
 
 void DropAnalysis::FindPhases() {
@@ -37,26 +31,31 @@ void DropAnalysis::FindPhases() {
         return;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int s = GetStartFlightThreshold();
-    const int e = GetEndFlightThreshold();
+    const int startFlight = GetStartFlightThreshold();
+    const int endFlight = GetEndFlightThreshold();
 
     // Landing: back from the first sample at body weight to the last one at or below E.
     int c = FirstAtLeast(f, 0, w, n - 1);
-    while (c > 0 && f[c] > e)
+    while (c > 0 && f[c] > endFlight)
         --c;
     if (c < 1)
         c = n - 1;
-    contactSample_ = c;
+    // The fall ends at the last sample below S up to there: on a soft touchdown the force
+    // passes S a sample or more before it passes E.
+    int fallEnd = c;
+    while (fallEnd > 0 && !(f[fallEnd] < startFlight))
+        --fallEnd;
+    fallEndSample_ = fallEnd;
     // A landing within the first 200 samples is analysed from the first sample.
     r.StartFlag = std::max(c - FallSamples, 0);
 
     // The rebound's take-off: back from the first sample in the air after the contact to the last
     // one at or above body weight, then on to the first sample below S.
-    const int p = FirstBelow(f, c + 210, s, n);
+    const int p = FirstBelow(f, c + ReboundSearchDelay, startFlight, n);
     int q = std::min(p, n - 1);
     while (q > 0 && f[q] < w)
         --q;
-    const int t = FirstBelow(f, q, s, n - 1);
+    const int t = FirstBelow(f, q, startFlight, n - 1);
     r.TakeoffIndex = t;
     r.EndFlag = t;
     r.AutoStartFlag = r.StartFlag;
@@ -70,7 +69,7 @@ double DropAnalysis::ComputeFlightHeight() {
         return 0;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int e = GetEndFlightThreshold();
+    const int endFlight = GetEndFlightThreshold();
     takeoffSample_ = FirstAtMost(f, r.AutoEndFlag, GetStartFlightThreshold(), n - 1);
     int k = takeoffSample_;
     while (k < n - 1 && f[k] <= w)
@@ -78,7 +77,7 @@ double DropAnalysis::ComputeFlightHeight() {
     if (k >= n - 1) {
         landingSample_ = n - 1;
     } else {
-        while (k > 0 && f[k] > e)
+        while (k > 0 && f[k] > endFlight)
             --k;
         landingSample_ = k;
     }
@@ -134,24 +133,20 @@ void DropAnalysis::ComputeResults() {
         }
     }
 
-    // Take-off velocity: the touchdown velocity of the fall, then the contact's net impulse from
-    // the landing sample up to the step ending just before take-off.
-    const int c = contactSample_;
+    // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
+    // the contact's net impulse from there up to the take-off sample, where the flight begins.
+    const int c = fallEndSample_;
     const int t = Clamp(r.TakeoffIndex, n);
-    double impulse = 0, net = 0;
-    int i = 1;
-    for (; i < t - c; ++i) {
-        impulse += (double(f[c + i - 1]) + double(f[c + i])) / 2 * dt;
-        net = impulse - i * w * dt;
-    }
-    r.TakeoffVelocity = (m == 0 || i == 1) ? 0 : net / m - touchdownSpeed_;
+    double impulse = 0;
+    for (int k = c + 1; k <= t; ++k)
+        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    const double net = impulse - (t - c) * w * dt;
+    r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
-    const PushOffPeak peak = FindPushOffPeak(f, e, s);
-    r.RelativeMaxForce = m == 0 ? 0 : peak.force / m;
-    startingStrengthIndex_ = peak.valley;
+    const PushOffPeak peak = FindPushOff(s, e);
 
     double peakPower = 0, meanPower = 0;
     SelectPower(sums.maxPower, sums.meanPower, peakPower, meanPower);
@@ -166,21 +161,11 @@ void DropAnalysis::ComputeResults() {
     r.MaxPower = peakPower;
     r.MeanPower = meanPower;
     r.MeanForce = sums.meanForce;
-    const int later = peak.valley + static_cast<int>(30 / (dt * 1000));
-    r.StartingStrength = At(f, later) - f[peak.valley];
+    r.StartingStrength = StartingStrength(peak);
 }
 
 void DropAnalysis::ComputeContactTime() {
-    const Curve& f = Samples();
-    const int n = int(f.size());
-    if (n == 0)
+    if (Samples().empty())
         return;
-    TestResults& r = Results();
-    const int e = GetEndFlightThreshold();
-    const int i = FirstAtLeast(f, 0, e, n - 1);
-    const int j = FirstAtMost(f, i < 5 ? 0 : std::min(i + 5, n - 1), e, n - 1);
-    const double rate = SamplingRate();
-    const double contact = j * 1000 / rate - i * 1000 / rate;
-    r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
-    r.FlightTimeRatio = Divide(r.FlightTime, contact);
+    MeasureContact(GetEndFlightThreshold());
 }

@@ -9,16 +9,8 @@ using namespace CurveSearch;
 
 FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
                                  const FatigueCarryOver& carryOver)
-    : Analysis(performance), carryOver_(carryOver) {
+    : ReboundAnalysis(performance), carryOver_(carryOver) {
     Analyse();
-}
-
-void FatigueAnalysis::Analyse() {
-    RunGuarded([this] {
-        FindPhases();
-        ComputeResults();
-        ComputeContactTime();
-    });
 }
 
 void FatigueAnalysis::FindPhases() {
@@ -28,7 +20,6 @@ void FatigueAnalysis::FindPhases() {
         return;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int s = GetStartFlightThreshold();
     r.StartFlag = 0;
     r.EndFlag = n - 1;
 
@@ -37,7 +28,7 @@ void FatigueAnalysis::FindPhases() {
     int k = n - 1;
     while (k > 0 && f[k] < w)
         --k;
-    r.EndFlag = FirstBelow(f, k, s, n - 1);
+    r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
@@ -49,9 +40,13 @@ void FatigueAnalysis::FindPhases() {
 
     // The largest force before it; on ties the later sample stays.
     peakSample_ = p;
-    for (int j = p - 1; j >= 1; --j)
-        if (f[j] > f[peakSample_])
+    float peakForce = f[p];
+    for (int j = p - 1; j >= 1; --j) {
+        if (f[j] > peakForce) {
+            peakForce = f[j];
             peakSample_ = j;
+        }
+    }
 
     // The analysed phase starts where the force has come down to the push-off peak's level.
     r.StartFlag = FirstAtMost(f, peakSample_, pushOffForce, p);
@@ -99,19 +94,33 @@ void FatigueAnalysis::ComputeResults() {
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
     a[0] = impulse - n0 * w * dt;
     b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
+    // The running values stay in registers. A zero mass has stopped the analysis at sample 0
+    // already, so the loop divides by m without a test. The power is summed for s <= k <= e.
     double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
-    for (int k = 1; k < n; ++k) {
+    double displacement = b[0];
+    double* pa = a.data();
+    double* pb = b.data();
+    auto record = [&](int k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        a[k] = impulse - (double(n0) + k) * w * dt;
-        maxNet = std::max(maxNet, a[k]);
-        b[k] = m == 0 ? b[k - 1] : b[k - 1] + a[k] * dt / m;
-        maxDisplacement = std::max(maxDisplacement, b[k]);
-        if (k >= s && k <= e) {
-            const double power = Divide(f[k] * a[k], m);
-            powerSum += std::abs(power);
-            maxPower = std::max(maxPower, power);
-        }
+        const double net = impulse - (double(n0) + k) * w * dt;
+        pa[k] = net;
+        maxNet = std::max(maxNet, net);
+        displacement += net * dt / m;
+        pb[k] = displacement;
+        maxDisplacement = std::max(maxDisplacement, displacement);
+        return net;
+    };
+    const int powerFirst = std::max(s, 1);
+    int k = 1;
+    for (; k < powerFirst && k < n; ++k)
+        record(k);
+    for (; k <= e && k < n; ++k) {
+        const double power = f[k] * record(k) / m;
+        powerSum += std::abs(power);
+        maxPower = std::max(maxPower, power);
     }
+    for (; k < n; ++k)
+        record(k);
     const double meanCurvePower = Divide(powerSum, e - s);
 
     // The velocity at the take-off sample. (The largest net impulse lies in the push-off, before
@@ -122,9 +131,7 @@ void FatigueAnalysis::ComputeResults() {
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
-    const PushOffPeak peak = FindPushOffPeak(f, e, s);
-    r.RelativeMaxForce = m == 0 ? 0 : peak.force / m;
-    startingStrengthIndex_ = peak.valley;
+    const PushOffPeak peak = FindPushOff(s, e);
 
     double peakPower = 0, meanPower = 0;
     SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
@@ -141,25 +148,15 @@ void FatigueAnalysis::ComputeResults() {
     r.RelativeMaxPower = Divide(peakPower, m);
     r.MeanForce = 0;
     r.TotalImpulse = impulse;
-    const int later = peak.valley + static_cast<int>(30 / (dt * 1000));
-    r.StartingStrength = At(f, later) - f[peak.valley];
+    r.StartingStrength = StartingStrength(peak);
     r.TotalSampleCount = n0 + n;
     r.FinalForce = f[n - 1];
     r.FinalDisplacement = r.DisplacementCurve[n - 1];
 }
 
 void FatigueAnalysis::ComputeContactTime() {
-    const Curve& f = Samples();
-    const int n = int(f.size());
-    if (n == 0)
+    if (Samples().empty())
         return;
-    TestResults& r = Results();
-    const int s = GetStartFlightThreshold();
-    const int i = FirstAtLeast(f, 0, s, n - 1);
-    const int j = FirstAtMost(f, i < 5 ? 0 : std::min(i + 5, n - 1), s, n - 1);
-    const double rate = SamplingRate();
-    const double contact = j * 1000 / rate - i * 1000 / rate;
-    r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
-    r.PhaseTime = static_cast<int>(contact);
-    r.FlightTimeRatio = Divide(r.FlightTime, contact);
+    // The contact by the start-flight threshold: the performance begins with the landing.
+    Results().PhaseTime = static_cast<int>(MeasureContact(GetStartFlightThreshold()));
 }

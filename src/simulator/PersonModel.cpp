@@ -23,9 +23,12 @@ constexpr double Landing = 0.30; // touchdown to standing
 constexpr double ContactRise = 0.2, ContactHold = 0.4, ContactPush = 0.4;
 // The steep straight edges where the force leaves or meets zero: a push-off falls smoothly to
 // EdgeFrom of its plateau and then straight to 0; a rebound's touchdown rises straight to
-// TouchdownTo of its plateau, a landing's straight to its peak.
+// TouchdownTo of its plateau, a landing's straight to its peak. An edge of a chosen slope runs
+// between 0 and EdgeLevel instead, every other segment keeping its place.
 constexpr double Edge = 0.006; // s
 constexpr double EdgeFrom = 0.3, TouchdownTo = 0.8;
+// Behind an edge of a chosen slope a landing rises to its peak in this time (s).
+constexpr double LandingRise = 0.04;
 
 // The net impulse (above body weight w) of a chain of segments.
 double NetImpulse(const std::vector<ForceSegment>& segments, double w) {
@@ -88,11 +91,13 @@ double PersonModel::AppendPushOff(Movement& m, double v, double netSoFar) const 
     // Rise, hold and push-off from body weight, ending at F = 0 with m v of net impulse since
     // the person was at rest.
     const double w = Weight();
-    const auto phase = [w](double p) {
-        return std::vector<ForceSegment>{ForceSegment::Ramp(w, p, Rise),
-                                         ForceSegment::Constant(p, Hold),
-                                         ForceSegment::Ramp(p, EdgeFrom * p, Push - Edge),
-                                         ForceSegment::Linear(EdgeFrom * p, 0, Edge)};
+    const double edge = EdgeTime();
+    const bool chosen = edgeSlope_ > 0;
+    const auto phase = [w, edge, chosen](double p) {
+        const double bottom = chosen ? EdgeLevel : EdgeFrom * p;
+        return std::vector<ForceSegment>{
+            ForceSegment::Ramp(w, p, Rise), ForceSegment::Constant(p, Hold),
+            ForceSegment::Ramp(p, bottom, Push - edge), ForceSegment::Linear(bottom, 0, edge)};
     };
     return AppendSolved(m, phase, w, mass_ * v - netSoFar);
 }
@@ -101,14 +106,17 @@ void PersonModel::AppendContact(Movement& m, double vIn, double vOut, double tc,
                                 double& peak) const {
     // A rebound turns the landing velocity vIn round into the take-off velocity vOut: a net
     // impulse of m (vIn + vOut) from touchdown to take-off.
-    const double inner = tc - 2 * Edge;
-    const auto phase = [inner](double p) {
-        return std::vector<ForceSegment>{
-            ForceSegment::Linear(0, TouchdownTo * p, Edge),
-            ForceSegment::Ramp(TouchdownTo * p, p, ContactRise * inner),
-            ForceSegment::Constant(p, ContactHold * inner),
-            ForceSegment::Ramp(p, EdgeFrom * p, ContactPush * inner),
-            ForceSegment::Linear(EdgeFrom * p, 0, Edge)};
+    const double edge = EdgeTime();
+    const bool chosen = edgeSlope_ > 0;
+    const double inner = tc - 2 * edge;
+    const auto phase = [inner, edge, chosen](double p) {
+        const double top = chosen ? EdgeLevel : TouchdownTo * p;
+        const double bottom = chosen ? EdgeLevel : EdgeFrom * p;
+        return std::vector<ForceSegment>{ForceSegment::Linear(0, top, edge),
+                                         ForceSegment::Ramp(top, p, ContactRise * inner),
+                                         ForceSegment::Constant(p, ContactHold * inner),
+                                         ForceSegment::Ramp(p, bottom, ContactPush * inner),
+                                         ForceSegment::Linear(bottom, 0, edge)};
     };
     peak = AppendSolved(m, phase, Weight(), mass_ * (vIn + vOut));
 }
@@ -116,13 +124,23 @@ void PersonModel::AppendContact(Movement& m, double vIn, double vOut, double tc,
 void PersonModel::AppendLandingAndStand(Movement& m, double v) const {
     // Touches down with velocity v and comes to rest: a net impulse of m v.
     const double w = Weight();
-    const auto phase = [w](double l) {
-        return std::vector<ForceSegment>{ForceSegment::Linear(0, l, Edge),
-                                         ForceSegment::Ramp(l, w, Landing - Edge)};
+    const double edge = EdgeTime();
+    const auto phase = [w, edge, chosen = edgeSlope_ > 0](double l) {
+        if (!chosen)
+            return std::vector<ForceSegment>{ForceSegment::Linear(0, l, edge),
+                                             ForceSegment::Ramp(l, w, Landing - edge)};
+        // The chosen edge, then up to the landing peak l and down to standing.
+        return std::vector<ForceSegment>{ForceSegment::Linear(0, EdgeLevel, edge),
+                                         ForceSegment::Ramp(EdgeLevel, l, LandingRise),
+                                         ForceSegment::Ramp(l, w, Landing - edge - LandingRise)};
     };
     AppendSolved(m, phase, w, mass_ * v);
-    m.SetSettledAt(m.LastSegmentStart() + Landing - Edge);
+    m.SetSettledAt(m.LastSegmentStart() + m.Segments().back().duration);
     m.Append(ForceSegment::Sway(w, SwayAmplitude, SwayPeriod, Open));
+}
+
+double PersonModel::EdgeTime() const {
+    return edgeSlope_ > 0 ? EdgeLevel / edgeSlope_ : Edge;
 }
 
 JumpTruth PersonModel::Truth(double v, double contactStart, double takeOff, double peak) const {

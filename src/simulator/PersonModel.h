@@ -2,6 +2,7 @@
 
 #include "simulator/Movement.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,17 @@ namespace simulator {
 // movement is a chain of force segments whose impulse is known in closed form, built so that
 // it meets its truth exactly (each contact's net impulse gives the take-off velocity asked
 // for, each flight lasts 2 v / g). Where the force leaves or meets zero (take-off, touchdown,
-// landing) the curve is a steep straight edge, as in real jumps, so an analysis finding those
-// instants by a small force threshold lands within a fraction of a sample of the truth; dip
-// and rise are smooth. Plain value type; not thread-safe by itself.
+// landing) the curve is a straight edge; dip and rise are smooth. By default the edges are
+// steep, so an analysis finding those instants by a small force threshold lands within a
+// fraction of a sample of the truth; a chosen edge slope makes every edge a straight line of
+// that steepness up to EdgeLevel, as softer real landings and take-offs are. Plain value type;
+// not thread-safe by itself.
 class PersonModel {
 public:
     static constexpr double Gravity = 9.81; // m/s^2, as the analysis uses it
+    // The force up to which an edge of a chosen slope runs straight (above every threshold an
+    // analysis or a recording's split finds the edges by).
+    static constexpr double EdgeLevel = 100; // N
 
     struct HopSeries {
         double takeOffVelocity = 1.7; // m/s of every hop (the first when fatiguing): ~15 cm
@@ -38,6 +44,10 @@ public:
     double Mass() const { return mass_; }
     void SetMass(double massKg) { mass_ = massKg; }
     double Weight() const { return mass_ * Gravity; }
+    // The slope of every edge, N/s, for movements built from now on; 0 (the default) keeps the
+    // steep edges.
+    void SetEdgeSlope(double newtonsPerSecond) { edgeSlope_ = std::max(newtonsPerSecond, 0.0); }
+    double EdgeSlope() const { return edgeSlope_; }
 
     static double VelocityForHeight(double metres);
 
@@ -76,8 +86,11 @@ private:
                        double contactTime, double& peak) const;
     void AppendLandingAndStand(Movement& m, double landingVelocity) const;
     JumpTruth Truth(double v, double contactStart, double takeOff, double peak) const;
+    // Seconds of one straight edge.
+    double EdgeTime() const;
 
     double mass_;
+    double edgeSlope_ = 0;
 };
 
 } // namespace simulator

@@ -21,7 +21,8 @@ class DropAnalysisTest : public AnalysisFixture {};
 // The first sample below 5 N after 299 + 210 is 509 (in the flight); back from there the last
 // sample at or above W is 356, and the take-off (first sample below 5 N) 358. Flight from 358 to
 // the last sample at or below 50 N before the landing, 608: 250 samples. Contact from 300 (first
-// >= 50 N) to 358 (first <= 50 N from 305): 58 ms.
+// >= 50 N) to 358 (first <= 50 N from 305): 58 ms. The fall ends at 299, the last sample below
+// 5 N before the contact: the take-off velocity integrates 299 ... 358.
 TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
     Recording jump(HandDrop(), 100, 2, 1000, 400);
     DropAnalysis analysis(jump.performance);
@@ -37,9 +38,9 @@ TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
     EXPECT_EQ(analysis.LandingSample(), 608);
     EXPECT_DOUBLE_EQ(r.FlightTime, 250);
     EXPECT_NEAR(r.HeightByFlightTime, 7.6640625, 1e-12);
-    EXPECT_NEAR(r.TakeoffVelocity, 0.7713737928170978, 1e-12);
-    EXPECT_NEAR(r.HeightByTakeoffVelocity, 3.032709114398751, 1e-12);
-    EXPECT_NEAR(r.ReactiveStrengthIndex, 3.032709114398751 * 10 / 58, 1e-12);
+    EXPECT_NEAR(r.TakeoffVelocity, 0.7645067928170977, 1e-12);
+    EXPECT_NEAR(r.HeightByTakeoffVelocity, 2.978953293901553, 1e-12);
+    EXPECT_NEAR(r.ReactiveStrengthIndex, 2.978953293901553 * 10 / 58, 1e-12);
     EXPECT_NEAR(r.FlightTimeRatio, 250.0 / 58, 1e-12);
     // The window's net impulse is shifted by its mean over the contact 300 ... 357.
     EXPECT_NEAR(r.MaxImpulse, 16.795948275862056, 1e-9);
@@ -109,9 +110,9 @@ TEST_F(DropAnalysisTest, TakeoffVelocityStartsFromTheTouchdownVelocity) {
     DropAnalysis analysis(fromBox.performance);
     Recording noBox(HandDrop(), 100, 2, 1000, 0);
     DropAnalysis withoutHeight(noBox.performance);
-    // The contact's net impulse from 299 to 357 over m.
-    EXPECT_NEAR(withoutHeight.Results().TakeoffVelocity, 3.5728019999999985, 1e-12);
-    EXPECT_NEAR(analysis.Results().TakeoffVelocity, 3.5728019999999985 - std::sqrt(2 * 9.81 * 0.4),
+    // The contact's net impulse from 299 to 358 over m.
+    EXPECT_NEAR(withoutHeight.Results().TakeoffVelocity, 3.5659349999999983, 1e-12);
+    EXPECT_NEAR(analysis.Results().TakeoffVelocity, 3.5659349999999983 - std::sqrt(2 * 9.81 * 0.4),
                 1e-12);
 
     const double takeoffVelocity = analysis.Results().TakeoffVelocity;
@@ -167,7 +168,34 @@ TEST_F(DropAnalysisTest, ALandingWithinTheFirst200SamplesStartsAtTheFirstSample)
     EXPECT_EQ(r.TakeoffIndex, 108);
     EXPECT_EQ(r.ImpulseCurve.size(), 108u);
     EXPECT_DOUBLE_EQ(r.FlightTime, 250);
-    EXPECT_NEAR(r.TakeoffVelocity, 3.5728019999999985 - std::sqrt(2 * 9.81 * 0.4), 1e-12);
+    EXPECT_NEAR(r.TakeoffVelocity, 3.5659349999999983 - std::sqrt(2 * 9.81 * 0.4), 1e-12);
+}
+
+// A soft touchdown (10 N per sample from 0 N at 299) and a soft take-off (50 N per sample down
+// to 0 N at 399), straight between the samples, so the trapezoid sums are the exact areas: the
+// body touches down at 299 with the fall's velocity and leaves at 399 with that velocity plus
+// the contact's net impulse over m, 64 N s of force less 100 samples of W dt (54 N s). The force
+// reaches E only at 304 and 398: the contact time stays between those crossings, 94 ms.
+TEST_F(DropAnalysisTest, ASoftTouchdownIsIntegratedFromWhereTheFallEnds) {
+    std::vector<float> f;
+    Hold(f, 0, 300);
+    LineTo(f, 200, 20);  // 319
+    LineTo(f, 1000, 20); // 339
+    Hold(f, 1000, 40);   // 379
+    LineTo(f, 0, 20);    // 399
+    Hold(f, 0, 250);     // 649
+    LineTo(f, 500, 5);
+    LineTo(f, 100, 20);
+    Hold(f, 100, 150);
+    Recording jump(f, 100, 2, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    const double m = 100 * 0.10193679918450560;
+    ASSERT_EQ(r.TakeoffIndex, 399);
+    EXPECT_NEAR(r.TakeoffVelocity, 54 / m - std::sqrt(2 * 9.81 * 0.4), 1e-9);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 250);
+    EXPECT_NEAR(r.FlightTimeRatio, 250.0 / 94, 1e-12);
+    EXPECT_NEAR(r.ReactiveStrengthIndex, r.HeightByTakeoffVelocity * 10 / 94, 1e-12);
 }
 
 TEST_F(DropAnalysisTest, PeakAndValleySearchesStayInsideTheRecording) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -37,9 +38,12 @@ constexpr double HeightByFlightTolerance = 0.01;      // share
 constexpr double PeakForceTolerance = 0.005;          // share
 constexpr double PhaseTimeTolerance = 2 * SampleMs;   // ms, contraction and contact times
 
-// A person whose body weight is `weight` newtons.
-PersonModel Person(double weight) {
-    return PersonModel(weight / PersonModel::Gravity);
+// A person whose body weight is `weight` newtons; with an edge slope (N per sample at Rate)
+// every edge where the force leaves or meets zero is a straight line of that steepness.
+PersonModel Person(double weight, double edgePerSample = 0) {
+    PersonModel person(weight / PersonModel::Gravity);
+    person.SetEdgeSlope(edgePerSample * Rate);
+    return person;
 }
 
 // count samples of the total force at `rate` per second, from t = 0.
@@ -72,11 +76,15 @@ void ExpectProperJump(const TestResults& r, const std::string& what) {
     EXPECT_LE(ratio, 1.25) << what;
 }
 
-void ExpectTruth(const TestResults& r, const JumpTruth& t, const std::string& what) {
+void ExpectTakeoffTruth(const TestResults& r, const JumpTruth& t, const std::string& what) {
     EXPECT_NEAR(r.TakeoffVelocity, t.takeOffVelocity, VelocityTolerance) << what;
     EXPECT_NEAR(r.HeightByTakeoffVelocity, t.heightByTakeOffVelocity * 100,
                 HeightByVelocityTolerance)
         << what;
+}
+
+void ExpectTruth(const TestResults& r, const JumpTruth& t, const std::string& what) {
+    ExpectTakeoffTruth(r, t, what);
     EXPECT_NEAR(r.FlightTime, t.flightTime * 1000, FlightTimeTolerance) << what;
     EXPECT_NEAR(r.HeightByFlightTime, t.heightByFlightTime * 100,
                 t.heightByFlightTime * 100 * HeightByFlightTolerance)
@@ -195,6 +203,51 @@ std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
     return jumps;
 }
 
+// A hop series of `duration` seconds at take-off velocity v, with contacts of 0.22 s.
+// Fatiguing: the take-off velocity falls by 30 %, but not below the table's 1.5 m/s, and the
+// contacts grow by 60 %.
+Movement HopSeries(const PersonModel& person, double v, double onset, bool fatiguing) {
+    PersonModel::HopSeries series;
+    series.takeOffVelocity = v;
+    series.contactTime = 0.22;
+    series.duration = 10;
+    series.fatiguing = fatiguing;
+    series.velocityLoss = 1 - std::max(0.7 * v, 1.5) / v;
+    series.contactGain = 0.6;
+    return person.Hops(series, onset);
+}
+
+// A hop series recorded as the fatigue test stores it, and analysed jump by jump as the views
+// chain it: the first jump by the counter movement analysis or by a fatigue analysis from zeros.
+struct AnalysedSeries {
+    AnalysedSeries(const Movement& m, int w, double seconds, bool firstByCounterMovement) {
+        jumps = SplitAtLandings(Sample(m, Rate, int(seconds * Rate)));
+        test.SetType(10);
+        test.SetPersonWeight(w);
+        test.SetSamplingRate(uint16_t(Rate));
+        for (const auto& jump : jumps) {
+            CKyvFTestPerformance performance;
+            performance.SetData(jump);
+            test.AddPerformance(performance);
+        }
+        for (auto* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+            if (analyses.empty() && firstByCounterMovement)
+                analyses.push_back(std::make_unique<CMAnalysis>(p));
+            else
+                analyses.push_back(std::make_unique<FatigueAnalysis>(
+                    p, analyses.empty() ? FatigueCarryOver{}
+                                        : FatigueCarryOver::From(analyses.back()->Results())));
+        }
+    }
+    AnalysedSeries(const AnalysedSeries&) = delete;
+    AnalysedSeries& operator=(const AnalysedSeries&) = delete;
+
+    std::vector<std::vector<float>> jumps;
+    CKyvPerson someone{nullptr};
+    CKyvFTest test{&someone};
+    std::vector<std::unique_ptr<Analysis>> analyses;
+};
+
 // + fatiguing, first jump by the counter movement analysis (else a fatigue analysis from zeros)
 using SeriesCase = std::tuple<double, int, double, bool, bool>;
 
@@ -204,43 +257,14 @@ class FatigueSeriesTruth : public AnalysisFixture,
 TEST_P(FatigueSeriesTruth, EveryJumpOfTheSeries) {
     const auto [v, w, phase, fatiguing, firstByCounterMovement] = GetParam();
     const double onset = 1.2 + phase / Rate;
-    PersonModel::HopSeries series;
-    series.takeOffVelocity = v;
-    series.contactTime = 0.22;
-    series.duration = 10;
-    // Fatiguing: the take-off velocity falls by 30 %, but not below the table's 1.5 m/s, and the
-    // contacts grow by 60 %.
-    series.fatiguing = fatiguing;
-    series.velocityLoss = 1 - std::max(0.7 * v, 1.5) / v;
-    series.contactGain = 0.6;
-    const Movement m = Person(w).Hops(series, onset);
-    const auto recording = Sample(m, Rate, int((onset + series.duration + 2) * Rate));
-    const auto jumps = SplitAtLandings(recording);
+    const Movement m = HopSeries(Person(w), v, onset, fatiguing);
+    const AnalysedSeries series(m, w, onset + 12, firstByCounterMovement);
+    const auto& jumps = series.jumps;
     ASSERT_EQ(jumps.size(), m.Truth().size());
     ASSERT_GE(jumps.size(), 10u);
-
-    CKyvPerson someone(nullptr);
-    CKyvFTest test(&someone);
-    test.SetType(10);
-    test.SetPersonWeight(w);
-    test.SetSamplingRate(uint16_t(Rate));
-    for (const auto& jump : jumps) {
-        CKyvFTestPerformance performance;
-        performance.SetData(jump);
-        test.AddPerformance(performance);
-    }
-    std::vector<std::unique_ptr<Analysis>> analyses;
-    for (auto* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
-        if (analyses.empty() && firstByCounterMovement)
-            analyses.push_back(std::make_unique<CMAnalysis>(p));
-        else
-            analyses.push_back(std::make_unique<FatigueAnalysis>(
-                p, analyses.empty() ? FatigueCarryOver{}
-                                    : FatigueCarryOver::From(analyses.back()->Results())));
-    }
     int samples = 0;
-    for (size_t j = 0; j < analyses.size(); ++j) {
-        const TestResults& r = analyses[j]->Results();
+    for (size_t j = 0; j < series.analyses.size(); ++j) {
+        const TestResults& r = series.analyses[j]->Results();
         const JumpTruth& t = m.Truth()[j];
         const std::string what = "jump " + std::to_string(j);
         ExpectTruth(r, t, what);
@@ -300,6 +324,86 @@ INSTANTIATE_TEST_SUITE_P(Table, DefaultMovementTruth, testing::Combine(Velocitie
                          [](const testing::TestParamInfo<Case>& info) {
                              return CaseName(std::get<0>(info.param), std::get<1>(info.param),
                                              std::get<2>(info.param));
+                         });
+
+// Softer edges than the default person's: every touchdown, take-off and landing a straight line
+// of 10 to 300 N per sample. The take-off velocity and the height by it keep their tolerances;
+// the contact time is what the thresholds on such edges see.
+const auto EdgeSlopes = testing::Values(10.0, 25.0, 60.0, 150.0, 300.0); // N per sample
+
+std::string EdgeName(double edge) {
+    return "_edge" + std::to_string(int(edge));
+}
+
+// + box height, m; edge slope
+using DropEdgeCase = std::tuple<double, int, double, double, double>;
+
+class DropJumpEdgeTruth : public AnalysisFixture,
+                          public testing::WithParamInterface<DropEdgeCase> {};
+
+TEST_P(DropJumpEdgeTruth, Drop) {
+    const auto [v, w, phase, box, edge] = GetParam();
+    const Movement m = Person(w, edge).DropJump(box, v, 0.22, 1.5 + phase / Rate);
+    const JumpTruth& t = m.Truth().at(0);
+    Recording jump(Sample(m, Rate, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
+    DropAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    ExpectTakeoffTruth(r, t, "drop");
+    // The contact runs between the crossings of the end-flight threshold.
+    const double e = settings.EndFlightThreshold;
+    const double contact =
+        Crossing(m, (t.contactStart + t.takeOffTime) / 2, e) - Crossing(m, t.contactStart, e);
+    ASSERT_GT(r.FlightTimeRatio, 0);
+    EXPECT_NEAR(r.FlightTime / r.FlightTimeRatio, contact * 1000, PhaseTimeTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropJumpEdgeTruth,
+    testing::Combine(Velocities, Weights, Phases, testing::Values(0.2, 0.4, 0.6), EdgeSlopes),
+    [](const testing::TestParamInfo<DropEdgeCase>& info) {
+        return CaseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param)) +
+               "_box" + std::to_string(int(std::round(std::get<3>(info.param) * 100))) +
+               EdgeName(std::get<4>(info.param));
+    });
+
+// + fatiguing, first jump by the counter movement analysis; edge slope
+using SeriesEdgeCase = std::tuple<double, int, double, bool, bool, double>;
+
+class FatigueSeriesEdgeTruth : public AnalysisFixture,
+                               public testing::WithParamInterface<SeriesEdgeCase> {};
+
+TEST_P(FatigueSeriesEdgeTruth, EveryJumpOfTheSeries) {
+    const auto [v, w, phase, fatiguing, firstByCounterMovement, edge] = GetParam();
+    const double onset = 1.2 + phase / Rate;
+    const Movement m = HopSeries(Person(w, edge), v, onset, fatiguing);
+    const AnalysedSeries series(m, w, onset + 12, firstByCounterMovement);
+    ASSERT_EQ(series.jumps.size(), m.Truth().size());
+    int first = 0; // the performance's first sample in the recording
+    for (size_t j = 0; j < series.analyses.size(); ++j) {
+        const TestResults& r = series.analyses[j]->Results();
+        const JumpTruth& t = m.Truth()[j];
+        const std::string what = "jump " + std::to_string(j);
+        ExpectTakeoffTruth(r, t, what);
+        if (j > 0) {
+            // The contact runs from the performance's first sample (the recording is cut there)
+            // to the crossing of the start-flight threshold.
+            const double takeoff =
+                Crossing(m, (t.contactStart + t.takeOffTime) / 2, settings.StartFlightThreshold);
+            EXPECT_NEAR(r.PhaseTime, (takeoff - first / Rate) * 1000, PhaseTimeTolerance) << what;
+        }
+        first += int(series.jumps[j].size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesEdgeTruth,
+                         testing::Combine(Velocities, Weights, testing::Values(0.0, 0.5),
+                                          testing::Bool(), testing::Bool(), EdgeSlopes),
+                         [](const testing::TestParamInfo<SeriesEdgeCase>& info) {
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
+                                             std::get<2>(info.param)) +
+                                    (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
+                                    (std::get<4>(info.param) ? "_fromCM" : "_fromZeros") +
+                                    EdgeName(std::get<5>(info.param));
                          });
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -20,13 +21,21 @@ constexpr double Rate = 1200;
 constexpr double G = PersonModel::Gravity;
 
 // Trapezoidal integral of the movement's force sampled at Rate from a to b: the samples of
-// the 1200 per second grid that lie inside, closed by the force at the two ends.
+// the 1200 per second grid that lie inside and the segments' own ends (so straight edges are
+// integrated exactly, whatever their slope), closed by the force at the two ends.
 double Integrate(const Movement& m, double a, double b) {
     std::vector<double> t{a};
     for (long j = long(std::floor(a * Rate)) + 1; j / Rate < b; ++j)
         if (j / Rate > a)
             t.push_back(j / Rate);
+    double start = 0;
+    for (const ForceSegment& s : m.Segments()) {
+        if (start > a && start < b)
+            t.push_back(start);
+        start += s.duration;
+    }
     t.push_back(b);
+    std::sort(t.begin(), t.end());
     double sum = 0;
     for (size_t i = 1; i < t.size(); ++i)
         sum += (m.Force(t[i - 1]) + m.Force(t[i])) / 2 * (t[i] - t[i - 1]);
@@ -66,14 +75,16 @@ enum class Kind { CounterMovement, Squat, Drop, Hops, FatiguingHops };
 struct Case {
     Kind kind;
     double takeOffVelocity;
-    double phase; // share of a sample period by which the movement is shifted
+    double phase;     // share of a sample period by which the movement is shifted
+    double edgeSlope; // N per sample of every edge, 0 for the steep default edges
 };
 
 std::string Name(const testing::TestParamInfo<Case>& info) {
     static const char* names[] = {"CounterMovement", "Squat", "Drop", "Hops", "FatiguingHops"};
     return std::string(names[int(info.param.kind)]) + "_v" +
            std::to_string(int(info.param.takeOffVelocity * 10)) + "_phase" +
-           std::to_string(int(info.param.phase * 100));
+           std::to_string(int(info.param.phase * 100)) + "_edge" +
+           std::to_string(int(info.param.edgeSlope));
 }
 
 class TruthTest : public testing::TestWithParam<Case> {
@@ -81,8 +92,9 @@ protected:
     static constexpr double BoxHeight = 0.4;
     PersonModel person{72.5};
 
-    Movement Build() const {
+    Movement Build() {
         const Case& c = GetParam();
+        person.SetEdgeSlope(c.edgeSlope * Rate);
         const double shift = c.phase / Rate;
         switch (c.kind) {
         case Kind::CounterMovement:
@@ -142,14 +154,31 @@ TEST_P(TruthTest, TruthMatchesNumericalIntegrationOfTheCurve) {
         EXPECT_NEAR(zeros / Rate, t.flightTime, 1.0 / Rate) << jump;
         EXPECT_GT(m.Force(t.takeOffTime - 0.5 / Rate), 0) << jump;
         EXPECT_GT(m.Force(t.landingTime + 0.5 / Rate), 0) << jump;
-        // Take-off, touchdown and landing are steep edges, as in real jumps: a fraction of a
-        // sample away the force is past the thresholds an analysis finds them by (5 N at
-        // take-off, 50 N at touchdown and landing).
-        EXPECT_GT(m.Force(t.takeOffTime - 0.25 / Rate), 5) << jump << " take-off edge";
-        EXPECT_GT(m.Force(t.landingTime + 0.5 / Rate), 50) << jump << " landing edge";
         if (vIn > 0) {
             EXPECT_NEAR(m.Force(t.contactStart), 0.0, 1e-6) << jump; // rounding of the times
-            EXPECT_GT(m.Force(t.contactStart + 0.5 / Rate), 50) << jump << " touchdown edge";
+        }
+        const double slope = GetParam().edgeSlope * Rate;
+        if (slope == 0) {
+            // Take-off, touchdown and landing are steep edges, as in real jumps: a fraction of a
+            // sample away the force is past the thresholds an analysis finds them by (5 N at
+            // take-off, 50 N at touchdown and landing).
+            EXPECT_GT(m.Force(t.takeOffTime - 0.25 / Rate), 5) << jump << " take-off edge";
+            EXPECT_GT(m.Force(t.landingTime + 0.5 / Rate), 50) << jump << " landing edge";
+            if (vIn > 0) {
+                EXPECT_GT(m.Force(t.contactStart + 0.5 / Rate), 50) << jump << " touchdown edge";
+            }
+        } else {
+            // Edges of the chosen slope: straight up to the edge level.
+            const double near = 0.25 / Rate;
+            const double far = 0.9 * PersonModel::EdgeLevel / slope;
+            for (double x : {near, far}) {
+                EXPECT_NEAR(m.Force(t.takeOffTime - x), slope * x, 1e-6) << jump << " take-off";
+                EXPECT_NEAR(m.Force(t.landingTime + x), slope * x, 1e-6) << jump << " landing";
+                if (vIn > 0) {
+                    EXPECT_NEAR(m.Force(t.contactStart + x), slope * x, 1e-6)
+                        << jump << " touchdown";
+                }
+            }
         }
 
         double peak = 0;
@@ -175,7 +204,8 @@ std::vector<Case> Cases() {
          {Kind::CounterMovement, Kind::Squat, Kind::Drop, Kind::Hops, Kind::FatiguingHops})
         for (double v : {1.0, 1.6, 2.2, 2.8, 3.4})
             for (double phase : {0.0, 0.25, 0.5, 0.75})
-                cases.push_back({kind, v, phase});
+                for (double edgeSlope : {0.0, 10.0, 60.0, 300.0})
+                    cases.push_back({kind, v, phase, edgeSlope});
     return cases;
 }
 

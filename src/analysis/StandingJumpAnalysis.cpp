@@ -1,0 +1,242 @@
+#include "analysis/StandingJumpAnalysis.h"
+
+#include "analysis/ContractionTimeError.h"
+#include "analysis/CurveSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CurveSearch;
+
+namespace {
+
+// The starting strength is the force rise over this many samples from its base sample.
+constexpr int StartingStrengthSamples = 30;
+
+} // namespace
+
+StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Rules rules)
+    : Analysis(performance), rules_(rules) {}
+
+void StandingJumpAnalysis::Analyse() {
+    RunGuarded([this] {
+        FindPhases();
+        ComputeContractionTime();
+        ComputeResults();
+        FindForceExtremes();
+    });
+}
+
+int StandingJumpAnalysis::PushOffEnd(int takeoff) const {
+    const Curve& f = Samples();
+    const double w = Results().BodyWeight;
+    int k = takeoff;
+    while (k > 0 && f[k] < w)
+        --k;
+    return k > 1 ? k : int(f.size()) - 1;
+}
+
+void StandingJumpAnalysis::KeepAutomaticFlags() {
+    TestResults& r = Results();
+    if (r.EndFlag == int(Samples().size()) - 1)
+        r.StartFlag = 0;
+    r.AutoStartFlag = r.StartFlag;
+    r.AutoEndFlag = r.EndFlag;
+}
+
+void StandingJumpAnalysis::ComputeContractionTime() {
+    const Curve& f = Samples();
+    TestResults& r = Results();
+    const int takeoff = FirstBelow(f, 0, GetStartFlightThreshold(), -1);
+    if (takeoff < 0)
+        throw ContractionTimeError();
+    const int start = FindContractionStart(FirstMaximum(f, 0, takeoff));
+    r.ContractionTime = (takeoff - start) / (1 / r.SampleTime) * 1000;
+    r.ContractionStart = start;
+    r.TakeoffIndex = takeoff;
+    // The analysed phase now ends at the first sample in the air; StartFlag keeps the onset.
+    r.EndFlag = takeoff;
+    r.AutoEndFlag = takeoff;
+}
+
+double StandingJumpAnalysis::ComputeFlightHeight() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return 0;
+    TestResults& r = Results();
+    const double w = r.BodyWeight;
+    const int startFlight = GetStartFlightThreshold();
+    const int endFlight = GetEndFlightThreshold();
+
+    int i = Clamp(r.AutoStartFlag, n);
+    while (i < n - 1 && f[i] > startFlight)
+        ++i;
+    if (i == 0 || (rules_.flightNeedsLaterSample && i >= n - 1))
+        return 0;
+    const int takeoff = i - 1; // the last sample above S
+    int landing = i;
+    while (landing < n - 1 && f[landing] < w)
+        ++landing;
+    while (landing > 0 && f[landing] >= endFlight)
+        --landing;
+    if (landing == 0)
+        return 0;
+    r.FlightTime = (landing - takeoff) * r.SampleTime * 1000;
+    if (rules_.storesPhaseTime) {
+        r.PhaseTime = static_cast<int>((r.EndFlag - r.StartFlag) * r.SampleTime * 1000);
+        r.FlightTimeRatio = Divide(r.FlightTime, r.PhaseTime);
+    }
+    return HeightByFlight(landing - takeoff, r.SampleTime);
+}
+
+void StandingJumpAnalysis::ComputeResults() {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    if (n == 0)
+        return;
+    TestResults& r = Results();
+    const double m = Mass();
+    PhaseWindow window;
+    const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
+                                                impulseScratch_, displacementScratch_, window);
+    r.TakeoffVelocity = window.hasStep && m != 0 ? window.lastNet / m : 0;
+    r.MaxVelocity = m == 0 ? 0 : window.maxNet / m;
+    r.RelativeMaxForce = m == 0 ? 0 : window.peakForce / m;
+    r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
+    r.HeightByFlightTime = ComputeFlightHeight();
+    double peakPower = 0, meanPower = 0;
+    SelectPower(window.maxPower, window.meanPower, peakPower, meanPower);
+    if (rules_.carriesSeries)
+        r.TotalImpulse = curves.impulse;
+    r.ImpulseCurve.swap(impulseScratch_);
+    r.DisplacementCurve.swap(displacementScratch_);
+    r.MaxDisplacement = curves.maxDisplacement;
+    r.MaxCurveImpulse = curves.maxNet;
+    r.LastSampleForce = static_cast<int>(f[n - 1]);
+    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.MaxImpulse = window.maxNet;
+    r.MaxForce = window.peakForce;
+    r.MaxPower = peakPower;
+    r.MeanPower = meanPower;
+    if (rules_.carriesSeries)
+        r.RelativeMaxPower = Divide(peakPower, m);
+    r.MeanForce = window.meanForce;
+    const int base = StartingStrengthBase();
+    r.StartingStrength = At(f, base + StartingStrengthSamples) - At(f, base);
+    if (rules_.carriesSeries) {
+        r.TotalSampleCount = n;
+        r.FinalForce = f[n - 1];
+        r.FinalDisplacement = r.DisplacementCurve[n - 1];
+    }
+}
+
+int StandingJumpAnalysis::GetTimeBetweenForces(int fromN, int toN) {
+    const std::vector<float>& f = Samples();
+    const int last = std::min(Results().MaxForceIndex, int(f.size()));
+    int count = 0;
+    for (int k = std::max(Results().MinForceIndex, 0); k < last; ++k)
+        if (f[k] > fromN && f[k] < toN)
+            ++count;
+    return static_cast<int>(count * 1000 * Results().SampleTime);
+}
+
+int StandingJumpAnalysis::GetRateOfForce(int fromN, int toN) {
+    const int t = StandingJumpAnalysis::GetTimeBetweenForces(fromN, toN);
+    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
+}
+
+namespace {
+
+// The first position of the sorted values at which pred turns true, searched outward from hint
+// with doubling steps and then by halving.
+template <class Pred> int Gallop(const std::vector<float>& sorted, int hint, Pred pred) {
+    const int n = int(sorted.size());
+    hint = std::clamp(hint, 0, n);
+    int lo, hi; // the answer lies in [lo, hi]
+    if (hint < n && !pred(sorted[hint])) {
+        lo = hint + 1;
+        hi = lo;
+        for (int step = 1; hi < n && !pred(sorted[hi]); step *= 2) {
+            lo = hi + 1;
+            hi += step;
+        }
+        hi = std::min(hi, n);
+    } else {
+        hi = hint;
+        lo = hi;
+        for (int step = 1; lo > 0 && pred(sorted[lo - 1]); step *= 2) {
+            hi = lo - 1;
+            lo -= step;
+        }
+        lo = std::max(lo, 0);
+    }
+    return int(std::partition_point(sorted.begin() + lo, sorted.begin() + hi,
+                                    [&](float v) { return !pred(v); }) -
+               sorted.begin());
+}
+
+// The two force levels of a pair of percents of the span from a to b (integer arithmetic).
+int Level(int a, int b, int percent) {
+    return (b - a) * percent / 100 + a;
+}
+
+} // namespace
+
+int StandingJumpAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent) {
+    const int a = static_cast<int>(Results().MinForce);
+    const int b = static_cast<int>(Results().MaxForce);
+    return StandingJumpAnalysis::GetTimeBetweenForces(Level(a, b, fromPercent),
+                                                      Level(a, b, toPercent));
+}
+
+int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent) {
+    const int a = static_cast<int>(Results().MinForce);
+    const int b = static_cast<int>(Results().MaxForce);
+    const int fromN = Level(a, b, fromPercent);
+    const int toN = Level(a, b, toPercent);
+    const int t = StandingJumpAnalysis::GetTimeBetweenForces(fromN, toN);
+    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
+}
+
+int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
+    const std::vector<float>& f = Samples();
+    const int n = int(f.size());
+    const int a = Results().MinForceIndex;
+    const int b = Results().MaxForceIndex;
+    const double dt = Results().SampleTime;
+    const int window = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001); // samples
+
+    // Every pair asks how long the rise spent between two levels. The rise's forces are sorted
+    // once, so each answer is two searches in them instead of a pass over the rise (the same
+    // count as TimeBetweenForces); the searches start from the previous pair's answers, since
+    // neighbouring pairs of a rise ask for neighbouring levels.
+    std::vector<float>& rise = riseScratch_;
+    rise.clear();
+    for (int k = std::max(a, 0); k < std::min(b, n); ++k)
+        if (!std::isnan(f[k]))
+            rise.push_back(f[k]);
+    std::sort(rise.begin(), rise.end());
+    int aboveHint = 0, reachedHint = 0;
+    auto timeBetween = [&](int g, int h) {
+        aboveHint = Gallop(rise, aboveHint, [g](float v) { return v > g; });
+        reachedHint = Gallop(rise, reachedHint, [h](float v) { return v >= h; });
+        const int count = std::max(reachedHint - aboveHint, 0);
+        return static_cast<int>(count * 1000 * dt);
+    };
+
+    int best = 0;
+    for (int i = 0; i < (b - a) + window; ++i) {
+        if (a + window + i > n - 1)
+            break; // every later pair lies beyond the last sample as well
+        if (a + i < 0)
+            continue;
+        const int g = static_cast<int>(f[a + i]);
+        const int h = static_cast<int>(f[a + window + i]);
+        if (g < h) {
+            const int t = timeBetween(g, h);
+            best = std::max(best, t == 0 ? 0 : (h - g) * 1000 / t);
+        }
+    }
+    return best;
+}
