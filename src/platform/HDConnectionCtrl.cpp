@@ -3,7 +3,6 @@
 #include "platform/HDProtocol.h"
 
 #include "classlib/Messages.h"
-#include "data/CKyvParameterCtrl.h"
 #include "usb/Link.h"
 
 #include <QCoreApplication>
@@ -21,11 +20,12 @@ constexpr const char* ReceivedCaption = "[Platform -> PC]";
 
 } // namespace
 
-HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug)
-    : HDConnectionCtrl(std::move(link), debug, std::cerr) {}
+HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options)
+    : HDConnectionCtrl(std::move(link), options, std::cerr) {}
 
-HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug, std::ostream& log)
-    : Debug(debug), log_(log), link_(std::move(link)) {
+HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options,
+                                   std::ostream& log)
+    : Debug(options.debug), Early(options.early), log_(log), link_(std::move(link)) {
     DebugWrite("Vudud Platform - Debugger\n");
 }
 
@@ -475,7 +475,7 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     // and the done callback has run.
     auto ended = [&] { return doneNoticed_ == acquisition; };
     // With -early 0 the wait processes no window messages.
-    const bool processMessages = CKyvParameterCtrl::Instance().EarlyValue != 0;
+    const bool processMessages = Early != 0;
     bool done = false;
     if (processMessages && QCoreApplication::instance() != nullptr)
         done = WaitProcessingMessages(ended, deadline);

@@ -46,10 +46,18 @@ public:
     // Buffer length of an acquisition without a duration.
     static constexpr uint32_t UnboundedSamples = 50000;
 
+    // What the command line says about the connection.
+    struct Options {
+        // -debug: every command frame and reply goes to the debug log.
+        bool debug = false;
+        // -early: 0 waits for an acquisition without processing window messages.
+        int early = 10;
+    };
+
     // The link is owned. With debug set the debug log (standard error unless a test gives
     // another stream) starts with the console's title line.
-    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug);
-    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug, std::ostream& log);
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options);
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options, std::ostream& log);
     HDConnectionCtrl(const HDConnectionCtrl&) = delete;
     HDConnectionCtrl& operator=(const HDConnectionCtrl&) = delete;
     ~HDConnectionCtrl();
@@ -65,6 +73,7 @@ public:
     // Auto-reset; the link signals it when characters arrive.
     classlib::Event RxEvent{false};
     const bool Debug;
+    const int Early;
 
     // --- Opening and device information ---
     // Stops the reader thread, opens and configures device 0, registers the receive event and

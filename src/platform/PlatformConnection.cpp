@@ -1,14 +1,12 @@
 #include "platform/PlatformConnection.h"
 
+#include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "data/CKyvParameterCtrl.h"
-#include "simulator/LinkFactory.h"
+#include "platform/LinkFactory.h"
 #include "usb/Link.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -23,13 +21,6 @@ bool OpenWithOneRetry(HDConnectionCtrl& c) {
     if (!c.CyclePort())
         return false;
     return c.Open();
-}
-
-void RestoreDefaultCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
-    while (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 // The channel mask of all sensors of the record; 0 for a count other than 3 or 4.
@@ -47,13 +38,15 @@ uint8_t AllSensorsMask() {
 } // namespace
 
 void CreatePlatformConnection() {
-    CreatePlatformConnection(simulator::CreateLink());
+    CreatePlatformConnection(CreateLink());
 }
 
 void CreatePlatformConnection(std::unique_ptr<usb::Link> link) {
     DestroyPlatformConnection();
-    connection = std::make_unique<HDConnectionCtrl>(std::move(link),
-                                                    CKyvParameterCtrl::Instance().DebugFlag);
+    const CKyvParameterCtrl& commandLine = CKyvParameterCtrl::Instance();
+    connection = std::make_unique<HDConnectionCtrl>(
+        std::move(link),
+        HDConnectionCtrl::Options{.debug = commandLine.DebugFlag, .early = commandLine.EarlyValue});
 }
 
 void DestroyPlatformConnection() {
@@ -85,7 +78,7 @@ bool ConnectPlatform() {
 bool InitializePlatform() {
     HDConnectionCtrl& c = PlatformConnection();
     if (!OpenWithOneRetry(c) || !c.ReadDeviceInfo() || !c.Identify()) {
-        RestoreDefaultCursor();
+        classlib::BusyCursor::RestoreDefault();
         return false;
     }
     c.SetBlockCallback({});
