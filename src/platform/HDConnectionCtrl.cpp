@@ -5,10 +5,6 @@
 #include "classlib/Messages.h"
 #include "usb/Link.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -477,8 +473,8 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     // With -early 0 the wait processes no window messages.
     const bool processMessages = Early != 0;
     bool done = false;
-    if (processMessages && QCoreApplication::instance() != nullptr)
-        done = WaitProcessingMessages(ended, deadline);
+    if (processMessages && Thread)
+        done = Thread->WaitProcessingMessages(ended, deadline);
     else if (Thread)
         done = Thread->ServeCallsUntil(ended, deadline);
     else
@@ -491,31 +487,9 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     return &Data;
 }
 
-bool HDConnectionCtrl::WaitProcessingMessages(const std::function<bool()>& ended,
-                                              Clock::time_point deadline) {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QEventLoop* outer = std::exchange(waitLoop_, &loop);
-    while (!ended()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        timer.start(int(std::min<int64_t>(left.count(), INT32_MAX)));
-        // A non-zero code: the application is quitting, and a new loop would return at once.
-        if (loop.exec() != 0)
-            break;
-    }
-    waitLoop_ = outer;
-    return ended();
-}
-
 void HDConnectionCtrl::ReaderDone(uint64_t acquisition) {
     FinishAcquisitionOf(acquisition);
     doneNoticed_ = acquisition;
-    if (waitLoop_)
-        waitLoop_->quit();
 }
 
 void HDConnectionCtrl::FinishAcquisitionOf(uint64_t acquisition) {

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-class QEventLoop;
-
 namespace usb {
 class Link;
 }
@@ -144,8 +142,6 @@ private:
     // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
     using Clock = std::chrono::steady_clock;
-    // A nested event loop until the condition holds or the deadline passes.
-    bool WaitProcessingMessages(const std::function<bool()>& ended, Clock::time_point deadline);
     bool MoveRecord(CPlatformRecord::Bytes& record, bool write);
 
     std::ostream& log_;
@@ -153,5 +149,4 @@ private:
     uint64_t acquisition_ = 0;
     bool finished_ = true;
     uint64_t doneNoticed_ = 0;
-    QEventLoop* waitLoop_ = nullptr;
 };
