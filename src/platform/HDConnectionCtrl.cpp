@@ -185,11 +185,11 @@ bool HDConnectionCtrl::WriteFrame(const std::vector<uint8_t>& frame) {
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs) {
-    return ReadResponse(expectedLength, timeoutMs, false);
+    return ReadResponse(expectedLength, timeoutMs, ReplyTail::TakeAll);
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs,
-                                       bool streamFollows) {
+                                       ReplyTail tail) {
     ReplyText.clear();
     if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout)
         return Status = HDProtocol::ReplyNoCharacter;
@@ -211,8 +211,8 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
     // Behind the start reply the first sample block may follow at once: it is the reader's.
-    const uint32_t count =
-        std::min<uint32_t>(streamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
+    const uint32_t count = std::min<uint32_t>(tail == ReplyTail::StreamFollows ? expectedLength : queued,
+                                              uint32_t(Data.RxBuffer.size()));
     uint32_t read = 0;
     if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
         return Status = HDProtocol::ReplyReadFailed;
@@ -273,7 +273,7 @@ bool HDConnectionCtrl::StartAcquisition() {
     Status = HDProtocol::ReplyOk;
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Start)))
         return false;
-    if (ReadResponse(3, ReplyTimeout, true) != HDProtocol::ReplyOk)
+    if (ReadResponse(3, ReplyTimeout, ReplyTail::StreamFollows) != HDProtocol::ReplyOk)
         return false;
     acquisition_ = Data.BeginAcquisition();
     finished_ = false;
@@ -391,10 +391,10 @@ bool HDConnectionCtrl::WriteMemory(uint8_t address, uint8_t count, const uint8_t
 
 // --- The platform record ---
 
-bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, bool write) {
+bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, RecordMove move) {
     for (size_t address = 0; address < CPlatformRecord::Size; address += 8) {
         const auto count = uint8_t(std::min<size_t>(8, CPlatformRecord::Size - address));
-        const bool ok = write ? WriteMemory(uint8_t(address), count, record.data() + address)
+        const bool ok = move == RecordMove::Write ? WriteMemory(uint8_t(address), count, record.data() + address)
                               : ReadMemory(uint8_t(address), count, record.data() + address);
         if (!ok)
             return false;
@@ -403,7 +403,7 @@ bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, bool write) {
 }
 
 bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord::Bytes& record) {
-    return MoveRecord(record, false);
+    return MoveRecord(record, RecordMove::Read);
 }
 
 bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord& record) {
@@ -419,14 +419,14 @@ bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record)
     if (!ReadPlatformRecord(previous))
         return false;
     CPlatformRecord::Bytes wanted = record;
-    bool ok = MoveRecord(wanted, true);
+    bool ok = MoveRecord(wanted, RecordMove::Write);
     if (ok) {
         CPlatformRecord::Bytes stored{};
         ok = ReadPlatformRecord(stored) && stored == record;
     }
     if (!ok) {
         // Never leave a torn calibration behind: one attempt to restore what was there.
-        MoveRecord(previous, true);
+        MoveRecord(previous, RecordMove::Write);
         return false;
     }
     return true;

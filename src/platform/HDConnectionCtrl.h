@@ -132,8 +132,10 @@ public:
 
 private:
     void ResetEvents();
-    // With streamFollows only the reply's own bytes are taken, leaving what follows queued.
-    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows);
+    // What a reply wait takes from the queue: all of it, or (a sample stream follows the
+    // reply) the reply's own bytes only, leaving what follows queued.
+    enum class ReplyTail { TakeAll, StreamFollows };
+    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, ReplyTail tail);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
     // The reader thread's notice that the acquisition has reached its duration.
@@ -142,7 +144,8 @@ private:
     // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
     using Clock = std::chrono::steady_clock;
-    bool MoveRecord(CPlatformRecord::Bytes& record, bool write);
+    enum class RecordMove { Read, Write };
+    bool MoveRecord(CPlatformRecord::Bytes& record, RecordMove move);
 
     std::ostream& log_;
     std::unique_ptr<usb::Link> link_;

@@ -1,5 +1,7 @@
 #include "platform/PlatformConnection.h"
 
+#include "platform/SensorMeans.h"
+
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
@@ -15,25 +17,6 @@ CPlatformRecord record;
 
 constexpr int NotConnectedText = 6315;
 
-bool OpenWithOneRetry(HDConnectionCtrl& c) {
-    if (c.Open())
-        return true;
-    if (!c.CyclePort())
-        return false;
-    return c.Open();
-}
-
-// The channel mask of all sensors of the record; 0 for a count other than 3 or 4.
-uint8_t AllSensorsMask() {
-    switch (record.SensorCount) {
-    case 3:
-        return 7;
-    case 4:
-        return 15;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -68,8 +51,22 @@ CPlatformRecord& PlatformRecord() {
     return record;
 }
 
+bool OpenPlatform() {
+    HDConnectionCtrl& c = PlatformConnection();
+    if (c.Open())
+        return true;
+    if (!c.CyclePort())
+        return false;
+    return c.Open();
+}
+
+bool OpenAndIdentifyPlatform() {
+    HDConnectionCtrl& c = PlatformConnection();
+    return OpenPlatform() && c.ReadDeviceInfo() && c.Identify();
+}
+
 bool ConnectPlatform() {
-    if (OpenWithOneRetry(PlatformConnection()))
+    if (OpenPlatform())
         return true;
     classlib::ShowMessage(classlib::LoadStr(NotConnectedText));
     return false;
@@ -77,7 +74,7 @@ bool ConnectPlatform() {
 
 bool InitializePlatform() {
     HDConnectionCtrl& c = PlatformConnection();
-    if (!OpenWithOneRetry(c) || !c.ReadDeviceInfo() || !c.Identify()) {
+    if (!OpenAndIdentifyPlatform()) {
         classlib::BusyCursor::RestoreDefault();
         return false;
     }
@@ -93,14 +90,14 @@ bool InitializePlatform() {
 }
 
 int SetupJumpSampling() {
-    const uint8_t mask = AllSensorsMask();
+    const uint8_t mask = AllSensorsMask(record.SensorCount);
     if (mask == 0)
         return -1;
     return PlatformConnection().SetupSampling(1200, mask, 0, 0) ? 0 : -1;
 }
 
 int SetupCalibrationSampling() {
-    const uint8_t mask = AllSensorsMask();
+    const uint8_t mask = AllSensorsMask(record.SensorCount);
     if (mask == 0)
         return -1;
     return PlatformConnection().SetupSampling(100, mask, 0, 8) ? record.SensorCount : -1;
