@@ -211,8 +211,8 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
     // Behind the start reply the first sample block may follow at once: it is the reader's.
-    const uint32_t count = std::min<uint32_t>(tail == ReplyTail::StreamFollows ? expectedLength : queued,
-                                              uint32_t(Data.RxBuffer.size()));
+    const uint32_t count = std::min<uint32_t>(
+        tail == ReplyTail::StreamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
     uint32_t read = 0;
     if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
         return Status = HDProtocol::ReplyReadFailed;
@@ -394,8 +394,9 @@ bool HDConnectionCtrl::WriteMemory(uint8_t address, uint8_t count, const uint8_t
 bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, RecordMove move) {
     for (size_t address = 0; address < CPlatformRecord::Size; address += 8) {
         const auto count = uint8_t(std::min<size_t>(8, CPlatformRecord::Size - address));
-        const bool ok = move == RecordMove::Write ? WriteMemory(uint8_t(address), count, record.data() + address)
-                              : ReadMemory(uint8_t(address), count, record.data() + address);
+        const bool ok = move == RecordMove::Write
+                            ? WriteMemory(uint8_t(address), count, record.data() + address)
+                            : ReadMemory(uint8_t(address), count, record.data() + address);
         if (!ok)
             return false;
     }

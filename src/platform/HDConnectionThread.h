@@ -23,8 +23,8 @@ class Link;
 // Created (running) and destroyed by HDConnectionCtrl on the user-interface thread, which
 // stops it on every re-open and on its own destruction. Execute runs on the thread;
 // OnFirstBlock is called on the thread, OnBlock and OnDone on the user-interface thread through
-// a synchronised call (classlib::Synchronizer) while the thread waits. Every other member function runs
-// on the user-interface thread.
+// a synchronised call (classlib::Synchronizer) while the thread waits. Every other member function
+// runs on the user-interface thread.
 class HDConnectionThread {
 public:
     using BlockCallback = std::function<void(HDConnectionData&)>;

@@ -17,7 +17,6 @@ CPlatformRecord record;
 
 constexpr int NotConnectedText = 6315;
 
-
 } // namespace
 
 void CreatePlatformConnection() {

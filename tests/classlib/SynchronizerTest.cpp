@@ -98,8 +98,8 @@ TEST(Synchronizer, ServeUntilEndsWithTheConditionOrTheDeadline) {
             s.Call([&] { ++calls; });
     });
     EXPECT_TRUE(worker.synchronizer.ServeUntil([&] { return calls >= 3; }));
-    EXPECT_FALSE(worker.synchronizer.ServeUntil([] { return false; },
-                                                Synchronizer::Clock::now() + 20ms));
+    EXPECT_FALSE(
+        worker.synchronizer.ServeUntil([] { return false; }, Synchronizer::Clock::now() + 20ms));
     more = false;
 }
 

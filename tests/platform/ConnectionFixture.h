@@ -65,7 +65,8 @@ public:
     };
 
     SimulatedPlatformSetup() : SimulatedPlatformSetup(Setup()) {}
-    explicit SimulatedPlatformSetup(const Setup& setup) : SimulatedPlatformFixture(Platform(setup)) {
+    explicit SimulatedPlatformSetup(const Setup& setup)
+        : SimulatedPlatformFixture(Platform(setup)) {
         platform->SetNoise(0);
         auto simulated = std::make_unique<simulator::SimulatedLink>(platform);
         link = simulated.get();

@@ -20,8 +20,7 @@ using classlib::MessageButton;
 // The process-wide connection on a simulated platform.
 class ProcessConnectionTest : public testing_support::ProcessPlatformTest {
 protected:
-    ProcessConnectionTest()
-        : ProcessPlatformTest(3, SimulatedPlatformSetup::Speed) {}
+    ProcessConnectionTest() : ProcessPlatformTest(3, SimulatedPlatformSetup::Speed) {}
 
     int OpensLeft() const { return platform->CurrentFaults().openFails; }
 };
