@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace classlib {
 
 // Shows the hourglass for its lifetime, also when the work in between throws. Guards nest.
 // User-interface thread only; without a GUI application it does nothing.
 class BusyCursor {
 public:
-    BusyCursor()
-        : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (active_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor() {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-    }
+    BusyCursor();
+    ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+    // Takes every override cursor away, the hourglass of guards still alive included: the
+    // default cursor, after a failure that ends the work of whoever set one. Those guards then
+    // end without effect.
+    static void RestoreDefault();
 
 private:
     bool active_;

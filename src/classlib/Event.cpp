@@ -1,15 +1,7 @@
 #include "classlib/Event.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QThread>
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
-#include <exception>
 
 namespace classlib {
 
@@ -24,8 +16,6 @@ Event::Waiter* Event::FirstWaitingLocked() {
 
 void Event::ReleaseLocked(Waiter& waiter) {
     waiter.released = true;
-    if (waiter.wake)
-        waiter.wake();
 }
 
 void Event::Set() {
@@ -90,97 +80,10 @@ Event::WaitResult Event::Wait(int timeoutMs) {
     return signalled ? WaitResult::Signalled : WaitResult::Timeout;
 }
 
-Event::WaitResult Event::WaitProcessingMessages(int timeoutMs) {
-    if (!QCoreApplication::instance())
-        return Wait(timeoutMs);
-    QEventLoop loop;
-    QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
-    Waiter waiter;
-    // Called with the lock held, from any thread: only posts the loop's end.
-    waiter.wake = [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    };
-    std::list<Waiter*>::iterator place;
-    {
-        std::lock_guard lock(mutex_);
-        if (TakeLocked(nullptr))
-            return WaitResult::Signalled;
-        if (timeoutMs == 0)
-            return WaitResult::Timeout;
-        place = waiters_.insert(waiters_.end(), &waiter);
-    }
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    WaitResult result = WaitResult::Timeout;
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (TakeLocked(&waiter)) {
-                result = WaitResult::Signalled;
-                break;
-            }
-        }
-        if (deadline.hasExpired())
-            break;
-        if (!deadline.isForever())
-            timer.start(std::max<qint64>(1, deadline.remainingTime()));
-        // A non-zero code: the application is quitting, and a new loop would return at once.
-        if (loop.exec() != 0)
-            break;
-    }
-    std::lock_guard lock(mutex_);
-    waiters_.erase(place);
-    // A release that came after the last look is not lost.
-    if (waiter.released)
-        result = WaitResult::Signalled;
-    return result;
-}
-
 std::size_t Event::Waiting() const {
     std::lock_guard lock(mutex_);
     return std::size_t(std::count_if(waiters_.begin(), waiters_.end(),
                                      [](const Waiter* w) { return !w->released; }));
-}
-
-void Synchronize(const std::function<void()>& function) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        function();
-        return;
-    }
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            // An exception must not cross the event loop.
-            try {
-                function();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void JoinKeepingEventsFlowing(std::thread& thread) {
-    if (!thread.joinable())
-        return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        thread.join();
-        return;
-    }
-    // A helper joins, the user-interface thread processes events until it has.
-    Event joined(true);
-    std::thread joiner([&] {
-        thread.join();
-        joined.Set();
-    });
-    joined.WaitProcessingMessages(Event::Infinite);
-    joiner.join();
 }
 
 namespace {

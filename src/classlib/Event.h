@@ -9,7 +9,7 @@
 
 namespace classlib {
 
-// A waitable event, manual-reset or auto-reset, as the original platform's events.
+// A waitable event, manual-reset or auto-reset.
 //
 // Any thread may set, reset, pulse or wait. A manual-reset event stays signalled until Reset and
 // releases every waiter; an auto-reset event releases one waiter and is reset by that release.
@@ -32,10 +32,8 @@ public:
     void Pulse();
 
     // Waits until the event is signalled or the time (ms; Infinite for no limit) has passed.
+    // A wait that must keep windows going waits in classlib::Synchronizer instead.
     WaitResult Wait(int timeoutMs);
-    // The same, processing the thread's events meanwhile (a nested event loop), so that windows
-    // and queued calls go on. Without an application object it is a plain Wait.
-    WaitResult WaitProcessingMessages(int timeoutMs);
 
     // The number of threads waiting now.
     std::size_t Waiting() const;
@@ -43,7 +41,6 @@ public:
 private:
     struct Waiter {
         bool released = false;
-        std::function<void()> wake; // message waits: ends the nested event loop
     };
 
     // With the lock held: takes the signal if there is one for this waiter.
@@ -58,15 +55,6 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
 };
-
-// Runs the function on the user-interface thread and waits for it to finish; an exception it
-// throws is thrown again in the caller. Called on that thread, or without an application
-// object, it runs the function directly.
-void Synchronize(const std::function<void()>& function);
-
-// Joins the thread. On the user-interface thread the events go on meanwhile, so that a worker
-// inside Synchronize can finish instead of deadlocking.
-void JoinKeepingEventsFlowing(std::thread& thread);
 
 // Sleeps through the sleep function: the real one unless tests replaced it.
 void Sleep(int ms);

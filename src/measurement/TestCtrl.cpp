@@ -4,6 +4,7 @@
 #include "classlib/Event.h"
 #include "classlib/Messages.h"
 #include "platform/PlatformConnection.h"
+#include "platform/SensorMeans.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,13 +28,6 @@ uint32_t SamplesOf(const HDConnectionData& data, unsigned ms) {
     return uint32_t(data.SampleRate * ms) / 1000u;
 }
 
-// The samples the acquisition stored: none when it never stored one.
-uint32_t StoredSamples(const HDConnectionData& data) {
-    if (data.SampleIndex < 0)
-        return 0;
-    return std::min<uint32_t>(uint32_t(data.SampleIndex) + 1, uint32_t(data.Channels[0].size()));
-}
-
 } // namespace
 
 int TestCtrl::Initialize() {
@@ -43,15 +37,10 @@ int TestCtrl::Initialize() {
 
 bool TestCtrl::SensorMeans(const HDConnectionData& data, unsigned durationMs, double means[4]) {
     // Never beyond what the acquisition stored: a short acquisition averages what it has.
-    const uint32_t n = std::min(SamplesOf(data, durationMs), StoredSamples(data));
-    if (n == 0)
+    const auto averages = ::SensorMeans(data, SensorCount(), SamplesOf(data, durationMs));
+    if (!averages)
         return false;
-    for (int s = 0; s < SensorCount(); ++s) {
-        double sum = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            sum += data.Channels[size_t(s)][i];
-        means[s] = sum / n;
-    }
+    std::copy(averages->begin(), averages->end(), means);
     return true;
 }
 

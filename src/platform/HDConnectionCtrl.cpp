@@ -3,12 +3,7 @@
 #include "platform/HDProtocol.h"
 
 #include "classlib/Messages.h"
-#include "data/CKyvParameterCtrl.h"
 #include "usb/Link.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +16,12 @@ constexpr const char* ReceivedCaption = "[Platform -> PC]";
 
 } // namespace
 
-HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug)
-    : HDConnectionCtrl(std::move(link), debug, std::cerr) {}
+HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options)
+    : HDConnectionCtrl(std::move(link), options, std::cerr) {}
 
-HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug, std::ostream& log)
-    : Debug(debug), log_(log), link_(std::move(link)) {
+HDConnectionCtrl::HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options,
+                                   std::ostream& log)
+    : Debug(options.debug), Early(options.early), log_(log), link_(std::move(link)) {
     DebugWrite("Vudud Platform - Debugger\n");
 }
 
@@ -189,11 +185,11 @@ bool HDConnectionCtrl::WriteFrame(const std::vector<uint8_t>& frame) {
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs) {
-    return ReadResponse(expectedLength, timeoutMs, false);
+    return ReadResponse(expectedLength, timeoutMs, ReplyTail::TakeAll);
 }
 
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs,
-                                       bool streamFollows) {
+                                       ReplyTail tail) {
     ReplyText.clear();
     if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout)
         return Status = HDProtocol::ReplyNoCharacter;
@@ -215,8 +211,8 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
     // Behind the start reply the first sample block may follow at once: it is the reader's.
-    const uint32_t count =
-        std::min<uint32_t>(streamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
+    const uint32_t count = std::min<uint32_t>(
+        tail == ReplyTail::StreamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
     uint32_t read = 0;
     if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
         return Status = HDProtocol::ReplyReadFailed;
@@ -277,7 +273,7 @@ bool HDConnectionCtrl::StartAcquisition() {
     Status = HDProtocol::ReplyOk;
     if (!WriteFrame(HDProtocol::Frame(HDProtocol::Start)))
         return false;
-    if (ReadResponse(3, ReplyTimeout, true) != HDProtocol::ReplyOk)
+    if (ReadResponse(3, ReplyTimeout, ReplyTail::StreamFollows) != HDProtocol::ReplyOk)
         return false;
     acquisition_ = Data.BeginAcquisition();
     finished_ = false;
@@ -395,11 +391,12 @@ bool HDConnectionCtrl::WriteMemory(uint8_t address, uint8_t count, const uint8_t
 
 // --- The platform record ---
 
-bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, bool write) {
+bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, RecordMove move) {
     for (size_t address = 0; address < CPlatformRecord::Size; address += 8) {
         const auto count = uint8_t(std::min<size_t>(8, CPlatformRecord::Size - address));
-        const bool ok = write ? WriteMemory(uint8_t(address), count, record.data() + address)
-                              : ReadMemory(uint8_t(address), count, record.data() + address);
+        const bool ok = move == RecordMove::Write
+                            ? WriteMemory(uint8_t(address), count, record.data() + address)
+                            : ReadMemory(uint8_t(address), count, record.data() + address);
         if (!ok)
             return false;
     }
@@ -407,7 +404,7 @@ bool HDConnectionCtrl::MoveRecord(CPlatformRecord::Bytes& record, bool write) {
 }
 
 bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord::Bytes& record) {
-    return MoveRecord(record, false);
+    return MoveRecord(record, RecordMove::Read);
 }
 
 bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord& record) {
@@ -423,14 +420,14 @@ bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record)
     if (!ReadPlatformRecord(previous))
         return false;
     CPlatformRecord::Bytes wanted = record;
-    bool ok = MoveRecord(wanted, true);
+    bool ok = MoveRecord(wanted, RecordMove::Write);
     if (ok) {
         CPlatformRecord::Bytes stored{};
         ok = ReadPlatformRecord(stored) && stored == record;
     }
     if (!ok) {
         // Never leave a torn calibration behind: one attempt to restore what was there.
-        MoveRecord(previous, true);
+        MoveRecord(previous, RecordMove::Write);
         return false;
     }
     return true;
@@ -475,10 +472,10 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     // and the done callback has run.
     auto ended = [&] { return doneNoticed_ == acquisition; };
     // With -early 0 the wait processes no window messages.
-    const bool processMessages = CKyvParameterCtrl::Instance().EarlyValue != 0;
+    const bool processMessages = Early != 0;
     bool done = false;
-    if (processMessages && QCoreApplication::instance() != nullptr)
-        done = WaitProcessingMessages(ended, deadline);
+    if (processMessages && Thread)
+        done = Thread->WaitProcessingMessages(ended, deadline);
     else if (Thread)
         done = Thread->ServeCallsUntil(ended, deadline);
     else
@@ -491,31 +488,9 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     return &Data;
 }
 
-bool HDConnectionCtrl::WaitProcessingMessages(const std::function<bool()>& ended,
-                                              Clock::time_point deadline) {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QEventLoop* outer = std::exchange(waitLoop_, &loop);
-    while (!ended()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        timer.start(int(std::min<int64_t>(left.count(), INT32_MAX)));
-        // A non-zero code: the application is quitting, and a new loop would return at once.
-        if (loop.exec() != 0)
-            break;
-    }
-    waitLoop_ = outer;
-    return ended();
-}
-
 void HDConnectionCtrl::ReaderDone(uint64_t acquisition) {
     FinishAcquisitionOf(acquisition);
     doneNoticed_ = acquisition;
-    if (waitLoop_)
-        waitLoop_->quit();
 }
 
 void HDConnectionCtrl::FinishAcquisitionOf(uint64_t acquisition) {

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-class QEventLoop;
-
 namespace usb {
 class Link;
 }
@@ -46,10 +44,18 @@ public:
     // Buffer length of an acquisition without a duration.
     static constexpr uint32_t UnboundedSamples = 50000;
 
+    // What the command line says about the connection.
+    struct Options {
+        // -debug: every command frame and reply goes to the debug log.
+        bool debug = false;
+        // -early: 0 waits for an acquisition without processing window messages.
+        int early = 10;
+    };
+
     // The link is owned. With debug set the debug log (standard error unless a test gives
     // another stream) starts with the console's title line.
-    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug);
-    HDConnectionCtrl(std::unique_ptr<usb::Link> link, bool debug, std::ostream& log);
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options);
+    HDConnectionCtrl(std::unique_ptr<usb::Link> link, Options options, std::ostream& log);
     HDConnectionCtrl(const HDConnectionCtrl&) = delete;
     HDConnectionCtrl& operator=(const HDConnectionCtrl&) = delete;
     ~HDConnectionCtrl();
@@ -65,6 +71,7 @@ public:
     // Auto-reset; the link signals it when characters arrive.
     classlib::Event RxEvent{false};
     const bool Debug;
+    const int Early;
 
     // --- Opening and device information ---
     // Stops the reader thread, opens and configures device 0, registers the receive event and
@@ -125,8 +132,10 @@ public:
 
 private:
     void ResetEvents();
-    // With streamFollows only the reply's own bytes are taken, leaving what follows queued.
-    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows);
+    // What a reply wait takes from the queue: all of it, or (a sample stream follows the
+    // reply) the reply's own bytes only, leaving what follows queued.
+    enum class ReplyTail { TakeAll, StreamFollows };
+    uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, ReplyTail tail);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
     // The reader thread's notice that the acquisition has reached its duration.
@@ -135,14 +144,12 @@ private:
     // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
     using Clock = std::chrono::steady_clock;
-    // A nested event loop until the condition holds or the deadline passes.
-    bool WaitProcessingMessages(const std::function<bool()>& ended, Clock::time_point deadline);
-    bool MoveRecord(CPlatformRecord::Bytes& record, bool write);
+    enum class RecordMove { Read, Write };
+    bool MoveRecord(CPlatformRecord::Bytes& record, RecordMove move);
 
     std::ostream& log_;
     std::unique_ptr<usb::Link> link_;
     uint64_t acquisition_ = 0;
     bool finished_ = true;
     uint64_t doneNoticed_ = 0;
-    QEventLoop* waitLoop_ = nullptr;
 };

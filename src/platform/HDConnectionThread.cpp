@@ -28,8 +28,13 @@ void HDConnectionThread::WaitFor() {
 }
 
 bool HDConnectionThread::ServeCallsUntil(const std::function<bool()>& condition,
-                                         HDSynchronizer::Clock::time_point deadline) {
+                                         classlib::Synchronizer::Clock::time_point deadline) {
     return synchronizer_.ServeUntil(condition, deadline);
+}
+
+bool HDConnectionThread::WaitProcessingMessages(
+    const std::function<bool()>& condition, classlib::Synchronizer::Clock::time_point deadline) {
+    return synchronizer_.WaitProcessingMessages(condition, deadline);
 }
 
 void HDConnectionThread::SetOnBlock(BlockCallback callback) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/HDConnectionData.h"
-#include "platform/HDSynchronizer.h"
+
+#include "classlib/Synchronizer.h"
 
 #include <array>
 #include <atomic>
@@ -22,8 +23,8 @@ class Link;
 // Created (running) and destroyed by HDConnectionCtrl on the user-interface thread, which
 // stops it on every re-open and on its own destruction. Execute runs on the thread;
 // OnFirstBlock is called on the thread, OnBlock and OnDone on the user-interface thread through
-// a synchronised call (HDSynchronizer) while the thread waits. Every other member function runs
-// on the user-interface thread.
+// a synchronised call (classlib::Synchronizer) while the thread waits. Every other member function
+// runs on the user-interface thread.
 class HDConnectionThread {
 public:
     using BlockCallback = std::function<void(HDConnectionData&)>;
@@ -45,7 +46,10 @@ public:
     // Serves the thread's synchronised calls until the condition holds (true) or the deadline
     // passes (false), without processing window messages.
     bool ServeCallsUntil(const std::function<bool()>& condition,
-                         HDSynchronizer::Clock::time_point deadline);
+                         classlib::Synchronizer::Clock::time_point deadline);
+    // The same, processing window messages meanwhile.
+    bool WaitProcessingMessages(const std::function<bool()>& condition,
+                                classlib::Synchronizer::Clock::time_point deadline);
 
     // Callbacks; empty ones are never called. Set under the connection data's lock.
     void SetOnBlock(BlockCallback callback);
@@ -68,6 +72,6 @@ private:
     std::array<uint8_t, HDConnectionData::RxBufferSize> block_{};
     std::atomic<uint32_t> bytesRead_{0};
     std::atomic<bool> terminated_{false};
-    HDSynchronizer synchronizer_;
+    classlib::Synchronizer synchronizer_;
     std::thread thread_;
 };

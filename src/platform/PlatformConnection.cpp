@@ -1,14 +1,14 @@
 #include "platform/PlatformConnection.h"
 
+#include "platform/SensorMeans.h"
+
+#include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "data/CKyvParameterCtrl.h"
-#include "simulator/LinkFactory.h"
+#include "platform/LinkFactory.h"
 #include "usb/Link.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -17,43 +17,18 @@ CPlatformRecord record;
 
 constexpr int NotConnectedText = 6315;
 
-bool OpenWithOneRetry(HDConnectionCtrl& c) {
-    if (c.Open())
-        return true;
-    if (!c.CyclePort())
-        return false;
-    return c.Open();
-}
-
-void RestoreDefaultCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
-    while (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
-}
-
-// The channel mask of all sensors of the record; 0 for a count other than 3 or 4.
-uint8_t AllSensorsMask() {
-    switch (record.SensorCount) {
-    case 3:
-        return 7;
-    case 4:
-        return 15;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void CreatePlatformConnection() {
-    CreatePlatformConnection(simulator::CreateLink());
+    CreatePlatformConnection(CreateLink());
 }
 
 void CreatePlatformConnection(std::unique_ptr<usb::Link> link) {
     DestroyPlatformConnection();
-    connection = std::make_unique<HDConnectionCtrl>(std::move(link),
-                                                    CKyvParameterCtrl::Instance().DebugFlag);
+    const CKyvParameterCtrl& commandLine = CKyvParameterCtrl::Instance();
+    connection = std::make_unique<HDConnectionCtrl>(
+        std::move(link),
+        HDConnectionCtrl::Options{.debug = commandLine.DebugFlag, .early = commandLine.EarlyValue});
 }
 
 void DestroyPlatformConnection() {
@@ -75,8 +50,22 @@ CPlatformRecord& PlatformRecord() {
     return record;
 }
 
+bool OpenPlatform() {
+    HDConnectionCtrl& c = PlatformConnection();
+    if (c.Open())
+        return true;
+    if (!c.CyclePort())
+        return false;
+    return c.Open();
+}
+
+bool OpenAndIdentifyPlatform() {
+    HDConnectionCtrl& c = PlatformConnection();
+    return OpenPlatform() && c.ReadDeviceInfo() && c.Identify();
+}
+
 bool ConnectPlatform() {
-    if (OpenWithOneRetry(PlatformConnection()))
+    if (OpenPlatform())
         return true;
     classlib::ShowMessage(classlib::LoadStr(NotConnectedText));
     return false;
@@ -84,8 +73,8 @@ bool ConnectPlatform() {
 
 bool InitializePlatform() {
     HDConnectionCtrl& c = PlatformConnection();
-    if (!OpenWithOneRetry(c) || !c.ReadDeviceInfo() || !c.Identify()) {
-        RestoreDefaultCursor();
+    if (!OpenAndIdentifyPlatform()) {
+        classlib::BusyCursor::RestoreDefault();
         return false;
     }
     c.SetBlockCallback({});
@@ -100,14 +89,14 @@ bool InitializePlatform() {
 }
 
 int SetupJumpSampling() {
-    const uint8_t mask = AllSensorsMask();
+    const uint8_t mask = AllSensorsMask(record.SensorCount);
     if (mask == 0)
         return -1;
     return PlatformConnection().SetupSampling(1200, mask, 0, 0) ? 0 : -1;
 }
 
 int SetupCalibrationSampling() {
-    const uint8_t mask = AllSensorsMask();
+    const uint8_t mask = AllSensorsMask(record.SensorCount);
     if (mask == 0)
         return -1;
     return PlatformConnection().SetupSampling(100, mask, 0, 8) ? record.SensorCount : -1;

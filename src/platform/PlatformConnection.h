@@ -16,9 +16,11 @@ class Link;
 // and destroys it before the application object, which ends its reader thread. Everything here
 // runs on the user-interface thread.
 
-// Creates the connection on the link that PEXIL_DEVICE picks; -debug from the command line.
+// Creates the connection on the link that PEXIL_DEVICE picks (CreateLink); -debug and -early
+// from the command line.
 void CreatePlatformConnection();
-// Creates the connection on the given link (tests, tools); -debug from the command line.
+// Creates the connection on the given link (tests, tools); -debug and -early from the command
+// line.
 void CreatePlatformConnection(std::unique_ptr<usb::Link> link);
 // Destroys the connection and clears the record. Does nothing when none exists.
 void DestroyPlatformConnection();
@@ -31,12 +33,16 @@ bool PlatformConnectionExists();
 // for zero values a zero-point measurement has put there since.
 CPlatformRecord& PlatformRecord();
 
-// Opens the connection (after a failure: cycles the port and, when the driver accepts, opens
-// once more); shows "Platform not connected!" and returns false when that fails.
+// Opens the connection; after a failure cycles the port and, when the driver accepts, opens
+// once more. No message.
+bool OpenPlatform();
+// OpenPlatform, then reads the device information and identifies the platform. No message.
+bool OpenAndIdentifyPlatform();
+// OpenPlatform; shows "Platform not connected!" and returns false when that fails.
 bool ConnectPlatform();
-// Opens the connection with the same retry, reads the device information, identifies the
-// platform, clears the callbacks an earlier window left and reads the platform record into
-// PlatformRecord. No message on failure.
+// OpenAndIdentifyPlatform (the default cursor again when that fails), then clears the callbacks
+// an earlier window left and reads the platform record into PlatformRecord. No message on
+// failure.
 bool InitializePlatform();
 // 1200 samples per second on all sensors of the record: 0, or −1 when the record's sensor count
 // is neither 3 nor 4 (nothing sent) or the set-up fails.

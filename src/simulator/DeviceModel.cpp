@@ -151,7 +151,7 @@ std::optional<ReplyFault> DeviceModel::TakeFault(uint8_t code) {
 }
 
 void DeviceModel::Reply(std::vector<uint8_t> bytes, Clock::Duration at,
-                        const std::optional<ReplyFault>& f, bool zeroOffsets) {
+                        const std::optional<ReplyFault>& f, OnDelivery onDelivery) {
     if (f) {
         switch (f->kind) {
         case ReplyFault::Kind::NoReply:
@@ -170,11 +170,11 @@ void DeviceModel::Reply(std::vector<uint8_t> bytes, Clock::Duration at,
             break;
         }
     }
-    pending_.push_back({at, std::move(bytes), zeroOffsets});
+    pending_.push_back({at, std::move(bytes), onDelivery});
 }
 
 void DeviceModel::Nak(uint8_t code, Clock::Duration now) {
-    pending_.push_back({now, {FrameStart, uint8_t(code | 0x80), End}, false});
+    pending_.push_back({now, {FrameStart, uint8_t(code | 0x80), End}, OnDelivery::Nothing});
 }
 
 void DeviceModel::Execute(const std::vector<uint8_t>& frame, Clock::Duration now) {
@@ -188,106 +188,131 @@ void DeviceModel::Execute(const std::vector<uint8_t>& frame, Clock::Duration now
         return;
     }
     switch (code) {
-    case Identify: {
-        std::vector<uint8_t> r = {FrameStart,
-                                  Identify,
-                                  identity_.kind,
-                                  uint8_t(identity_.hardwareVersion >> 8),
-                                  uint8_t(identity_.hardwareVersion),
-                                  uint8_t(identity_.softwareVersion >> 8),
-                                  uint8_t(identity_.softwareVersion)};
-        r.push_back(Xor(&r[2], 5));
-        r.push_back(End);
-        Reply(r, now, fault);
-        return;
-    }
+    case Identify:
+        return OnIdentify(now, fault);
     case FirmwareMode:
-        if (mode_ == DeviceMode::Streaming)
-            EndStream(now);
-        mode_ = DeviceMode::Firmware;
-        loader_.Begin();
-        Reply({FrameStart, FirmwareMode, End}, now, fault);
-        return;
-    case SetupSampling: {
-        SamplingSetup s;
-        s.rate = uint16_t((frame[2] & 0x0F) << 8 | frame[3]);
-        s.mask = uint8_t(frame[2] >> 4);
-        s.divisor = uint8_t(frame[4] & 0x0F);
-        s.mode = uint8_t(frame[4] >> 4);
-        if (s.mask == 0 || s.EffectiveRate() == 0) {
-            Nak(code, now);
-            return;
-        }
-        setup_ = s; // a running stream keeps its own set-up until the next start
-        const auto spb = uint8_t(samplesPerBlock_);
-        Reply({FrameStart, SetupSampling, spb, spb, End}, now, fault);
-        return;
-    }
+        return OnFirmwareMode(now, fault);
+    case SetupSampling:
+        return OnSetupSampling(frame, now, fault);
     case StartStreaming:
-        if (mode_ != DeviceMode::Streaming)
-            Start(now);
-        Reply({FrameStart, StartStreaming, End}, now, fault);
-        return;
+        return OnStartStreaming(now, fault);
     case StopStreaming:
-        if (mode_ == DeviceMode::Streaming && !Stalled()) {
-            // The block in progress is finished first; the reply follows it.
-            stream_.stopPending = true;
-            stream_.stopFault = fault;
-            return;
-        }
-        if (mode_ == DeviceMode::Streaming)
-            EndStream(now);
-        Reply({FrameStart, StopStreaming, End}, now, fault);
-        return;
-    case AdcStatus: {
-        const uint8_t i = frame[2];
-        if (i > 3) {
-            Nak(code, now);
-            return;
-        }
-        const auto offset = uint32_t(source_.HardwareOffset(i)) & 0xFFFFFF;
-        const uint32_t gain = 0x5A0000u + 0x1111u * i;
-        std::vector<uint8_t> r = {
-            FrameStart,           AdcStatus,       faults_.adcFlags[i], uint8_t(offset >> 16),
-            uint8_t(offset >> 8), uint8_t(offset), uint8_t(gain >> 16), uint8_t(gain >> 8),
-            uint8_t(gain)};
-        r.push_back(Xor(&r[2], 7));
-        r.push_back(End);
-        Reply(r, now, fault);
-        return;
-    }
-    case WriteMemory: {
-        const uint8_t address = frame[2];
-        const uint8_t count = frame[3];
-        if (faults_.failedMemoryAddress == address || !memory_.Write(address, &frame[4], count)) {
-            Nak(code, now);
-            return;
-        }
-        Reply({FrameStart, WriteMemory, End}, now, fault);
-        return;
-    }
-    case ReadMemory: {
-        std::vector<uint8_t> data;
-        if (faults_.failedMemoryAddress == frame[2] || !memory_.Read(frame[2], frame[3], data)) {
-            Nak(code, now);
-            return;
-        }
-        std::vector<uint8_t> r(data.size() + 4);
-        r[0] = FrameStart;
-        r[1] = ReadMemory;
-        std::copy(data.begin(), data.end(), r.begin() + 2);
-        r[data.size() + 2] = Xor(data.data(), data.size());
-        r[data.size() + 3] = End;
-        Reply(r, now, fault);
-        return;
-    }
+        return OnStopStreaming(now, fault);
+    case AdcStatus:
+        return OnAdcStatus(frame, now, fault);
+    case WriteMemory:
+        return OnWriteMemory(frame, now, fault);
+    case ReadMemory:
+        return OnReadMemory(frame, now, fault);
     case ZeroCalibrate:
-        director_.OnZeroCommand();
-        Reply({FrameStart, ZeroCalibrate, End}, now + ZeroCalibrationTime, fault, true);
-        return;
+        return OnZeroCalibrate(now, fault);
     default:
         Nak(code, now);
     }
+}
+
+void DeviceModel::OnIdentify(Clock::Duration now, const std::optional<ReplyFault>& fault) {
+    std::vector<uint8_t> r = {FrameStart,
+                              Identify,
+                              identity_.kind,
+                              uint8_t(identity_.hardwareVersion >> 8),
+                              uint8_t(identity_.hardwareVersion),
+                              uint8_t(identity_.softwareVersion >> 8),
+                              uint8_t(identity_.softwareVersion)};
+    r.push_back(Xor(&r[2], 5));
+    r.push_back(End);
+    Reply(r, now, fault);
+}
+
+void DeviceModel::OnFirmwareMode(Clock::Duration now, const std::optional<ReplyFault>& fault) {
+    if (mode_ == DeviceMode::Streaming)
+        EndStream(now);
+    mode_ = DeviceMode::Firmware;
+    loader_.Begin();
+    Reply({FrameStart, FirmwareMode, End}, now, fault);
+}
+
+void DeviceModel::OnSetupSampling(const std::vector<uint8_t>& frame, Clock::Duration now,
+                                  const std::optional<ReplyFault>& fault) {
+    SamplingSetup s;
+    s.rate = uint16_t((frame[2] & 0x0F) << 8 | frame[3]);
+    s.mask = uint8_t(frame[2] >> 4);
+    s.divisor = uint8_t(frame[4] & 0x0F);
+    s.mode = uint8_t(frame[4] >> 4);
+    if (s.mask == 0 || s.EffectiveRate() == 0) {
+        Nak(SetupSampling, now);
+        return;
+    }
+    setup_ = s; // a running stream keeps its own set-up until the next start
+    const auto spb = uint8_t(samplesPerBlock_);
+    Reply({FrameStart, SetupSampling, spb, spb, End}, now, fault);
+}
+
+void DeviceModel::OnStartStreaming(Clock::Duration now, const std::optional<ReplyFault>& fault) {
+    if (mode_ != DeviceMode::Streaming)
+        Start(now);
+    Reply({FrameStart, StartStreaming, End}, now, fault);
+}
+
+void DeviceModel::OnStopStreaming(Clock::Duration now, const std::optional<ReplyFault>& fault) {
+    if (mode_ == DeviceMode::Streaming && !Stalled()) {
+        // The block in progress is finished first; the reply follows it.
+        stream_.stopPending = true;
+        stream_.stopFault = fault;
+        return;
+    }
+    if (mode_ == DeviceMode::Streaming)
+        EndStream(now);
+    Reply({FrameStart, StopStreaming, End}, now, fault);
+}
+
+void DeviceModel::OnAdcStatus(const std::vector<uint8_t>& frame, Clock::Duration now,
+                              const std::optional<ReplyFault>& fault) {
+    const uint8_t i = frame[2];
+    if (i > 3) {
+        Nak(AdcStatus, now);
+        return;
+    }
+    const auto offset = uint32_t(source_.HardwareOffset(i)) & 0xFFFFFF;
+    const uint32_t gain = 0x5A0000u + 0x1111u * i;
+    std::vector<uint8_t> r = {
+        FrameStart,           AdcStatus,       faults_.adcFlags[i], uint8_t(offset >> 16),
+        uint8_t(offset >> 8), uint8_t(offset), uint8_t(gain >> 16), uint8_t(gain >> 8),
+        uint8_t(gain)};
+    r.push_back(Xor(&r[2], 7));
+    r.push_back(End);
+    Reply(r, now, fault);
+}
+
+void DeviceModel::OnWriteMemory(const std::vector<uint8_t>& frame, Clock::Duration now,
+                                const std::optional<ReplyFault>& fault) {
+    const uint8_t address = frame[2];
+    const uint8_t count = frame[3];
+    if (faults_.failedMemoryAddress == address || !memory_.Write(address, &frame[4], count)) {
+        Nak(WriteMemory, now);
+        return;
+    }
+    Reply({FrameStart, WriteMemory, End}, now, fault);
+}
+
+void DeviceModel::OnReadMemory(const std::vector<uint8_t>& frame, Clock::Duration now,
+                               const std::optional<ReplyFault>& fault) {
+    std::vector<uint8_t> data;
+    if (faults_.failedMemoryAddress == frame[2] || !memory_.Read(frame[2], frame[3], data)) {
+        Nak(ReadMemory, now);
+        return;
+    }
+    std::vector<uint8_t> r = {FrameStart, ReadMemory};
+    r.insert(r.end(), data.begin(), data.end());
+    r.push_back(Xor(data.data(), data.size()));
+    r.push_back(End);
+    Reply(r, now, fault);
+}
+
+void DeviceModel::OnZeroCalibrate(Clock::Duration now, const std::optional<ReplyFault>& fault) {
+    director_.OnZeroCommand();
+    Reply({FrameStart, ZeroCalibrate, End}, now + ZeroCalibrationTime, fault,
+          OnDelivery::ZeroOffsets);
 }
 
 void DeviceModel::Start(Clock::Duration now) {
@@ -377,7 +402,7 @@ void DeviceModel::Pump(Clock::Duration now) {
             return;
         Pending p = std::move(*next);
         pending_.erase(next);
-        if (p.zeroOffsets)
+        if (p.onDelivery == OnDelivery::ZeroOffsets)
             source_.ZeroOffsets();
         Emit(p.due, p.bytes);
     }

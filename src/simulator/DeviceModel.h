@@ -85,21 +85,38 @@ private:
         bool stopPending = false;
         std::optional<ReplyFault> stopFault;
     };
+    // What the device does when a queued reply goes out.
+    enum class OnDelivery { Nothing, ZeroOffsets };
     struct Pending {
         Clock::Duration due{};
         std::vector<uint8_t> bytes;
-        bool zeroOffsets = false;
+        OnDelivery onDelivery = OnDelivery::Nothing;
     };
 
     void HandleCommands(Clock::Duration now);
     void HandleFirmware(Clock::Duration now);
+    // One whole, well-formed command frame: refused when a fault says so, else its handler.
     void Execute(const std::vector<uint8_t>& frame, Clock::Duration now);
+    // The commands, one handler each: act, then queue the reply (spoilt as the fault says).
+    void OnIdentify(Clock::Duration now, const std::optional<ReplyFault>& fault);
+    void OnFirmwareMode(Clock::Duration now, const std::optional<ReplyFault>& fault);
+    void OnSetupSampling(const std::vector<uint8_t>& frame, Clock::Duration now,
+                         const std::optional<ReplyFault>& fault);
+    void OnStartStreaming(Clock::Duration now, const std::optional<ReplyFault>& fault);
+    void OnStopStreaming(Clock::Duration now, const std::optional<ReplyFault>& fault);
+    void OnAdcStatus(const std::vector<uint8_t>& frame, Clock::Duration now,
+                     const std::optional<ReplyFault>& fault);
+    void OnWriteMemory(const std::vector<uint8_t>& frame, Clock::Duration now,
+                       const std::optional<ReplyFault>& fault);
+    void OnReadMemory(const std::vector<uint8_t>& frame, Clock::Duration now,
+                      const std::optional<ReplyFault>& fault);
+    void OnZeroCalibrate(Clock::Duration now, const std::optional<ReplyFault>& fault);
     void Start(Clock::Duration now);
     void EndStream(Clock::Duration at);
     std::optional<ReplyFault> TakeFault(uint8_t code);
     // Queues a reply for `at`, spoilt as the fault says (a refusal is handled by the caller).
     void Reply(std::vector<uint8_t> bytes, Clock::Duration at, const std::optional<ReplyFault>& f,
-               bool zeroOffsets = false);
+               OnDelivery onDelivery = OnDelivery::Nothing);
     void Nak(uint8_t code, Clock::Duration now);
     bool Stalled() const;
     Clock::Duration BlockDue(uint32_t block) const;

@@ -1,5 +1,6 @@
 #include "classlib/BusyCursor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,21 @@ TEST(BusyCursor, RestoresTheCursorOfBeforeAlsoWhenTheWorkThrows) {
     EXPECT_EQ(Override()->shape(), Qt::CrossCursor);
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(Override(), nullptr);
+}
+
+TEST(BusyCursor, RestoreDefaultTakesEveryOverrideAwayAndLiveGuardsEndQuietly) {
+    {
+        classlib::BusyCursor outer;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+        classlib::BusyCursor inner;
+        classlib::BusyCursor::RestoreDefault();
+        EXPECT_EQ(Override(), nullptr);
+    }
+    // The guards that outlived it found nothing left to take away.
+    EXPECT_EQ(Override(), nullptr);
+    classlib::BusyCursor after;
+    ASSERT_NE(Override(), nullptr);
+    EXPECT_EQ(Override()->shape(), Qt::WaitCursor);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 // The main of every test executable: one QApplication on the offscreen platform, temporary
 // configuration and data folders, and the scripted message responder.
 
+#include "common/ScratchFolders.h"
 #include "common/ScriptedResponder.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,14 +28,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    // Nothing a test writes may reach the user's own settings or database.
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-tests-XXXXXX");
-    const std::string root = scratch.path().toStdString();
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    QDir().mkpath(scratch.path() + "/config");
-    QDir().mkpath(scratch.path() + "/data");
-
+    testing_support::ScratchFolders folders;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ResponderCheck);

@@ -1,6 +1,6 @@
 #include "measurement/TestCtrl.h"
 
-#include "ProcessPlatform.h"
+#include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace measurement_testing;
 using classlib::MessageButton;
 using simulator::ReplyFault;
 
@@ -22,8 +21,10 @@ constexpr double Gravity = 9.81;
 constexpr uint8_t StartCode = 0x04;
 constexpr uint8_t WriteMemoryCode = 0x08;
 
-class TestCtrlTest : public ProcessPlatformTest {
+class TestCtrlTest : public testing_support::ProcessPlatformTest {
 protected:
+    TestCtrlTest() : ProcessPlatformTest(11, 20) {}
+
     // What a test window does when it opens, after the zero window's pre-calibration.
     void Prepare() {
         platform->SetPersonMass(Mass);

@@ -2,7 +2,6 @@
 
 #include "classlib/Messages.h"
 #include "common/ScriptedResponder.h"
-#include "data/CKyvParameterCtrl.h"
 
 #include <QThread>
 #include <QTimer>
@@ -43,15 +42,11 @@ struct AcquisitionCase {
     int early;         // the -early value: 0 waits without processing window messages
 };
 
-class AcquireAndWaitTest : public testing::TestWithParam<AcquisitionCase> {
-protected:
-    void TearDown() override { CKyvParameterCtrl::Instance().EarlyValue = 10; }
-};
+class AcquireAndWaitTest : public testing::TestWithParam<AcquisitionCase> {};
 
 TEST_P(AcquireAndWaitTest, ReturnsTheWholeAcquisitionAfterStopAndDone) {
     const AcquisitionCase& c = GetParam();
-    CKyvParameterCtrl::Instance().EarlyValue = c.early;
-    SimulatedPlatformSetup setup(c.sensors);
+    SimulatedPlatformSetup setup(SimulatedPlatformSetup::Setup().Sensors(c.sensors).Early(c.early));
     HDConnectionCtrl& connection = *setup.connection;
     setup.platform->SetSamplesPerBlock(c.samplesPerBlock);
     ASSERT_TRUE(connection.Open());
@@ -126,7 +121,7 @@ TEST(StartReply, AFirstBlockRightBehindItIsLeftToTheReader) {
     simulator::SimulatedPlatform::Options options;
     options.speed = SimulatedPlatformSetup::Speed;
     auto platform = std::make_shared<simulator::SimulatedPlatform>(options);
-    HDConnectionCtrl connection(std::make_unique<LateHostLink>(platform), false);
+    HDConnectionCtrl connection(std::make_unique<LateHostLink>(platform), {});
     ASSERT_TRUE(connection.Open());
     ASSERT_TRUE(connection.SetupSampling(1200, 15, 0, 0));
     HDConnectionData* data = connection.AcquireAndWait(100);
@@ -202,7 +197,7 @@ TEST_F(ConnectionTest, FinishAcquisitionAbortsAnUnboundedAcquisition) {
 // Slow blocks at real speed: the block in progress and the acknowledgement come well after the
 // stop command, and must not be left for the next command's reply.
 TEST(StopCommand, WaitsForTheBlockInProgress) {
-    SimulatedPlatformSetup setup(4, false, {}, 1);
+    SimulatedPlatformSetup setup(SimulatedPlatformSetup::Setup().RealSpeed());
     HDConnectionCtrl& connection = *setup.connection;
     setup.platform->SetSamplesPerBlock(20); // a block each 200 ms
     ASSERT_TRUE(connection.Open());
@@ -268,20 +263,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](simulator::Faults& f) { f.shortBlock = simulator::BlockFault{2}; }, 29}),
     [](const testing::TestParamInfo<BrokenStream>& info) { return info.param.name; });
 
-TEST_F(ConnectionTest, AcquisitionThatNeverEndsTimesOut) {
-    platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
-    ASSERT_TRUE(connection->SetupSampling(1200, 15, 0, 0));
+TEST(AcquisitionTimeout, AcquisitionThatNeverEndsTimesOut) {
     struct Case {
         int early;
         const char* message;
     } cases[] = {{10, "Timeout occured"}, {0, "Timeout occured!"}};
     for (const Case& c : cases) {
-        CKyvParameterCtrl::Instance().EarlyValue = c.early;
+        SimulatedPlatformSetup setup(SimulatedPlatformSetup::Setup().Early(c.early));
+        ASSERT_TRUE(setup.connection->Open());
+        setup.platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
+        ASSERT_TRUE(setup.connection->SetupSampling(1200, 15, 0, 0));
         testing_support::Responder().Answer(classlib::MessageButton::Ok);
-        EXPECT_EQ(connection->AcquireAndWait(1), nullptr);
+        EXPECT_EQ(setup.connection->AcquireAndWait(1), nullptr);
         EXPECT_EQ(testing_support::Responder().ShownTexts().back(), c.message);
     }
-    CKyvParameterCtrl::Instance().EarlyValue = 10;
 }
 
 TEST_F(ConnectionTest, AFailedStartReturnsNoDataAndNoMessage) {

@@ -3,8 +3,8 @@
 #include "platform/HDConnectionCtrl.h"
 
 #include "classlib/Event.h"
+#include "common/SimulatedPlatformFixture.h"
 #include "simulator/SimulatedLink.h"
-#include "simulator/SimulatedPlatform.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +18,7 @@
 
 namespace platform_testing {
 
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 
 // Processes the user-interface thread's events until the condition holds; a generous bound
 // turns a hang into a failure.
@@ -42,26 +42,37 @@ inline void Settle() {
     }
 }
 
-// A simulated platform paced by the steady clock at a raised speed, and a connection on it.
-// The fixed pauses (the wait after a port cycle) go through the replaced sleep and are only
-// recorded.
-class SimulatedPlatformSetup {
+// A simulated platform paced by the steady clock at a raised speed, and a connection of the
+// test's own on it. The fixed pauses (the wait after a port cycle) go through the replaced sleep
+// and are only recorded.
+class SimulatedPlatformSetup : public testing_support::SimulatedPlatformFixture {
 public:
     static constexpr double Speed = 10;
 
-    explicit SimulatedPlatformSetup(int sensors = 4, bool debug = false,
-                                    simulator::DeviceIdentity identity = {}, double speed = Speed) {
-        simulator::SimulatedPlatform::Options options;
-        options.sensorCount = sensors;
-        options.speed = speed;
-        options.seed = 7;
-        options.identity = identity;
-        platform = std::make_shared<simulator::SimulatedPlatform>(options);
-        platform->Recorder().SetEnabled(true);
+    // What a test changes of the defaults, named: Setup().Sensors(3).Early(0).
+    struct Setup {
+        int sensors = 4;
+        bool debug = false;
+        int early = 10; // the -early value: 0 waits without processing window messages
+        simulator::DeviceIdentity identity = {};
+        double speed = Speed;
+
+        Setup& Sensors(int n) { return sensors = n, *this; }
+        Setup& Debug() { return debug = true, *this; }
+        Setup& Early(int value) { return early = value, *this; }
+        Setup& Identity(simulator::DeviceIdentity value) { return identity = value, *this; }
+        Setup& RealSpeed() { return speed = 1, *this; }
+    };
+
+    SimulatedPlatformSetup() : SimulatedPlatformSetup(Setup()) {}
+    explicit SimulatedPlatformSetup(const Setup& setup)
+        : SimulatedPlatformFixture(Platform(setup)) {
         platform->SetNoise(0);
         auto simulated = std::make_unique<simulator::SimulatedLink>(platform);
         link = simulated.get();
-        connection = std::make_unique<HDConnectionCtrl>(std::move(simulated), debug, log);
+        connection = std::make_unique<HDConnectionCtrl>(
+            std::move(simulated),
+            HDConnectionCtrl::Options{.debug = setup.debug, .early = setup.early}, log);
         classlib::SetSleepFunction([this](int ms) { sleeps.push_back(ms); });
     }
     ~SimulatedPlatformSetup() {
@@ -69,31 +80,20 @@ public:
         classlib::SetSleepFunction({});
     }
 
-    // The frames the host wrote since the recorder was last cleared.
-    std::vector<Bytes> Sent() const {
-        std::vector<Bytes> frames;
-        for (const auto& f : platform->Recorder().Frames(simulator::WireFrame::Direction::ToDevice))
-            frames.push_back(f.bytes);
-        return frames;
-    }
-
-    void AddReplyFault(simulator::ReplyFault::Kind kind, uint8_t code, int bytes = 1,
-                       int times = 1) {
-        platform->ChangeFaults([=](simulator::Faults& f) {
-            simulator::ReplyFault r;
-            r.kind = kind;
-            r.code = code;
-            r.bytes = bytes;
-            r.times = times;
-            f.replies.push_back(r);
-        });
-    }
-
     std::ostringstream log;
-    std::shared_ptr<simulator::SimulatedPlatform> platform;
     simulator::SimulatedLink* link = nullptr; // owned by the connection
     std::unique_ptr<HDConnectionCtrl> connection;
     std::vector<int> sleeps;
+
+private:
+    static Options Platform(const Setup& setup) {
+        Options options;
+        options.sensorCount = setup.sensors;
+        options.speed = setup.speed;
+        options.seed = 7;
+        options.identity = setup.identity;
+        return options;
+    }
 };
 
 // The set-up as a test fixture, with the connection opened.

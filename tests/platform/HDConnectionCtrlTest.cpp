@@ -114,7 +114,7 @@ TEST_F(ConnectionTest, CommandFramesByteForByte) {
 }
 
 TEST_F(ConnectionTest, IdentifyDecodesVersionsAndKind) {
-    SimulatedPlatformSetup other(4, false, {0xC3, 0x0110, 0x2035});
+    SimulatedPlatformSetup other(SimulatedPlatformSetup::Setup().Identity({0xC3, 0x0110, 0x2035}));
     ASSERT_TRUE(other.connection->Open());
     ASSERT_TRUE(other.connection->Identify());
     const TFtDevice& d = other.connection->Data.Device;
@@ -214,7 +214,7 @@ TEST_F(ConnectionTest, AFailedWriteKeepsTheLastStatus) {
 }
 
 TEST(ConnectionDebugLog, DumpsCommandsAndRepliesButNoSampleBlocks) {
-    SimulatedPlatformSetup setup(4, true);
+    SimulatedPlatformSetup setup(SimulatedPlatformSetup::Setup().Debug());
     HDConnectionCtrl& c = *setup.connection;
     ASSERT_TRUE(c.Open());
     ASSERT_TRUE(c.Identify());
@@ -234,7 +234,7 @@ TEST(ConnectionDebugLog, DumpsCommandsAndRepliesButNoSampleBlocks) {
 }
 
 TEST(ConnectionDebugLog, NothingIsWrittenWithoutDebug) {
-    SimulatedPlatformSetup setup(4, false);
+    SimulatedPlatformSetup setup;
     ASSERT_TRUE(setup.connection->Open());
     ASSERT_TRUE(setup.connection->Identify());
     setup.connection->DebugWrite("text");

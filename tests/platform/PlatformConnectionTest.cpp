@@ -3,6 +3,7 @@
 #include "platform/PlatformConnection.h"
 
 #include "classlib/Exception.h"
+#include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
 #include "data/CKyvParameterCtrl.h"
 
@@ -17,32 +18,11 @@ using namespace platform_testing;
 using classlib::MessageButton;
 
 // The process-wide connection on a simulated platform.
-class ProcessConnectionTest : public testing::Test {
+class ProcessConnectionTest : public testing_support::ProcessPlatformTest {
 protected:
-    void SetUp() override {
-        simulator::SimulatedPlatform::Options options;
-        options.speed = SimulatedPlatformSetup::Speed;
-        options.seed = 3;
-        platform = std::make_shared<simulator::SimulatedPlatform>(options);
-        platform->Recorder().SetEnabled(true);
-        CreatePlatformConnection(std::make_unique<simulator::SimulatedLink>(platform));
-        classlib::SetSleepFunction([this](int ms) { sleeps.push_back(ms); });
-    }
-    void TearDown() override {
-        DestroyPlatformConnection();
-        classlib::SetSleepFunction({});
-    }
+    ProcessConnectionTest() : ProcessPlatformTest(3, SimulatedPlatformSetup::Speed) {}
 
-    std::vector<Bytes> Sent() const {
-        std::vector<Bytes> frames;
-        for (const auto& f : platform->Recorder().Frames(simulator::WireFrame::Direction::ToDevice))
-            frames.push_back(f.bytes);
-        return frames;
-    }
     int OpensLeft() const { return platform->CurrentFaults().openFails; }
-
-    std::shared_ptr<simulator::SimulatedPlatform> platform;
-    std::vector<int> sleeps;
 };
 
 TEST_F(ProcessConnectionTest, ConnectsAtOnceWhenThePlatformIsThere) {
@@ -132,6 +112,14 @@ TEST_F(ProcessConnectionTest, DebugComesFromTheCommandLine) {
     EXPECT_TRUE(PlatformConnection().Debug);
     DestroyPlatformConnection();
     EXPECT_FALSE(PlatformConnectionExists());
+}
+
+TEST_F(ProcessConnectionTest, EarlyComesFromTheCommandLine) {
+    EXPECT_EQ(PlatformConnection().Early, 10);
+    CKyvParameterCtrl::Instance().EarlyValue = 0;
+    CreatePlatformConnection(std::make_unique<simulator::SimulatedLink>(platform));
+    CKyvParameterCtrl::Instance().EarlyValue = 10;
+    EXPECT_EQ(PlatformConnection().Early, 0);
 }
 
 TEST_F(ProcessConnectionTest, InitializeClearsTheCallbacksOfAnEarlierWindow) {

@@ -14,15 +14,13 @@ class FaultTest : public SimulatorFixture {
 protected:
     void Inject(const std::function<void(Faults&)>& change) { platform->ChangeFaults(change); }
     void InjectReply(ReplyFault::Kind kind, uint8_t code, int times = 1, int bytes = 1) {
-        Inject([=](Faults& f) {
-            ReplyFault r;
-            r.kind = kind;
-            r.code = code;
-            r.times = times;
-            r.bytes = bytes;
-            r.delayMs = 1500;
-            f.replies.push_back(r);
-        });
+        ReplyFault r;
+        r.kind = kind;
+        r.code = code;
+        r.times = times;
+        r.bytes = bytes;
+        r.delayMs = 1500;
+        AddReplyFault(r);
     }
     const Bytes identify = {0x7F, 0x01, 0xFE};
 };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/SimulatedPlatformFixture.h"
 #include "simulator/ManualTime.h"
 #include "simulator/SimulatedLink.h"
-#include "simulator/SimulatedPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,19 @@
 
 namespace simulator_testing {
 
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 using namespace std::chrono_literals;
 
 // A simulated platform on an injected clock behind an open link: nothing moves until the test
 // advances time, so every byte and every block can be checked exactly.
-class SimulatorFixture : public testing::Test {
+class SimulatorFixture : public testing::Test, public testing_support::SimulatedPlatformFixture {
 protected:
     explicit SimulatorFixture(int sensors = 4) {
-        simulator::SimulatedPlatform::Options options;
+        Options options;
         options.sensorCount = sensors;
         options.timeSource = time.Source();
         options.seed = 11;
-        platform = std::make_shared<simulator::SimulatedPlatform>(options);
-        platform->Recorder().SetEnabled(true);
+        Create(options);
         link = std::make_unique<simulator::SimulatedLink>(platform);
         EXPECT_EQ(link->Open(0), usb::Status::Ok);
         EXPECT_EQ(link->SetEventNotification(usb::Link::EventRxChar, [this] { ++notified; }),
@@ -76,7 +75,6 @@ protected:
     }
 
     simulator::ManualTime time;
-    std::shared_ptr<simulator::SimulatedPlatform> platform;
     std::unique_ptr<simulator::SimulatedLink> link;
     std::atomic<int> notified{0};
 };

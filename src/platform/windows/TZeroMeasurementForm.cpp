@@ -6,6 +6,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "platform/PlatformConnection.h"
+#include "platform/SensorMeans.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -125,12 +126,8 @@ void TZeroMeasurementForm::ZeroTimerTimer() {
 }
 
 bool TZeroMeasurementForm::SetupZeroSampling() {
-    uint8_t mask = 0;
-    if (record_.SensorCount == 3)
-        mask = 7;
-    else if (record_.SensorCount == 4)
-        mask = 15;
-    else
+    const uint8_t mask = AllSensorsMask(record_.SensorCount);
+    if (mask == 0)
         return false;
     return PlatformConnection().SetupSampling(1200, mask, 0, 0);
 }
@@ -138,7 +135,7 @@ bool TZeroMeasurementForm::SetupZeroSampling() {
 void TZeroMeasurementForm::OKButtonClick() {
     HDConnectionCtrl& connection = PlatformConnection();
     if (!connection.ReadPlatformRecord(record_) || !SetupZeroSampling()) {
-        if (!Reconnect(true, true, false)) {
+        if (!Reconnect(SetUpSampling | Precalibrate)) {
             Fail(classlib::LoadStr(SetupFailedText) + "\n\n" + classlib::LoadStr(NotConnectedText));
             return;
         }
@@ -149,12 +146,12 @@ void TZeroMeasurementForm::OKButtonClick() {
 }
 
 void TZeroMeasurementForm::StartZeroMeasurement() {
-    if (!PlatformConnection().PrecalibrateZero() && !Reconnect(true, true, false)) {
+    if (!PlatformConnection().PrecalibrateZero() && !Reconnect(SetUpSampling | Precalibrate)) {
         Fail(classlib::LoadStr(PrecalibrationFailedText));
         return;
     }
     ZeroTimer->start();
-    if (!StartMeasurement() && !Reconnect(true, true, true)) {
+    if (!StartMeasurement() && !Reconnect(SetUpSampling | Precalibrate | Measure)) {
         Fail(classlib::LoadStr(MeasurementFailedText));
         return;
     }
@@ -177,21 +174,17 @@ void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& data) {
     MeasurementTimer->stop();
     HDConnectionCtrl& connection = PlatformConnection();
     connection.SetDoneCallback({});
-    const int sensors = std::clamp<int>(record_.SensorCount, 0, HDConnectionData::MaxChannels);
-    const int64_t stored =
-        std::min<int64_t>(int64_t(data.SampleIndex) + 1, int64_t(data.Channels[0].size()));
-    if (stored <= 0) {
+    // Every stored sample counts: the integer part of each sensor's mean.
+    const auto means = SensorMeans(data, record_.SensorCount);
+    if (!means) {
         Fail(classlib::LoadStr(MeasurementFailedText));
         return;
     }
+    const int sensors = std::clamp<int>(record_.SensorCount, 0, HDConnectionData::MaxChannels);
     bool unplaced = false;
     for (int i = 0; i < sensors; ++i) {
-        const auto& samples = data.Channels[size_t(i)];
-        uint64_t sum = 0;
-        for (int64_t k = 0; k < stored; ++k)
-            sum += samples[size_t(k)];
         CPlatformSensor& sensor = record_.Sensors[size_t(i)];
-        sensor.Zero = uint16_t(sum / uint64_t(stored));
+        sensor.Zero = uint16_t((*means)[size_t(i)]);
         if (sensor.X == 0 && sensor.Y == 0)
             unplaced = true;
     }
@@ -211,21 +204,20 @@ void TZeroMeasurementForm::MeasurementTimerTimer() {
     Fail(classlib::LoadStr(MeasurementFailedText));
 }
 
-bool TZeroMeasurementForm::Reconnect(bool setup, bool precalibrate, bool measure) {
+bool TZeroMeasurementForm::Reconnect(unsigned steps) {
     classlib::BusyCursor busy;
     HDConnectionCtrl& connection = PlatformConnection();
-    const bool opened = connection.Open() || (connection.CyclePort() && connection.Open());
-    if (!opened || !connection.ReadDeviceInfo() || !connection.Identify())
+    if (!OpenAndIdentifyPlatform())
         return false;
     RegisterIgnoringCallbacks();
     if (!connection.ReadPlatformRecord(record_))
         return false;
     classlib::Sleep(ReconnectPauseMs);
-    if (setup && !SetupZeroSampling())
+    if ((steps & SetUpSampling) && !SetupZeroSampling())
         return false;
-    if (precalibrate && !connection.PrecalibrateZero())
+    if ((steps & Precalibrate) && !connection.PrecalibrateZero())
         return false;
-    if (measure && !StartMeasurement())
+    if ((steps & Measure) && !StartMeasurement())
         return false;
     return true;
 }

@@ -74,7 +74,11 @@ private:
     // Registers ZeroMeasured as the done callback and starts the 2000 ms acquisition.
     bool StartMeasurement();
     void ZeroMeasured(HDConnectionData& data);
-    bool Reconnect(bool setup, bool precalibrate, bool measure);
+    // What Reconnect does after reading the record again, in this order.
+    enum ReconnectStep : unsigned { SetUpSampling = 1, Precalibrate = 2, Measure = 4 };
+    // Opens (with one retry) and identifies the platform, registers the ignoring callbacks,
+    // reads the record, waits 1000 ms and runs the steps; false at the first failure.
+    bool Reconnect(unsigned steps);
     // Shows the message and closes with Cancel.
     void Fail(const std::string& message);
     void Close(int result);

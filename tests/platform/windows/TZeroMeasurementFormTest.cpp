@@ -1,10 +1,7 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 
-#include "classlib/Event.h"
+#include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
-#include "platform/PlatformConnection.h"
-#include "simulator/SimulatedLink.h"
-#include "simulator/SimulatedPlatform.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -26,7 +23,7 @@ namespace {
 
 using classlib::MessageButton;
 using simulator::ReplyFault;
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 
 constexpr uint8_t SetupCode = 0x03, StartCode = 0x04, WriteMemoryCode = 0x08,
                   PrecalibrateCode = 0x0A;
@@ -37,23 +34,9 @@ const char* const MeasurementFailed = "Failed to measure Zero Values!";
 
 // The process-wide connection on a simulated platform, connected as at program start, whose
 // memory holds zero values that have drifted away from the sensors' true ones.
-class ZeroWindowTest : public testing::Test {
+class ZeroWindowTest : public testing_support::ProcessPlatformTest {
 protected:
-    void CreatePlatform(int sensors) {
-        simulator::SimulatedPlatform::Options options;
-        options.sensorCount = sensors;
-        options.speed = 10;
-        options.seed = 5;
-        platform = std::make_shared<simulator::SimulatedPlatform>(options);
-        platform->Recorder().SetEnabled(true);
-        CreatePlatformConnection(std::make_unique<simulator::SimulatedLink>(platform));
-        classlib::SetSleepFunction([this](int ms) { sleeps.push_back(ms); });
-    }
-    void SetUp() override { CreatePlatform(4); }
-    void TearDown() override {
-        DestroyPlatformConnection();
-        classlib::SetSleepFunction({});
-    }
+    ZeroWindowTest() : ProcessPlatformTest(5, 10) {}
 
     // Connects, stores the record with zeros `drift` below the true ones (changed further by
     // `change`) and forgets the frames sent so far.
@@ -74,17 +57,6 @@ protected:
         std::copy_n(memory.begin(), bytes.size(), bytes.begin());
         return CPlatformRecord::FromBytes(bytes);
     }
-    std::vector<Bytes> Sent() const {
-        std::vector<Bytes> frames;
-        for (const auto& f : platform->Recorder().Frames(simulator::WireFrame::Direction::ToDevice))
-            frames.push_back(f.bytes);
-        return frames;
-    }
-    int FramesWithCode(uint8_t code) const {
-        const auto frames = Sent();
-        return int(std::count_if(frames.begin(), frames.end(),
-                                 [code](const Bytes& f) { return f.size() > 1 && f[1] == code; }));
-    }
     // Runs the window as the modal loop would, without painting it (Qt's painting threads are
     // not instrumented for the thread sanitizer): the action, then events until it closes.
     static int RunWith(TZeroMeasurementForm& form, const std::function<void()>& action) {
@@ -100,8 +72,6 @@ protected:
     }
     std::vector<std::string> Shown() const { return testing_support::Responder().ShownTexts(); }
 
-    std::shared_ptr<simulator::SimulatedPlatform> platform;
-    std::vector<int> sleeps;
     CPlatformRecord stale;
 };
 

@@ -1,8 +1,8 @@
-#include "simulator/LinkFactory.h"
+#include "platform/LinkFactory.h"
 
 #include "classlib/Exception.h"
 #include "simulator/SimulatedLink.h"
-#include "usb/FtdiLink.h"
+#include "usb/ftdi/FtdiLink.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using simulator::Backend;
+using Backend = LinkBackend;
 
 class LinkFactoryTest : public testing::Test {
 protected:
@@ -35,29 +35,29 @@ private:
 
 TEST_F(LinkFactoryTest, PexilDevicePicksTheBackEnd) {
     Choose(nullptr);
-    EXPECT_EQ(simulator::ChosenBackend(), Backend::Ftdi);
-    EXPECT_NE(dynamic_cast<usb::FtdiLink*>(simulator::CreateLink().get()), nullptr);
+    EXPECT_EQ(ChosenLinkBackend(), Backend::Ftdi);
+    EXPECT_NE(dynamic_cast<usb::FtdiLink*>(CreateLink().get()), nullptr);
     Choose("");
-    EXPECT_EQ(simulator::ChosenBackend(), Backend::Ftdi);
+    EXPECT_EQ(ChosenLinkBackend(), Backend::Ftdi);
     Choose("ftdi");
-    EXPECT_EQ(simulator::ChosenBackend(), Backend::Ftdi);
+    EXPECT_EQ(ChosenLinkBackend(), Backend::Ftdi);
     Choose("simulator");
-    EXPECT_EQ(simulator::ChosenBackend(), Backend::Simulator);
-    auto link = simulator::CreateLink();
+    EXPECT_EQ(ChosenLinkBackend(), Backend::Simulator);
+    auto link = CreateLink();
     auto* simulated = dynamic_cast<simulator::SimulatedLink*>(link.get());
     ASSERT_NE(simulated, nullptr);
-    EXPECT_EQ(&simulated->Platform(), simulator::ProcessPlatform().get());
+    EXPECT_EQ(&simulated->Platform(), ProcessSimulatedPlatform().get());
     Choose("hardware");
-    EXPECT_THROW(simulator::ChosenBackend(), classlib::Exception);
+    EXPECT_THROW(ChosenLinkBackend(), classlib::Exception);
 }
 
 TEST_F(LinkFactoryTest, ProcessPlatformKeepsItsRecordInTheConfigurationFolder) {
     // The shared test main points XDG_CONFIG_HOME at a temporary folder.
-    const std::filesystem::path file = simulator::RecordFile();
+    const std::filesystem::path file = SimulatedPlatformRecordFile();
     EXPECT_EQ(file, std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Pexil" /
                         "SimulatedPlatform.bin");
-    auto platform = simulator::ProcessPlatform();
-    EXPECT_EQ(platform, simulator::ProcessPlatform());
+    auto platform = ProcessSimulatedPlatform();
+    EXPECT_EQ(platform, ProcessSimulatedPlatform());
     EXPECT_EQ(std::filesystem::file_size(file), 256u);
     EXPECT_EQ(platform->SpeedFactor(), 1.0);
 }

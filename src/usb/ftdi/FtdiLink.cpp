@@ -1,4 +1,4 @@
-#include "usb/FtdiLink.h"
+#include "usb/ftdi/FtdiLink.h"
 
 #include <ftdi.h>
 #include <libusb.h>
