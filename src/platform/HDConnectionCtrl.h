@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -102,8 +103,9 @@ public:
     // Starts an acquisition of ms milliseconds (0: unbounded) and returns at once.
     bool Acquire(uint32_t ms);
     // Acquires ms milliseconds and returns the data once the stop command has been sent and the
-    // done callback has run; none when the start fails or the acquisition does not end within
-    // ms + 5000 ms.
+    // done callback has run; none when the start fails, the stream breaks, a callback throws
+    // (its message is shown) or the acquisition does not end within ms + 5000 ms. Every failed
+    // acquisition is stopped, so the next command meets an idle platform.
     HDConnectionData* AcquireAndWait(uint32_t ms);
     bool ResizeChannelBuffers(uint32_t samples);
     // Stop command, then the caller's done callback; also the way to abort an acquisition.
@@ -115,6 +117,8 @@ public:
     bool SetFirstBlockCallback(FirstBlockCallback callback);
     // Refused when there is no reader thread; allowed while reading.
     bool SetDoneCallback(DoneCallbackType callback);
+    // The message of the callback failure that ended the last acquisition; empty when none did.
+    const std::string& AcquisitionFailure() const { return failure_; }
 
     // --- Debug log ---
     void LogFrame(const std::string& caption, const uint8_t* bytes, size_t length);
@@ -127,6 +131,9 @@ private:
     void ResetEvents();
     // With streamFollows only the reply's own bytes are taken, leaving what follows queued.
     uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows);
+    // Polls for the reply and reads it into RxBuffer (got: the bytes read); its status code.
+    uint8_t AwaitReply(uint32_t expectedLength, uint32_t timeoutMs, bool streamFollows,
+                       uint32_t& got);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
     // The reader thread's notice that the acquisition has reached its duration.
@@ -134,6 +141,11 @@ private:
     // Stop command and done callback for the acquisition, unless it has been finished already
     // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
+    // The reader's notice that the acquisition broke off (a failed stream, a callback's
+    // exception): the stop command, and the failure kept for the caller.
+    void ReaderBroken(uint64_t acquisition, std::exception_ptr failure);
+    // Sends the stop command, drains and purges, unless the acquisition was finished already.
+    void StopFailedAcquisition();
     using Clock = std::chrono::steady_clock;
     // A nested event loop until the condition holds or the deadline passes.
     bool WaitProcessingMessages(const std::function<bool()>& ended, Clock::time_point deadline);
@@ -144,5 +156,9 @@ private:
     uint64_t acquisition_ = 0;
     bool finished_ = true;
     uint64_t doneNoticed_ = 0;
+    uint64_t brokenNoticed_ = 0;
+    // The acquisition AcquireAndWait is waiting for; 0 while none.
+    uint64_t waitingFor_ = 0;
+    std::string failure_;
     QEventLoop* waitLoop_ = nullptr;
 };
