@@ -223,7 +223,7 @@ void TBaseTestForm::RunJump() {
 }
 
 void TBaseTestForm::SetBarPosition(int position) {
-    // As the original bar: a position beyond the range shows the range's end.
+    // A position beyond the range shows the range's end.
     TestProgBar->setValue(std::clamp(position, TestProgBar->minimum(), TestProgBar->maximum()));
 }
 
