@@ -27,6 +27,7 @@ TEST_F(ConnectionTest, AWaitOnABrokenStreamStopsItAndEndsEarly) {
     EXPECT_EQ(testing_support::Responder().ShownTexts(),
               std::vector<std::string>{"Timeout occured"});
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent().back(), StopFrame);
     EXPECT_TRUE(connection->Identify());
 }
@@ -54,7 +55,10 @@ TEST_F(ConnectionTest, TheStopAcknowledgementIsJudgedByStartAndCode) {
         f.replies.push_back(r);
     });
     ASSERT_TRUE(connection->Acquire(0));
-    ASSERT_TRUE(Eventually([&] { return connection->Data.SampleIndex > 20; }));
+    int32_t elapsed = -1;
+    std::array<uint16_t, 4> values{};
+    ASSERT_TRUE(
+        Eventually([&] { return connection->GetLatestSample(elapsed, values) && elapsed > 20; }));
     EXPECT_TRUE(connection->StopAcquisition());
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
     // Also the stop of an idle platform, and the stop of a whole acquisition.
