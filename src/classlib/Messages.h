@@ -10,7 +10,7 @@ namespace classlib {
 
 inline constexpr const char* ApplicationTitle = "Kyv Pexil";
 
-enum class MessageKind { Information, Warning, Error, Question, Input };
+enum class MessageKind { Information, Warning, Error, Question, Input, Confirmation };
 
 enum class MessageButton { None, Ok, Cancel, Yes, No };
 
@@ -45,6 +45,8 @@ void ShowWarning(const std::string& text, const std::string& caption = {});
 void ShowError(const std::string& text, const std::string& caption = {});
 // A question with Yes and No, the question icon, No the default. True when Yes was chosen.
 bool AskYesNo(const std::string& text, const std::string& caption = {});
+// An information box with OK and Cancel, OK the default. True when OK was chosen.
+bool AskOkCancel(const std::string& text, const std::string& caption = {});
 // An input box; the text entered, or nothing when cancelled.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& defaultInput = {});

@@ -79,8 +79,10 @@ float TestCtrl::MeasureZeroPoints(float referenceWeight) {
             load += (means[s] - sensor.Zero) * double(sensor.Slope);
         }
         if (referenceWeight > 0 && load > LoadedShare * referenceWeight) {
-            classlib::ShowMessage(StepOffText);
-            continue;
+            // The user may give up: a plate that stays loaded never yields zero points.
+            if (classlib::AskOkCancel(StepOffText))
+                continue;
+            return ZeroPointsAbandoned;
         }
         for (int s = 0; s < SensorCount(); ++s)
             record.Sensors[size_t(s)].Zero = uint16_t(means[s]);

@@ -29,10 +29,14 @@ public:
     // Waits 4 s for the person to stand still, then averages 4 s: the body weight in N, or
     // −1.0 (after a message) when the platform cannot be read.
     float MeasureWeight();
+    // MeasureZeroPoints' result when the user gave up: the zero values stay as they were.
+    static constexpr float ZeroPointsAbandoned = 0.0f;
+
     // Averages 4 s of the unloaded platform and takes the means as the zero values of the
     // process-wide record (not of the platform's memory): 1.0, or −1.0 (after a message) when
     // the platform cannot be read. While the plate carries more than a tenth of the reference
-    // weight (N) it asks the person to step off and measures again.
+    // weight (N) it asks the person to step off: OK measures again, Cancel gives up and returns
+    // ZeroPointsAbandoned.
     float MeasureZeroPoints(float referenceWeight);
     // Records durationMs and fills Forces (left empty, after a message, when that fails).
     void ReadData(unsigned durationMs);

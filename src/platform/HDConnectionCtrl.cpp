@@ -57,7 +57,10 @@ bool HDConnectionCtrl::Open() {
         usb::Status::Ok)
         return false;
     Thread = std::make_unique<HDConnectionThread>(
-        Data, *link_, [this](uint64_t acquisition) { ReaderDone(acquisition); });
+        Data, *link_, [this](uint64_t acquisition) { ReaderDone(acquisition); },
+        [this](uint64_t acquisition, std::exception_ptr failure) {
+            ReaderBroken(acquisition, failure);
+        });
     DoneCallback = nullptr;
     return true;
 }
@@ -191,35 +194,65 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
 uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeoutMs,
                                        ReplyTail tail) {
     ReplyText.clear();
-    if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout)
-        return Status = HDProtocol::ReplyNoCharacter;
+    uint8_t code = HDProtocol::ReplyOk;
+    uint32_t got = 0;
+    if (RxEvent.Wait(int(timeoutMs)) == classlib::Event::WaitResult::Timeout) {
+        code = HDProtocol::ReplyNoCharacter;
+    } else {
+        code = AwaitReply(expectedLength, timeoutMs, tail, got);
+        if (got > 0) {
+            ReplyText = HDProtocol::HexText(Data.RxBuffer.data(), got);
+            LogFrame(ReceivedCaption, Data.RxBuffer.data(), got);
+        }
+    }
+    if (code != HDProtocol::ReplyOk) {
+        // Whatever is left of a bad reply would pass for the next command's reply.
+        link_->Purge(usb::Link::PurgeRx);
+        RxEvent.Reset();
+    }
+    return Status = code;
+}
+
+uint8_t HDConnectionCtrl::AwaitReply(uint32_t expectedLength, uint32_t timeoutMs,
+                                     ReplyTail tail, uint32_t& got) {
     // The rest of the reply gets the same time again, as a deadline.
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint32_t room = uint32_t(Data.RxBuffer.size());
     uint32_t queued = 0;
     for (;;) {
         uint32_t tx = 0, events = 0;
         const usb::Status status = link_->GetQueueStatus(queued, tx, events);
         if (status != usb::Status::Ok)
-            return Status = uint8_t(int(status) + 4);
-        if (queued >= expectedLength)
+            return uint8_t(int(status) + 4);
+        if (got + queued >= expectedLength)
             break;
+        if (got == 0 && queued >= 3 && expectedLength > 3) {
+            // The first three bytes tell a refusal (or no reply at all) at once: a longer reply
+            // is not coming, so there is no point in waiting for it.
+            uint32_t read = 0;
+            if (link_->Read(Data.RxBuffer.data(), 3, read) != usb::Status::Ok)
+                return HDProtocol::ReplyReadFailed;
+            got = read;
+            if (got >= 3 &&
+                HDProtocol::JudgeReply(Data.RxBuffer.data(), got, got) != HDProtocol::ReplyOk)
+                return HDProtocol::ReplyIncomplete;
+            continue;
+        }
         const auto now = Clock::now();
         if (now >= deadline)
-            return Status = HDProtocol::ReplyIncomplete;
+            return HDProtocol::ReplyIncomplete;
         // Woken by the next characters; the bound keeps polling should a notice be missed.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         RxEvent.Wait(int(std::clamp<long long>(left, 1, 10)));
     }
     // Behind the start reply the first sample block may follow at once: it is the reader's.
-    const uint32_t count = std::min<uint32_t>(
-        tail == ReplyTail::StreamFollows ? expectedLength : queued, uint32_t(Data.RxBuffer.size()));
+    const uint32_t wanted = tail == ReplyTail::StreamFollows ? expectedLength - got : queued;
+    const uint32_t count = std::min<uint32_t>(wanted, room - got);
     uint32_t read = 0;
-    if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
-        return Status = HDProtocol::ReplyReadFailed;
-    const uint8_t code = HDProtocol::JudgeReply(Data.RxBuffer.data(), read, expectedLength);
-    ReplyText = HDProtocol::HexText(Data.RxBuffer.data(), read);
-    LogFrame(ReceivedCaption, Data.RxBuffer.data(), read);
-    return Status = code;
+    if (link_->Read(Data.RxBuffer.data() + got, count, read) != usb::Status::Ok)
+        return HDProtocol::ReplyReadFailed;
+    got += read;
+    return HDProtocol::JudgeReply(Data.RxBuffer.data(), got, expectedLength);
 }
 
 // --- Commands ---
@@ -317,11 +350,13 @@ bool HDConnectionCtrl::StopAcquisition() {
         if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
             return false;
         pending.insert(pending.end(), Data.RxBuffer.begin(), Data.RxBuffer.begin() + read);
-        if (HDProtocol::ScanForStopAcknowledgement(pending, blockLength)) {
+        const HDProtocol::StopReply reply =
+            HDProtocol::ScanForStopAcknowledgement(pending, blockLength);
+        if (reply != HDProtocol::StopReply::Pending) {
             link_->Purge(usb::Link::PurgeRx);
             // A notice of what was just read or purged must not pass for the next reply.
             RxEvent.Reset();
-            return true;
+            return reply == HDProtocol::StopReply::Acknowledged;
         }
     }
 }
@@ -460,7 +495,12 @@ bool HDConnectionCtrl::Acquire(uint32_t ms) {
     ResetEvents();
     ResizeChannelBuffers(SamplesFor(ms));
     Data.SetDuration(ms);
-    return StartAcquisition();
+    failure_.clear();
+    if (StartAcquisition())
+        return true;
+    // A start whose reply went wrong may have started the stream all the same.
+    StopAcquisition();
+    return false;
 }
 
 HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
@@ -469,10 +509,11 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     const uint64_t acquisition = acquisition_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(uint64_t(ms) + AcquisitionGrace);
     // Ended once the reader's notice of the end has been served: the stop command has gone out
-    // and the done callback has run.
-    auto ended = [&] { return doneNoticed_ == acquisition; };
+    // and the done callback has run; or once the reader has reported the acquisition broken.
+    auto ended = [&] { return doneNoticed_ == acquisition || brokenNoticed_ == acquisition; };
     // With -early 0 the wait processes no window messages.
     const bool processMessages = Early != 0;
+    const uint64_t outerWait = std::exchange(waitingFor_, acquisition);
     bool done = false;
     if (processMessages && Thread)
         done = Thread->WaitProcessingMessages(ended, deadline);
@@ -481,16 +522,51 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     else
         Data.ConnectionEvent.Wait(
             int(std::min<uint64_t>(uint64_t(ms) + AcquisitionGrace, INT32_MAX)));
-    if (!done) {
+    waitingFor_ = outerWait;
+    if (acquisition == acquisition_)
+        StopFailedAcquisition();
+    if (done && brokenNoticed_ == acquisition && !failure_.empty()) {
+        classlib::ShowMessage(failure_);
+        return nullptr;
+    }
+    if (!done || brokenNoticed_ == acquisition) {
         classlib::ShowMessage(processMessages ? "Timeout occured" : "Timeout occured!");
         return nullptr;
     }
     return &Data;
 }
 
+void HDConnectionCtrl::StopFailedAcquisition() {
+    if (finished_)
+        return;
+    finished_ = true;
+    StopAcquisition();
+}
+
 void HDConnectionCtrl::ReaderDone(uint64_t acquisition) {
     FinishAcquisitionOf(acquisition);
     doneNoticed_ = acquisition;
+}
+
+void HDConnectionCtrl::ReaderBroken(uint64_t acquisition, std::exception_ptr failure) {
+    if (acquisition != acquisition_)
+        return;
+    StopFailedAcquisition();
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            failure_ = e.what();
+        } catch (...) {
+            failure_ = "Unknown error";
+        }
+        if (failure_.empty())
+            failure_ = "Unknown error";
+        // Nobody waits for an acquisition started by Acquire: its failure is shown here.
+        if (waitingFor_ != acquisition)
+            classlib::ShowMessage(failure_);
+    }
+    brokenNoticed_ = acquisition;
 }
 
 void HDConnectionCtrl::FinishAcquisitionOf(uint64_t acquisition) {

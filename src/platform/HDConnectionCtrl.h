@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -109,8 +110,9 @@ public:
     // Starts an acquisition of ms milliseconds (0: unbounded) and returns at once.
     bool Acquire(uint32_t ms);
     // Acquires ms milliseconds and returns the data once the stop command has been sent and the
-    // done callback has run; none when the start fails or the acquisition does not end within
-    // ms + 5000 ms.
+    // done callback has run; none when the start fails, the stream breaks, a callback throws
+    // (its message is shown) or the acquisition does not end within ms + 5000 ms. Every failed
+    // acquisition is stopped, so the next command meets an idle platform.
     HDConnectionData* AcquireAndWait(uint32_t ms);
     bool ResizeChannelBuffers(uint32_t samples);
     // Stop command, then the caller's done callback; also the way to abort an acquisition.
@@ -122,6 +124,8 @@ public:
     bool SetFirstBlockCallback(FirstBlockCallback callback);
     // Refused when there is no reader thread; allowed while reading.
     bool SetDoneCallback(DoneCallbackType callback);
+    // The message of the callback failure that ended the last acquisition; empty when none did.
+    const std::string& AcquisitionFailure() const { return failure_; }
 
     // --- Debug log ---
     void LogFrame(const std::string& caption, const uint8_t* bytes, size_t length);
@@ -136,6 +140,8 @@ private:
     // reply) the reply's own bytes only, leaving what follows queued.
     enum class ReplyTail { TakeAll, StreamFollows };
     uint8_t ReadResponse(uint32_t expectedLength, uint32_t timeoutMs, ReplyTail tail);
+    // Polls for the reply and reads it into RxBuffer (got: the bytes read); its status code.
+    uint8_t AwaitReply(uint32_t expectedLength, uint32_t timeoutMs, ReplyTail tail, uint32_t& got);
     bool WriteFrame(const std::vector<uint8_t>& frame);
     void StopThread();
     // The reader thread's notice that the acquisition has reached its duration.
@@ -143,6 +149,11 @@ private:
     // Stop command and done callback for the acquisition, unless it has been finished already
     // or another one has started since.
     void FinishAcquisitionOf(uint64_t acquisition);
+    // The reader's notice that the acquisition broke off (a failed stream, a callback's
+    // exception): the stop command, and the failure kept for the caller.
+    void ReaderBroken(uint64_t acquisition, std::exception_ptr failure);
+    // Sends the stop command, drains and purges, unless the acquisition was finished already.
+    void StopFailedAcquisition();
     using Clock = std::chrono::steady_clock;
     enum class RecordMove { Read, Write };
     bool MoveRecord(CPlatformRecord::Bytes& record, RecordMove move);
@@ -152,4 +163,8 @@ private:
     uint64_t acquisition_ = 0;
     bool finished_ = true;
     uint64_t doneNoticed_ = 0;
+    uint64_t brokenNoticed_ = 0;
+    // The acquisition AcquireAndWait is waiting for; 0 while none.
+    uint64_t waitingFor_ = 0;
+    std::string failure_;
 };

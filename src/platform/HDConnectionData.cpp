@@ -125,6 +125,12 @@ HDConnectionData::BlockOutcome HDConnectionData::FinishRead(const ReadTicket& ti
     return outcome;
 }
 
+void HDConnectionData::HaltReading(uint64_t acquisition) {
+    std::lock_guard lock(CriticalSection());
+    if (acquisition == acquisition_)
+        readEvent_ = false;
+}
+
 void HDConnectionData::PrepareReader() {
     std::lock_guard lock(CriticalSection());
     readerStop_ = false;

@@ -102,6 +102,8 @@ public:
     // duration resets "ReadEvent".
     BlockOutcome FinishRead(const ReadTicket& ticket, const uint8_t* block, bool readOk,
                             uint32_t bytesRead);
+    // Stops the reading of the acquisition (resets "ReadEvent") unless another has started.
+    void HaltReading(uint64_t acquisition);
     // A reader about to start, and telling it to end.
     void PrepareReader();
     void StopReader();

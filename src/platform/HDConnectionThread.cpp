@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-HDConnectionThread::HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone)
-    : Data(data), link_(link), onDone_(std::move(onDone)) {
+HDConnectionThread::HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone,
+                                       BrokenCallback onBroken)
+    : Data(data), link_(link), onDone_(std::move(onDone)), onBroken_(std::move(onBroken)) {
     Data.PrepareReader();
     thread_ = std::thread([this] { Execute(); });
 }
@@ -61,6 +62,17 @@ void HDConnectionThread::Execute() {
     synchronizer_.ThreadEnded();
 }
 
+void HDConnectionThread::Broken(uint64_t acquisition, std::exception_ptr failure) {
+    Data.HaltReading(acquisition);
+    if (!onBroken_)
+        return;
+    try {
+        SynchronizeUnlessTerminated([&] { onBroken_(acquisition, failure); });
+    } catch (...) {
+        // The handler's own failure must not end the process from this thread.
+    }
+}
+
 void HDConnectionThread::Run() {
     while (auto ticket = Data.WaitForRead()) {
         uint32_t read = 0;
@@ -68,6 +80,10 @@ void HDConnectionThread::Run() {
         const bool ok = link_.Read(block_.data(), length, read) == usb::Status::Ok;
         bytesRead_ = read;
         const auto outcome = Data.FinishRead(*ticket, block_.data(), ok, read);
+        if (outcome.result == HDConnectionData::BlockResult::Halted) {
+            Broken(ticket->acquisition, nullptr);
+            continue;
+        }
         if (outcome.result != HDConnectionData::BlockResult::Stored)
             continue;
         // Shared copies: no allocation while reading.
@@ -78,17 +94,16 @@ void HDConnectionThread::Run() {
             onBlock = onBlock_;
             onFirstBlock = onFirstBlock_;
         }
-        // A callback's exception must not end the process from this thread: the reading goes
-        // on as the acquisition says.
+        // A callback's exception ends the acquisition and reaches the user-interface thread; it
+        // must never end the process from this thread.
         try {
             if (outcome.first && onFirstBlock && *onFirstBlock)
                 (*onFirstBlock)();
-        } catch (...) {
-        }
-        try {
             if (onBlock && *onBlock)
                 SynchronizeUnlessTerminated([&] { (*onBlock)(Data); });
         } catch (...) {
+            Broken(ticket->acquisition, std::current_exception());
+            continue;
         }
         if (outcome.done) {
             Data.ReadDoneEvent.Set();
@@ -96,6 +111,7 @@ void HDConnectionThread::Run() {
                 if (onDone_)
                     SynchronizeUnlessTerminated([&] { onDone_(ticket->acquisition); });
             } catch (...) {
+                Broken(ticket->acquisition, std::current_exception());
             }
         }
     }

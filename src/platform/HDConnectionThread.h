@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -22,17 +23,22 @@ class Link;
 //
 // Created (running) and destroyed by HDConnectionCtrl on the user-interface thread, which
 // stops it on every re-open and on its own destruction. Execute runs on the thread;
-// OnFirstBlock is called on the thread, OnBlock and OnDone on the user-interface thread through
-// a synchronised call (classlib::Synchronizer) while the thread waits. Every other member function
-// runs on the user-interface thread.
+// OnFirstBlock is called on the thread, OnBlock, OnDone and OnBroken on the user-interface thread
+// through a synchronised call (classlib::Synchronizer) while the thread waits. A stream that breaks
+// and a callback that throws both stop the reading and are handed to OnBroken. Every other member
+// function runs on the user-interface thread.
 class HDConnectionThread {
 public:
     using BlockCallback = std::function<void(HDConnectionData&)>;
     using FirstBlockCallback = std::function<void()>;
     // Told which acquisition has reached its duration.
     using DoneCallback = std::function<void(uint64_t acquisition)>;
+    // Told which acquisition has broken off: its stream failed (no failure) or a callback threw
+    // (the failure). Runs on the user-interface thread; reading has stopped by then.
+    using BrokenCallback = std::function<void(uint64_t acquisition, std::exception_ptr failure)>;
 
-    HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone);
+    HDConnectionThread(HDConnectionData& data, usb::Link& link, DoneCallback onDone,
+                       BrokenCallback onBroken);
     HDConnectionThread(const HDConnectionThread&) = delete;
     HDConnectionThread& operator=(const HDConnectionThread&) = delete;
     // Terminates and waits for the thread.
@@ -68,7 +74,11 @@ private:
     usb::Link& link_;
     std::shared_ptr<const BlockCallback> onBlock_;
     std::shared_ptr<const FirstBlockCallback> onFirstBlock_;
+    // Ends the acquisition on the user-interface thread after its stream or a callback failed.
+    void Broken(uint64_t acquisition, std::exception_ptr failure);
+
     const DoneCallback onDone_;
+    const BrokenCallback onBroken_;
     std::array<uint8_t, HDConnectionData::RxBufferSize> block_{};
     std::atomic<uint32_t> bytesRead_{0};
     std::atomic<bool> terminated_{false};

@@ -95,9 +95,10 @@ std::string HDProtocol::HexText(const uint8_t* bytes, size_t length) {
     return text;
 }
 
-bool HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t>& pending, uint32_t blockLength) {
+HDProtocol::StopReply HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t>& pending,
+                                                             uint32_t blockLength) {
     size_t pos = 0;
-    bool acknowledged = false;
+    StopReply reply = StopReply::Pending;
     while (pos < pending.size()) {
         if (pending[pos] != FrameStart) {
             ++pos;
@@ -105,19 +106,22 @@ bool HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t>& pending, uint3
         }
         if (pending.size() - pos < 3)
             break;
-        if (pending[pos + 1] == Stop && pending[pos + 2] == FrameEnd) {
-            acknowledged = true;
-            pos += 3;
-            break;
-        }
         if (pending[pos + 1] == SampleBlock && blockLength > 3) {
             if (pending.size() - pos < blockLength)
                 break;
             pos += blockLength;
             continue;
         }
+        // Only the stop's own code (or its refusal) ends the scan: a 7F inside the tail of a
+        // purged block is no reply.
+        if ((pending[pos + 1] & 0x7F) == Stop) {
+            reply = JudgeReply(&pending[pos], 3, 3) == ReplyOk ? StopReply::Acknowledged
+                                                               : StopReply::Refused;
+            pos += 3;
+            break;
+        }
         ++pos;
     }
     pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pos));
-    return acknowledged;
+    return reply;
 }

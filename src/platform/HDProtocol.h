@@ -50,12 +50,16 @@ public:
     // expected length; malformed otherwise.
     static ReplyCode JudgeReply(const uint8_t* bytes, size_t n, size_t expected);
 
-    // "d.ddc" of a version word: 0x1020 → "1.02a".
+    // What the scan of the bytes after a stop command has found so far.
+    enum class StopReply { Pending, Acknowledged, Refused };
     // Walks what arrived after a stop command: whole sample blocks of blockLength bytes and
-    // stray bytes are dropped, an incomplete frame at the end is kept for the next call. True
-    // once the acknowledgement 7F 05 FE has been found at the start of a frame.
-    static bool ScanForStopAcknowledgement(std::vector<uint8_t>& pending, uint32_t blockLength);
+    // stray bytes are dropped, an incomplete frame at the end is kept for the next call. The
+    // stop's reply is the first frame with the stop's code, 7F 05 or its refusal 7F 85: three
+    // bytes judged as every acknowledgement is (JudgeReply), whatever their last byte.
+    static StopReply ScanForStopAcknowledgement(std::vector<uint8_t>& pending,
+                                                uint32_t blockLength);
 
+    // "d.ddc" of a version word: 0x1020 → "1.02a".
     static std::string VersionText(uint16_t word);
 
     // The hardware kind of the identify reply's byte 2 (its high nibble: 0 → 2, 8 → 0, C → 1);

@@ -166,6 +166,10 @@ void DeviceModel::Reply(std::vector<uint8_t> bytes, Clock::Duration at,
         case ReplyFault::Kind::Trailing:
             bytes.insert(bytes.end(), size_t(std::max(f->bytes, 0)), 0x00);
             break;
+        case ReplyFault::Kind::LastByte:
+            if (!bytes.empty())
+                bytes.back() = f->lastByte;
+            break;
         case ReplyFault::Kind::Nak:
             break;
         }

@@ -7,8 +7,12 @@ constexpr uint8_t CalibrationMode = 8;
 constexpr uint32_t JumpRate = 1200;
 } // namespace
 
-Movement Director::Jump(const PersonModel& person) const {
+Movement Director::Jump(const PersonModel& person) {
+    last_ = Last::Jump;
     const double v = PersonModel::VelocityForHeight(chosen_.height);
+    const bool first = courseJumps_++ == 0;
+    if (course_.elasticity)
+        return first ? person.CounterMovementJump(v) : person.SquatJump(v);
     switch (chosen_.kind) {
     case Movement::Kind::SquatJump:
         return person.SquatJump(v);
@@ -17,6 +21,12 @@ Movement Director::Jump(const PersonModel& person) const {
     default:
         return person.CounterMovementJump(v);
     }
+}
+
+Movement Director::Weighing(const PersonModel& person) {
+    last_ = Last::Weighing;
+    weighed_ = true;
+    return person.Standing();
 }
 
 Movement Director::OnStart(const PersonModel& person, int sensorCount, uint32_t effectiveRate,
@@ -48,19 +58,31 @@ Movement Director::Default(const PersonModel& person, int sensorCount, uint32_t 
     if (afterZero_) {
         afterZero_ = false;
         last_ = Last::Zero;
+        courseJumps_ = 0;
         return PersonModel::Unloaded();
     }
-    if (last == Last::Zero) {
-        last_ = Last::Weighing;
+    if (effectiveRate != JumpRate) {
+        last_ = Last::Other;
         return person.Standing();
     }
     if (last == Last::Weighing && lastSeconds_ > LongWeighing * speed_) {
         last_ = Last::Hops;
         return person.Hops(hops_, 1.0);
     }
-    if (effectiveRate == JumpRate && last != Last::Hops) {
-        last_ = Last::Jump;
+    switch (last) {
+    case Last::Nothing:
+    case Last::Zero:
+    case Last::Other:
+        // The course's first recording: the weighing, unless the weight is remembered.
+        if (course_.rememberWeight && weighed_)
+            return Jump(person);
+        return Weighing(person);
+    case Last::Weighing:
         return Jump(person);
+    case Last::Jump:
+        return course_.weightCheck ? Weighing(person) : Jump(person);
+    case Last::Hops:
+        break;
     }
     last_ = Last::Other;
     return person.Standing();

@@ -8,17 +8,31 @@
 namespace simulator {
 
 // Decides what the person does in each recording, following what the program asks for, so
-// that the program works against the simulator without any scripting:
-// - the recording after a hardware zero command gets an unloaded plate;
+// that the program works against the simulator without any scripting.
+//
+// What the device can tell from the wire: the set-ups (rate, mode), the hardware zero command,
+// each start, and each stream's length once it has been stopped. A recording's own length is not
+// known when it starts, and the weighing, the weight check, the zero points and every jump of a
+// test window are the same start command at the same 1200 samples per second. So the person
+// follows the course of a test instead, the way the test windows run it:
+// - the recording after a hardware zero command gets an unloaded plate (the zero window, which
+//   the program shows before every test); it begins a new test course;
 // - in calibration sampling (mode nibble 8) the recordings after that get the calibration
 //   weight on sensors 1, 2, 3 (and 4) in turn, and then the unloaded plate again;
-// - otherwise the recording after the zero recording is a weighing (the person stands);
-// - a recording after a long weighing gets hops (the fatigue test weighs until the user has
-//   pressed Begin and a 7 s countdown has run; the jump tests weigh for 4 s);
-// - any other recording at 1200 samples per second gets the chosen jump; other rates get the
-//   person standing.
-// Movements queued by a test or the tool window take the place of these, in order. Owned by the
-// simulated platform; not thread-safe by itself.
+// - at 1200 samples per second a course runs: first the weighing (the person stands), unless
+//   the course remembers a weight and the person was weighed in an earlier course; then a jump
+//   after every weighing, and after every jump either a weight check (the person stands) or the
+//   next jump, as the course says;
+// - a recording after a weighing that ran long gets hops (the fatigue test weighs until the
+//   user has pressed Begin and a 7 s countdown has run; the jump tests weigh for 4 s);
+// - a jump is the chosen jump; in an elasticity course the first jump is a counter movement
+//   jump and the ones after it squat jumps;
+// - other rates get the person standing.
+// What the wire cannot show, the program's own settings ("Use Weight Check", "Remember Weight")
+// and which test window runs, is the Course, set to match the program (tests, the tool window).
+// Movements queued by a test or the tool window take the place of these, in order; the course
+// goes on as if the program had got what it asked for. Owned by the simulated platform; not
+// thread-safe by itself.
 class Director {
 public:
     // A weighing longer than this much real time is a long one.
@@ -30,7 +44,16 @@ public:
         double boxHeight = 0.30; // m, drop jumps
     };
 
+    // The test course the program runs, as far as the wire cannot show it.
+    struct Course {
+        bool weightCheck = false;    // a weight check before every jump after the first
+        bool rememberWeight = false; // a person weighed once in the run is not weighed again
+        bool elasticity = false;     // a counter movement jump, then squat jumps
+    };
+
     void SetChosenJump(const ChosenJump& jump) { chosen_ = jump; }
+    void SetCourse(const Course& course) { course_ = course; }
+    const Course& GetCourse() const { return course_; }
     const ChosenJump& Chosen() const { return chosen_; }
     void SetHopSeries(const PersonModel::HopSeries& series) { hops_ = series; }
     const PersonModel::HopSeries& HopSeries() const { return hops_; }
@@ -55,9 +78,13 @@ private:
 
     Movement Default(const PersonModel& person, int sensorCount, uint32_t effectiveRate,
                      uint8_t mode);
-    Movement Jump(const PersonModel& person) const;
+    Movement Jump(const PersonModel& person);
+    Movement Weighing(const PersonModel& person);
 
     ChosenJump chosen_;
+    Course course_;
+    int courseJumps_ = 0;  // jumps of the current course
+    bool weighed_ = false; // a weighing has been recorded in this run
     PersonModel::HopSeries hops_;
     double calibrationGrams_ = 20000;
     std::deque<Movement> queued_;

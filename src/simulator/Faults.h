@@ -15,6 +15,7 @@ struct ReplyFault {
         Nak,      // refused: 7F (code OR 80) FE, nothing is done
         CutShort, // carried out, the reply loses its last `bytes` bytes
         Trailing, // carried out, `bytes` bytes 0x00 follow the reply
+        LastByte, // carried out, the reply's last byte is `lastByte` (a firmware of its own)
     };
     static constexpr int Always = -1;
 
@@ -23,6 +24,7 @@ struct ReplyFault {
     int times = 1; // how many replies it spoils; Always for every one
     int delayMs = 1500;
     int bytes = 1;
+    uint8_t lastByte = 0x00;
 };
 
 // A spoiled sample block: block `index` of every stream (counted from 0 at each start).

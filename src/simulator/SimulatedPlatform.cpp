@@ -121,6 +121,11 @@ void SimulatedPlatform::SetChosenJump(const Director::ChosenJump& jump) {
     director_.SetChosenJump(jump);
 }
 
+void SimulatedPlatform::SetCourse(const Director::Course& course) {
+    std::lock_guard lock(mutex_);
+    director_.SetCourse(course);
+}
+
 Director::ChosenJump SimulatedPlatform::ChosenJump() const {
     std::lock_guard lock(mutex_);
     return director_.Chosen();

@@ -62,6 +62,8 @@ public:
     void SetCentreOfPressure(double x, double y);
     void SetChosenJump(const Director::ChosenJump& jump);
     Director::ChosenJump ChosenJump() const;
+    // The test course the program runs (its settings the wire cannot show).
+    void SetCourse(const Director::Course& course);
     void SetHopSeries(const PersonModel::HopSeries& series);
     void SetCalibrationGrams(double grams);
     // The next recording gets this movement (several queue up in order).

@@ -14,9 +14,11 @@ MessageAnswer ScriptedResponder::Respond(const classlib::MessageRequest& request
         ADD_FAILURE() << "unexpected message (caption \"" << request.caption << "\"): \""
                       << request.text << "\"";
         MessageAnswer answer;
-        answer.button = request.kind == MessageKind::Question ? MessageButton::No
-                        : request.kind == MessageKind::Input  ? MessageButton::Cancel
-                                                              : MessageButton::Ok;
+        answer.button =
+            request.kind == MessageKind::Question ? MessageButton::No
+            : request.kind == MessageKind::Input || request.kind == MessageKind::Confirmation
+                ? MessageButton::Cancel
+                : MessageButton::Ok;
         return answer;
     }
     MessageAnswer answer = script_.front();

@@ -155,6 +155,26 @@ TEST_F(TestCtrlTest, ZeroPointsAreNotTakenUnderThePerson) {
         EXPECT_NEAR(PlatformRecord().Sensors[i].Zero, before.Sensors[i].Zero, 1) << i;
 }
 
+// The refusal can be given up: Cancel leaves the zero values as they were.
+TEST_F(TestCtrlTest, ZeroPointsUnderAPersonWhoStaysCanBeAbandoned) {
+    Prepare();
+    const CPlatformRecord before = PlatformRecord();
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    testing_support::Responder().Answer(MessageButton::Ok);
+    testing_support::Responder().Answer(MessageButton::Cancel);
+    EXPECT_EQ(ctrl.MeasureZeroPoints(float(Mass * Gravity)), TestCtrl::ZeroPointsAbandoned);
+    const auto& shown = testing_support::Responder().Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& message : shown) {
+        EXPECT_EQ(message.text, "Please step off the platform.");
+        EXPECT_EQ(message.kind, classlib::MessageKind::Confirmation);
+    }
+    EXPECT_TRUE(PlatformRecord() == before);
+    // Two recordings, no third.
+    EXPECT_EQ(FramesWithCode(StartCode), 2);
+}
+
 TEST_F(TestCtrlTest, ZeroPointsThatCannotBeReadChangeNothing) {
     Prepare();
     const CPlatformRecord before = PlatformRecord();

@@ -239,8 +239,9 @@ TEST_P(BrokenStreamTest, EndsTheAcquisitionCleanly) {
     EXPECT_EQ(blocks, (GetParam().lastIndex + 1) / 10);
     EXPECT_EQ(done.calls, 0);
     EXPECT_EQ(connection->Data.ReadDoneEvent.Wait(0), classlib::Event::WaitResult::Timeout);
-    connection->FinishAcquisition();
-    EXPECT_EQ(done.calls, 1);
+    // The host stopped the broken stream by itself: the next command meets an idle platform.
+    EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    EXPECT_EQ(Sent().back(), (Bytes{0x7F, 0x05, 0xFE}));
     EXPECT_TRUE(connection->Identify());
 }
 

@@ -122,7 +122,8 @@ TEST(StopAcknowledgement, IsFoundOnlyAtAFrameStart) {
         bool acknowledged = false;
         for (const Bytes& arrival : c.arrivals) {
             pending.insert(pending.end(), arrival.begin(), arrival.end());
-            acknowledged = HDProtocol::ScanForStopAcknowledgement(pending, block);
+            acknowledged = HDProtocol::ScanForStopAcknowledgement(pending, block) ==
+                           HDProtocol::StopReply::Acknowledged;
         }
         EXPECT_EQ(acknowledged, c.acknowledged);
         EXPECT_EQ(pending.size(), c.left);

@@ -88,6 +88,77 @@ TEST_F(DirectorTest, CalibrationSequencePutsTheWeightOnEachSensorInTurn) {
     EXPECT_EQ(Record(2000ms, 100, 8).GetKind(), Kind::Unloaded); // the zero values
 }
 
+// Each test course after the zero window, with the settings the wire cannot show.
+struct CourseCase {
+    const char* name;
+    simulator::Director::Course course;
+    Kind chosen;
+    // The durations the program asks for, in order (4 s a weighing, 5 s a jump) and what each
+    // recording must get; two test windows of one person, each after its zero window.
+    std::vector<std::vector<std::pair<std::chrono::milliseconds, Kind>>> windows;
+};
+
+class DirectorCourseTest : public DirectorTest, public testing::WithParamInterface<CourseCase> {};
+
+TEST_P(DirectorCourseTest, EachRecordingGetsWhatTheProgramAsksFor) {
+    const CourseCase& c = GetParam();
+    platform->SetCourse(c.course);
+    platform->SetChosenJump({c.chosen, 0.30, 0.30});
+    for (size_t w = 0; w < c.windows.size(); ++w) {
+        Zero();
+        EXPECT_EQ(Record(2000ms).GetKind(), Kind::Unloaded);
+        for (size_t r = 0; r < c.windows[w].size(); ++r)
+            EXPECT_EQ(Record(c.windows[w][r].first).GetKind(), c.windows[w][r].second)
+                << "window " << w << ", recording " << r;
+    }
+}
+
+constexpr auto W = 4000ms;
+constexpr auto J = 5000ms;
+INSTANTIATE_TEST_SUITE_P(
+    Courses, DirectorCourseTest,
+    testing::Values(
+        CourseCase{
+            "WeighOnceThenJumps",
+            {},
+            Kind::CounterMovementJump,
+            {{{W, Kind::Standing}, {J, Kind::CounterMovementJump}, {J, Kind::CounterMovementJump}},
+             {{W, Kind::Standing}, {J, Kind::CounterMovementJump}}}},
+        CourseCase{"UseWeightCheck",
+                   {true, false, false},
+                   Kind::SquatJump,
+                   {{{W, Kind::Standing},
+                     {J, Kind::SquatJump},
+                     {W, Kind::Standing},
+                     {J, Kind::SquatJump},
+                     {W, Kind::Standing},
+                     {J, Kind::SquatJump}}}},
+        CourseCase{"RememberWeight",
+                   {false, true, false},
+                   Kind::CounterMovementJump,
+                   {{{W, Kind::Standing}, {J, Kind::CounterMovementJump}},
+                    {{J, Kind::CounterMovementJump}, {J, Kind::CounterMovementJump}}}},
+        CourseCase{"RememberWeightWithWeightCheck",
+                   {true, true, false},
+                   Kind::CounterMovementJump,
+                   {{{W, Kind::Standing}, {J, Kind::CounterMovementJump}},
+                    {{J, Kind::CounterMovementJump},
+                     {W, Kind::Standing},
+                     {J, Kind::CounterMovementJump}}}},
+        CourseCase{"Elasticity",
+                   {false, false, true},
+                   Kind::CounterMovementJump,
+                   {{{W, Kind::Standing}, {J, Kind::CounterMovementJump}, {J, Kind::SquatJump}}}},
+        CourseCase{"ElasticityWithWeightCheck",
+                   {true, false, true},
+                   Kind::DropJump,
+                   {{{W, Kind::Standing},
+                     {J, Kind::CounterMovementJump},
+                     {W, Kind::Standing},
+                     {J, Kind::SquatJump}},
+                    {{W, Kind::Standing}, {J, Kind::CounterMovementJump}}}}),
+    [](const testing::TestParamInfo<CourseCase>& info) { return info.param.name; });
+
 TEST_F(DirectorTest, OtherRatesGetThePersonStanding) {
     Zero();
     Record(2000ms);
