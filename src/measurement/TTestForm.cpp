@@ -21,6 +21,7 @@
 #include "measurement/TickTimer.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -77,6 +78,12 @@ TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataMana
     : TBaseTestForm(owner, person, dataManager), test_(person) {
     Ui::TTestForm ui;
     ui.setupUi(this);
+    // A jump row with its result must fit the list whole, flight time included: a slightly
+    // smaller font, and the text column reaching to the list's edge.
+    QFont stepFont = StepListView->font();
+    stepFont.setPointSizeF(stepFont.pointSizeF() - 1.5);
+    StepListView->setFont(stepFont);
+    StepListView->header()->setStretchLastSection(true);
     AddNextStep();
 
     const KindInfo info = InfoOf(kind);

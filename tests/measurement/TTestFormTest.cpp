@@ -1,18 +1,23 @@
 #include "measurement/TTestForm.h"
 
 #include "JumpTestSupport.h"
+#include "charting/ChartWidget.h"
 #include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "measurement/CKyvWeightCtrl.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -78,12 +83,12 @@ TEST(TTestFormRules, WeightTolerance) {
 
 TEST(TTestFormRules, DropHeightEntries) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"300", 300},          {"1", 1},
-        {"9999", 9999},        {" 42 ", 42},
-        {"0", std::nullopt},   {"10000", std::nullopt},
-        {"-5", std::nullopt},  {"abc", std::nullopt},
-        {"", std::nullopt},    {"65636", std::nullopt}, // never wrapped to 16 bits (100)
-        {"3.5", std::nullopt}, {"$10", std::nullopt},
+        {"300", 300},           {"1", 1},
+        {"9999", 9999},         {" 42 ", 42},
+        {"0", std::nullopt},    {"10000", std::nullopt},
+        {"-5", std::nullopt},   {"abc", std::nullopt},
+        {"", std::nullopt},     {"65636", std::nullopt}, // never wrapped to 16 bits (100)
+        {"3.5", std::nullopt},  {"$10", std::nullopt},
         {"0x10", std::nullopt}, {"99999999999", std::nullopt},
     };
     for (const auto& [text, height] : cases)
@@ -175,8 +180,8 @@ TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
         const char* steps;
     };
     const Case cases[] = {
-        {TTestForm::CounterMovementKind, 0, "Counter Movement",
-         "Counter Movement Test - Anna Berg", "Counter Movement Steps"},
+        {TTestForm::CounterMovementKind, 0, "Counter Movement", "Counter Movement Test - Anna Berg",
+         "Counter Movement Steps"},
         {TTestForm::SquatKind, 1, "Squat", "Squat Test - Anna Berg", "Squat Steps"},
         {TTestForm::DropKind, 2, "Drop", "Drop Test - Anna Berg", "Drop Steps"},
     };
@@ -247,8 +252,8 @@ TEST_F(TTestFormTest, AWeightBelow10NewtonsIsWeighedAgain) {
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
     EXPECT_NEAR(form->ReferenceWeight(), Mass * 9.81, 0.5);
     EXPECT_EQ(form->Test().PersonWeight(), int(form->ReferenceWeight()));
-    const std::string kg = classlib::FloatToStrF(form->ReferenceWeight() / 9.81,
-                                                 classlib::FloatFormat::Fixed, 7, 2);
+    const std::string kg =
+        classlib::FloatToStrF(form->ReferenceWeight() / 9.81, classlib::FloatFormat::Fixed, 7, 2);
     EXPECT_EQ(form->StepText(0), "Calculated Weight: " + kg + " kg");
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0}));
     EXPECT_EQ(form->InstructionText(), "Weight calculated.");
@@ -616,9 +621,44 @@ TEST_F(TTestFormTest, ARememberedWeightIsTakenWithoutWeighing) {
     EXPECT_EQ(form->ReferenceWeight(), 700.9f);
     EXPECT_EQ(form->Test().PersonWeight(), 700);
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
-    const std::string kg =
-        classlib::FloatToStrF(700.9 / 9.81, classlib::FloatFormat::Fixed, 7, 2);
+    const std::string kg = classlib::FloatToStrF(700.9 / 9.81, classlib::FloatFormat::Fixed, 7, 2);
     EXPECT_EQ(form->StepText(0), "Calculated Weight: " + kg + " kg");
+}
+
+// The window during the countdown of the second jump and after two jumps, saved as pictures
+// when PEXIL_SCREENSHOT_DIR names a folder.
+TEST_F(TTestFormTest, Screenshots) {
+    Settings::Instance().SetUseWeightCheck(true);
+    Settings::Instance().Countdown = 8;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    platform->QueueMovement(platform->Person().Standing());
+    form->ContinueBitBtn->click();
+
+    platform->QueueMovement(CounterMovementJump(0.25));
+    form->ContinueBitBtn->click();
+    for (int i = 0; i < 35; ++i)
+        form->ProgBarTimer->Fire();
+    form->TestChart->Refresh();
+    const QImage countdown = form->grab().toImage();
+    EXPECT_EQ(form->TestProgBar->value(), 5);
+    EXPECT_EQ(form->InstructionText(),
+              "Please prepare to perform the counter movement jump after the countdown.");
+    for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+        form->ProgBarTimer->Fire();
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    form->TestChart->Refresh();
+    const QImage twoJumps = form->grab().toImage();
+
+    for (const QImage* image : {&countdown, &twoJumps}) {
+        ASSERT_FALSE(image->isNull());
+        EXPECT_EQ(image->size(), QSize(794, 533));
+    }
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(countdown.save(QDir(folder).filePath("test-window-countdown.png")));
+        EXPECT_TRUE(twoJumps.save(QDir(folder).filePath("test-window-two-jumps.png")));
+    }
 }
 
 } // namespace
