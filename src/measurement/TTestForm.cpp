@@ -1,0 +1,460 @@
+#include "measurement/TTestForm.h"
+
+#include "ui_TTestForm.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/DropAnalysis.h"
+#include "analysis/SquatAnalysis.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvParameterCtrl.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "data/Settings.h"
+#include "data/TestKind.h"
+#include "measurement/CKyvWeightCtrl.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TestCtrl.h"
+#include "measurement/TickTimer.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr uint16_t JumpRate = 1200;
+constexpr float MinimumWeight = 10.0f; // N
+// Newtons to kilograms: 1 / 9.81 in extended precision.
+constexpr long double KgPerNewton = 0.1019367991845056L;
+constexpr const char* ResultSeparator = " - ";
+const char* const NotSavedText = "The test could not be saved.";
+const char* const ZeroPointsKeptText =
+    "The zero points were not measured again.\nThe weight will be checked once more.";
+
+struct KindInfo {
+    int type;
+    const char* typeName;
+    const char* captionPrefix;
+    const char* stepsCaption;
+    int countdownInstruction;
+};
+
+KindInfo InfoOf(int kind) {
+    switch (kind) {
+    case TTestForm::SquatKind:
+        return {TestKind::Squat, "Squat", "Squat Test - ", "Squat Steps", 4};
+    case TTestForm::DropKind:
+        return {TestKind::Drop, "Drop", "Drop Test - ", "Drop Steps", 5};
+    default:
+        return {TestKind::CounterMovement, "Counter Movement", "Counter Movement Test - ",
+                "Counter Movement Steps", 3};
+    }
+}
+
+std::string Fixed2(double value, int precision) {
+    return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, precision, 2);
+}
+
+std::string JumpRowText(int number) {
+    return std::to_string(number) + ". Jump";
+}
+
+// The row's text before its first result, when it shows one.
+std::string WithoutResult(const std::string& text) {
+    const size_t at = text.find(ResultSeparator);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+} // namespace
+
+TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager)
+    : TBaseTestForm(owner, person, dataManager), test_(person) {
+    Ui::TTestForm ui;
+    ui.setupUi(this);
+    // A jump row with its result must fit the list whole, flight time included: a slightly
+    // smaller font, and the text column reaching to the list's edge.
+    QFont stepFont = StepListView->font();
+    stepFont.setPointSizeF(stepFont.pointSizeF() - 1.5);
+    StepListView->setFont(stepFont);
+    StepListView->header()->setStretchLastSection(true);
+    AddNextStep();
+
+    const KindInfo info = InfoOf(kind);
+    test_.SetType(info.type);
+    test_.SetTypeName(info.typeName);
+    StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
+
+    if (info.type == TestKind::Drop && !AskDropHeight()) {
+        cancelled_ = true;
+        ContinueBitBtn->setEnabled(false);
+        setResult(QDialog::Rejected);
+        return;
+    }
+    test_.SetSamplingRate(JumpRate);
+    const std::string name = person ? person->FirstName() + " " + person->LastName() : "";
+    setWindowTitle(QString::fromUtf8(info.captionPrefix + name));
+
+    controller_ = std::make_unique<TestCtrl>();
+    controller_->Initialize();
+    state_ = Weighing;
+}
+
+TTestForm::~TTestForm() = default;
+
+int TTestForm::exec() {
+    if (cancelled_)
+        return QDialog::Rejected;
+    return TBaseTestForm::exec();
+}
+
+std::optional<int> TTestForm::ParseDropHeight(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    // At most four digits: anything longer lies beyond 9999 and is never wrapped.
+    if (begin == end || end - begin > 4)
+        return std::nullopt;
+    int value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value < 1 || value > 9999)
+        return std::nullopt;
+    return value;
+}
+
+bool TTestForm::AskDropHeight() {
+    std::string entry;
+    for (;;) {
+        const std::optional<std::string> answer =
+            classlib::InputBox("Drop Test Parameter", "Drop Height [mm]:", entry);
+        if (!answer)
+            return false;
+        entry = *answer;
+        if (const std::optional<int> height = ParseDropHeight(entry)) {
+            test_.SetDropHeight(*height);
+            return true;
+        }
+    }
+}
+
+bool TTestForm::IsProperJump(float byTakeoffVelocity, float byFlightTime) {
+    if (byTakeoffVelocity == 0 || byFlightTime == 0)
+        return false;
+    const long double quotient =
+        static_cast<long double>(byTakeoffVelocity) / static_cast<long double>(byFlightTime);
+    return !(quotient > 1.25L || quotient < static_cast<long double>(0.8));
+}
+
+bool TTestForm::WeightChanged(float current, float reference, int checkGrams) {
+    const int tolerance = checkGrams / 100;
+    return double(current) < double(reference) - tolerance ||
+           double(current) > double(reference) + tolerance;
+}
+
+std::string TTestForm::AutomaticName(const QDateTime& at) {
+    return at.toString(QStringLiteral("dd.MM.yyyy HH.mm.ss")).toStdString();
+}
+
+void TTestForm::AddNextStep() {
+    SetJumpNumber(JumpNumber() + 1);
+    if (JumpNumber() == 1) {
+        AddStep("Calculate Weight", NextStepImage);
+        AddStep(JumpRowText(1), NoImage);
+    } else if (Settings::Instance().GetUseWeightCheck()) {
+        AddStep("Weight Check", NextStepImage);
+        AddStep(JumpRowText(JumpNumber()), NoImage);
+    } else {
+        AddStep(JumpRowText(JumpNumber()), NextStepImage);
+    }
+    StepListView->update();
+}
+
+void TTestForm::ShowWeightInRow(int row, float newtons) {
+    const double kg = double(static_cast<long double>(newtons) * KgPerNewton);
+    SetStepText(row, "Calculated Weight: " + Fixed2(kg, 7) + " kg");
+}
+
+void TTestForm::SetLastRowsImages(int finishedRow) {
+    SetStepImage(finishedRow, FinishedStepImage);
+    SetStepImage(StepCount() - 1, NextStepImage);
+}
+
+void TTestForm::ContinueStep() {
+    if (busy_ || !controller_)
+        return;
+    switch (state_) {
+    case Weighing:
+        Weigh();
+        break;
+    case WeightCheck:
+        CheckWeight();
+        break;
+    case Jump:
+        StartJump();
+        break;
+    }
+}
+
+void TTestForm::Weigh() {
+    CKyvPerson* person = test_.Person();
+    float remembered = 0;
+    if (Settings::Instance().RememberWeight &&
+        CKyvWeightCtrl::Instance().FindWeight(person, remembered)) {
+        referenceWeight_ = currentWeight_ = remembered;
+    } else {
+        busy_ = true;
+        referenceWeight_ = controller_->MeasureWeight();
+        busy_ = false;
+        currentWeight_ = controller_->Weight;
+    }
+    ShowWeightInRow(StepCount() - 2, currentWeight_);
+    if (referenceWeight_ >= MinimumWeight) {
+        test_.SetPersonWeight(int(referenceWeight_));
+        CKyvWeightCtrl::Instance().StoreWeight(person, referenceWeight_);
+        ShowInstruction(10);
+        SetLastRowsImages(StepCount() - 2);
+        BackBitBtn->setEnabled(true);
+        ContinueBitBtn->setText("Continue");
+        previousState_ = Weighing;
+        state_ = Jump;
+    } else {
+        ShowInstruction(9);
+        ContinueBitBtn->setEnabled(true);
+    }
+}
+
+void TTestForm::CheckWeight() {
+    SaveBitBtn->setEnabled(false);
+    BackBitBtn->setEnabled(false);
+    ContinueBitBtn->setEnabled(false);
+    busy_ = true;
+    currentWeight_ = controller_->MeasureWeight();
+    busy_ = false;
+    SaveBitBtn->setEnabled(true);
+    BackBitBtn->setEnabled(true);
+    ContinueBitBtn->setEnabled(true);
+    ShowWeightInRow(StepCount() - 2, currentWeight_);
+
+    const int checkGrams = Settings::Instance().GetCheckWeight();
+    if (WeightChanged(currentWeight_, referenceWeight_, checkGrams) &&
+        classlib::AskYesNo("Weight has changed more than " + std::to_string(checkGrams) +
+                           " grams.\nRecalculate Zero Point(no weight on the platform)?")) {
+        float zeroed = 0;
+        {
+            classlib::BusyCursor hourglass;
+            busy_ = true;
+            zeroed = controller_->MeasureZeroPoints(referenceWeight_);
+            busy_ = false;
+        }
+        if (zeroed == TestCtrl::ZeroPointsAbandoned) {
+            // The old zero values stay, and the weight still differs: the check is not passed,
+            // and Continue weighs again.
+            classlib::ShowMessage(ZeroPointsKeptText);
+            ContinueBitBtn->setEnabled(true);
+            return;
+        }
+        ShowInstruction(12);
+        ContinueBitBtn->setEnabled(true);
+    }
+    ShowInstruction(11);
+    SetLastRowsImages(StepCount() - 2);
+    previousState_ = WeightCheck;
+    state_ = Jump;
+}
+
+void TTestForm::StartJump() {
+    ShowInstruction(InfoOf(test_.Type() + 1).countdownInstruction);
+    StartCountdown(Settings::Instance().Countdown);
+    SaveBitBtn->setEnabled(false);
+    BackBitBtn->setEnabled(false);
+    ContinueBitBtn->setEnabled(false);
+    ProgBarTimer->SetEnabled(true);
+    previousState_ = Jump;
+    state_ = Settings::Instance().GetUseWeightCheck() ? WeightCheck : Jump;
+}
+
+TTestForm::JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
+    JumpHeights heights;
+    try {
+        std::unique_ptr<Analysis> analysis;
+        switch (test_.Type()) {
+        case TestKind::Squat:
+            analysis = std::make_unique<SquatAnalysis>(performance);
+            break;
+        case TestKind::Drop:
+            analysis = std::make_unique<DropAnalysis>(performance);
+            analysis->Results().DropHeight = test_.DropHeight();
+            break;
+        default:
+            analysis = std::make_unique<CMAnalysis>(performance);
+            break;
+        }
+        analysis->ComputeResults();
+        const TestResults& results = analysis->Results();
+        if (test_.Type() != TestKind::Drop) {
+            ShowPhaseMarkers(results.ContractionStart, results.TakeoffIndex, test_.SamplingRate());
+            heights.flightTime = float(results.FlightTime);
+        }
+        heights.byTakeoffVelocity = float(results.HeightByTakeoffVelocity);
+        heights.byFlightTime = float(results.HeightByFlightTime);
+    } catch (const std::exception&) {
+        // Also a counter movement or squat jump without a contraction end: counts as no jump.
+        heights.byTakeoffVelocity = heights.byFlightTime = 0;
+        heights.failed = true;
+    }
+    return heights;
+}
+
+bool TTestForm::MeasureJump() {
+    if (!controller_)
+        return false;
+    controller_->ReadJump();
+    CKyvFTestPerformance recording;
+    recording.SetData(controller_->Forces);
+    recording.SetDataType(0);
+    recording.SetExecuteNumber(JumpNumber() - 1);
+    test_.SetSamplingRate(JumpRate);
+    CKyvFTestPerformance* stored = test_.AddPerformance(recording);
+    PlotJump(*stored, test_.SamplingRate());
+    const int row = StepCount() - 1;
+    SetStepImage(row, FinishedStepImage);
+
+    const JumpHeights heights = AnalyseJump(stored);
+    std::string text = WithoutResult(StepText(row)) + ResultSeparator +
+                       Fixed2(heights.byTakeoffVelocity, 10) + "cm";
+    if (heights.flightTime != 0)
+        text += " (FT: " + Fixed2(heights.flightTime, 10) + "ms)";
+    SetStepText(row, text);
+
+    bool repeat = false;
+    if (CKyvParameterCtrl::Instance().IgnoreFlag) {
+        // Only the check of the heights is skipped: a jump without samples or without an
+        // analysis is no jump to keep.
+        repeat = controller_->Forces.empty() || heights.failed;
+    } else if (!IsProperJump(heights.byTakeoffVelocity, heights.byFlightTime)) {
+        repeat = RepeatJump(heights);
+    }
+    if (!repeat)
+        return true;
+    PrepareRepeat();
+    return false;
+}
+
+bool TTestForm::RepeatJump(const JumpHeights& heights) const {
+    if (Settings::Instance().VududRepeatJump)
+        return true;
+    return classlib::AskYesNo(
+        "The jump doesn't seem to be a proper jump.\n\nJump Height by Takeoff Velocity and by "
+        "Jump Time:\n" +
+        Fixed2(heights.byTakeoffVelocity, 10) + "cm and " + Fixed2(heights.byFlightTime, 10) +
+        "cm\n\nWould you like to repeat the jump?");
+}
+
+void TTestForm::PrepareRepeat() {
+    if (JumpNumber() == 1) {
+        state_ = previousState_;
+        SaveBitBtn->setEnabled(false);
+    } else if (Settings::Instance().GetUseWeightCheck()) {
+        state_ = WeightCheck;
+        previousState_ = Jump;
+    } else {
+        state_ = Jump;
+        previousState_ = Jump;
+    }
+    test_.RemoveLastPerformance();
+    SetStepImage(StepCount() - 1, NextStepImage);
+}
+
+bool TTestForm::StoreTest() {
+    CKyvBDataManager* manager = DataManager();
+    try {
+        if (manager && manager->AddTest(test_))
+            return true;
+        classlib::ShowError(NotSavedText);
+    } catch (const classlib::Exception& error) {
+        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+    }
+    return false;
+}
+
+void TTestForm::SaveTest() {
+    if (busy_ || !controller_)
+        return;
+    if (Settings::Instance().SaveTestAutomatically) {
+        test_.SetName(AutomaticName(QDateTime::currentDateTime()));
+        test_.SetInfo("");
+        test_.SetSupervisor("");
+    } else {
+        TSaveTestForm dialog(this);
+        if (dialog.ShowModal() != QDialog::Accepted)
+            return;
+        test_.SetName(dialog.TestName);
+        test_.SetInfo(dialog.Info);
+        test_.SetSupervisor(dialog.Supervisor);
+    }
+    // A test that was not stored stays here, so that it can be saved again.
+    if (!StoreTest())
+        return;
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(&test_);
+    done(QDialog::Accepted);
+}
+
+void TTestForm::StepBack() {
+    if (busy_ || !controller_)
+        return;
+    const bool weightCheck = Settings::Instance().GetUseWeightCheck();
+    switch (state_) {
+    case Weighing:
+        SetStepImage(0, NextStepImage);
+        BackBitBtn->setEnabled(false);
+        SaveBitBtn->setEnabled(false);
+        ContinueBitBtn->setText("Begin");
+        break;
+    case WeightCheck:
+        DeleteStep(StepCount() - 1);
+        DeleteStep(StepCount() - 1);
+        SetStepImage(StepCount() - 1, NextStepImage);
+        state_ = previousState_;
+        SetJumpNumber(JumpNumber() - 1);
+        test_.RemoveLastPerformance();
+        previousState_ = JumpNumber() == 1 ? Weighing : WeightCheck;
+        break;
+    case Jump:
+        SetStepImage(StepCount() - 2, NextStepImage);
+        SetStepImage(StepCount() - 1, NoImage);
+        if (JumpNumber() == 1) {
+            state_ = previousState_;
+            SaveBitBtn->setEnabled(false);
+            BackBitBtn->setEnabled(false);
+        } else if (weightCheck) {
+            state_ = WeightCheck;
+            previousState_ = Jump;
+        } else {
+            state_ = Jump;
+            previousState_ = Jump;
+            SetJumpNumber(JumpNumber() - 1);
+            test_.RemoveLastPerformance();
+            DeleteStep(StepCount() - 1);
+        }
+        break;
+    }
+    // Without an accepted jump there is nothing to save.
+    if (test_.Performances().empty())
+        SaveBitBtn->setEnabled(false);
+}

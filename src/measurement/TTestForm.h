@@ -1,0 +1,102 @@
+#pragma once
+
+#include "data/CKyvFTest.h"
+#include "measurement/TBaseTestForm.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TestCtrl;
+
+// The jump test window: weighs the person (or takes the weight remembered in this run),
+// optionally checks the weight before each further jump, counts down and records any number
+// of 5000 ms jumps, analyses each at once, rejects one that does not look like a proper jump,
+// and saves the test with its accepted jumps through the data manager, after which the main
+// window opens the new test's analysis.
+//
+// Created by the application shell after the zero measurement with the person selected in
+// the database tree; shown modally and destroyed after it closes. Owns its test and its
+// acquisition controller (none when the drop height was cancelled). User-interface thread
+// only; window messages are processed during weighings and recordings.
+class TTestForm : public TBaseTestForm {
+    Q_OBJECT
+
+public:
+    // The kinds the shell asks for: counter movement, squat and drop jumps.
+    enum Kind { CounterMovementKind = 1, SquatKind = 2, DropKind = 3 };
+
+    // The step Continue performs next.
+    enum State : int8_t { Weighing = 0, WeightCheck = 1, Jump = 2 };
+
+    TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager);
+    ~TTestForm() override;
+
+    // Ends at once with Cancel when the drop height was cancelled.
+    int exec() override;
+
+    // The test being recorded; the data manager and the main window keep copies of it.
+    CKyvFTest& Test() { return test_; }
+    State CurrentState() const { return state_; }
+    State PreviousState() const { return previousState_; }
+    float CurrentWeight() const { return currentWeight_; }
+    float ReferenceWeight() const { return referenceWeight_; }
+    // True when the drop height was cancelled: the test never begins.
+    bool Cancelled() const { return cancelled_; }
+
+    // A drop height entry: a whole number 1 … 9999 written in decimal digits (blanks around
+    // it allowed); nothing for any other text.
+    static std::optional<int> ParseDropHeight(const std::string& text);
+    // Whether a jump with these heights (cm, by take-off velocity and by flight time) looks
+    // like a proper one: both heights not 0 and their quotient, formed in extended precision,
+    // within 0.8 … 1.25.
+    static bool IsProperJump(float byTakeoffVelocity, float byFlightTime);
+    // Whether a weight check of `current` N lies outside the tolerance of `checkGrams` grams
+    // (whole newtons: grams / 100) around the reference weight.
+    static bool WeightChanged(float current, float reference, int checkGrams);
+    // The name of a test saved automatically at the local time `at`: "dd.mm.yyyy hh.mm.ss".
+    static std::string AutomaticName(const QDateTime& at);
+
+protected:
+    void AddNextStep() override;
+    void ContinueStep() override;
+    bool MeasureJump() override;
+    void SaveTest() override;
+    void StepBack() override;
+
+private:
+    // Asks for the drop height until an entry is accepted; false when it was cancelled.
+    bool AskDropHeight();
+    void Weigh();
+    void CheckWeight();
+    void StartJump();
+    // Judges the recorded jump: heights and flight time by the test's analysis.
+    struct JumpHeights {
+        float byTakeoffVelocity = 0;
+        float byFlightTime = 0;
+        float flightTime = 0;
+        bool failed = false; // the analysis could not be completed
+    };
+    JumpHeights AnalyseJump(CKyvFTestPerformance* performance);
+    // Decides, asking when needed, whether an improper jump is repeated.
+    bool RepeatJump(const JumpHeights& heights) const;
+    // Undoes the recording of a jump that is to be repeated.
+    void PrepareRepeat();
+    void ShowWeightInRow(int row, float newtons);
+    void SetLastRowsImages(int finishedRow);
+    // Stores the test through the data manager; false (after a message) when it was not stored.
+    bool StoreTest();
+
+    State state_ = Weighing;
+    State previousState_ = Weighing;
+    float currentWeight_ = 0;
+    float referenceWeight_ = 0;
+    std::unique_ptr<TestCtrl> controller_;
+    CKyvFTest test_;
+    bool cancelled_ = false;
+    // A weighing is running: clicks that reach the window meanwhile do nothing.
+    bool busy_ = false;
+};

@@ -1,0 +1,695 @@
+#include "measurement/TTestForm.h"
+
+#include "JumpTestSupport.h"
+#include "charting/ChartWidget.h"
+#include "classlib/NumberText.h"
+#include "common/ScriptedResponder.h"
+#include "measurement/CKyvWeightCtrl.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TickTimer.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using namespace measurement_testing;
+using classlib::MessageButton;
+using classlib::MessageKind;
+using testing_support::Responder;
+
+constexpr uint8_t SetupCode = 0x03;
+constexpr uint8_t StartCode = 0x04;
+const char* const ImproperQuestion = "The jump doesn't seem to be a proper jump.\n\nJump Height by "
+                                     "Takeoff Velocity and by Jump Time:\n";
+
+// ---- the rules on their own ----
+
+struct ProperCase {
+    float byTakeoffVelocity;
+    float byFlightTime;
+    bool proper;
+};
+
+TEST(TTestFormRules, ProperJumps) {
+    const ProperCase cases[] = {
+        {10.0f, 8.0f, true},    // quotient 1.25 exactly
+        {8.0f, 10.0f, false},   // 0.8 in extended precision lies below the double nearest 0.8
+        {8.01f, 10.0f, true},   //
+        {12.5f, 10.0f, true},   //
+        {12.51f, 10.0f, false}, //
+        {7.99f, 10.0f, false},  //
+        {30.0f, 30.5f, true},   //
+        {0.0f, 30.0f, false},   // a height of 0 is never a jump
+        {30.0f, 0.0f, false},   //
+        {0.0f, 0.0f, false},    //
+    };
+    for (const ProperCase& c : cases)
+        EXPECT_EQ(TTestForm::IsProperJump(c.byTakeoffVelocity, c.byFlightTime), c.proper)
+            << c.byTakeoffVelocity << " / " << c.byFlightTime;
+}
+
+struct ToleranceCase {
+    float current;
+    float reference;
+    int checkGrams;
+    bool changed;
+};
+
+TEST(TTestFormRules, WeightTolerance) {
+    const ToleranceCase cases[] = {
+        {755.00f, 750.0f, 500, false}, // exactly 5 N more asks nothing
+        {755.01f, 750.0f, 500, true},  //
+        {745.00f, 750.0f, 500, false}, //
+        {744.99f, 750.0f, 500, true},  //
+        {750.0f, 750.0f, 99, false},   // below 100 g the tolerance is 0 ...
+        {750.5f, 750.0f, 99, true},    // ... and any change asks
+        {-1.0f, 750.0f, 500, true},    // a weight check that could not be read
+        {761.0f, 750.0f, 1150, false}, // whole newtons: 1150 g gives 11 N
+        {761.5f, 750.0f, 1150, true},
+    };
+    for (const ToleranceCase& c : cases)
+        EXPECT_EQ(TTestForm::WeightChanged(c.current, c.reference, c.checkGrams), c.changed)
+            << c.current << " against " << c.reference << " at " << c.checkGrams << " g";
+}
+
+TEST(TTestFormRules, DropHeightEntries) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"300", 300},           {"1", 1},
+        {"9999", 9999},         {" 42 ", 42},
+        {"0", std::nullopt},    {"10000", std::nullopt},
+        {"-5", std::nullopt},   {"abc", std::nullopt},
+        {"", std::nullopt},     {"65636", std::nullopt}, // never wrapped to 16 bits (100)
+        {"3.5", std::nullopt},  {"$10", std::nullopt},
+        {"0x10", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto& [text, height] : cases)
+        EXPECT_EQ(TTestForm::ParseDropHeight(text), height) << "'" << text << "'";
+}
+
+TEST(TTestFormRules, AutomaticNames) {
+    EXPECT_EQ(TTestForm::AutomaticName(QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9))),
+              "05.03.2024 07.04.09");
+    EXPECT_EQ(TTestForm::AutomaticName(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58))),
+              "31.12.1999 23.59.58");
+}
+
+// ---- the window on the simulated platform ----
+
+class TTestFormTest : public JumpWindowTest {
+protected:
+    std::unique_ptr<TTestForm> Open(int kind = TTestForm::CounterMovementKind) {
+        auto form = std::make_unique<TTestForm>(nullptr, kind, person, manager.get());
+        form->ProgBarTimer->SetManual(true);
+        // As after the zero window: the platform's offsets meet the record's zero values.
+        if (!form->Cancelled()) {
+            EXPECT_TRUE(PlatformConnection().PrecalibrateZero());
+        }
+        form->show();
+        return form;
+    }
+    void Weigh(TTestForm& form) {
+        platform->QueueMovement(platform->Person().Standing());
+        form.ContinueBitBtn->click();
+    }
+    // Starts the countdown and ticks it through; with -early 1 the jump is recorded at the last
+    // tick after the countdown's own work, as a real recording ends after the countdown.
+    void Jump(TTestForm& form, const simulator::Movement& movement) {
+        platform->QueueMovement(movement);
+        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
+        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.ProgBarTimer->Enabled());
+        for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
+            form.ProgBarTimer->Fire();
+        ASSERT_FALSE(form.ProgBarTimer->Enabled());
+    }
+    // The height by take-off velocity shown in a jump row, cm.
+    static double ShownHeight(const TTestForm& form, int row) {
+        std::string text = form.StepText(row);
+        const size_t at = text.find(" - ");
+        if (at == std::string::npos)
+            return -1;
+        text = text.substr(at + 3);
+        const std::string separator = classlib::DecimalSeparator();
+        if (const size_t comma = text.find(separator); comma != std::string::npos)
+            text.replace(comma, separator.size(), ".");
+        return std::stod(text);
+    }
+    std::vector<std::string> Rows(const TTestForm& form) const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < form.StepCount(); ++i)
+            rows.push_back(form.StepText(i));
+        return rows;
+    }
+    std::vector<int> Images(const TTestForm& form) const {
+        std::vector<int> images;
+        for (int i = 0; i < form.StepCount(); ++i)
+            images.push_back(form.StepImage(i));
+        return images;
+    }
+    // The stored tests of the person, as a fresh load of the file finds them, with recordings.
+    std::vector<CKyvFTest> StoredTests() {
+        auto fresh = file.Manager();
+        std::vector<CKyvFTest> tests;
+        for (CKyvGroup* g = fresh->FirstGroup(); g; g = fresh->NextGroup())
+            for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+                for (CKyvFTest* t = fresh->FirstTest(p); t; t = fresh->NextTest())
+                    tests.push_back(*t);
+        for (CKyvFTest& test : tests)
+            fresh->LoadTestPerformances(test);
+        return tests;
+    }
+
+    static constexpr int Yes = 1;
+};
+
+TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
+    struct Case {
+        int kind;
+        int type;
+        const char* typeName;
+        const char* caption;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {TTestForm::CounterMovementKind, 0, "Counter Movement", "Counter Movement Test - Anna Berg",
+         "Counter Movement Steps"},
+        {TTestForm::SquatKind, 1, "Squat", "Squat Test - Anna Berg", "Squat Steps"},
+        {TTestForm::DropKind, 2, "Drop", "Drop Test - Anna Berg", "Drop Steps"},
+    };
+    for (const Case& c : cases) {
+        if (c.kind == TTestForm::DropKind)
+            Responder().Answer(MessageButton::Ok, "300");
+        auto form = Open(c.kind);
+        EXPECT_EQ(form->Test().Type(), c.type);
+        EXPECT_EQ(form->Test().TypeName(), c.typeName);
+        EXPECT_EQ(form->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(form->StepGroupBox->title().toStdString(), c.steps);
+        EXPECT_EQ(form->Test().SamplingRate(), 1200);
+        EXPECT_EQ(Rows(*form), (std::vector<std::string>{"Calculate Weight", "1. Jump"}));
+        EXPECT_EQ(Images(*form), (std::vector<int>{0, -1}));
+        EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Begin");
+        EXPECT_EQ(form->CurrentState(), TTestForm::Weighing);
+    }
+    // The window set up jump sampling on all four sensors.
+    EXPECT_EQ(platform->Setup().rate, 1200);
+    EXPECT_EQ(platform->Setup().mask, 15);
+}
+
+// Refused entries are asked again, showing the last entry; 65636 is refused, not taken as 100.
+TEST_F(TTestFormTest, TheDropHeightIsAskedUntilAWholeNumberFrom1To9999IsGiven) {
+    const std::vector<std::string> entries = {"0", "10000", "-5", "abc", "65636", "9999"};
+    for (const std::string& entry : entries)
+        Responder().Answer(MessageButton::Ok, entry);
+    auto form = Open(TTestForm::DropKind);
+    EXPECT_FALSE(form->Cancelled());
+    EXPECT_EQ(form->Test().DropHeight(), 9999);
+    const auto& shown = Responder().Shown();
+    ASSERT_EQ(shown.size(), entries.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].kind, MessageKind::Input);
+        EXPECT_EQ(shown[i].caption, "Drop Test Parameter");
+        EXPECT_EQ(shown[i].text, "Drop Height [mm]:");
+        EXPECT_EQ(shown[i].defaultInput, i == 0 ? "" : entries[i - 1]);
+    }
+}
+
+TEST_F(TTestFormTest, ACancelledDropHeightEndsTheTestBeforeItBegins) {
+    Responder().Answer(MessageButton::Ok, "0");
+    Responder().Answer(MessageButton::Cancel);
+    auto form = Open(TTestForm::DropKind);
+    EXPECT_TRUE(form->Cancelled());
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->exec(), QDialog::Rejected);
+    // No controller: the platform was never set up for jumps.
+    EXPECT_EQ(FramesWithCode(SetupCode), 0);
+    form->ContinueBitBtn->setEnabled(true);
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(FramesWithCode(StartCode), 0);
+}
+
+TEST_F(TTestFormTest, AWeightBelow10NewtonsIsWeighedAgain) {
+    auto form = Open();
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(form->CurrentState(), TTestForm::Weighing);
+    EXPECT_EQ(form->InstructionText(),
+              "Weight calculation failed.\nPlease make sure that the person is on the platform...");
+    EXPECT_EQ(form->InstructionColour(), QColor(Qt::red));
+    EXPECT_EQ(form->StepImage(0), TBaseTestForm::NextStepImage);
+    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Begin");
+
+    Weigh(*form);
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    EXPECT_NEAR(form->ReferenceWeight(), Mass * 9.81, 0.5);
+    EXPECT_EQ(form->Test().PersonWeight(), int(form->ReferenceWeight()));
+    const std::string kg =
+        classlib::FloatToStrF(form->ReferenceWeight() / 9.81, classlib::FloatFormat::Fixed, 7, 2);
+    EXPECT_EQ(form->StepText(0), "Calculated Weight: " + kg + " kg");
+    EXPECT_EQ(Images(*form), (std::vector<int>{1, 0}));
+    EXPECT_EQ(form->InstructionText(), "Weight calculated.");
+    EXPECT_TRUE(form->BackBitBtn->isEnabled());
+    EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Continue");
+}
+
+class TwoJumps : public TTestFormTest, public testing::WithParamInterface<bool> {};
+
+// The main road: weighing, two counter movement jumps (with or without the weight check
+// between them), saved through the save dialog.
+TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
+    const bool weightCheck = GetParam();
+    Settings::Instance().SetUseWeightCheck(weightCheck);
+    auto form = Open();
+    Weigh(*form);
+    const float measured = form->ReferenceWeight();
+    ASSERT_GT(measured, 700.0f);
+
+    const simulator::Movement first = CounterMovementJump(0.30);
+    Jump(*form, first);
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->InstructionText().substr(0, 13), "Jump finished");
+    EXPECT_NEAR(ShownHeight(*form, 1), first.Truth().front().heightByTakeOffVelocity * 100, 0.5);
+    EXPECT_NE(form->StepText(1).find("cm (FT: "), std::string::npos) << form->StepText(1);
+    if (weightCheck) {
+        EXPECT_EQ(Rows(*form).size(), 4u);
+        EXPECT_EQ(form->StepText(2), "Weight Check");
+        EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1}));
+        EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
+        platform->QueueMovement(platform->Person().Standing());
+        form->ContinueBitBtn->click();
+        EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
+        EXPECT_EQ(form->StepText(2).substr(0, 19), "Calculated Weight: ");
+        EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 1, 0}));
+        // A weight check never changes the reference weight.
+        EXPECT_EQ(form->ReferenceWeight(), measured);
+    } else {
+        EXPECT_EQ(Rows(*form).size(), 3u);
+        EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0}));
+    }
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+
+    const simulator::Movement second = CounterMovementJump(0.25);
+    Jump(*form, second);
+    const int secondRow = form->StepCount() - (weightCheck ? 3 : 2);
+    EXPECT_EQ(form->StepText(secondRow).substr(0, 10), "2. Jump - ");
+    EXPECT_NEAR(ShownHeight(*form, secondRow), second.Truth().front().heightByTakeOffVelocity * 100,
+                0.5);
+
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+        dialog.TestNameEdit->setText("Morning");
+        dialog.SupervisorEdit->setText("Dr. Vidmar");
+        dialog.InfoMemo->setPlainText("after warm-up");
+        dialog.SaveTestBitBtn->click();
+    });
+    form->SaveBitBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+
+    ASSERT_EQ(host.calls.size(), 1u);
+    const RecordingHost::Call& call = host.calls[0];
+    EXPECT_EQ(call.test, &form->Test());
+    EXPECT_EQ(call.type, 0);
+    EXPECT_EQ(call.name, "Morning");
+    EXPECT_EQ(call.recordings, 2u);
+    EXPECT_EQ(call.personWeight, int(measured));
+
+    const std::vector<CKyvFTest> stored = StoredTests();
+    ASSERT_EQ(stored.size(), 1u);
+    const CKyvFTest& test = stored[0];
+    EXPECT_EQ(test.Type(), 0);
+    EXPECT_EQ(test.Name(), "Morning");
+    EXPECT_EQ(test.Supervisor(), "Dr. Vidmar");
+    EXPECT_EQ(test.Info(), "after warm-up");
+    EXPECT_EQ(test.PersonWeight(), int(measured));
+    EXPECT_EQ(test.SamplingRate(), 1200);
+    ASSERT_EQ(test.Performances().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(test.Performances()[i].ExecuteNumber(), i);
+        EXPECT_EQ(test.Performances()[i].DataType(), 0);
+        EXPECT_EQ(test.Performances()[i].Data(), form->Test().Performances()[i].Data());
+        EXPECT_EQ(test.Performances()[i].Data().size(), 6000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WeightCheck, TwoJumps, testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(TTestFormTest, ADropTestKeepsItsDropHeight) {
+    Responder().Answer(MessageButton::Ok, "300");
+    auto form = Open(TTestForm::DropKind);
+    Weigh(*form);
+    const auto model = platform->Person();
+    const simulator::Movement drop = model.DropJump(0.30, model.VelocityForHeight(0.28));
+    Jump(*form, drop);
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    // A drop jump shows its height without a flight time.
+    EXPECT_EQ(form->StepText(1).find("FT"), std::string::npos) << form->StepText(1);
+    EXPECT_NEAR(ShownHeight(*form, 1), drop.Truth().front().heightByTakeOffVelocity * 100, 0.5);
+
+    Settings::Instance().SaveTestAutomatically = true;
+    form->SaveBitBtn->click();
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].type, 2);
+    EXPECT_EQ(host.calls[0].dropHeight, 300);
+    const std::vector<CKyvFTest> stored = StoredTests();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Type(), 2);
+    EXPECT_EQ(stored[0].DropHeight(), 300);
+    EXPECT_EQ(stored[0].Performances().size(), 1u);
+}
+
+TEST_F(TTestFormTest, AnImproperJumpIsRepeatedAtOnceWithRepeatJumpOn) {
+    Settings::Instance().VududRepeatJump = true;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
+    EXPECT_TRUE(Responder().Shown().empty());
+    EXPECT_TRUE(form->Test().Performances().empty());
+    EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    EXPECT_EQ(Images(*form), (std::vector<int>{1, 0}));
+
+    // Recorded again, the row shows only the new result.
+    const simulator::Movement proper = CounterMovementJump(0.30);
+    Jump(*form, proper);
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->Test().Performances()[0].ExecuteNumber(), 0);
+    const std::string row = form->StepText(1);
+    EXPECT_EQ(row.find(" - "), row.rfind(" - ")) << row;
+    EXPECT_NEAR(ShownHeight(*form, 1), proper.Truth().front().heightByTakeOffVelocity * 100, 0.5);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+TEST_F(TTestFormTest, AnImproperJumpIsPutToTheUserWithRepeatJumpOff) {
+    auto form = Open();
+    Weigh(*form);
+    Responder().Answer(MessageButton::Yes);
+    Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const classlib::MessageRequest& question = Responder().Shown()[0];
+    EXPECT_EQ(question.kind, MessageKind::Question);
+    EXPECT_EQ(question.text.rfind(ImproperQuestion, 0), 0u) << question.text;
+    EXPECT_NE(question.text.find("cm\n\nWould you like to repeat the jump?"), std::string::npos);
+    EXPECT_TRUE(form->Test().Performances().empty());
+    EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
+
+    // No keeps it as an accepted jump.
+    Responder().Answer(MessageButton::No);
+    Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->StepText(2), "2. Jump");
+}
+
+TEST_F(TTestFormTest, RepeatingALaterJumpComesBackToItsWeightCheck) {
+    Settings::Instance().SetUseWeightCheck(true);
+    Settings::Instance().VududRepeatJump = true;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    platform->QueueMovement(platform->Person().Standing());
+    form->ContinueBitBtn->click();
+    Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
+    EXPECT_EQ(form->PreviousState(), TTestForm::Jump);
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+}
+
+TEST_F(TTestFormTest, BackRemovesTheLastJump) {
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    Jump(*form, CounterMovementJump(0.20));
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    const std::vector<float> firstData = form->Test().Performances()[0].Data();
+
+    form->BackBitBtn->click();
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->Test().Performances()[0].Data(), firstData);
+    EXPECT_EQ(form->StepCount(), 3);
+    EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(form->StepText(2).substr(0, 10), "2. Jump - ");
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    EXPECT_EQ(form->JumpNumber(), 2);
+
+    // The second jump again: its number is reused.
+    Jump(*form, CounterMovementJump(0.25));
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    EXPECT_EQ(form->Test().Performances()[1].ExecuteNumber(), 1);
+    EXPECT_EQ(Rows(*form).size(), 4u);
+}
+
+TEST_F(TTestFormTest, BackOverTheWeightCheckRemovesTheLastJump) {
+    Settings::Instance().SetUseWeightCheck(true);
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    platform->QueueMovement(platform->Person().Standing());
+    form->ContinueBitBtn->click();
+    Jump(*form, CounterMovementJump(0.20));
+    ASSERT_EQ(form->CurrentState(), TTestForm::WeightCheck);
+    ASSERT_EQ(form->StepCount(), 6);
+
+    form->BackBitBtn->click();
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->StepCount(), 4);
+    EXPECT_EQ(form->StepImage(3), TBaseTestForm::NextStepImage);
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    EXPECT_EQ(form->PreviousState(), TTestForm::WeightCheck);
+    EXPECT_EQ(form->JumpNumber(), 2);
+}
+
+// Stepping back over the only accepted jump leaves nothing to save.
+TEST_F(TTestFormTest, BackOverTheOnlyJumpDisablesSave) {
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
+    form->BackBitBtn->click();
+    EXPECT_TRUE(form->Test().Performances().empty());
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    // Back once more returns to the weighing row's step.
+    form->BackBitBtn->click();
+    EXPECT_FALSE(form->BackBitBtn->isEnabled());
+    EXPECT_EQ(Images(*form), (std::vector<int>{0, -1}));
+}
+
+TEST_F(TTestFormTest, SaveTestAutomaticallyNamesTheTestByTheTime) {
+    Settings::Instance().SaveTestAutomatically = true;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    form->SaveBitBtn->click();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    ASSERT_EQ(host.calls.size(), 1u);
+    const std::string name = host.calls[0].name;
+    const QDateTime named =
+        QDateTime::fromString(QString::fromStdString(name), "dd.MM.yyyy HH.mm.ss");
+    ASSERT_TRUE(named.isValid()) << name;
+    EXPECT_EQ(name.size(), 19u);
+    EXPECT_GE(named, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(named, after);
+    EXPECT_EQ(host.calls[0].info, "");
+    EXPECT_EQ(host.calls[0].supervisor, "");
+    const std::vector<CKyvFTest> stored = StoredTests();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name(), name);
+}
+
+TEST_F(TTestFormTest, AnEmptyNameIsRefusedAndCancelKeepsTheWindowOpen) {
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    Responder().Answer(MessageButton::Ok);
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+        dialog.SaveTestBitBtn->click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.CancelBitBtn->click();
+    });
+    form->SaveBitBtn->click();
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Please give a name for the test!"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(StoredTests().empty());
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+}
+
+// A test that could not be stored is said to be so; the window keeps it for another try and
+// the main window is not asked to analyse it.
+TEST_F(TTestFormTest, AFailedSaveKeepsTheWindowAndTheTest) {
+    Settings::Instance().SaveTestAutomatically = true;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
+    Responder().Answer(MessageButton::Ok); // the data manager's own message
+    Responder().Answer(MessageButton::Ok);
+    form->SaveBitBtn->click();
+    SqlStatement::ClearFaults();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[1].text, "The test could not be saved.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(StoredTests().empty());
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+
+    form->SaveBitBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(host.calls.size(), 1u);
+    ASSERT_EQ(StoredTests().size(), 1u);
+    EXPECT_EQ(StoredTests()[0].Performances().size(), 1u);
+}
+
+TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) {
+    Settings::Instance().SetUseWeightCheck(true);
+    auto form = Open();
+    Weigh(*form);
+    const float reference = form->ReferenceWeight();
+    Jump(*form, CounterMovementJump(0.30));
+
+    // 2 kg more: beyond the 5 N of 500 g. No leaves the zero points alone.
+    platform->SetPersonMass(Mass + 2);
+    platform->QueueMovement(platform->Person().Standing());
+    Responder().Answer(MessageButton::No);
+    form->ContinueBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
+    EXPECT_EQ(Responder().Shown()[0].text,
+              "Weight has changed more than 500 grams.\nRecalculate Zero Point(no weight on the "
+              "platform)?");
+    EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
+    EXPECT_EQ(form->ReferenceWeight(), reference);
+    EXPECT_NEAR(form->CurrentWeight(), (Mass + 2) * 9.81, 0.5);
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+
+    // Yes measures the zero points on the unloaded plate.
+    Jump(*form, CounterMovementJump(0.30));
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(MessageButton::Yes);
+    const int startsBefore = FramesWithCode(StartCode);
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(FramesWithCode(StartCode), startsBefore + 2);
+    EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
+    EXPECT_EQ(form->Test().PersonWeight(), int(reference));
+}
+
+// Giving up the zero points under a person who stays on the plate passes no weight check.
+TEST_F(TTestFormTest, AbandonedZeroPointsLeaveTheWeightCheckToBeDoneAgain) {
+    Settings::Instance().SetUseWeightCheck(true);
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+
+    platform->SetPersonMass(Mass + 2);
+    platform->QueueMovement(platform->Person().Standing()); // the weight check
+    platform->QueueMovement(platform->Person().Standing()); // nobody steps off
+    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Cancel);
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 3u);
+    EXPECT_EQ(Responder().Shown()[1].text, "Please step off the platform.");
+    EXPECT_EQ(Responder().Shown()[2].text,
+              "The zero points were not measured again.\nThe weight will be checked once more.");
+    EXPECT_NE(form->InstructionText(), "Wight check completed succesfully.");
+    EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
+    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+
+    // Continue checks the weight again; back at the old weight nothing is asked.
+    platform->SetPersonMass(Mass);
+    platform->QueueMovement(platform->Person().Standing());
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(Responder().Shown().size(), 3u);
+    EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+}
+
+// With -ignore the heights are not judged, but a recording without samples is still no jump.
+TEST_F(TTestFormTest, IgnoreAcceptsImplausibleHeightsButNotAFailedRecording) {
+    CKyvParameterCtrl::Instance().IgnoreFlag = true;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
+    EXPECT_TRUE(Responder().Shown().empty());
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+
+    AddReplyFault(simulator::ReplyFault::Kind::Nak, StartCode);
+    Responder().Answer(MessageButton::Ok);
+    Jump(*form, CounterMovementJump(0.30));
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Error reading data from platform device!\n\n2"});
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
+}
+
+TEST_F(TTestFormTest, ARememberedWeightIsTakenWithoutWeighing) {
+    Settings::Instance().RememberWeight = true;
+    CKyvWeightCtrl::Instance().StoreWeight(person, 700.9f);
+    auto form = Open();
+    EXPECT_EQ(form->InstructionText(),
+              "The weight has been previously recorded.\nPlease click 'Begin'-button to begin the "
+              "test.");
+    const int starts = FramesWithCode(StartCode);
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(FramesWithCode(StartCode), starts);
+    EXPECT_EQ(form->ReferenceWeight(), 700.9f);
+    EXPECT_EQ(form->Test().PersonWeight(), 700);
+    EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
+    const std::string kg = classlib::FloatToStrF(700.9 / 9.81, classlib::FloatFormat::Fixed, 7, 2);
+    EXPECT_EQ(form->StepText(0), "Calculated Weight: " + kg + " kg");
+}
+
+// The window during the countdown of the second jump and after two jumps, saved as pictures
+// when PEXIL_SCREENSHOT_DIR names a folder.
+TEST_F(TTestFormTest, Screenshots) {
+    Settings::Instance().SetUseWeightCheck(true);
+    Settings::Instance().Countdown = 8;
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    platform->QueueMovement(platform->Person().Standing());
+    form->ContinueBitBtn->click();
+
+    platform->QueueMovement(CounterMovementJump(0.25));
+    form->ContinueBitBtn->click();
+    for (int i = 0; i < 35; ++i)
+        form->ProgBarTimer->Fire();
+    form->TestChart->Refresh();
+    const QImage countdown = form->grab().toImage();
+    EXPECT_EQ(form->TestProgBar->value(), 5);
+    EXPECT_EQ(form->InstructionText(),
+              "Please prepare to perform the counter movement jump after the countdown.");
+    for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+        form->ProgBarTimer->Fire();
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    form->TestChart->Refresh();
+    const QImage twoJumps = form->grab().toImage();
+
+    for (const QImage* image : {&countdown, &twoJumps}) {
+        ASSERT_FALSE(image->isNull());
+        EXPECT_EQ(image->size(), QSize(794, 533));
+    }
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(countdown.save(QDir(folder).filePath("test-window-countdown.png")));
+        EXPECT_TRUE(twoJumps.save(QDir(folder).filePath("test-window-two-jumps.png")));
+    }
+}
+
+} // namespace
