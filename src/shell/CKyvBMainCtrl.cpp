@@ -34,7 +34,7 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformReady,
-                                                       bool containerShown) {
+                                                      bool containerShown) {
     CommandStates s;
     s.deleteButton = level > 0;
     s.deleteDown = level <= 0;
@@ -147,24 +147,29 @@ bool CKyvBMainCtrl::GetSelectedTestText(std::string& text) const {
 
 int CKyvBMainCtrl::GetSelectedTestIcon() const {
     switch (selection_.test ? selection_.test->Type() : -1) {
-    case 0: return 5;
-    case 1: return 6;
-    case 2: return 7;
-    case 3: return 8;
-    case 10: return 9;
-    default: return 10;
+    case 0:
+        return 5;
+    case 1:
+        return 6;
+    case 2:
+        return 7;
+    case 3:
+        return 8;
+    case 10:
+        return 9;
+    default:
+        return 10;
     }
 }
 
 void CKyvBMainCtrl::UpdateCommands() {
-    const CommandStates s =
-        StatesFor(selection_.level, platformReady_, selection_.infoPanel == -2);
+    const CommandStates s = StatesFor(selection_.level, platformReady_, selection_.infoPanel == -2);
     TMainForm& f = *mainForm_;
     f.SetCommandEnabled(f.DeleteToolButton, s.deleteButton);
     f.DeleteToolButton->setDown(s.deleteDown);
-    for (QAction* item : {f.CounterMovementItem, f.SquatJumpItem, f.DropJumpItem,
-                          f.ElasticityTestItem, f.FatigueTestItem, f.GeneralDataAquisitionGDA1,
-                          f.Create1})
+    for (QAction* item :
+         {f.CounterMovementItem, f.SquatJumpItem, f.DropJumpItem, f.ElasticityTestItem,
+          f.FatigueTestItem, f.GeneralDataAquisitionGDA1, f.Create1})
         f.SetCommandEnabled(item, s.testCommands);
     f.SetCommandEnabled(f.PerformTestToolButton, s.testCommands);
     f.SetCommandEnabled(f.TrainerToolButton, s.compareButton);

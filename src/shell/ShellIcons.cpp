@@ -34,8 +34,9 @@ void DrawPerson(QPainter& p, const QRectF& r, const QColor& colour) {
     p.setBrush(colour);
     const double w = r.width();
     p.drawEllipse(QRectF(r.left() + w * 0.3, r.top(), w * 0.4, w * 0.4));
-    p.drawRoundedRect(QRectF(r.left() + w * 0.1, r.top() + w * 0.45, w * 0.8, r.height() - w * 0.45),
-                      w * 0.3, w * 0.3);
+    p.drawRoundedRect(
+        QRectF(r.left() + w * 0.1, r.top() + w * 0.45, w * 0.8, r.height() - w * 0.45), w * 0.3,
+        w * 0.3);
 }
 
 void DrawGroup(QPainter& p, const QRectF& r) {

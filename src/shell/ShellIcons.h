@@ -14,8 +14,19 @@ namespace ShellIcons {
 std::vector<QPixmap> SelectionImageList();
 
 enum class Tool {
-    Database, Search, Container, AddGroup, EditGroup, AddPerson, EditPerson, Delete,
-    Export, PrintPreview, Print, Compare, PerformTest
+    Database,
+    Search,
+    Container,
+    AddGroup,
+    EditGroup,
+    AddPerson,
+    EditPerson,
+    Delete,
+    Export,
+    PrintPreview,
+    Print,
+    Compare,
+    PerformTest
 };
 QIcon ToolIcon(Tool tool);
 

@@ -124,9 +124,9 @@ void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
     const int top = rect.top() + (rect.height() - 16) / 2;
     painter.drawPixmap(rect.left() + 2, top, SelectionImageList[10]);
     const int groupLeft = rect.left() + 18;
-    int end = DrawLine(painter, QString::fromStdString(group),
-                       QRect(groupLeft, rect.top(), std::min(200, rect.right() - groupLeft),
-                             rect.height()));
+    int end = DrawLine(
+        painter, QString::fromStdString(group),
+        QRect(groupLeft, rect.top(), std::min(200, rect.right() - groupLeft), rect.height()));
 
     std::string person;
     if (!controller_->GetSelectedPersonText(person))
@@ -136,9 +136,9 @@ void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
     const int personLeft = end + 16;
     if (personLeft >= rect.right())
         return;
-    end = DrawLine(painter, QString::fromStdString(person),
-                   QRect(personLeft, rect.top(), std::min(250, rect.right() - personLeft),
-                         rect.height()));
+    end = DrawLine(
+        painter, QString::fromStdString(person),
+        QRect(personLeft, rect.top(), std::min(250, rect.right() - personLeft), rect.height()));
 
     std::string test;
     if (!controller_->GetSelectedTestText(test) || end >= rect.right())

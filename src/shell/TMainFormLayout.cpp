@@ -70,8 +70,8 @@ QToolButton* MenuButton(QToolBar* bar, const char* caption, QMenu* menu) {
     return button;
 }
 
-QToolButton* ToolButton(QToolBar* bar, const char* caption, const char* hint,
-                        ShellIcons::Tool icon, bool enabled) {
+QToolButton* ToolButton(QToolBar* bar, const char* caption, const char* hint, ShellIcons::Tool icon,
+                        bool enabled) {
     auto* button = new QToolButton(bar);
     button->setText(caption);
     button->setToolTip(hint);

@@ -100,9 +100,9 @@ void TSimulatedPlatformForm::ConnectHandlers() {
             &TSimulatedPlatformForm::LoadTableButtonClick);
     connect(SpeedSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TSimulatedPlatformForm::SpeedSpinEditChange);
-    for (QCheckBox* box : {UnpluggedCheckBox, SilentCheckBox, OpenFailsCheckBox,
-                           CycleRefusedCheckBox, EepromFailsCheckBox, StallCheckBox,
-                           NorefCheckBox, SshrtCheckBox, SopenCheckBox})
+    for (QCheckBox* box :
+         {UnpluggedCheckBox, SilentCheckBox, OpenFailsCheckBox, CycleRefusedCheckBox,
+          EepromFailsCheckBox, StallCheckBox, NorefCheckBox, SshrtCheckBox, SopenCheckBox})
         connect(box, &QCheckBox::toggled, this, &TSimulatedPlatformForm::FaultsChange);
     connect(StallSpinEdit, &QSpinBox::valueChanged, this, &TSimulatedPlatformForm::FaultsChange);
     connect(RefreshTimer, &QTimer::timeout, this, &TSimulatedPlatformForm::RefreshTimerTimer);
@@ -152,15 +152,14 @@ void TSimulatedPlatformForm::SpeedSpinEditChange() {
 void TSimulatedPlatformForm::FaultsChange() {
     platform_->SetUnplugged(UnpluggedCheckBox->isChecked());
     platform_->SetSilent(SilentCheckBox->isChecked());
-    const uint8_t adc = uint8_t((NorefCheckBox->isChecked() ? 0x08 : 0) |
-                                (SshrtCheckBox->isChecked() ? 0x04 : 0) |
-                                (SopenCheckBox->isChecked() ? 0x02 : 0));
+    const uint8_t adc =
+        uint8_t((NorefCheckBox->isChecked() ? 0x08 : 0) | (SshrtCheckBox->isChecked() ? 0x04 : 0) |
+                (SopenCheckBox->isChecked() ? 0x02 : 0));
     const bool openFails = OpenFailsCheckBox->isChecked();
     const bool cycleRefused = CycleRefusedCheckBox->isChecked();
     const bool eepromFails = EepromFailsCheckBox->isChecked();
     const std::optional<uint32_t> stall =
-        StallCheckBox->isChecked() ? std::optional<uint32_t>(StallSpinEdit->value())
-                                   : std::nullopt;
+        StallCheckBox->isChecked() ? std::optional<uint32_t>(StallSpinEdit->value()) : std::nullopt;
     platform_->ChangeFaults([&](simulator::Faults& f) {
         f.openFails = openFails ? simulator::Faults::Always : 0;
         f.cycleRefused = cycleRefused;
@@ -177,7 +176,8 @@ void TSimulatedPlatformForm::RefreshTimerTimer() {
         return;
     }
     const Movement movement = platform_->CurrentMovement();
-    QString text = "Last recording: " + QString::fromStdString(Movement::KindName(movement.GetKind()));
+    QString text =
+        "Last recording: " + QString::fromStdString(Movement::KindName(movement.GetKind()));
     if (!movement.Truth().empty()) {
         const simulator::JumpTruth& truth = movement.Truth().front();
         text += QString(", take-off %1 m/s, height %2 cm, flight time %3 ms")

@@ -94,13 +94,8 @@ TEST_F(StartupTest, OnTheSimulatorConnectsInitialisesAndEnablesTheJumpTestsForAP
 }
 
 TEST_F(StartupTest, APlatformThatDoesNotAnswerItsInitialisationIsNotReady) {
-    // Every memory read is refused: the platform record cannot be read.
-    platform->ChangeFaults([](simulator::Faults& f) {
-        simulator::ReplyFault nak;
-        nak.code = 0x09;
-        nak.times = simulator::ReplyFault::Always;
-        f.replies.push_back(nak);
-    });
+    // The USB chip's EEPROM cannot be read: the initialisation stops there.
+    platform->ChangeFaults([](simulator::Faults& f) { f.eepromFails = true; });
 
     Start();
 
@@ -122,8 +117,7 @@ struct BadPathCase {
     std::string (*prepare)(const std::filesystem::path& data);
 };
 
-class BadDatabasePathTest : public StartupTest,
-                            public testing::WithParamInterface<BadPathCase> {};
+class BadDatabasePathTest : public StartupTest, public testing::WithParamInterface<BadPathCase> {};
 
 TEST_P(BadDatabasePathTest, ShowsThePathAndEndsTheProgram) {
     const std::string path = GetParam().prepare(dataHome.Path());

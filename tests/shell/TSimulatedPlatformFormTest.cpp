@@ -107,8 +107,7 @@ TEST_F(SimulatedPlatformFormTest, AForceTableIsPlayedInTheNextRecording) {
     // 400 N, then 500 N more from 0.6 s on.
     const double early = Mean(forces, 500);
     EXPECT_NEAR(early, 400, 400 * 0.02);
-    EXPECT_NEAR(Mean(std::vector<double>(forces.begin() + 800, forces.end()), 200) - early, 500,
-                5);
+    EXPECT_NEAR(Mean(std::vector<double>(forces.begin() + 800, forces.end()), 200) - early, 500, 5);
 }
 
 TEST_F(SimulatedPlatformFormTest, AFileWithoutATableIsRefused) {

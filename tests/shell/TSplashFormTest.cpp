@@ -16,7 +16,8 @@ void RunDeferredDeletes() {
 
 TEST(SplashFormTest, ShowsTheProgramsVersionAndTheFirstStep) {
     TSplashForm splash;
-    EXPECT_EQ(splash.VersionLabel->text().toStdString(), TSplashForm::GetVersionInfo("FileVersion"));
+    EXPECT_EQ(splash.VersionLabel->text().toStdString(),
+              TSplashForm::GetVersionInfo("FileVersion"));
     EXPECT_FALSE(splash.VersionLabel->text().isEmpty());
     EXPECT_EQ(splash.OperationLabel->text(), "Initializing...");
     EXPECT_EQ(splash.SplashImage->pixmap().size(), QSize(550, 350));
