@@ -1,0 +1,102 @@
+#pragma once
+
+#include "shell/CKyvMainCtrl.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CKyvBDataManager;
+class CKyvFBaseTest;
+class CKyvGroup;
+class CKyvPerson;
+class QWidget;
+class TMainForm;
+
+// The application controller behind the main window: it opens the database named by the
+// settings, owns the data manager, places the browser's window in the main window's work area,
+// enables the main window's commands after each change of the selection and launches the tests.
+//
+// Ownership: created by the main window's constructor, deleted by its destructor; it owns the
+// data manager (which owns the database object). The browser, when there is one, is destroyed
+// before the data manager, so that no view outlives the records it shows. User-interface thread
+// only.
+//
+// Selection: the browser reports its selection (level 0 database root, 1 group, 2 person, 3 or
+// more a test) through SetSelection; the controller keeps it and updates the commands.
+class CKyvBMainCtrl : public CKyvMainCtrl {
+public:
+    struct Selection {
+        int level = 0;
+        CKyvGroup* group = nullptr;
+        CKyvPerson* person = nullptr;
+        CKyvFBaseTest* test = nullptr;
+        // The browser's information panel shown last; -2 the container's.
+        int infoPanel = 0;
+    };
+
+    // Which of the selection-dependent commands are enabled, and whether Delete is drawn
+    // pressed, for selection level `level`, platform readiness and the container shown last.
+    struct CommandStates {
+        bool deleteButton = false;
+        bool deleteDown = false;
+        bool testCommands = false;   // Test menu items and the Perform Test button
+        bool compareButton = false;  // TrainerToolButton
+        bool compareSubmenu = false; // Analysis > Compare
+        bool addGroupItem = false;
+        bool groupItems = false;  // RemoveGroupItem, ViewEditGroupItem, AddPersonItem
+        bool personItems = false; // RemovePersonItem, ViewEditPersonItem
+        bool addGroupButton = false;
+        bool groupButtons = false; // EditGroupToolButton, AddPersonToolButton
+        bool editPersonButton = false;
+        bool operator==(const CommandStates&) const = default;
+    };
+    static CommandStates StatesFor(int level, bool platformReady, bool containerShown);
+
+    // Shows the jump test window (kind 1, 2 or 3) for a person; ShowJumpTestWindow by default.
+    using JumpTestWindow = std::function<void(QWidget* owner, int kind, CKyvPerson* person,
+                                              CKyvBDataManager* dataManager)>;
+
+    // Opens the database and creates the data manager. When the folder is refused or the file
+    // cannot be opened, the application is told to terminate and the controller has no data
+    // manager. Throws classlib::Exception when the database folder cannot be created.
+    explicit CKyvBMainCtrl(TMainForm* mainForm);
+    ~CKyvBMainCtrl() override;
+
+    void NoOperation(bool flag) override;
+    bool EnableExport(bool enable) override;
+    bool EnablePrint(bool enable) override;
+
+    // Places the browser's window (or nothing) in the main window's work area.
+    void ShowInWorkArea(QWidget* form);
+    QWidget* WorkAreaForm() const { return workAreaForm_; }
+
+    void SetSelection(const Selection& selection);
+    const Selection& CurrentSelection() const { return selection_; }
+    int GetSelectionLevel() const { return selection_.level; }
+    CKyvPerson* GetSelectedPerson() const { return selection_.person; }
+    bool GetSelectedPersonText(std::string& text) const;
+    bool GetSelectedGroupText(std::string& text) const;
+    bool GetSelectedTestText(std::string& text) const;
+    int GetSelectedTestIcon() const;
+    void UpdateCommands();
+
+    // Zero measurement, then for a selected person the test window of the launcher kind
+    // (1 counter movement, 2 squat, 3 drop). 1 when a new test came back, else 0.
+    int PerformTest(int kind);
+    // Opens the test's analysis view. The analysis views are not part of this build: nothing
+    // opens yet.
+    void AnalyseTest(CKyvFBaseTest* test);
+
+    CKyvBDataManager* DataManager() const { return dataManager_.get(); }
+    bool PlatformReady() const { return platformReady_; }
+    void SetJumpTestWindow(JumpTestWindow window) { jumpTestWindow_ = std::move(window); }
+
+private:
+    TMainForm* mainForm_;
+    QWidget* workAreaForm_ = nullptr;
+    std::unique_ptr<CKyvBDataManager> dataManager_;
+    bool platformReady_ = false;
+    Selection selection_;
+    JumpTestWindow jumpTestWindow_;
+};

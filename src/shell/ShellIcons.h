@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <vector>
+
+// The pictures of the main window: the status bar's selection icons (16 × 16, by the indexes
+// the main window's status bar uses: 0 and 1 beside "DB Selection"; 5 counter movement, 6 squat,
+// 7 drop, 8 elasticity, 9 fatigue, 10 group or any other test; 11 a man, 12 any other person)
+// and the 24 × 24 tool-button images.
+namespace ShellIcons {
+
+std::vector<QPixmap> SelectionImageList();
+
+enum class Tool {
+    Database,
+    Search,
+    Container,
+    AddGroup,
+    EditGroup,
+    AddPerson,
+    EditPerson,
+    Delete,
+    Export,
+    PrintPreview,
+    Print,
+    Compare,
+    PerformTest
+};
+QIcon ToolIcon(Tool tool);
+
+} // namespace ShellIcons

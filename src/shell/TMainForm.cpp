@@ -1,0 +1,104 @@
+#include "shell/TMainForm.h"
+
+#include "ui_TMainForm.h"
+
+#include "classlib/BusyCursor.h"
+#include "classlib/Messages.h"
+#include "data/CKyvParameterCtrl.h"
+#include "data/DBTools.h"
+#include "platform/PlatformConnection.h"
+#include "shell/CKyvBMainCtrl.h"
+#include "shell/PexilApplication.h"
+#include "shell/TSplashForm.h"
+
+#include <QAction>
+#include <QFont>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+void ReportStep(const char* text) {
+    if (TSplashForm* splash = SplashForm())
+        splash->SetOperation(text);
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<Ui::TMainForm>()) {
+    QFont::insertSubstitution("Tahoma", "Liberation Sans");
+    setFont(QFont("Tahoma", 8));
+    ui_->setupUi(this);
+    UpperPanel = ui_->UpperPanel;
+    WorkArea = ui_->WorkArea;
+    MainStatusBar = ui_->MainStatusBar;
+    BuildMenus();
+    BuildToolButtons();
+    BuildStatusBar();
+    MarkNotAvailable();
+    ConnectHandlers();
+
+    ReportStep("Connecting to Platform Device...");
+    if (ConnectPlatform()) {
+        ReportStep("Connecting to Platform Device...OK");
+        ReportStep("Initializing Platform Device...");
+        if (InitializePlatform()) {
+            ReportStep("Initializing Platform Device...OK");
+            PlatformReady = 1;
+        } else {
+            ReportStep("Initializing Platform Device...Failed");
+            PlatformReady = 0;
+        }
+    } else {
+        ReportStep("Connecting to Platform Device...Failed");
+        PlatformReady = 0;
+    }
+    if (TSplashForm* splash = SplashForm())
+        splash->StartTimer();
+
+    DBTools::CachedSIPreferred = true;
+    UpgradeFirmwareItem->setVisible(CKyvParameterCtrl::Instance().DebugFlag);
+
+    {
+        const classlib::BusyCursor busy;
+        controller_ = std::make_unique<CKyvBMainCtrl>(this);
+        // The browser's database view; its button belongs to the browser once there is one.
+        DatabaseToolButton->setChecked(true);
+        if (controller_->DataManager())
+            controller_->UpdateCommands();
+    }
+
+    SetMainForm(this);
+    PexilApplication::SetExceptionHandler(
+        [this](const classlib::Exception& exception) { AppException(exception); });
+}
+
+TMainForm::~TMainForm() {
+    PexilApplication::SetExceptionHandler(nullptr);
+    if (MainForm() == this)
+        SetMainForm(nullptr);
+    controller_.reset();
+}
+
+void TMainForm::AnalyseTest(CKyvFBaseTest* test) {
+    controller_->AnalyseTest(test);
+}
+
+void TMainForm::AppException(const classlib::Exception& exception) {
+    classlib::ShowError(exception.Message());
+    PexilApplication::Terminate();
+}
+
+void TMainForm::SetCommandEnabled(QAction* command, bool enabled) {
+    command->setEnabled(enabled && IsAvailable(command));
+}
+
+void TMainForm::SetCommandEnabled(QWidget* command, bool enabled) {
+    command->setEnabled(enabled && IsAvailable(command));
+}
+
+bool TMainForm::IsAvailable(const QObject* command) {
+    return !command->property("notAvailable").toBool();
+}

@@ -1,0 +1,151 @@
+// The main window's command handlers and its owner-drawn status bar.
+
+#include "shell/TMainForm.h"
+
+#include "classlib/BusyCursor.h"
+#include "classlib/Messages.h"
+#include "classlib/Paths.h"
+#include "data/CKyvPerson.h"
+#include "platform/PlatformConnection.h"
+#include "shell/CKyvBMainCtrl.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QToolButton>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* ManualName = "Vudud Manual.pdf";
+
+// The manual beside the executable, else in the installed share folder; empty when neither
+// holds it.
+std::filesystem::path FindManual() {
+    const std::filesystem::path folder = classlib::ExecutableFolder();
+    for (const std::filesystem::path& candidate :
+         {folder / ManualName, folder.parent_path() / "share" / "pexil" / ManualName}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return {};
+}
+
+// Draws the text on one line, vertically centred, cut with an ellipsis; returns its right end.
+int DrawLine(QPainter& painter, const QString& text, const QRect& box) {
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    return box.left() + painter.fontMetrics().horizontalAdvance(shown);
+}
+
+} // namespace
+
+void TMainForm::Exit1Click() {
+    close();
+}
+
+void TMainForm::ResetPlatformItemClick() {
+    if (!classlib::AskYesNo("Kyv Platform will be restarted\n"
+                            "Are you sure that you want to restart the device?",
+                            "Platform"))
+        return;
+    const classlib::BusyCursor busy;
+    if (ResetPlatform())
+        classlib::ShowMessage("Kyv Platform restarted succesfully!");
+    else
+        classlib::ShowMessage("Kyv Platform restart failed!");
+}
+
+void TMainForm::ChooseTest(int kind, QAction* popupEntry) {
+    PerformTestToolButtonTag = kind;
+    controller_->PerformTest(kind);
+    popupEntry->setChecked(true);
+}
+
+void TMainForm::CounterMovementItemClick() {
+    ChooseTest(1, CounterMovement1);
+}
+
+void TMainForm::SquatJumpItemClick() {
+    ChooseTest(2, SquatJump1);
+}
+
+void TMainForm::DropJumpItemClick() {
+    ChooseTest(3, DropJump1);
+}
+
+void TMainForm::PerformTestToolButtonClick() {
+    // The elasticity entries, which choose between a new and a composed elasticity test, are
+    // not available in this build; every other choice runs the test of the button's tag.
+    if (!ElasticityTest1->isChecked())
+        controller_->PerformTest(PerformTestToolButtonTag);
+}
+
+void TMainForm::MenuItem1Click() {
+    const std::filesystem::path manual = FindManual();
+    if (manual.empty()) {
+        classlib::ShowMessage("Vudud Manual.pdf not found!");
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
+}
+
+void TMainForm::RepaintStatusBar() {
+    for (QWidget* panel : StatusPanels)
+        panel->update();
+}
+
+void TMainForm::MainStatusBarDrawPanel(int panel, QPainter& painter, const QRect& rect) {
+    painter.fillRect(rect, palette().color(QPalette::Window));
+    painter.setPen(Qt::black);
+    const QRect inner = rect.adjusted(1, 1, 0, 0);
+    if (panel == 0)
+        DrawDatabasePanel(painter, inner);
+    else
+        DrawSelectionPanel(painter, inner);
+}
+
+void TMainForm::DrawDatabasePanel(QPainter& painter, const QRect& rect) {
+    const int end = DrawLine(painter, "DB Selection", rect);
+    const int top = rect.top() + (rect.height() - 16) / 2;
+    painter.drawPixmap(end + 2, top, SelectionImageList[1]);
+    painter.drawPixmap(end + 20, top, SelectionImageList[0]);
+}
+
+void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
+    if (!controller_)
+        return;
+    std::string group;
+    if (!controller_->GetSelectedGroupText(group))
+        return;
+    const int top = rect.top() + (rect.height() - 16) / 2;
+    painter.drawPixmap(rect.left() + 2, top, SelectionImageList[10]);
+    const int groupLeft = rect.left() + 18;
+    int end = DrawLine(
+        painter, QString::fromStdString(group),
+        QRect(groupLeft, rect.top(), std::min(200, rect.right() - groupLeft), rect.height()));
+
+    std::string person;
+    if (!controller_->GetSelectedPersonText(person))
+        return;
+    const CKyvPerson* selected = controller_->GetSelectedPerson();
+    painter.drawPixmap(end, top, SelectionImageList[selected && selected->Sex() == "M" ? 11 : 12]);
+    const int personLeft = end + 16;
+    if (personLeft >= rect.right())
+        return;
+    end = DrawLine(
+        painter, QString::fromStdString(person),
+        QRect(personLeft, rect.top(), std::min(250, rect.right() - personLeft), rect.height()));
+
+    std::string test;
+    if (!controller_->GetSelectedTestText(test) || end >= rect.right())
+        return;
+    painter.drawPixmap(end, top, SelectionImageList[controller_->GetSelectedTestIcon()]);
+    const int testLeft = end + 16;
+    if (testLeft < rect.right())
+        DrawLine(painter, QString::fromStdString(test),
+                 QRect(testLeft, rect.top(), rect.right() - testLeft, rect.height()));
+}

@@ -1,0 +1,191 @@
+#include "shell/TSimulatedPlatformForm.h"
+
+#include "ui_TSimulatedPlatformForm.h"
+
+#include "classlib/Messages.h"
+#include "simulator/SimulatedPlatform.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using simulator::Movement;
+using simulator::PersonModel;
+
+constexpr Movement::Kind JumpKinds[] = {Movement::Kind::CounterMovementJump,
+                                        Movement::Kind::SquatJump, Movement::Kind::DropJump};
+
+double HeightForVelocity(double v) {
+    return v * v / (2 * PersonModel::Gravity);
+}
+
+QString Number(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+TSimulatedPlatformForm::TSimulatedPlatformForm(
+    std::shared_ptr<simulator::SimulatedPlatform> platform, QWidget* owner)
+    : QWidget(owner, Qt::Tool), ui_(std::make_unique<Ui::TSimulatedPlatformForm>()),
+      platform_(std::move(platform)) {
+    ui_->setupUi(this);
+    MassSpinEdit = ui_->MassSpinEdit;
+    MovementComboBox = ui_->MovementComboBox;
+    VelocitySpinEdit = ui_->VelocitySpinEdit;
+    HeightLabel = ui_->HeightLabel;
+    BoxHeightSpinEdit = ui_->BoxHeightSpinEdit;
+    LoadTableButton = ui_->LoadTableButton;
+    TableLabel = ui_->TableLabel;
+    SpeedSpinEdit = ui_->SpeedSpinEdit;
+    UnpluggedCheckBox = ui_->UnpluggedCheckBox;
+    SilentCheckBox = ui_->SilentCheckBox;
+    OpenFailsCheckBox = ui_->OpenFailsCheckBox;
+    CycleRefusedCheckBox = ui_->CycleRefusedCheckBox;
+    EepromFailsCheckBox = ui_->EepromFailsCheckBox;
+    StallCheckBox = ui_->StallCheckBox;
+    StallSpinEdit = ui_->StallSpinEdit;
+    NorefCheckBox = ui_->NorefCheckBox;
+    SshrtCheckBox = ui_->SshrtCheckBox;
+    SopenCheckBox = ui_->SopenCheckBox;
+    LastRecordingLabel = ui_->LastRecordingLabel;
+    RefreshTimer = new QTimer(this);
+    RefreshTimer->setInterval(RefreshIntervalMs);
+
+    // The platform's present state, before the handlers are connected.
+    MassSpinEdit->setValue(platform_->PersonMass());
+    const auto jump = platform_->ChosenJump();
+    for (int i = 0; i < int(std::size(JumpKinds)); ++i)
+        if (JumpKinds[i] == jump.kind)
+            MovementComboBox->setCurrentIndex(i);
+    VelocitySpinEdit->setValue(PersonModel::VelocityForHeight(jump.height));
+    BoxHeightSpinEdit->setValue(int(std::lround(jump.boxHeight * 100)));
+    SpeedSpinEdit->setValue(platform_->SpeedFactor());
+    const simulator::Faults faults = platform_->CurrentFaults();
+    UnpluggedCheckBox->setChecked(faults.unplugged);
+    SilentCheckBox->setChecked(faults.silent);
+    OpenFailsCheckBox->setChecked(faults.openFails != 0);
+    CycleRefusedCheckBox->setChecked(faults.cycleRefused);
+    EepromFailsCheckBox->setChecked(faults.eepromFails);
+    StallCheckBox->setChecked(faults.stallAfterBlocks.has_value());
+    if (faults.stallAfterBlocks)
+        StallSpinEdit->setValue(int(*faults.stallAfterBlocks));
+    NorefCheckBox->setChecked(faults.adcFlags[0] & 0x08);
+    SshrtCheckBox->setChecked(faults.adcFlags[0] & 0x04);
+    SopenCheckBox->setChecked(faults.adcFlags[0] & 0x02);
+    HeightLabel->setText(Number(HeightForVelocity(VelocitySpinEdit->value()) * 100, 1) + " cm");
+    BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
+
+    ConnectHandlers();
+    RefreshTimerTimer();
+    RefreshTimer->start();
+}
+
+TSimulatedPlatformForm::~TSimulatedPlatformForm() = default;
+
+void TSimulatedPlatformForm::ConnectHandlers() {
+    connect(MassSpinEdit, &QDoubleSpinBox::valueChanged, this,
+            &TSimulatedPlatformForm::MassSpinEditChange);
+    connect(MovementComboBox, &QComboBox::currentIndexChanged, this,
+            &TSimulatedPlatformForm::JumpChange);
+    connect(VelocitySpinEdit, &QDoubleSpinBox::valueChanged, this,
+            &TSimulatedPlatformForm::JumpChange);
+    connect(BoxHeightSpinEdit, &QSpinBox::valueChanged, this, &TSimulatedPlatformForm::JumpChange);
+    connect(LoadTableButton, &QPushButton::clicked, this,
+            &TSimulatedPlatformForm::LoadTableButtonClick);
+    connect(SpeedSpinEdit, &QDoubleSpinBox::valueChanged, this,
+            &TSimulatedPlatformForm::SpeedSpinEditChange);
+    for (QCheckBox* box :
+         {UnpluggedCheckBox, SilentCheckBox, OpenFailsCheckBox, CycleRefusedCheckBox,
+          EepromFailsCheckBox, StallCheckBox, NorefCheckBox, SshrtCheckBox, SopenCheckBox})
+        connect(box, &QCheckBox::toggled, this, &TSimulatedPlatformForm::FaultsChange);
+    connect(StallSpinEdit, &QSpinBox::valueChanged, this, &TSimulatedPlatformForm::FaultsChange);
+    connect(RefreshTimer, &QTimer::timeout, this, &TSimulatedPlatformForm::RefreshTimerTimer);
+}
+
+void TSimulatedPlatformForm::MassSpinEditChange() {
+    platform_->SetPersonMass(MassSpinEdit->value());
+}
+
+void TSimulatedPlatformForm::JumpChange() {
+    simulator::Director::ChosenJump jump;
+    jump.kind = JumpKinds[std::max(0, MovementComboBox->currentIndex())];
+    jump.height = HeightForVelocity(VelocitySpinEdit->value());
+    jump.boxHeight = BoxHeightSpinEdit->value() / 100.0;
+    platform_->SetChosenJump(jump);
+    HeightLabel->setText(Number(jump.height * 100, 1) + " cm");
+    BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
+}
+
+bool TSimulatedPlatformForm::LoadForceTable(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    const auto points = in ? PersonModel::ParseForceTable(text.str()) : std::nullopt;
+    if (!points) {
+        classlib::ShowError("The file\n" + file +
+                            "\nholds no force table (lines of time in s and force in N).");
+        return false;
+    }
+    platform_->QueueMovement(PersonModel::ForceTable(*points));
+    TableLabel->setText(QString("%1 points, for the next recording").arg(points->size()));
+    return true;
+}
+
+void TSimulatedPlatformForm::LoadTableButtonClick() {
+    const QString file = QFileDialog::getOpenFileName(this, "Force table", QString(),
+                                                      "CSV files (*.csv *.txt);;All files (*)");
+    if (!file.isEmpty())
+        LoadForceTable(file.toStdString());
+}
+
+void TSimulatedPlatformForm::SpeedSpinEditChange() {
+    platform_->SetSpeedFactor(SpeedSpinEdit->value());
+}
+
+void TSimulatedPlatformForm::FaultsChange() {
+    platform_->SetUnplugged(UnpluggedCheckBox->isChecked());
+    platform_->SetSilent(SilentCheckBox->isChecked());
+    const uint8_t adc =
+        uint8_t((NorefCheckBox->isChecked() ? 0x08 : 0) | (SshrtCheckBox->isChecked() ? 0x04 : 0) |
+                (SopenCheckBox->isChecked() ? 0x02 : 0));
+    const bool openFails = OpenFailsCheckBox->isChecked();
+    const bool cycleRefused = CycleRefusedCheckBox->isChecked();
+    const bool eepromFails = EepromFailsCheckBox->isChecked();
+    const std::optional<uint32_t> stall =
+        StallCheckBox->isChecked() ? std::optional<uint32_t>(StallSpinEdit->value()) : std::nullopt;
+    platform_->ChangeFaults([&](simulator::Faults& f) {
+        f.openFails = openFails ? simulator::Faults::Always : 0;
+        f.cycleRefused = cycleRefused;
+        f.eepromFails = eepromFails;
+        f.stallAfterBlocks = stall;
+        f.adcFlags.fill(adc);
+    });
+    StallSpinEdit->setEnabled(StallCheckBox->isChecked());
+}
+
+void TSimulatedPlatformForm::RefreshTimerTimer() {
+    if (platform_->BlocksSent() == 0) {
+        LastRecordingLabel->setText("Last recording: none yet");
+        return;
+    }
+    const Movement movement = platform_->CurrentMovement();
+    QString text =
+        "Last recording: " + QString::fromStdString(Movement::KindName(movement.GetKind()));
+    if (!movement.Truth().empty()) {
+        const simulator::JumpTruth& truth = movement.Truth().front();
+        text += QString(", take-off %1 m/s, height %2 cm, flight time %3 ms")
+                    .arg(Number(truth.takeOffVelocity, 2))
+                    .arg(Number(truth.heightByTakeOffVelocity * 100, 1))
+                    .arg(Number(truth.flightTime * 1000, 1));
+        if (movement.Truth().size() > 1)
+            text += QString(" (first of %1 jumps)").arg(movement.Truth().size());
+    }
+    LastRecordingLabel->setText(text);
+}

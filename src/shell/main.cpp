@@ -1,0 +1,68 @@
+// The program entry: the application object, the splash window, the platform connection, the
+// main window (whose constructor is the start-up sequence) and, on the simulator, the simulated
+// platform's tool window; then the message loop until the main window closes.
+
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "platform/PlatformConnection.h"
+#include "shell/PexilApplication.h"
+#include "shell/TMainForm.h"
+#include "shell/TSimulatedPlatformForm.h"
+#include "shell/TSplashForm.h"
+#include "platform/LinkFactory.h"
+#include "simulator/SimulatedPlatform.h"
+
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+// The tool window at the right edge of the screen, over the main window.
+void PlaceBeside(QWidget& tool, const QWidget& mainWindow) {
+    const QScreen* screen = mainWindow.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    tool.adjustSize();
+    tool.move(area.right() - tool.frameGeometry().width() - 8, area.top() + 110);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PexilApplication app(argc, argv);
+    try {
+        auto* splash = new TSplashForm(nullptr);
+        SetSplashForm(splash);
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+
+        QCoreApplication::setApplicationName(classlib::ApplicationTitle);
+        QGuiApplication::setApplicationDisplayName(classlib::ApplicationTitle);
+
+        CreatePlatformConnection();
+        {
+            TMainForm mainForm;
+            // Maximised also where no window manager does it.
+            if (const QScreen* screen = mainForm.screen())
+                mainForm.setGeometry(screen->availableGeometry());
+            mainForm.showMaximized();
+            if (ChosenLinkBackend() == LinkBackend::Simulator) {
+                auto* tool = new TSimulatedPlatformForm(ProcessSimulatedPlatform(), &mainForm);
+                PlaceBeside(*tool, mainForm);
+                tool->show();
+            }
+            if (TSplashForm* shown = SplashForm())
+                shown->hide();
+            PexilApplication::Run();
+        }
+        DestroyPlatformConnection();
+        return 0;
+    } catch (const classlib::Exception& e) {
+        classlib::ShowError(e.Message());
+        DestroyPlatformConnection();
+        return 0;
+    }
+}

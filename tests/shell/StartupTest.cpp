@@ -1,0 +1,239 @@
+#include "ShellFixture.h"
+
+#include "classlib/Exception.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvDatabase_SQLite.h"
+#include "data/CKyvPerson.h"
+#include "shell/TSplashForm.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+using namespace shell_testing;
+using classlib::MessageButton;
+using classlib::MessageKind;
+
+class StartupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        splash = new TSplashForm(nullptr);
+        SetSplashForm(splash);
+    }
+    void TearDown() override {
+        delete splash;
+        ShellTest::TearDown();
+    }
+
+    std::string SplashText() const { return splash->OperationLabel->text().toStdString(); }
+
+    // A person selected in the browser.
+    void SelectPerson() {
+        CKyvBMainCtrl::Selection selection;
+        selection.level = 2;
+        selection.person = &person;
+        Controller().SetSelection(selection);
+    }
+    bool JumpTestCommandsEnabled() const {
+        return form->CounterMovementItem->isEnabled() && form->SquatJumpItem->isEnabled() &&
+               form->DropJumpItem->isEnabled() && form->PerformTestToolButton->isEnabled();
+    }
+    bool AnyTestCommandEnabled() const {
+        for (QAction* item : {form->CounterMovementItem, form->SquatJumpItem, form->DropJumpItem,
+                              form->ElasticityTestItem, form->FatigueTestItem,
+                              form->GeneralDataAquisitionGDA1, form->Create1})
+            if (item->isEnabled())
+                return true;
+        return form->PerformTestToolButton->isEnabled();
+    }
+
+    TSplashForm* splash = nullptr;
+    CKyvPerson person{nullptr};
+};
+
+TEST_F(StartupTest, WithoutPlatformSaysNotConnectedAndKeepsTheTestCommandsDisabled) {
+    platform->SetUnplugged(true);
+    Responder().Answer(MessageButton::Ok);
+
+    Start();
+
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Platform not connected!"});
+    EXPECT_EQ(SplashText(), "Connecting to Platform Device...Failed");
+    EXPECT_EQ(form->PlatformReady, 0);
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    SelectPerson();
+    EXPECT_FALSE(AnyTestCommandEnabled());
+    // The Machine menu stays available.
+    EXPECT_TRUE(form->ResetPlatformItem->isEnabled());
+    EXPECT_TRUE(splash->Timer1->isActive());
+}
+
+TEST_F(StartupTest, OnTheSimulatorConnectsInitialisesAndEnablesTheJumpTestsForAPerson) {
+    Start();
+
+    EXPECT_TRUE(Responder().ShownTexts().empty());
+    EXPECT_EQ(SplashText(), "Initializing Platform Device...OK");
+    EXPECT_EQ(form->PlatformReady, 1);
+    EXPECT_EQ(PlatformRecord().SensorCount, 4);
+    EXPECT_TRUE(Controller().PlatformReady());
+    // Nothing selected yet: the database root.
+    EXPECT_FALSE(AnyTestCommandEnabled());
+    SelectPerson();
+    EXPECT_TRUE(JumpTestCommandsEnabled());
+    // Tests whose windows are not part of this build stay disabled.
+    EXPECT_FALSE(form->ElasticityTestItem->isEnabled());
+    EXPECT_FALSE(form->FatigueTestItem->isEnabled());
+    EXPECT_EQ(MainForm(), form.get());
+    EXPECT_TRUE(form->DatabaseToolButton->isChecked());
+    EXPECT_FALSE(PexilApplication::Terminated());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StartupTest, APlatformThatDoesNotAnswerItsInitialisationIsNotReady) {
+    // The USB chip's EEPROM cannot be read: the initialisation stops there.
+    platform->ChangeFaults([](simulator::Faults& f) { f.eepromFails = true; });
+
+    Start();
+
+    EXPECT_TRUE(Responder().ShownTexts().empty());
+    EXPECT_EQ(SplashText(), "Initializing Platform Device...Failed");
+    EXPECT_EQ(form->PlatformReady, 0);
+    SelectPerson();
+    EXPECT_FALSE(AnyTestCommandEnabled());
+}
+
+TEST_F(StartupTest, UpgradeFirmwareIsHiddenWithoutDebug) {
+    Start();
+    EXPECT_FALSE(form->UpgradeFirmwareItem->isVisible());
+}
+
+struct BadPathCase {
+    const char* name;
+    // Makes the path unusable; returns the database path to store.
+    std::string (*prepare)(const std::filesystem::path& data);
+};
+
+class BadDatabasePathTest : public StartupTest, public testing::WithParamInterface<BadPathCase> {};
+
+TEST_P(BadDatabasePathTest, ShowsThePathAndEndsTheProgram) {
+    const std::string path = GetParam().prepare(dataHome.Path());
+    WriteSettings("[Database]\nOptional Path=" + path + "\n");
+    Responder().Answer(MessageButton::Ok);
+
+    Start();
+
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(Responder().Shown()[0].caption, "Kyv Pexil");
+    EXPECT_EQ(Responder().Shown()[0].text,
+              "File:\n" + path + "\nis not valid path for Balance Database!");
+    EXPECT_TRUE(PexilApplication::Terminated());
+    EXPECT_EQ(Controller().DataManager(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadDatabasePathTest,
+    testing::Values(
+        // The path names a folder.
+        BadPathCase{"Folder",
+                    [](const std::filesystem::path& data) {
+                        std::filesystem::create_directories(data / "KyvDB30" / "kyv.s3db");
+                        return (data / "KyvDB30" / "kyv.s3db").string();
+                    }},
+        // Not a database: a text file.
+        BadPathCase{"NotADatabase",
+                    [](const std::filesystem::path& data) {
+                        WriteFile(data / "KyvDB30" / "notes.s3db",
+                                  std::string(4096, 'x') + "this is no database");
+                        return (data / "KyvDB30" / "notes.s3db").string();
+                    }}),
+    [](const testing::TestParamInfo<BadPathCase>& info) { return info.param.name; });
+
+TEST_F(StartupTest, AMissingFolderRefusedEndsTheProgramWithoutCreatingIt) {
+    const std::filesystem::path folder = dataHome.Path() / "Elsewhere";
+    WriteSettings("[Database]\nOptional Path=" + (folder / "kyv.s3db").string() + "\n");
+    Responder().Answer(MessageButton::No);
+
+    Start();
+
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
+    EXPECT_EQ(Responder().Shown()[0].text,
+              "Directory:\n" + folder.string() + "/\ndoes not exists. Do you want to create it?");
+    EXPECT_TRUE(PexilApplication::Terminated());
+    EXPECT_EQ(Controller().DataManager(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(StartupTest, AMissingFolderAcceptedIsCreatedWithTheDatabase) {
+    const std::filesystem::path folder = dataHome.Path() / "Elsewhere";
+    WriteSettings("[Database]\nOptional Path=" + (folder / "kyv.s3db").string() + "\n");
+    Responder().Answer(MessageButton::Yes);
+
+    Start();
+
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    EXPECT_FALSE(PexilApplication::Terminated());
+    EXPECT_EQ(std::string(Controller().DataManager()->Database()->GetFileName()),
+              (folder / "kyv.s3db").string());
+}
+
+TEST_F(StartupTest, AFolderThatCannotBeCreatedFailsTheMainWindow) {
+    // Only the last level is created: two missing levels cannot be.
+    const std::filesystem::path folder = dataHome.Path() / "One" / "Two";
+    WriteSettings("[Database]\nOptional Path=" + (folder / "kyv.s3db").string() + "\n");
+    Responder().Answer(MessageButton::Yes);
+
+    try {
+        Start();
+        FAIL() << "no exception";
+    } catch (const classlib::Exception& e) {
+        EXPECT_EQ(e.Message(), "Cannot create " + folder.string() + "/ directory.");
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(MainForm(), nullptr);
+}
+
+TEST_F(StartupTest, AnEmptyOptionalPathIsReplacedByTheDefaultAndSaved) {
+    WriteSettings("[Database]\nOptional Path=\n[General]\nOther=kept\n");
+
+    Start();
+
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    EXPECT_EQ(std::string(Controller().DataManager()->Database()->GetFileName()),
+              Settings::DefaultDatabasePath());
+    const std::string saved = ReadFile(Settings::DefaultFile());
+    EXPECT_NE(saved.find("Optional Path=" + Settings::DefaultDatabasePath()), std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("Other=kept"), std::string::npos) << saved;
+}
+
+TEST_F(StartupTest, AMissingOptionalPathOpensTheDefaultAndLeavesTheFileAsItWas) {
+    const std::string text = "[General]\nOther=kept\n";
+    WriteSettings(text);
+
+    Start();
+
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    EXPECT_EQ(std::string(Controller().DataManager()->Database()->GetFileName()),
+              Settings::DefaultDatabasePath());
+    EXPECT_EQ(ReadFile(Settings::DefaultFile()), text);
+}
+
+TEST_F(StartupTest, AnExceptionReachingTheMessageLoopIsShownAndEndsTheProgram) {
+    Start();
+    Responder().Answer(MessageButton::Ok);
+
+    form->AppException(classlib::Exception("Error creating driver files!"));
+
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(Responder().Shown()[0].text, "Error creating driver files!");
+    EXPECT_TRUE(PexilApplication::Terminated());
+}
+
+} // namespace
