@@ -6,16 +6,8 @@
 #include "platform/LinkFactory.h"
 #include "simulator/SimulatedPlatform.h"
 
-namespace {
-
-// On the simulator the person does what this test asks for: the jump of the test's kind, a
-// weight check before each further jump when the settings ask for one, and no weighing when a
-// weight of this person is remembered. The wire alone does not tell the simulator these.
-void FollowOnSimulator(int kind, const CKyvPerson* person) {
-    if (ChosenLinkBackend() != LinkBackend::Simulator)
-        return;
-    const auto platform = ProcessSimulatedPlatform();
-    simulator::Director::ChosenJump jump = platform->ChosenJump();
+void FollowJumpTest(simulator::SimulatedPlatform& platform, int kind, const CKyvPerson* person) {
+    simulator::Director::ChosenJump jump = platform.ChosenJump();
     switch (kind) {
     case TTestForm::SquatKind:
         jump.kind = simulator::Movement::Kind::SquatJump;
@@ -27,7 +19,7 @@ void FollowOnSimulator(int kind, const CKyvPerson* person) {
         jump.kind = simulator::Movement::Kind::CounterMovementJump;
         break;
     }
-    platform->SetChosenJump(jump);
+    platform.SetChosenJump(jump);
 
     const Settings& settings = Settings::Instance();
     float weight = 0;
@@ -35,14 +27,13 @@ void FollowOnSimulator(int kind, const CKyvPerson* person) {
     course.weightCheck = settings.GetUseWeightCheck();
     course.rememberWeight =
         settings.RememberWeight && CKyvWeightCtrl::Instance().FindWeight(person, weight);
-    platform->SetCourse(course);
+    platform.SetCourse(course);
 }
-
-} // namespace
 
 void ShowJumpTestWindow(QWidget* owner, int kind, CKyvPerson* person,
                         CKyvBDataManager* dataManager) {
-    FollowOnSimulator(kind, person);
+    if (ChosenLinkBackend() == LinkBackend::Simulator)
+        FollowJumpTest(*ProcessSimulatedPlatform(), kind, person);
     TTestForm form(owner, kind, person, dataManager);
     form.ShowModal();
 }

@@ -126,6 +126,11 @@ void SimulatedPlatform::SetCourse(const Director::Course& course) {
     director_.SetCourse(course);
 }
 
+Director::Course SimulatedPlatform::Course() const {
+    std::lock_guard lock(mutex_);
+    return director_.GetCourse();
+}
+
 Director::ChosenJump SimulatedPlatform::ChosenJump() const {
     std::lock_guard lock(mutex_);
     return director_.Chosen();

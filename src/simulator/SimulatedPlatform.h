@@ -64,6 +64,7 @@ public:
     Director::ChosenJump ChosenJump() const;
     // The test course the program runs (its settings the wire cannot show).
     void SetCourse(const Director::Course& course);
+    Director::Course Course() const;
     void SetHopSeries(const PersonModel::HopSeries& series);
     void SetCalibrationGrams(double grams);
     // The next recording gets this movement (several queue up in order).
