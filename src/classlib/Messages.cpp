@@ -12,7 +12,9 @@ namespace classlib {
 
 namespace {
 
-QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString ToQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 // Shows the request as a real dialog. Must run on the UI thread.
 MessageAnswer ShowDialog(const MessageRequest& request) {
@@ -31,6 +33,13 @@ MessageAnswer ShowDialog(const MessageRequest& request) {
         auto chosen = QMessageBox::question(nullptr, ToQ(request.caption), ToQ(request.text),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         answer.button = chosen == QMessageBox::Yes ? MessageButton::Yes : MessageButton::No;
+        break;
+    }
+    case MessageKind::RetryCancel: {
+        auto chosen =
+            QMessageBox::warning(nullptr, ToQ(request.caption), ToQ(request.text),
+                                 QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        answer.button = chosen == QMessageBox::Retry ? MessageButton::Retry : MessageButton::Cancel;
         break;
     }
     case MessageKind::Input: {
@@ -53,9 +62,10 @@ public:
             // No windows (a console run): the message still reaches the user.
             std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
             MessageAnswer answer;
-            answer.button = request.kind == MessageKind::Question ? MessageButton::No
-                            : request.kind == MessageKind::Input  ? MessageButton::Cancel
-                                                                  : MessageButton::Ok;
+            answer.button = request.kind == MessageKind::Question      ? MessageButton::No
+                            : request.kind == MessageKind::Input       ? MessageButton::Cancel
+                            : request.kind == MessageKind::RetryCancel ? MessageButton::Retry
+                                                                       : MessageButton::Ok;
             return answer;
         }
         if (QThread::currentThread() == app->thread())
@@ -82,7 +92,9 @@ MessageAnswer Ask(MessageKind kind, const std::string& text, const std::string& 
 
 } // namespace
 
-void SetMessageResponder(MessageResponder* responder) { installed = responder; }
+void SetMessageResponder(MessageResponder* responder) {
+    installed = responder;
+}
 
 MessageResponder* CurrentMessageResponder() {
     return installed ? installed : &dialogResponder;
@@ -102,6 +114,10 @@ void ShowError(const std::string& text, const std::string& caption) {
 
 bool AskYesNo(const std::string& text, const std::string& caption) {
     return Ask(MessageKind::Question, text, caption).button == MessageButton::Yes;
+}
+
+bool AskRetryCancel(const std::string& text, const std::string& caption) {
+    return Ask(MessageKind::RetryCancel, text, caption).button == MessageButton::Retry;
 }
 
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,

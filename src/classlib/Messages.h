@@ -10,9 +10,9 @@ namespace classlib {
 
 inline constexpr const char* ApplicationTitle = "Kyv Pexil";
 
-enum class MessageKind { Information, Warning, Error, Question, Input };
+enum class MessageKind { Information, Warning, Error, Question, Input, RetryCancel };
 
-enum class MessageButton { None, Ok, Cancel, Yes, No };
+enum class MessageButton { None, Ok, Cancel, Yes, No, Retry };
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Information;
@@ -45,6 +45,9 @@ void ShowWarning(const std::string& text, const std::string& caption = {});
 void ShowError(const std::string& text, const std::string& caption = {});
 // A question with Yes and No, the question icon, No the default. True when Yes was chosen.
 bool AskYesNo(const std::string& text, const std::string& caption = {});
+// A warning with Retry and Cancel, Retry the default. True when Retry was chosen; without windows
+// the text goes to the standard error stream and the answer is Retry.
+bool AskRetryCancel(const std::string& text, const std::string& caption = {});
 // An input box; the text entered, or nothing when cancelled.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& defaultInput = {});

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "data/SqlSavepoint.h"
 
 #include <sqlite3.h>
 
@@ -32,6 +33,20 @@ bool EqualPersons(const CKyvPerson& a, const CKyvPerson& b) {
 }
 
 } // namespace
+
+bool CBaseKyvDataManager::Began(const SqlSavepoint& write) {
+    if (write.Ok())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
+
+bool CBaseKyvDataManager::Released(SqlSavepoint& write) {
+    if (write.Release())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
 
 CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : cursor_(groups_.end()), database_(std::move(database)) {
@@ -133,12 +148,25 @@ bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {
     // The tests are filed under the stored person; a copy handed over finds them through it.
     CKyvPerson* stored = StoredPerson(person);
     CKyvPerson& target = stored ? *stored : person;
-    if (!RemovePersonTests(target))
-        return false;
-    if (!personsCtrl_->Remove(target))
-        return false;
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !DeletePersonTestRows(target) || !personsCtrl_->Remove(target) ||
+            !Released(write))
+            return false;
+    }
+    ForgetPersonTests(target);
     if (stored)
         stored->Group()->RemovePerson(*stored);
+    return true;
+}
+
+bool CBaseKyvDataManager::RemovePersonTests(CKyvPerson& person) {
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !DeletePersonTestRows(person) || !Released(write))
+            return false;
+    }
+    ForgetPersonTests(person);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CPersonKyvDataCtrl.h"
+#include "data/SqlSavepoint.h"
 
 #include <list>
 #include <memory>
@@ -65,7 +66,10 @@ public:
     // insert that cannot be prepared throws.
     CKyvPerson* AddPerson(CKyvPerson& person);
     bool UpdatePerson(CKyvPerson& person);
-    // Removes the person's tests (RemovePersonTests, which may refuse), then the person.
+    // Removes the person's tests and baseline, then the person: all or nothing in the file, and
+    // the stored copies change only when the file did. False when the removal is refused
+    // (another program holds the person's rows) or a row could not be removed, after a message
+    // either way; nothing is removed then.
     bool RemovePerson(CKyvPerson& person);
 
     // Null when there is no group; the cursor then stands on the second.
@@ -91,12 +95,25 @@ public:
     int EnsurePersonColumn(const std::string& table, const std::string& column,
                            const std::string& type);
 
-    // Removes the person's tests before the person's row goes; false leaves the person.
-    virtual bool RemovePersonTests(CKyvPerson& person) = 0;
+    // Removes every test and the baseline of the person, the person staying; all or nothing as
+    // RemovePerson.
+    bool RemovePersonTests(CKyvPerson& person);
     // Re-creates the test controllers and loads every test again; follows every Reload.
     virtual bool ReloadTests() = 0;
 
 protected:
+    // The rows of the person's tests and baseline, deleted inside the caller's savepoint; false,
+    // after a message, when the removal is refused or a row could not be deleted. The stored
+    // copies stay.
+    virtual bool DeletePersonTestRows(CKyvPerson& person) = 0;
+    // Drops the stored copies of the person's tests and baseline, once their rows are gone.
+    virtual void ForgetPersonTests(CKyvPerson& person) = 0;
+
+    // A savepoint that could not be set or kept is a failure the user is told of (the
+    // controllers report their own); false then.
+    static bool Began(const SqlSavepoint& write);
+    static bool Released(SqlSavepoint& write);
+
     // The stored persons by ID, for the derived manager's one-pass loads.
     CKyvPersonIndex IndexPersons();
     // The stored copy of the person: the person itself when stored, else the stored person with

@@ -91,7 +91,7 @@ bool CKyvBTestDataCtrl::Add(CKyvFTest& test) {
 }
 
 bool CKyvBTestDataCtrl::Remove(CKyvFTest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
 }
 
 bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {

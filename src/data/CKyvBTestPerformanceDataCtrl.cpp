@@ -110,13 +110,13 @@ bool CKyvBTestPerformanceDataCtrl::LoadGDATestPerformances(CKyvFGDATest& test) {
 }
 
 bool CKyvBTestPerformanceDataCtrl::RemoveTestPerformances(CKyvFTest& test) {
-    return datactrl::DeleteByKey(
+    return datactrl::RunByKey(
         *database_, "DELETE FROM ForceTestPerformances WHERE TestID = ? AND Parent = 'ForceTests'",
         test.ID());
 }
 
 bool CKyvBTestPerformanceDataCtrl::RemoveGDATestPerformances(CKyvFGDATest& test) {
-    return datactrl::DeleteByKey(
+    return datactrl::RunByKey(
         *database_,
         "DELETE FROM ForceTestPerformances WHERE TestID = ? AND Parent = 'ForceGDATests'",
         test.ID());

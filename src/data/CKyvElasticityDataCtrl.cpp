@@ -87,12 +87,21 @@ bool CKyvElasticityDataCtrl::Add(CKyvFElasticityTest& test) {
 }
 
 bool CKyvElasticityDataCtrl::Remove(CKyvFElasticityTest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceElasticityTests WHERE ID = ?",
-                                 test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceElasticityTests WHERE ID = ?",
+                              test.ID());
 }
 
 bool CKyvElasticityDataCtrl::Update(CKyvFElasticityTest& /*test*/) {
     return true;
+}
+
+bool CKyvElasticityDataCtrl::ClearPart(int jumpTestID) {
+    return datactrl::RunByKey(
+               *database_, "UPDATE ForceElasticityTests SET CounterID = NULL WHERE CounterID = ?",
+               jumpTestID) &&
+           datactrl::RunByKey(*database_,
+                              "UPDATE ForceElasticityTests SET SquatID = NULL WHERE SquatID = ?",
+                              jumpTestID);
 }
 
 bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,

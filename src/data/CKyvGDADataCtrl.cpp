@@ -76,7 +76,7 @@ bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
 }
 
 bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
 }
 
 bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {

@@ -1,4 +1,4 @@
-#include "DataManagerTestSupport.h"
+#include "ManagerFixture.h"
 
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
@@ -19,57 +19,7 @@ using dmtest::MakeJumpTest;
 using dmtest::MakePerson;
 using testing_support::Responder;
 
-// A manager over a file with one group of two persons.
-class TestsAndBaselines : public testing::Test {
-protected:
-    void SetUp() override {
-        manager_ = file_.Manager(&db_);
-        CKyvGroup group = MakeGroup("Jumpers");
-        group_ = manager_->AddGroup(group);
-        ASSERT_NE(group_, nullptr);
-        CKyvPerson anna = MakePerson(group_, "Berg", "Anna");
-        anna_ = manager_->AddPerson(anna);
-        CKyvPerson bo = MakePerson(group_, "Dahl", "Bo");
-        bo_ = manager_->AddPerson(bo);
-        ASSERT_NE(anna_, nullptr);
-        ASSERT_NE(bo_, nullptr);
-    }
-
-    CKyvFTest* AddJump(CKyvPerson* person, int type, const std::string& name, int recordings) {
-        CKyvFTest test = MakeJumpTest(person, type, name, recordings);
-        CKyvFTest* stored = manager_->AddTest(test);
-        EXPECT_NE(stored, nullptr);
-        return stored;
-    }
-
-    // The stored elasticity test over two new jump tests stored with it.
-    CKyvFElasticityTest* AddElasticity(CKyvPerson* person, const std::string& name) {
-        CKyvFTest counter = MakeJumpTest(person, TestKind::CounterMovement, name + " cm", 2);
-        CKyvFTest squat = MakeJumpTest(person, TestKind::Squat, name + " sj", 2);
-        CKyvFElasticityTest test(person);
-        test.SetType(TestKind::Elasticity);
-        test.SetName(name);
-        test.SetCounterTest(&counter);
-        test.SetSquatTest(&squat);
-        CKyvFElasticityTest* stored = manager_->AddElasticityTest(test, true);
-        EXPECT_NE(stored, nullptr);
-        return stored;
-    }
-
-    int CountTests(CKyvPerson* person) {
-        int n = 0;
-        for (CKyvFTest* t = manager_->FirstTest(person); t; t = manager_->NextTest())
-            ++n;
-        return n;
-    }
-
-    dmtest::ManagerFile file_;
-    CKyvDatabase_SQLite* db_ = nullptr;
-    std::unique_ptr<CKyvBDataManager> manager_;
-    CKyvGroup* group_ = nullptr;
-    CKyvPerson* anna_ = nullptr;
-    CKyvPerson* bo_ = nullptr;
-};
+using dmtest::TestsAndBaselines;
 
 TEST_F(TestsAndBaselines, LoadsTheTestsAnotherProgramWrote) {
     const std::string anna = std::to_string(anna_->ID()), bo = std::to_string(bo_->ID());
