@@ -10,6 +10,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The in-memory mirror of the groups and persons of one database, and the one door through which
@@ -85,11 +86,12 @@ public:
     // the baseline are not compared); its ID is written into the argument.
     CKyvPerson* FindEqualPerson(CKyvPerson& person);
 
-    // A batch of writes (the synchronisation's): SQLite's result code, 0 when done.
+    // A batch of writes (the synchronisation's), a savepoint that the writes' own savepoints
+    // nest in: SQLite's result code, 0 when done; an error while a batch is open.
     int BeginTransaction();
     // Commits the batch. A commit that fails is rolled back, its SQLite error shown, and its code
     // returned; the stored copies of what the batch added then differ from the file until the
-    // caller reloads, as it does after every batch.
+    // caller reloads, as it does after every batch. Without an open batch: an error, shown.
     int EndTransaction();
     // Adds a column that an older table lacks; the Persons controller's answer.
     int EnsurePersonColumn(const std::string& table, const std::string& column,
@@ -127,6 +129,7 @@ private:
     std::list<CKyvGroup> groups_;
     std::list<CKyvGroup>::iterator cursor_;
     std::unique_ptr<CKyvDatabase_SQLite> database_;
+    std::optional<SqlSavepoint> batch_;
     std::unique_ptr<CGroupKyvDataCtrl> groupsCtrl_;
     std::unique_ptr<CPersonKyvDataCtrl> personsCtrl_;
 };

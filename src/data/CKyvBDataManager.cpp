@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <list>
+#include <map>
 #include <vector>
 
 #ifndef PEXIL_FILE_VERSION
@@ -30,6 +32,34 @@ bool FindEqual(CKyvTestCursor<Test>& cursor, typename CKyvTestCursor<Test>::Map&
         }
     }
     return false;
+}
+
+// Makes each of the test's recordings name the test: a copied test's recordings still name the
+// test they were copied from.
+template <class Test> void NameRecordingsAfter(Test& test) {
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance())
+        recording->SetTest(&test);
+}
+
+// The row of a test, then the rows of its recordings, each made to name the test first.
+template <class Test, class TestCtrl>
+bool InsertRows(TestCtrl& tests, CKyvBTestPerformanceDataCtrl& recordings, Test& test) {
+    if (!tests.Add(test))
+        return false;
+    NameRecordingsAfter(test);
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance())
+        if (!recordings.Add(*recording))
+            return false;
+    return true;
+}
+
+// A copy stored under the test's person, its recordings made to name the copy.
+template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests, const Test& test) {
+    Test& stored = tests[test.Person()].emplace_back(test);
+    NameRecordingsAfter(stored);
+    return &stored;
 }
 
 } // namespace
@@ -138,44 +168,11 @@ std::string CKyvBDataManager::GetVersionString(const std::string& key) {
     return key == "FileVersion" ? PEXIL_FILE_VERSION : "";
 }
 
-bool CKyvBDataManager::InsertTestRows(CKyvFTest& test) {
-    if (!testsCtrl_->Add(test))
-        return false;
-    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
-         recording = test.NextPerformance()) {
-        // A copied test's recordings still name the test they were copied from.
-        recording->SetTest(&test);
-        if (!recordingsCtrl_->Add(*recording))
-            return false;
-    }
-    return true;
-}
-
-bool CKyvBDataManager::InsertGDATestRows(CKyvFGDATest& test) {
-    if (!gdaCtrl_->Add(test))
-        return false;
-    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
-         recording = test.NextPerformance()) {
-        recording->SetTest(&test);
-        if (!recordingsCtrl_->Add(*recording))
-            return false;
-    }
-    return true;
-}
-
-CKyvFTest* CKyvBDataManager::StoreTest(const CKyvFTest& test) {
-    CKyvFTest& stored = tests_[test.Person()].emplace_back(test);
-    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
-         recording = stored.NextPerformance())
-        recording->SetTest(&stored);
-    return &stored;
-}
-
 CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertTestRows(test) || !Released(write))
+    if (!Began(write) || !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
-    return StoreTest(test);
+    return Store(tests_, test);
 }
 
 CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& test,
@@ -188,14 +185,15 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
         SqlSavepoint write(Database()->GetHandle());
         if (!Began(write))
             return nullptr;
-        if (withParts && (!InsertTestRows(*counter) || !InsertTestRows(*squat)))
+        if (withParts && (!InsertRows(*testsCtrl_, *recordingsCtrl_, *counter) ||
+                          !InsertRows(*testsCtrl_, *recordingsCtrl_, *squat)))
             return nullptr;
         if (!elasticityCtrl_->Add(test) || !Released(write))
             return nullptr;
     }
     if (withParts) {
-        counter = StoreTest(*counter);
-        squat = StoreTest(*squat);
+        counter = Store(tests_, *counter);
+        squat = Store(tests_, *squat);
     }
     CKyvFElasticityTest& stored = elasticityTests_[test.Person()].emplace_back(test);
     stored.SetCounterTest(counter);
@@ -205,13 +203,9 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
 
 CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertGDATestRows(test) || !Released(write))
+    if (!Began(write) || !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
-    CKyvFGDATest& stored = gdaTests_[test.Person()].emplace_back(test);
-    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
-         recording = stored.NextPerformance())
-        recording->SetTest(&stored);
-    return &stored;
+    return Store(gdaTests_, test);
 }
 
 void CKyvBDataManager::ForgetParts(const std::vector<const CKyvFTest*>& removed) {

@@ -142,11 +142,6 @@ private:
     int LoadTests(const CKyvPersonIndex& persons);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
-    // The rows of a test and of its recordings, each recording made to name the test first.
-    bool InsertTestRows(CKyvFTest& test);
-    bool InsertGDATestRows(CKyvFGDATest& test);
-    // A copy stored under the test's person, its recordings made to name the copy.
-    CKyvFTest* StoreTest(const CKyvFTest& test);
     // Clears the parts of every stored elasticity test that point at one of the removed tests.
     void ForgetParts(const std::vector<const CKyvFTest*>& removed);
 

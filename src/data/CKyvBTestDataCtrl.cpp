@@ -100,18 +100,10 @@ bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {
 
 bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests WHERE PersonID = ?");
-    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
-        return false;
     const TestColumns columns(stmt);
-    std::list<CKyvFTest> loaded;
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadTest(stmt, columns, loaded.emplace_back(person));
-    if (rc != SQLITE_DONE)
-        return false;
-    if (!loaded.empty())
-        tests[person] = std::move(loaded);
-    return true;
+    return datactrl::LoadPersonRows(
+        stmt, person, tests,
+        [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {

@@ -92,6 +92,7 @@ void CKyvDatabase_SQLite::ApplyCipherSettings() {
 void CKyvDatabase_SQLite::Close() {
     if (!db_)
         return;
+    transaction_.reset();
     // Statements left unfinalized would keep the connection open; finalize them first.
     while (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr))
         sqlite3_finalize(stmt);
@@ -268,15 +269,28 @@ int CKyvDatabase_SQLite::Detach(const std::string& alias) {
 }
 
 bool CKyvDatabase_SQLite::BeginTransaction() {
-    return db_ && ExecSql(db_, "BEGIN TRANSACTION;");
+    if (!db_ || transaction_)
+        return false;
+    transaction_.emplace(db_);
+    if (transaction_->Ok())
+        return true;
+    transaction_.reset();
+    return false;
 }
 
 bool CKyvDatabase_SQLite::Commit() {
-    return db_ && ExecSql(db_, "COMMIT;");
+    if (!transaction_)
+        return false;
+    const bool committed = transaction_->Release();
+    transaction_.reset();
+    return committed;
 }
 
 bool CKyvDatabase_SQLite::Rollback() {
-    return db_ && ExecSql(db_, "ROLLBACK;");
+    if (!transaction_)
+        return false;
+    transaction_.reset();
+    return true;
 }
 
 bool CKyvDatabase_SQLite::ClearKey() {

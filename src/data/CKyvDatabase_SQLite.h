@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CaKyvDatabase.h"
+#include "data/SqlSavepoint.h"
 
 #include <chrono>
 #include <cstdint>
@@ -64,6 +65,9 @@ public:
     std::optional<std::string> GetUserVersion() override;
     int Attach(const std::string& fileName, const std::string& alias) override;
     int Detach(const std::string& alias) override;
+    // One transaction of this object at a time, a savepoint like every other write scope: false
+    // without a connection or while one is open. Commit is false when none is open or the
+    // commit fails (everything since the begin is then undone).
     bool BeginTransaction() override;
     bool Commit() override;
     bool Rollback() override;
@@ -96,4 +100,5 @@ private:
     WaitClock* clock_;
     std::chrono::steady_clock::time_point waitStart_{};
     std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
+    std::optional<SqlSavepoint> transaction_;
 };

@@ -108,18 +108,12 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
                                              CKyvFTestMap& jumpTests) {
     SqlStatement stmt(database_->GetHandle(),
                       "SELECT * FROM ForceElasticityTests WHERE PersonID = ?");
-    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
-        return false;
     const ElasticityColumns columns(stmt);
-    std::list<CKyvFElasticityTest> loaded;
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadElasticityTest(stmt, columns, jumpTests, loaded.emplace_back(person));
-    if (rc != SQLITE_DONE)
-        return false;
-    if (!loaded.empty())
-        tests[person] = std::move(loaded);
-    return true;
+    return datactrl::LoadPersonRows(
+        stmt, person, tests,
+        [&columns, &jumpTests](const SqlStatement& row, CKyvFElasticityTest& test) {
+            ReadElasticityTest(row, columns, jumpTests, test);
+        });
 }
 
 bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
