@@ -2,7 +2,7 @@
 // never silent for longer than the question's time; Cancel fails the operation with SQLITE_BUSY.
 // The waits run on a clock that lets no real time go by.
 
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "common/ScriptedResponder.h"
 

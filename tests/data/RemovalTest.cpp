@@ -15,6 +15,7 @@ using classlib::MessageButton;
 using dbtest::RawConnection;
 using dmtest::Describe;
 using dmtest::MakeGDATest;
+using dmtest::MakeJumpTest;
 using dmtest::TestsAndBaselines;
 using testing_support::Responder;
 
@@ -159,5 +160,134 @@ INSTANTIATE_TEST_SUITE_P(Reads, UnreadRegistrations, testing::ValuesIn(kUnreadRe
                          [](const testing::TestParamInfo<UnreadRegistrationCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(TestsAndBaselines, ATestWhoseRowCannotBeDeletedKeepsItsRecordings) {
+    CKyvFTest* test = AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
+    RawConnection raw(file_.Path());
+    const std::string file = raw.Dump();
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "DELETE FROM ForceTests");
+    Responder().Answer(MessageButton::Ok);
+    EXPECT_FALSE(manager_->RemoveTest(*test));
+    EXPECT_EQ(raw.Dump(), file);
+    EXPECT_EQ(manager_->FirstTest(anna_), test);
+}
+
+TEST_F(TestsAndBaselines, APersonWithTestsInAnotherProgramIsNotRemoved) {
+    AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
+    {
+        RawConnection raw(file_.Path());
+        raw.Exec("CREATE TABLE \"Other Tests\" (ID integer, PersonID integer)");
+        raw.Exec("INSERT INTO \"Other Tests\" VALUES (1, " + std::to_string(anna_->ID()) + ")");
+        raw.Exec("INSERT INTO TestReferences VALUES (60, 1.0, 'Balance Lab', 'Other Tests')");
+    }
+    RawConnection raw(file_.Path());
+    const std::string file = raw.Dump();
+    const std::string memory = Describe(*manager_);
+    Responder().Answer(MessageButton::Ok);
+    EXPECT_FALSE(manager_->RemovePerson(*anna_));
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].text,
+              "Person 'Anna Berg'\nhas test(s) in the 'Balance Lab'.\n\nPlease first remove "
+              "test(s) from the other software.");
+    EXPECT_EQ(raw.Dump(), file);
+    EXPECT_EQ(Describe(*manager_), memory);
+}
+
+TEST_F(TestsAndBaselines, AStaleRegistrationAndOtherPersonsRowsDoNotBlockTheRemoval) {
+    AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
+    CKyvFGDATest gda = MakeGDATest(anna_, TestKind::GDASensor2, "One channel", 1);
+    ASSERT_NE(manager_->AddGDATest(gda), nullptr);
+    CKyvFlightContractionBaseline baseline;
+    baseline.SetPerson(anna_);
+    baseline.SetRatio(0.9);
+    ASSERT_TRUE(manager_->UpdateBaseline(baseline));
+    {
+        RawConnection raw(file_.Path());
+        // A table of another program that is gone, and one that only holds someone else's rows.
+        raw.Exec("INSERT INTO TestReferences VALUES (60, 1.0, 'Balance Lab', 'DroppedTests')");
+        raw.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)");
+        raw.Exec("INSERT INTO OtherTests VALUES (1, " + std::to_string(bo_->ID()) + ")");
+        raw.Exec("INSERT INTO TestReferences VALUES (61, 1.0, 'Balance Lab', 'OtherTests')");
+    }
+    const int id = anna_->ID();
+    EXPECT_TRUE(manager_->RemovePerson(*anna_));
+    RawConnection raw(file_.Path());
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM TestReferences WHERE TableName = 'DroppedTests'"),
+              "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM TestReferences WHERE TableName = 'OtherTests'"),
+              "1");
+    const std::string ofAnna = " WHERE PersonID = " + std::to_string(id);
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM Persons WHERE ID = " + std::to_string(id)), "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM ForceTests" + ofAnna), "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM ForceGDATests" + ofAnna), "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM ForceFlightContractionBaselines" + ofAnna), "0");
+    EXPECT_EQ(raw.Count("ForceTestPerformances"), 0);
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
+TEST_F(TestsAndBaselines, APersonWithOnlyAcquisitionsIsRemovedWithThem) {
+    CKyvFGDATest four = MakeGDATest(bo_, TestKind::GDA, "Four", 4);
+    CKyvFGDATest sum = MakeGDATest(bo_, TestKind::GDASum, "Sum", 1);
+    ASSERT_NE(manager_->AddGDATest(four), nullptr);
+    ASSERT_NE(manager_->AddGDATest(sum), nullptr);
+    AddJump(anna_, TestKind::Squat, "Anna's", 2);
+    const int bo = bo_->ID();
+    ASSERT_TRUE(manager_->RemovePerson(*bo_));
+    RawConnection raw(file_.Path());
+    EXPECT_EQ(
+        raw.Scalar("SELECT COUNT(*) FROM ForceGDATests WHERE PersonID = " + std::to_string(bo)),
+        "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM ForceTestPerformances WHERE Parent = "
+                         "'ForceGDATests'"),
+              "0");
+    EXPECT_EQ(raw.Scalar("SELECT COUNT(*) FROM Persons WHERE ID = " + std::to_string(bo)), "0");
+    EXPECT_EQ(raw.Count("ForceTestPerformances"), 2); // Anna's recordings stay
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
+TEST_F(TestsAndBaselines, RemovingAJumpTestClearsTheElasticityPartThatUsedIt) {
+    CKyvFElasticityTest* elasticity = AddElasticity(anna_, "Pair");
+    CKyvFTest* counter = elasticity->CounterTest();
+    CKyvFTest* squat = elasticity->SquatTest();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(manager_->FindElasticityTestUsing(counter, nullptr), elasticity);
+    EXPECT_EQ(manager_->FindElasticityTestUsing(counter, elasticity), nullptr);
+
+    ASSERT_TRUE(manager_->RemoveTest(*counter));
+    EXPECT_EQ(elasticity->CounterTest(), nullptr);
+    EXPECT_EQ(elasticity->SquatTest(), squat);
+    EXPECT_EQ(manager_->FindElasticityTestUsing(squat, nullptr), elasticity);
+    // What memory holds now is what a load of the file gives: the part is missing.
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
+TEST_F(TestsAndBaselines, AWalkMayRemoveTheTestItWasJustGiven) {
+    for (const char* name : {"One", "Two", "Three"})
+        AddJump(anna_, TestKind::Drop, name, 1);
+    AddJump(bo_, TestKind::Drop, "Other", 1);
+    std::vector<std::string> seen;
+    for (CKyvFTest* test = manager_->FirstTest(anna_); test; test = manager_->NextTest()) {
+        seen.push_back(test->Name());
+        ASSERT_TRUE(manager_->RemoveTest(*test));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(manager_->FirstTest(anna_), nullptr);
+    EXPECT_EQ(CountTests(bo_), 1);
+
+    AddElasticity(anna_, "Only");
+    CKyvFElasticityTest* only = manager_->FirstElasticityTest(anna_);
+    ASSERT_NE(only, nullptr);
+    ASSERT_TRUE(manager_->RemoveElasticityTest(*only));
+    EXPECT_EQ(manager_->NextElasticityTest(), nullptr);
+    EXPECT_EQ(manager_->FirstElasticityTest(anna_), nullptr);
+    // Its parts stay.
+    EXPECT_EQ(CountTests(anna_), 2);
+}
+
+TEST_F(TestsAndBaselines, RemovingATestOfAPersonWithoutTestsFails) {
+    CKyvFTest test = MakeJumpTest(bo_, TestKind::Drop, "Never stored", 0);
+    test.SetID(12);
+    EXPECT_FALSE(manager_->RemoveTest(test));
+}
 
 } // namespace
