@@ -57,6 +57,7 @@ CKyvBTestPerformanceDataCtrl::CKyvBTestPerformanceDataCtrl(CKyvDatabase_SQLite* 
         EnsureColumn("DataX", "FLOAT");
         EnsureColumn("DataY", "FLOAT");
     });
+    datactrl::CreateTable(*database_, kCreateIndexSql);
 }
 
 bool CKyvBTestPerformanceDataCtrl::CreateTable() {
