@@ -275,7 +275,7 @@ TEST(DatabaseObject, EncipheredFileNeedsItsKey) {
     EXPECT_TRUE(db.IsReadable());
     EXPECT_EQ(db.GetNextID("Groups"), 8);
 
-    // The same file as the AES-128 cipher of the older program reads it.
+    // The same file, read with the legacy AES-128 cipher set on a plain connection.
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.Path().c_str(), &raw), SQLITE_OK);
     ASSERT_TRUE(ExecSql(raw, "PRAGMA cipher='aes128cbc'; PRAGMA legacy=1;"));

@@ -279,7 +279,7 @@ TEST_F(GroupsPersonsTables, TextsAreUtf8AndWindows1252IsReadAsSuch) {
     EXPECT_EQ(raw.Blob("SELECT CAST(Name AS BLOB) FROM Groups"),
               (std::vector<unsigned char>{'G', 'r', 'u', 0xC3, 0x9F}));
 
-    // Rows of the older Windows program hold Windows-1252 bytes.
+    // Rows written by Windows programs may hold Windows-1252 bytes.
     SqlStatement insert(raw.Handle(), "INSERT INTO Persons (ID, LastName, FirstName, GroupID) "
                                       "VALUES (9, ?, ?, 1)");
     ASSERT_TRUE(insert.BindText(1, "M\xFCller") && insert.BindText(2, "Ren\xE9\x80") &&

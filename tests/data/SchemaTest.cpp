@@ -70,7 +70,7 @@ TEST(Schema, ANewFileGetsEveryTableWithItsExactDefinition) {
         ASSERT_EQ(stmt.Step(), SQLITE_ROW) << t.table;
         EXPECT_EQ(stmt.ColumnText(0), WithoutSemicolon(t.sql)) << t.table;
     }
-    // The statements as the older program wrote them.
+    // The exact statements the files shared with other programs hold.
     EXPECT_EQ(WithoutSemicolon(CPersonKyvDataCtrl::kCreateSql),
               "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), "
               "FirstName varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town "
