@@ -175,9 +175,11 @@ int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
         database.cancelledAt_.reset();
         database.waitStart_ = now;
     } else if (now - database.waitStart_ >= kLockQuestionAfter) {
+        database.asking_ = true;
         const bool retry = classlib::AskRetryCancel(
             "The database\n" + database.path_ +
             "\nis locked by another program.\n\nRetry to wait for it, Cancel to give up.");
+        database.asking_ = false;
         database.waitStart_ = database.clock_->Now();
         if (!retry) {
             database.cancelledAt_ = database.waitStart_;
@@ -202,6 +204,8 @@ void CKyvDatabase_SQLite::ReadChangeCounter(int& counter) {
 }
 
 bool CKyvDatabase_SQLite::IsUnchanged() {
+    if (asking_)
+        return true;
     // A counter that cannot be read keeps the sentinel, and nothing is reported as changed.
     constexpr int kUnread = INT32_MIN;
     int value = kUnread;

@@ -29,7 +29,9 @@
 // class library's message service. Retry waits on, asking again after the same time; Cancel
 // fails the statement with SQLITE_BUSY at once, and every lock wait that begins within
 // kCancelHolds of that answer fails at once too, so that one Cancel ends the whole operation
-// rather than one of its statements.
+// rather than one of its statements. While the question is open (a window's own event loop runs
+// then), IsUnchanged reads nothing and answers true: the connection is inside the waiting
+// statement and may not run another.
 class CKyvDatabase_SQLite : public CaKyvDatabase {
 public:
     // How a lock wait passes its time; tests give one that lets no real time go by.
@@ -101,4 +103,5 @@ private:
     std::chrono::steady_clock::time_point waitStart_{};
     std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
     std::optional<SqlSavepoint> transaction_;
+    bool asking_ = false; // the lock question is open
 };

@@ -141,4 +141,32 @@ TEST_F(LockWait, TheRetryLimitStillEndsTheWait) {
     EXPECT_LT(clock_.Elapsed(), 200ms);
 }
 
+// While the question is open, the window's event loop may run the change poll: it reads
+// nothing on the connection that is inside the waiting statement.
+class PollingResponder : public classlib::MessageResponder {
+public:
+    explicit PollingResponder(CKyvDatabase_SQLite& db) : db_(db) {}
+    classlib::MessageAnswer Respond(const classlib::MessageRequest&) override {
+        ++asked;
+        unchangedWhileAsked = db_.IsUnchanged();
+        return {MessageButton::Cancel, {}};
+    }
+    int asked = 0;
+    bool unchangedWhileAsked = false;
+
+private:
+    CKyvDatabase_SQLite& db_;
+};
+
+TEST_F(LockWait, TheChangePollReadsNothingWhileTheQuestionIsOpen) {
+    PollingResponder polling(*db_);
+    classlib::SetMessageResponder(&polling);
+    const int ownChanges = db_->OwnChangeCount();
+    EXPECT_EQ(db_->GetNextID("Groups"), -1);
+    classlib::SetMessageResponder(&Responder());
+    EXPECT_EQ(polling.asked, 1);
+    EXPECT_TRUE(polling.unchangedWhileAsked);
+    EXPECT_EQ(db_->OwnChangeCount(), ownChanges);
+}
+
 } // namespace
