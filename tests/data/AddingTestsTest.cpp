@@ -17,9 +17,7 @@ using classlib::MessageButton;
 using dbtest::RawConnection;
 using dmtest::Describe;
 using dmtest::MakeGDATest;
-using dmtest::MakeGroup;
 using dmtest::MakeJumpTest;
-using dmtest::MakePerson;
 using testing_support::Responder;
 
 using dmtest::TestsAndBaselines;

@@ -215,9 +215,10 @@ TEST_F(GroupsAndPersons, RemovingAGroupStopsAtAPersonWhoseTestsCannotBeRemoved) 
     AddPerson(group, "Cerar", "Cene");
     {
         RawConnection raw(file_.Path());
-        raw.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)");
-        raw.Exec("INSERT INTO OtherTests VALUES (1, " + std::to_string(second->ID()) + ")");
-        raw.Exec("INSERT INTO TestReferences VALUES (50, 1.0, 'Other Program', 'OtherTests')");
+        raw.ExecFixture("another_program_keeps_rows.sql", {{"software", "Other Program"},
+                                                           {"table", "OtherTests"},
+                                                           {"person", std::to_string(second->ID())},
+                                                           {"reference", "50"}});
     }
     Responder().Answer(MessageButton::Ok);
     EXPECT_FALSE(manager_->RemoveGroup(*group));

@@ -2,24 +2,14 @@
 
 #include "ManagerFixture.h"
 
-#include "classlib/Exception.h"
-#include "common/ScriptedResponder.h"
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
 
-using classlib::MessageButton;
-using dbtest::RawConnection;
-using dmtest::Describe;
 using dmtest::MakeGDATest;
-using dmtest::MakeGroup;
 using dmtest::MakeJumpTest;
-using dmtest::MakePerson;
-using testing_support::Responder;
 
 using dmtest::TestsAndBaselines;
 

@@ -138,6 +138,16 @@ protected:
         return stored;
     }
 
+    // Another program, "Balance Lab", registers its table and keeps a row of the person there.
+    static void AnotherProgramKeepsRowsOf(dbtest::RawConnection& raw, CKyvPerson* person,
+                                          const std::string& table, int reference) {
+        raw.ExecFixture("another_program_keeps_rows.sql",
+                        {{"software", "Balance Lab"},
+                         {"table", table},
+                         {"person", std::to_string(person->ID())},
+                         {"reference", std::to_string(reference)}});
+    }
+
     int CountTests(CKyvPerson* person) {
         int n = 0;
         for (CKyvFTest* t = manager_->FirstTest(person); t; t = manager_->NextTest())

@@ -117,50 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, PersonRemovalFailure, testing::ValuesIn(kFailing
                              return std::string(info.param.name);
                          });
 
-// The registrations of the programs sharing the file cannot be read whole: the removal is refused
-// as when another program holds the person's rows.
-struct UnreadRegistrationCase {
-    const char* name;
-    const char* sqlPrefix;
-    int skip;
-};
-
-class UnreadRegistrations : public TestsAndBaselines,
-                            public testing::WithParamInterface<UnreadRegistrationCase> {};
-
-TEST_P(UnreadRegistrations, RefuseTheRemoval) {
-    AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
-    {
-        RawConnection raw(file_.Path());
-        raw.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)");
-        raw.Exec("INSERT INTO OtherTests VALUES (1, " + std::to_string(anna_->ID()) + ")");
-        raw.Exec("INSERT INTO TestReferences VALUES (60, 1.0, 'Balance Lab', 'OtherTests')");
-    }
-    RawConnection raw(file_.Path());
-    const std::string file = raw.Dump();
-    const std::string memory = Describe(*manager_);
-    SqlStatement::InjectFault(SqlStatement::Fault::Step, GetParam().sqlPrefix, GetParam().skip);
-    Responder().Answer(MessageButton::Ok);
-    EXPECT_FALSE(manager_->RemovePerson(*anna_));
-    SqlStatement::ClearFaults();
-    ASSERT_EQ(Responder().Shown().size(), 1u);
-    EXPECT_EQ(Responder().Shown()[0].text.rfind("Person 'Anna Berg'\ncannot be removed", 0), 0u)
-        << Responder().Shown()[0].text;
-    EXPECT_EQ(raw.Dump(), file);
-    EXPECT_EQ(Describe(*manager_), memory);
-}
-
-const UnreadRegistrationCase kUnreadRegistrations[] = {
-    {"TheList", "SELECT * FROM TestReferences", 0},
-    // This program's three tables are looked up first, then the other program's.
-    {"AnotherProgramsTable", "select * from sqlite_master where type='table' and name=?", 3},
-};
-
-INSTANTIATE_TEST_SUITE_P(Reads, UnreadRegistrations, testing::ValuesIn(kUnreadRegistrations),
-                         [](const testing::TestParamInfo<UnreadRegistrationCase>& info) {
-                             return std::string(info.param.name);
-                         });
-
 TEST_F(TestsAndBaselines, ATestWhoseRowCannotBeDeletedKeepsItsRecordings) {
     CKyvFTest* test = AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
     RawConnection raw(file_.Path());
@@ -172,26 +128,60 @@ TEST_F(TestsAndBaselines, ATestWhoseRowCannotBeDeletedKeepsItsRecordings) {
     EXPECT_EQ(manager_->FirstTest(anna_), test);
 }
 
-TEST_F(TestsAndBaselines, APersonWithTestsInAnotherProgramIsNotRemoved) {
+// A person whose rows another program keeps, or may keep (its registrations cannot be read
+// whole), is not removed: nothing changes, and the message says why.
+struct RefusalCase {
+    const char* name;
+    const char* faultPrefix; // a read that fails, none when null
+    int skip;
+    const char* message; // the whole text, or its start when `whole` is false
+    bool whole;
+};
+
+class RemovalRefused : public TestsAndBaselines, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RemovalRefused, LeavesFileAndMemoryAsTheyWere) {
     AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
     {
         RawConnection raw(file_.Path());
-        raw.Exec("CREATE TABLE \"Other Tests\" (ID integer, PersonID integer)");
-        raw.Exec("INSERT INTO \"Other Tests\" VALUES (1, " + std::to_string(anna_->ID()) + ")");
-        raw.Exec("INSERT INTO TestReferences VALUES (60, 1.0, 'Balance Lab', 'Other Tests')");
+        AnotherProgramKeepsRowsOf(raw, anna_, "Other Tests", 60);
     }
     RawConnection raw(file_.Path());
     const std::string file = raw.Dump();
     const std::string memory = Describe(*manager_);
+    if (GetParam().faultPrefix)
+        SqlStatement::InjectFault(SqlStatement::Fault::Step, GetParam().faultPrefix,
+                                  GetParam().skip);
     Responder().Answer(MessageButton::Ok);
     EXPECT_FALSE(manager_->RemovePerson(*anna_));
+    SqlStatement::ClearFaults();
     ASSERT_EQ(Responder().Shown().size(), 1u);
-    EXPECT_EQ(Responder().Shown()[0].text,
-              "Person 'Anna Berg'\nhas test(s) in the 'Balance Lab'.\n\nPlease first remove "
-              "test(s) from the other software.");
+    const std::string& shown = Responder().Shown()[0].text;
+    if (GetParam().whole)
+        EXPECT_EQ(shown, GetParam().message);
+    else
+        EXPECT_EQ(shown.rfind(GetParam().message, 0), 0u) << shown;
     EXPECT_EQ(raw.Dump(), file);
     EXPECT_EQ(Describe(*manager_), memory);
 }
+
+const RefusalCase kRefusals[] = {
+    {"AnotherProgramKeepsRows", nullptr, 0,
+     "Person 'Anna Berg'\nhas test(s) in the 'Balance Lab'.\n\nPlease first remove test(s) from "
+     "the other software.",
+     true},
+    {"TheRegistrationsCannotBeRead", "SELECT * FROM TestReferences", 0,
+     "Person 'Anna Berg'\ncannot be removed", false},
+    // This program's three tables are looked up first, then the other program's.
+    {"AnotherProgramsTableCannotBeLookedUp",
+     "select * from sqlite_master where type='table' and name=?", 3,
+     "Person 'Anna Berg'\ncannot be removed", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reasons, RemovalRefused, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TestsAndBaselines, AStaleRegistrationAndOtherPersonsRowsDoNotBlockTheRemoval) {
     AddJump(anna_, TestKind::CounterMovement, "CMJ", 2);
@@ -205,9 +195,7 @@ TEST_F(TestsAndBaselines, AStaleRegistrationAndOtherPersonsRowsDoNotBlockTheRemo
         RawConnection raw(file_.Path());
         // A table of another program that is gone, and one that only holds someone else's rows.
         raw.Exec("INSERT INTO TestReferences VALUES (60, 1.0, 'Balance Lab', 'DroppedTests')");
-        raw.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)");
-        raw.Exec("INSERT INTO OtherTests VALUES (1, " + std::to_string(bo_->ID()) + ")");
-        raw.Exec("INSERT INTO TestReferences VALUES (61, 1.0, 'Balance Lab', 'OtherTests')");
+        AnotherProgramKeepsRowsOf(raw, bo_, "OtherTests", 61);
     }
     const int id = anna_->ID();
     EXPECT_TRUE(manager_->RemovePerson(*anna_));
