@@ -1,8 +1,9 @@
 // Loading a large database: the data manager's full load (every group, person, test and baseline,
 // without recordings) against SQLite alone stepping through the same rows and reading the same
-// columns. Prints both and their ratio, which must stay within 1.5. The load's counters show that
-// no record and no text is copied twice: its allocations are one per record built and one per
-// text too long to sit inside its string, plus a few for the containers (other_allocs).
+// columns. Prints both and the ratio of their medians, which must stay within 1.2. The load's
+// counters show that no record and no text is copied twice: its allocations are one per record
+// built and one per text too long to sit inside its string, plus a few for the containers
+// (other_allocs).
 
 #include "LargeDatabase.h"
 
@@ -298,8 +299,8 @@ int main(int argc, char** argv) {
                     reporter.Best(load));
         std::printf("SQLite alone, same rows and columns: median %.1f ms, best %.1f ms\n",
                     reporter.Median(sqlite), reporter.Best(sqlite));
-        std::printf("ratio: %.2f of the medians, %.2f of the best runs (limit 1.5: %s)\n", medians,
-                    bests, bests <= 1.5 ? "within" : "EXCEEDED");
+        std::printf("ratio: %.2f of the medians (limit 1.2: %s), %.2f of the best runs\n", medians,
+                    medians <= 1.2 ? "within" : "EXCEEDED", bests);
     }
     benchmark::Shutdown();
     return 0;

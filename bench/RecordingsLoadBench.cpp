@@ -1,17 +1,23 @@
 // Loading the recordings of one test of a large database (three recordings of 6,000 samples),
 // as a view does when it first opens a stored test; beside it, SQLite alone reading the same
-// rows and blobs.
+// rows and blobs. Both run on the file without the index on the recordings' test column (as
+// another program's file may come) and then with it, as the table controller makes it; the time
+// with the index must stay under 0.5 ms.
 
 #include "LargeDatabase.h"
 
 #include "data/CKyvBDataManager.h"
+#include "data/CKyvBTestPerformanceDataCtrl.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +25,33 @@ bench::LargeDatabase* database = nullptr;
 CKyvBDataManager* manager = nullptr;
 CKyvFTest* recorded = nullptr;
 
+// Drops the index on the recordings' test column, or has the table controller make it again.
+void SetIndex(bool indexed) {
+    if (indexed) {
+        CKyvBTestPerformanceDataCtrl recordings(manager->Database());
+    } else {
+        sqlite3_exec(manager->Database()->GetHandle(),
+                     "DROP INDEX IF EXISTS ForceTestPerformances_TestID", nullptr, nullptr,
+                     nullptr);
+    }
+}
+
+bool Indexed() {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(manager->Database()->GetHandle(),
+                       "SELECT 1 FROM sqlite_master WHERE name = 'ForceTestPerformances_TestID'",
+                       -1, &stmt, nullptr);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 void BM_LoadOneTestsRecordings(benchmark::State& state) {
+    SetIndex(state.range(0) != 0);
+    if (Indexed() != (state.range(0) != 0)) {
+        state.SkipWithError("the index could not be set");
+        return;
+    }
     std::size_t samples = 0;
     for (auto _ : state) {
         CKyvFTest test(*recorded); // a view works on a copy that holds no recording yet
@@ -38,6 +70,7 @@ void BM_LoadOneTestsRecordings(benchmark::State& state) {
 }
 
 void BM_SqliteReadingTheSameRecordings(benchmark::State& state) {
+    SetIndex(state.range(0) != 0);
     sqlite3* db = manager->Database()->GetHandle();
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -61,8 +94,34 @@ void BM_SqliteReadingTheSameRecordings(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-BENCHMARK(BM_LoadOneTestsRecordings)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteReadingTheSameRecordings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadOneTestsRecordings)
+    ->ArgName("indexed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteReadingTheSameRecordings)
+    ->ArgName("indexed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of each run, for the lines printed at the end.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                microseconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Of(const std::string& name) const {
+        const auto found = microseconds_.find(name);
+        return found == microseconds_.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> microseconds_;
+};
 
 } // namespace
 
@@ -85,7 +144,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no test with recordings found\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double without = reporter.Of("BM_LoadOneTestsRecordings/indexed:0");
+    const double with = reporter.Of("BM_LoadOneTestsRecordings/indexed:1");
+    if (without > 0 && with > 0) {
+        std::printf("\none test's recordings: %.3f ms without the index, %.3f ms with it "
+                    "(%.0f x; limit 0.5 ms with it: %s)\n",
+                    without / 1000, with / 1000, without / with,
+                    with / 1000 < 0.5 ? "within" : "EXCEEDED");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -42,6 +42,13 @@ MessageAnswer ShowDialog(const MessageRequest& request) {
         answer.button = chosen == QMessageBox::Ok ? MessageButton::Ok : MessageButton::Cancel;
         break;
     }
+    case MessageKind::RetryCancel: {
+        auto chosen =
+            QMessageBox::warning(nullptr, ToQ(request.caption), ToQ(request.text),
+                                 QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        answer.button = chosen == QMessageBox::Retry ? MessageButton::Retry : MessageButton::Cancel;
+        break;
+    }
     case MessageKind::Input: {
         bool ok = false;
         QString text = QInputDialog::getText(nullptr, ToQ(request.caption), ToQ(request.text),
@@ -66,7 +73,8 @@ public:
                 request.kind == MessageKind::Question ? MessageButton::No
                 : request.kind == MessageKind::Input || request.kind == MessageKind::Confirmation
                     ? MessageButton::Cancel
-                    : MessageButton::Ok;
+                : request.kind == MessageKind::RetryCancel ? MessageButton::Retry
+                                                           : MessageButton::Ok;
             return answer;
         }
         if (QThread::currentThread() == app->thread())
@@ -119,6 +127,10 @@ bool AskYesNo(const std::string& text, const std::string& caption) {
 
 bool AskOkCancel(const std::string& text, const std::string& caption) {
     return Ask(MessageKind::Confirmation, text, caption).button == MessageButton::Ok;
+}
+
+bool AskRetryCancel(const std::string& text, const std::string& caption) {
+    return Ask(MessageKind::RetryCancel, text, caption).button == MessageButton::Retry;
 }
 
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,

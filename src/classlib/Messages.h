@@ -10,9 +10,9 @@ namespace classlib {
 
 inline constexpr const char* ApplicationTitle = "Kyv Pexil";
 
-enum class MessageKind { Information, Warning, Error, Question, Input, Confirmation };
+enum class MessageKind { Information, Warning, Error, Question, Input, Confirmation, RetryCancel };
 
-enum class MessageButton { None, Ok, Cancel, Yes, No };
+enum class MessageButton { None, Ok, Cancel, Yes, No, Retry };
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Information;
@@ -47,6 +47,9 @@ void ShowError(const std::string& text, const std::string& caption = {});
 bool AskYesNo(const std::string& text, const std::string& caption = {});
 // An information box with OK and Cancel, OK the default. True when OK was chosen.
 bool AskOkCancel(const std::string& text, const std::string& caption = {});
+// A warning with Retry and Cancel, Retry the default. True when Retry was chosen; without windows
+// the text goes to the standard error stream and the answer is Retry.
+bool AskRetryCancel(const std::string& text, const std::string& caption = {});
 // An input box; the text entered, or nothing when cancelled.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& defaultInput = {});

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "data/SqlSavepoint.h"
 
 #include <sqlite3.h>
 
@@ -33,6 +34,20 @@ bool EqualPersons(const CKyvPerson& a, const CKyvPerson& b) {
 
 } // namespace
 
+bool CBaseKyvDataManager::Began(const SqlSavepoint& write) {
+    if (write.Ok())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
+
+bool CBaseKyvDataManager::Released(SqlSavepoint& write) {
+    if (write.Release())
+        return true;
+    classlib::ShowMessage(write.Error());
+    return false;
+}
+
 CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : cursor_(groups_.end()), database_(std::move(database)) {
     CreateControllers();
@@ -41,6 +56,7 @@ CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> da
 }
 
 CBaseKyvDataManager::~CBaseKyvDataManager() {
+    batch_.reset();
     groupsCtrl_.reset();
     personsCtrl_.reset();
     database_.reset();
@@ -133,12 +149,25 @@ bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {
     // The tests are filed under the stored person; a copy handed over finds them through it.
     CKyvPerson* stored = StoredPerson(person);
     CKyvPerson& target = stored ? *stored : person;
-    if (!RemovePersonTests(target))
-        return false;
-    if (!personsCtrl_->Remove(target))
-        return false;
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !DeletePersonTestRows(target) || !personsCtrl_->Remove(target) ||
+            !Released(write))
+            return false;
+    }
+    ForgetPersonTests(target);
     if (stored)
         stored->Group()->RemovePerson(*stored);
+    return true;
+}
+
+bool CBaseKyvDataManager::RemovePersonTests(CKyvPerson& person) {
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !DeletePersonTestRows(person) || !Released(write))
+            return false;
+    }
+    ForgetPersonTests(person);
     return true;
 }
 
@@ -185,20 +214,28 @@ CKyvPerson* CBaseKyvDataManager::FindEqualPerson(CKyvPerson& person) {
 }
 
 int CBaseKyvDataManager::BeginTransaction() {
-    return sqlite3_exec(database_->GetHandle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+    if (batch_)
+        return SQLITE_ERROR;
+    batch_.emplace(database_->GetHandle());
+    if (batch_->Ok())
+        return SQLITE_OK;
+    const int rc = batch_->ErrorCode();
+    batch_.reset();
+    return rc;
 }
 
 int CBaseKyvDataManager::EndTransaction() {
-    sqlite3* db = database_->GetHandle();
-    const int rc = sqlite3_exec(db, "END TRANSACTION", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return rc;
-    const std::string error = sqlite3_errmsg(db);
-    // A commit refused for a lock leaves the transaction open; nothing of the batch may stay.
-    if (!sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    classlib::ShowMessage(error);
-    return rc;
+    std::optional<SqlSavepoint> batch = std::move(batch_);
+    batch_.reset();
+    if (!batch) {
+        classlib::ShowMessage("No batch of writes is open.");
+        return SQLITE_ERROR;
+    }
+    // Nothing of a batch whose commit is refused may stay.
+    if (batch->Release())
+        return SQLITE_OK;
+    classlib::ShowMessage(batch->Error());
+    return batch->ErrorCode();
 }
 
 int CBaseKyvDataManager::EnsurePersonColumn(const std::string& table, const std::string& column,

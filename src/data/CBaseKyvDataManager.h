@@ -6,9 +6,11 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CPersonKyvDataCtrl.h"
+#include "data/SqlSavepoint.h"
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The in-memory mirror of the groups and persons of one database, and the one door through which
@@ -65,7 +67,10 @@ public:
     // insert that cannot be prepared throws.
     CKyvPerson* AddPerson(CKyvPerson& person);
     bool UpdatePerson(CKyvPerson& person);
-    // Removes the person's tests (RemovePersonTests, which may refuse), then the person.
+    // Removes the person's tests and baseline, then the person: all or nothing in the file, and
+    // the stored copies change only when the file did. False when the removal is refused
+    // (another program holds the person's rows) or a row could not be removed, after a message
+    // either way; nothing is removed then.
     bool RemovePerson(CKyvPerson& person);
 
     // Null when there is no group; the cursor then stands on the second.
@@ -81,22 +86,36 @@ public:
     // the baseline are not compared); its ID is written into the argument.
     CKyvPerson* FindEqualPerson(CKyvPerson& person);
 
-    // A batch of writes (the synchronisation's): SQLite's result code, 0 when done.
+    // A batch of writes (the synchronisation's), a savepoint that the writes' own savepoints
+    // nest in: SQLite's result code, 0 when done; an error while a batch is open.
     int BeginTransaction();
     // Commits the batch. A commit that fails is rolled back, its SQLite error shown, and its code
     // returned; the stored copies of what the batch added then differ from the file until the
-    // caller reloads, as it does after every batch.
+    // caller reloads, as it does after every batch. Without an open batch: an error, shown.
     int EndTransaction();
     // Adds a column that an older table lacks; the Persons controller's answer.
     int EnsurePersonColumn(const std::string& table, const std::string& column,
                            const std::string& type);
 
-    // Removes the person's tests before the person's row goes; false leaves the person.
-    virtual bool RemovePersonTests(CKyvPerson& person) = 0;
+    // Removes every test and the baseline of the person, the person staying; all or nothing as
+    // RemovePerson.
+    bool RemovePersonTests(CKyvPerson& person);
     // Re-creates the test controllers and loads every test again; follows every Reload.
     virtual bool ReloadTests() = 0;
 
 protected:
+    // The rows of the person's tests and baseline, deleted inside the caller's savepoint; false,
+    // after a message, when the removal is refused or a row could not be deleted. The stored
+    // copies stay.
+    virtual bool DeletePersonTestRows(CKyvPerson& person) = 0;
+    // Drops the stored copies of the person's tests and baseline, once their rows are gone.
+    virtual void ForgetPersonTests(CKyvPerson& person) = 0;
+
+    // A savepoint that could not be set or kept is a failure the user is told of (the
+    // controllers report their own); false then.
+    static bool Began(const SqlSavepoint& write);
+    static bool Released(SqlSavepoint& write);
+
     // The stored persons by ID, for the derived manager's one-pass loads.
     CKyvPersonIndex IndexPersons();
     // The stored copy of the person: the person itself when stored, else the stored person with
@@ -110,6 +129,7 @@ private:
     std::list<CKyvGroup> groups_;
     std::list<CKyvGroup>::iterator cursor_;
     std::unique_ptr<CKyvDatabase_SQLite> database_;
+    std::optional<SqlSavepoint> batch_;
     std::unique_ptr<CGroupKyvDataCtrl> groupsCtrl_;
     std::unique_ptr<CPersonKyvDataCtrl> personsCtrl_;
 };

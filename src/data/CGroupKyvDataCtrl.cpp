@@ -69,7 +69,7 @@ bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
 }
 
 bool CGroupKyvDataCtrl::Remove(CKyvGroup& group) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM Groups WHERE ID = ?", group.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM Groups WHERE ID = ?", group.ID());
 }
 
 bool CGroupKyvDataCtrl::Update(CKyvGroup& group) {

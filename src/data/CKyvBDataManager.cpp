@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <list>
+#include <map>
 #include <vector>
 
 #ifndef PEXIL_FILE_VERSION
@@ -32,20 +34,32 @@ bool FindEqual(CKyvTestCursor<Test>& cursor, typename CKyvTestCursor<Test>::Map&
     return false;
 }
 
-// A savepoint that could not be set or kept is a failure the user is told of; the controllers
-// report their own.
-bool Began(const SqlSavepoint& write) {
-    if (write.Ok())
-        return true;
-    classlib::ShowMessage(write.Error());
-    return false;
+// Makes each of the test's recordings name the test: a copied test's recordings still name the
+// test they were copied from.
+template <class Test> void NameRecordingsAfter(Test& test) {
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance())
+        recording->SetTest(&test);
 }
 
-bool Released(SqlSavepoint& write) {
-    if (write.Release())
-        return true;
-    classlib::ShowMessage(write.Error());
-    return false;
+// The row of a test, then the rows of its recordings, each made to name the test first.
+template <class Test, class TestCtrl>
+bool InsertRows(TestCtrl& tests, CKyvBTestPerformanceDataCtrl& recordings, Test& test) {
+    if (!tests.Add(test))
+        return false;
+    NameRecordingsAfter(test);
+    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
+         recording = test.NextPerformance())
+        if (!recordings.Add(*recording))
+            return false;
+    return true;
+}
+
+// A copy stored under the test's person, its recordings made to name the copy.
+template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests, const Test& test) {
+    Test& stored = tests[test.Person()].emplace_back(test);
+    NameRecordingsAfter(stored);
+    return &stored;
 }
 
 } // namespace
@@ -154,44 +168,11 @@ std::string CKyvBDataManager::GetVersionString(const std::string& key) {
     return key == "FileVersion" ? PEXIL_FILE_VERSION : "";
 }
 
-bool CKyvBDataManager::InsertTestRows(CKyvFTest& test) {
-    if (!testsCtrl_->Add(test))
-        return false;
-    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
-         recording = test.NextPerformance()) {
-        // A copied test's recordings still name the test they were copied from.
-        recording->SetTest(&test);
-        if (!recordingsCtrl_->Add(*recording))
-            return false;
-    }
-    return true;
-}
-
-bool CKyvBDataManager::InsertGDATestRows(CKyvFGDATest& test) {
-    if (!gdaCtrl_->Add(test))
-        return false;
-    for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
-         recording = test.NextPerformance()) {
-        recording->SetTest(&test);
-        if (!recordingsCtrl_->Add(*recording))
-            return false;
-    }
-    return true;
-}
-
-CKyvFTest* CKyvBDataManager::StoreTest(const CKyvFTest& test) {
-    CKyvFTest& stored = tests_[test.Person()].emplace_back(test);
-    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
-         recording = stored.NextPerformance())
-        recording->SetTest(&stored);
-    return &stored;
-}
-
 CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertTestRows(test) || !Released(write))
+    if (!Began(write) || !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
-    return StoreTest(test);
+    return Store(tests_, test);
 }
 
 CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& test,
@@ -204,14 +185,15 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
         SqlSavepoint write(Database()->GetHandle());
         if (!Began(write))
             return nullptr;
-        if (withParts && (!InsertTestRows(*counter) || !InsertTestRows(*squat)))
+        if (withParts && (!InsertRows(*testsCtrl_, *recordingsCtrl_, *counter) ||
+                          !InsertRows(*testsCtrl_, *recordingsCtrl_, *squat)))
             return nullptr;
         if (!elasticityCtrl_->Add(test) || !Released(write))
             return nullptr;
     }
     if (withParts) {
-        counter = StoreTest(*counter);
-        squat = StoreTest(*squat);
+        counter = Store(tests_, *counter);
+        squat = Store(tests_, *squat);
     }
     CKyvFElasticityTest& stored = elasticityTests_[test.Person()].emplace_back(test);
     stored.SetCounterTest(counter);
@@ -221,13 +203,9 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
 
 CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertGDATestRows(test) || !Released(write))
+    if (!Began(write) || !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
-    CKyvFGDATest& stored = gdaTests_[test.Person()].emplace_back(test);
-    for (CKyvFTestPerformance* recording = stored.FirstPerformance(); recording;
-         recording = stored.NextPerformance())
-        recording->SetTest(&stored);
-    return &stored;
+    return Store(gdaTests_, test);
 }
 
 void CKyvBDataManager::ForgetParts(const std::vector<const CKyvFTest*>& removed) {
@@ -244,15 +222,24 @@ void CKyvBDataManager::ForgetParts(const std::vector<const CKyvFTest*>& removed)
     }
 }
 
+bool CKyvBDataManager::DeleteTestRows(CKyvFTest& test) {
+    // A test without its recordings, or recordings without their test, is lost data; an
+    // elasticity row still naming the test would take the next test given its ID as its part.
+    return recordingsCtrl_->RemoveTestPerformances(test) && elasticityCtrl_->ClearPart(test.ID()) &&
+           testsCtrl_->Remove(test);
+}
+
+bool CKyvBDataManager::DeleteGDATestRows(CKyvFGDATest& test) {
+    return recordingsCtrl_->RemoveGDATestPerformances(test) && gdaCtrl_->Remove(test);
+}
+
 bool CKyvBDataManager::RemoveTest(CKyvFTest& test) {
     // The argument is usually the stored test destroyed below.
     const int id = test.ID();
     CKyvPerson* person = test.Person();
     {
-        // A test without its recordings, or recordings without their test, is lost data.
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !recordingsCtrl_->RemoveTestPerformances(test) ||
-            !testsCtrl_->Remove(test) || !Released(write))
+        if (!Began(write) || !DeleteTestRows(test) || !Released(write))
             return false;
     }
     std::vector<const CKyvFTest*> removed;
@@ -275,38 +262,69 @@ bool CKyvBDataManager::RemoveGDATest(CKyvFGDATest& test) {
     CKyvPerson* person = test.Person();
     {
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !recordingsCtrl_->RemoveGDATestPerformances(test) ||
-            !gdaCtrl_->Remove(test) || !Released(write))
+        if (!Began(write) || !DeleteGDATestRows(test) || !Released(write))
             return false;
     }
     return gdaCursor_.Remove(gdaTests_, person, id);
 }
 
-bool CKyvBDataManager::RemovePersonTests(CKyvPerson& person) {
+bool CKyvBDataManager::RefusePersonRemoval(CKyvPerson& person) {
+    const std::string who = "Person '" + person.FirstName() + " " + person.LastName() + "'";
     std::vector<CKyvTestref> references;
-    testrefCtrl_->LoadAll(references);
-    testrefCtrl_->PurgeReferences(references);
+    int unchecked = 0;
+    // Without the whole list, another program's rows of the person may be anywhere.
+    const bool read = testrefCtrl_->LoadAll(references) == 1;
+    if (read)
+        testrefCtrl_->PurgeReferences(references, &unchecked);
+    if (!read || unchecked > 0) {
+        classlib::ShowMessage(who +
+                              "\ncannot be removed: the programs that keep tests in this database "
+                              "could not be read.\n\n" +
+                              sqlite3_errmsg(Database()->GetHandle()));
+        return true;
+    }
     for (const CKyvTestref& reference : references) {
         if (reference.Software() == kSoftware || !testrefCtrl_->HasPersonRows(reference, person))
             continue;
-        classlib::ShowMessage("Person '" + person.FirstName() + " " + person.LastName() +
-                              "'\nhas test(s) in the '" + reference.Software() +
+        classlib::ShowMessage(who + "\nhas test(s) in the '" + reference.Software() +
                               "'.\n\nPlease first remove test(s) from the other software.");
-        return false;
+        return true;
     }
-    while (CKyvFTest* test = FirstTest(&person))
-        if (!RemoveTest(*test))
-            return false;
-    while (CKyvFElasticityTest* test = FirstElasticityTest(&person))
-        if (!RemoveElasticityTest(*test))
-            return false;
-    while (CKyvFGDATest* test = FirstGDATest(&person))
-        if (!RemoveGDATest(*test))
-            return false;
+    return false;
+}
+
+bool CKyvBDataManager::DeletePersonTestRows(CKyvPerson& person) {
+    if (RefusePersonRemoval(person))
+        return false;
+    if (const auto tests = tests_.find(&person); tests != tests_.end())
+        for (CKyvFTest& test : tests->second)
+            if (!DeleteTestRows(test))
+                return false;
+    if (const auto tests = elasticityTests_.find(&person); tests != elasticityTests_.end())
+        for (CKyvFElasticityTest& test : tests->second)
+            if (!elasticityCtrl_->Remove(test))
+                return false;
+    if (const auto tests = gdaTests_.find(&person); tests != gdaTests_.end())
+        for (CKyvFGDATest& test : tests->second)
+            if (!DeleteGDATestRows(test))
+                return false;
     // A baseline left behind would be taken over by the next person given this ID.
     CKyvFlightContractionBaseline baseline;
     baseline.SetPerson(&person);
-    return RemoveBaseline(baseline);
+    if (!baselinesCtrl_->Remove(baseline)) {
+        classlib::ShowMessage(sqlite3_errmsg(Database()->GetHandle()));
+        return false;
+    }
+    return true;
+}
+
+void CKyvBDataManager::ForgetPersonTests(CKyvPerson& person) {
+    std::vector<const CKyvFTest*> removed;
+    testCursor_.RemoveAll(tests_, &person, &removed);
+    elasticityCursor_.RemoveAll(elasticityTests_, &person);
+    gdaCursor_.RemoveAll(gdaTests_, &person);
+    baselines_.erase(&person);
+    ForgetParts(removed);
 }
 
 bool CKyvBDataManager::LoadTestPerformances(CKyvFTest& test) {

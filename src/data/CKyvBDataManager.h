@@ -75,17 +75,15 @@ public:
     // As AddTest, for a general data acquisition and its channel recordings.
     CKyvFGDATest* AddGDATest(CKyvFGDATest& test);
 
-    // Removes the test's recordings and row (both or neither), then every stored test of the
-    // person with its ID; an elasticity test that used one loses that part. False when a row
+    // Removes the test's recordings and row and clears it from the elasticity rows that name it
+    // as a part (all or nothing), then every stored test of the person with its ID; an
+    // elasticity test that used one loses that part. False when a row
     // could not be removed, or when the person has no stored jump tests.
     bool RemoveTest(CKyvFTest& test);
     // Removes the elasticity test's row (its parts stay), then its stored copies.
     bool RemoveElasticityTest(CKyvFElasticityTest& test);
     // As RemoveTest, for a general data acquisition.
     bool RemoveGDATest(CKyvFGDATest& test);
-    // Refuses, with a message, when another program registered in TestReferences keeps rows of
-    // the person; otherwise removes every test of the person and the person's baseline.
-    bool RemovePersonTests(CKyvPerson& person) override;
 
     // Append the test's stored recordings to it; for a test that holds none.
     bool LoadTestPerformances(CKyvFTest& test);
@@ -124,17 +122,26 @@ public:
     // unchanged) when the person has none.
     bool GetBaseline(CKyvFlightContractionBaseline& baseline);
 
+protected:
+    // Refuses, with a message, when another program registered in TestReferences may keep rows
+    // of the person (also when the registrations cannot be read); otherwise deletes the rows of
+    // every test of the person (an elasticity row of another person that names one loses that
+    // part) and the person's baseline rows.
+    bool DeletePersonTestRows(CKyvPerson& person) override;
+    void ForgetPersonTests(CKyvPerson& person) override;
+
 private:
+    // True, after the refusal message, when the person must not be removed.
+    bool RefusePersonRemoval(CKyvPerson& person);
+    // The rows of one test and of its recordings; a jump test's row is also cleared from the
+    // elasticity rows that name it as a part.
+    bool DeleteTestRows(CKyvFTest& test);
+    bool DeleteGDATestRows(CKyvFGDATest& test);
     void CreateControllers(bool constructing);
     // LoadAllTests and LoadAllBaselines over one index of the stored persons.
     int LoadTests(const CKyvPersonIndex& persons);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
-    // The rows of a test and of its recordings, each recording made to name the test first.
-    bool InsertTestRows(CKyvFTest& test);
-    bool InsertGDATestRows(CKyvFGDATest& test);
-    // A copy stored under the test's person, its recordings made to name the copy.
-    CKyvFTest* StoreTest(const CKyvFTest& test);
     // Clears the parts of every stored elasticity test that point at one of the removed tests.
     void ForgetParts(const std::vector<const CKyvFTest*>& removed);
 

@@ -91,7 +91,7 @@ bool CKyvBTestDataCtrl::Add(CKyvFTest& test) {
 }
 
 bool CKyvBTestDataCtrl::Remove(CKyvFTest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
 }
 
 bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {
@@ -100,18 +100,10 @@ bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {
 
 bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests WHERE PersonID = ?");
-    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
-        return false;
     const TestColumns columns(stmt);
-    std::list<CKyvFTest> loaded;
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadTest(stmt, columns, loaded.emplace_back(person));
-    if (rc != SQLITE_DONE)
-        return false;
-    if (!loaded.empty())
-        tests[person] = std::move(loaded);
-    return true;
+    return datactrl::LoadPersonRows(
+        stmt, person, tests,
+        [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {

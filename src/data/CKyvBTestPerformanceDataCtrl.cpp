@@ -57,6 +57,7 @@ CKyvBTestPerformanceDataCtrl::CKyvBTestPerformanceDataCtrl(CKyvDatabase_SQLite* 
         EnsureColumn("DataX", "FLOAT");
         EnsureColumn("DataY", "FLOAT");
     });
+    datactrl::CreateTable(*database_, kCreateIndexSql);
 }
 
 bool CKyvBTestPerformanceDataCtrl::CreateTable() {
@@ -110,13 +111,13 @@ bool CKyvBTestPerformanceDataCtrl::LoadGDATestPerformances(CKyvFGDATest& test) {
 }
 
 bool CKyvBTestPerformanceDataCtrl::RemoveTestPerformances(CKyvFTest& test) {
-    return datactrl::DeleteByKey(
+    return datactrl::RunByKey(
         *database_, "DELETE FROM ForceTestPerformances WHERE TestID = ? AND Parent = 'ForceTests'",
         test.ID());
 }
 
 bool CKyvBTestPerformanceDataCtrl::RemoveGDATestPerformances(CKyvFGDATest& test) {
-    return datactrl::DeleteByKey(
+    return datactrl::RunByKey(
         *database_,
         "DELETE FROM ForceTestPerformances WHERE TestID = ? AND Parent = 'ForceGDATests'",
         test.ID());

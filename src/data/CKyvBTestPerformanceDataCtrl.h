@@ -18,8 +18,15 @@ public:
         "CREATE TABLE ForceTestPerformances ( TestID integer, ExecuteNumber integer, Data blob, "
         "DataType integer, Parent varchar(75),DataX blob, DataY blob);";
 
-    // Creates the table when it is missing and adds DataX and DataY to an older one. The table
-    // carries no change counter.
+    // The index that finds one test's recordings without a scan of the whole table. Other
+    // programs sharing the file ignore it.
+    static constexpr const char* kCreateIndexSql =
+        "CREATE INDEX IF NOT EXISTS ForceTestPerformances_TestID ON ForceTestPerformances "
+        "(TestID);";
+
+    // Creates the table when it is missing and adds DataX and DataY to an older one; gives the
+    // table its index on TestID when it lacks it (an index that cannot be made now, for a lock
+    // another program holds, is made at a later open). The table carries no change counter.
     explicit CKyvBTestPerformanceDataCtrl(CKyvDatabase_SQLite* database);
 
     // Inserts the recording under its test, which must be set and already stored. Throws

@@ -27,6 +27,18 @@ bool EqualNoCase(const char* a, const char* b) {
     return sqlite3_stricmp(a, b) == 0;
 }
 
+class SteadyClock : public CKyvDatabase_SQLite::WaitClock {
+public:
+    std::chrono::steady_clock::time_point Now() override {
+        return std::chrono::steady_clock::now();
+    }
+    void Sleep(std::chrono::milliseconds duration) override {
+        std::this_thread::sleep_for(duration);
+    }
+};
+
+SteadyClock steadyClock;
+
 std::string ResolvePath(const std::string& path) {
     if (path.compare(0, kAllUsersProfile.size(), kAllUsersProfile) != 0)
         return path;
@@ -36,7 +48,12 @@ std::string ResolvePath(const std::string& path) {
 
 } // namespace
 
-CKyvDatabase_SQLite::CKyvDatabase_SQLite(const char* name) : CaKyvDatabase(name) {}
+CKyvDatabase_SQLite::CKyvDatabase_SQLite(const char* name)
+    : CaKyvDatabase(name), clock_(&steadyClock) {}
+
+void CKyvDatabase_SQLite::SetWaitClock(WaitClock* clock) {
+    clock_ = clock ? clock : &steadyClock;
+}
 
 CKyvDatabase_SQLite::~CKyvDatabase_SQLite() {
     DropChangeCounter();
@@ -67,7 +84,7 @@ bool CKyvDatabase_SQLite::Open(const std::string& path) {
 }
 
 void CKyvDatabase_SQLite::ApplyCipherSettings() {
-    // The older program's files use the AES-128 page cipher in its original (legacy) form.
+    // Enciphered files use the AES-128 page cipher in its legacy form.
     sqlite3mc_config(db_, "cipher", sqlite3mc_cipher_index("aes128cbc"));
     sqlite3mc_config_cipher(db_, "aes128cbc", "legacy", 1);
 }
@@ -75,6 +92,7 @@ void CKyvDatabase_SQLite::ApplyCipherSettings() {
 void CKyvDatabase_SQLite::Close() {
     if (!db_)
         return;
+    transaction_.reset();
     // Statements left unfinalized would keep the connection open; finalize them first.
     while (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr))
         sqlite3_finalize(stmt);
@@ -103,7 +121,11 @@ int CKyvDatabase_SQLite::GetNextID(const std::string& table) {
         return 0;
     if (stmt.Step() != SQLITE_ROW)
         return -1;
-    const int next = stmt.ColumnInt(0) + 1;
+    // An ID is an int: past the largest one there is no next.
+    const int64_t largest = stmt.ColumnInt64(0);
+    if (largest >= INT32_MAX || largest < INT32_MIN)
+        return -1;
+    const int next = static_cast<int>(largest + 1);
     return stmt.StepDone() ? next : -1;
 }
 
@@ -143,9 +165,28 @@ void CKyvDatabase_SQLite::CountTableChange(void* self, int /*operation*/, const 
 }
 
 int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
-    if (retries > static_cast<CKyvDatabase_SQLite*>(self)->busyRetryLimit_)
+    auto& database = *static_cast<CKyvDatabase_SQLite*>(self);
+    if (retries > database.busyRetryLimit_)
         return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto now = database.clock_->Now();
+    if (retries == 0) {
+        if (database.cancelledAt_ && now - *database.cancelledAt_ < kCancelHolds)
+            return 0;
+        database.cancelledAt_.reset();
+        database.waitStart_ = now;
+    } else if (now - database.waitStart_ >= kLockQuestionAfter) {
+        database.asking_ = true;
+        const bool retry = classlib::AskRetryCancel(
+            "The database\n" + database.path_ +
+            "\nis locked by another program.\n\nRetry to wait for it, Cancel to give up.");
+        database.asking_ = false;
+        database.waitStart_ = database.clock_->Now();
+        if (!retry) {
+            database.cancelledAt_ = database.waitStart_;
+            return 0;
+        }
+    }
+    database.clock_->Sleep(std::chrono::milliseconds(1));
     return 1;
 }
 
@@ -163,6 +204,8 @@ void CKyvDatabase_SQLite::ReadChangeCounter(int& counter) {
 }
 
 bool CKyvDatabase_SQLite::IsUnchanged() {
+    if (asking_)
+        return true;
     // A counter that cannot be read keeps the sentinel, and nothing is reported as changed.
     constexpr int kUnread = INT32_MIN;
     int value = kUnread;
@@ -230,15 +273,28 @@ int CKyvDatabase_SQLite::Detach(const std::string& alias) {
 }
 
 bool CKyvDatabase_SQLite::BeginTransaction() {
-    return db_ && ExecSql(db_, "BEGIN TRANSACTION;");
+    if (!db_ || transaction_)
+        return false;
+    transaction_.emplace(db_);
+    if (transaction_->Ok())
+        return true;
+    transaction_.reset();
+    return false;
 }
 
 bool CKyvDatabase_SQLite::Commit() {
-    return db_ && ExecSql(db_, "COMMIT;");
+    if (!transaction_)
+        return false;
+    const bool committed = transaction_->Release();
+    transaction_.reset();
+    return committed;
 }
 
 bool CKyvDatabase_SQLite::Rollback() {
-    return db_ && ExecSql(db_, "ROLLBACK;");
+    if (!transaction_)
+        return false;
+    transaction_.reset();
+    return true;
 }
 
 bool CKyvDatabase_SQLite::ClearKey() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/CaKyvDatabase.h"
+#include "data/SqlSavepoint.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +11,8 @@
 // One SQLite connection to a database file of groups, persons and tests, shared with other
 // programs. It says whether tables exist, chooses the next ID of a table, keeps the change
 // counter that tells this program when another one has changed the file, checks integrity and
-// holds the key of an enciphered file (the AES-128 page cipher of the older program's files).
+// holds the key of an enciphered file (files shared with other programs use the AES-128 page
+// cipher in its legacy form).
 //
 // Created by the application shell (the main database) or the synchronisation dialog (the file
 // to synchronise with); owned and destroyed by the data manager it is handed to. Used on the
@@ -19,8 +22,28 @@
 // watched table to n in counter_table, in the file. The update hook counts this object's own
 // changes of those tables. While nobody else writes, both grow in step; a difference means that
 // another program changed the file. Each object keeps its own count.
+//
+// Lock waits: a statement that meets another program's lock retries 1 ms apart, up to the retry
+// limit, and then fails with SQLITE_BUSY. The wait is never silent for long: after
+// kLockQuestionAfter of waiting the user is asked (Retry/Cancel, naming the file) through the
+// class library's message service. Retry waits on, asking again after the same time; Cancel
+// fails the statement with SQLITE_BUSY at once, and every lock wait that begins within
+// kCancelHolds of that answer fails at once too, so that one Cancel ends the whole operation
+// rather than one of its statements. While the question is open (a window's own event loop runs
+// then), IsUnchanged reads nothing and answers true: the connection is inside the waiting
+// statement and may not run another.
 class CKyvDatabase_SQLite : public CaKyvDatabase {
 public:
+    // How a lock wait passes its time; tests give one that lets no real time go by.
+    class WaitClock {
+    public:
+        virtual ~WaitClock() = default;
+        virtual std::chrono::steady_clock::time_point Now() = 0;
+        virtual void Sleep(std::chrono::milliseconds duration) = 0;
+    };
+    static constexpr std::chrono::seconds kLockQuestionAfter{5};
+    static constexpr std::chrono::seconds kCancelHolds{2};
+
     explicit CKyvDatabase_SQLite(const char* name);
     ~CKyvDatabase_SQLite() override;
 
@@ -44,6 +67,9 @@ public:
     std::optional<std::string> GetUserVersion() override;
     int Attach(const std::string& fileName, const std::string& alias) override;
     int Detach(const std::string& alias) override;
+    // One transaction of this object at a time, a savepoint like every other write scope: false
+    // without a connection or while one is open. Commit is false when none is open or the
+    // commit fails (everything since the begin is then undone).
     bool BeginTransaction() override;
     bool Commit() override;
     bool Rollback() override;
@@ -59,6 +85,8 @@ public:
     // How often the busy handler retries a lock held by another connection before the
     // statement fails with SQLITE_BUSY (1 ms apart; 120000 by default). Tests lower it.
     void SetBusyRetryLimit(int retries) { busyRetryLimit_ = retries; }
+    // The clock of the lock waits; null restores the steady clock. The caller keeps ownership.
+    void SetWaitClock(WaitClock* clock);
 
 private:
     static void CountTableChange(void* self, int operation, const char* database, const char* table,
@@ -71,4 +99,9 @@ private:
     std::optional<std::string> key_;
     int32_t changeCount_ = 0;
     int busyRetryLimit_ = 120000;
+    WaitClock* clock_;
+    std::chrono::steady_clock::time_point waitStart_{};
+    std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
+    std::optional<SqlSavepoint> transaction_;
+    bool asking_ = false; // the lock question is open
 };

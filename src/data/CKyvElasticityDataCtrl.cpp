@@ -87,30 +87,33 @@ bool CKyvElasticityDataCtrl::Add(CKyvFElasticityTest& test) {
 }
 
 bool CKyvElasticityDataCtrl::Remove(CKyvFElasticityTest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceElasticityTests WHERE ID = ?",
-                                 test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceElasticityTests WHERE ID = ?",
+                              test.ID());
 }
 
 bool CKyvElasticityDataCtrl::Update(CKyvFElasticityTest& /*test*/) {
     return true;
 }
 
+bool CKyvElasticityDataCtrl::ClearPart(int jumpTestID) {
+    return datactrl::RunByKey(
+               *database_, "UPDATE ForceElasticityTests SET CounterID = NULL WHERE CounterID = ?",
+               jumpTestID) &&
+           datactrl::RunByKey(*database_,
+                              "UPDATE ForceElasticityTests SET SquatID = NULL WHERE SquatID = ?",
+                              jumpTestID);
+}
+
 bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,
                                              CKyvFTestMap& jumpTests) {
     SqlStatement stmt(database_->GetHandle(),
                       "SELECT * FROM ForceElasticityTests WHERE PersonID = ?");
-    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
-        return false;
     const ElasticityColumns columns(stmt);
-    std::list<CKyvFElasticityTest> loaded;
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadElasticityTest(stmt, columns, jumpTests, loaded.emplace_back(person));
-    if (rc != SQLITE_DONE)
-        return false;
-    if (!loaded.empty())
-        tests[person] = std::move(loaded);
-    return true;
+    return datactrl::LoadPersonRows(
+        stmt, person, tests,
+        [&columns, &jumpTests](const SqlStatement& row, CKyvFElasticityTest& test) {
+            ReadElasticityTest(row, columns, jumpTests, test);
+        });
 }
 
 bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,

@@ -26,6 +26,10 @@ public:
     bool Remove(CKyvFElasticityTest& test) override;
     // A stored test is never rewritten: nothing happens, true.
     bool Update(CKyvFElasticityTest& test) override;
+    // Clears (to NULL) the counter movement or squat part of every row that names the jump test
+    // with the ID, so that a later test given the same ID does not become their part. False
+    // after SQLite's error text when a row could not be written.
+    bool ClearPart(int jumpTestID);
 
     // Reads the person's elasticity tests, linking each part to the person's test in `jumpTests`
     // with that ID (unset when there is none); when there is at least one, the person's entry

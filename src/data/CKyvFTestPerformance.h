@@ -6,7 +6,7 @@ class CKyvFBaseTest;
 
 // One recorded jump of a jump or fatigue test, or one recorded channel of a general data
 // acquisition. It owns its three series, not its Test. Copies are member by member, so a copy
-// keeps naming the test the original belonged to.
+// keeps naming the test of the recording it was copied from.
 class CKyvFTestPerformance {
 public:
     CKyvFTestPerformance() = default;

@@ -76,7 +76,7 @@ bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
 }
 
 bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
 }
 
 bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
@@ -85,18 +85,11 @@ bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
 
 bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
-    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
-        return false;
     const GDAColumns columns(stmt);
-    std::list<CKyvFGDATest> loaded;
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadGDATest(stmt, columns, loaded.emplace_back(person));
-    if (rc != SQLITE_DONE)
-        return false;
-    if (!loaded.empty())
-        tests[person] = std::move(loaded);
-    return true;
+    return datactrl::LoadPersonRows(stmt, person, tests,
+                                    [&columns](const SqlStatement& row, CKyvFGDATest& test) {
+                                        ReadGDATest(row, columns, test);
+                                    });
 }
 
 bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests) {

@@ -64,6 +64,20 @@ public:
         return true;
     }
 
+    // Destroys every stored test of the person and the person's entry, as Remove does for each
+    // of the IDs; the addresses of the destroyed tests are appended to `erased` when given.
+    void RemoveAll(Map& map, CKyvPerson* person, std::vector<const Test*>* erased = nullptr) {
+        const auto entry = map.find(person);
+        if (entry == map.end())
+            return;
+        if (erased)
+            for (const Test& test : entry->second)
+                erased->push_back(&test);
+        if (active_ && entry == entry_)
+            active_ = false;
+        map.erase(entry);
+    }
+
 private:
     typename Map::iterator entry_;
     typename std::list<Test>::iterator position_;

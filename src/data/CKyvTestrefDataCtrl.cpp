@@ -40,8 +40,8 @@ bool CKyvTestrefDataCtrl::Add(CKyvTestref& reference) {
 }
 
 bool CKyvTestrefDataCtrl::Remove(CKyvTestref& reference) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM TestReferences WHERE ID = ?",
-                                 reference.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM TestReferences WHERE ID = ?",
+                              reference.ID());
 }
 
 int CKyvTestrefDataCtrl::LoadAll(std::vector<CKyvTestref>& references) {
@@ -90,8 +90,10 @@ bool CKyvTestrefDataCtrl::HasPersonRows(const CKyvTestref& reference, const CKyv
     return stmt.Step() != SQLITE_DONE;
 }
 
-bool CKyvTestrefDataCtrl::PurgeReferences(std::vector<CKyvTestref>& references) {
+bool CKyvTestrefDataCtrl::PurgeReferences(std::vector<CKyvTestref>& references, int* unchecked) {
     std::vector<CKyvTestref> kept;
+    if (unchecked)
+        *unchecked = 0;
     for (CKyvTestref& reference : references) {
         switch (database_->FindTable(reference.TableName())) {
         case 0:
@@ -101,7 +103,9 @@ bool CKyvTestrefDataCtrl::PurgeReferences(std::vector<CKyvTestref>& references) 
             Remove(reference);
             break;
         default:
-            break; // could not be looked up: its row stays
+            if (unchecked) // could not be looked up: its row stays
+                ++*unchecked;
+            break;
         }
     }
     references = std::move(kept);

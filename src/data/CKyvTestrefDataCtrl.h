@@ -32,8 +32,9 @@ public:
     // answer (a busy file) is taken to hold one, so that the person is not removed on a guess.
     bool HasPersonRows(const CKyvTestref& reference, const CKyvPerson& person);
     // Drops from the list the references whose table is gone, deleting their rows, and those
-    // whose table could not be looked up, keeping their rows. Always true.
-    bool PurgeReferences(std::vector<CKyvTestref>& references);
+    // whose table could not be looked up, keeping their rows; these are counted in `unchecked`
+    // when given (the list then does not tell every program that may hold rows). Always true.
+    bool PurgeReferences(std::vector<CKyvTestref>& references, int* unchecked = nullptr);
     bool CreateTable();
 
 private:

@@ -98,7 +98,7 @@ bool CPersonKyvDataCtrl::Add(CKyvPerson& person) {
 }
 
 bool CPersonKyvDataCtrl::Remove(CKyvPerson& person) {
-    return datactrl::DeleteByKey(*database_, "DELETE FROM Persons WHERE ID = ?", person.ID());
+    return datactrl::RunByKey(*database_, "DELETE FROM Persons WHERE ID = ?", person.ID());
 }
 
 bool CPersonKyvDataCtrl::Update(CKyvPerson& person) {

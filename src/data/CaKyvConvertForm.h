@@ -2,10 +2,10 @@
 
 #include <string>
 
-// What the import of the older database needs of the shell's conversion dialog: its status line
-// and its progress bar. The dialog implements it and hands itself to the import, so that this
-// library does not depend on the shell. Both calls repaint at once (the import runs no message
-// loop) and cannot fail.
+// What the import of a database in the earlier file format needs of the shell's conversion dialog:
+// its status line and its progress bar. The dialog implements it and hands itself to the import, so
+// that this library does not depend on the shell. Both calls repaint at once (the import runs no
+// message loop) and cannot fail.
 class CaKyvConvertForm {
 public:
     CaKyvConvertForm() = default;

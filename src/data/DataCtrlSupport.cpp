@@ -37,7 +37,7 @@ int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table, const 
     return 1;
 }
 
-bool DeleteByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quiet) {
+bool RunByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quiet) {
     SqlStatement stmt(database.GetHandle(), sql);
     if (!stmt.Ok())
         return quiet ? false : Fail(stmt.Error());
@@ -52,7 +52,12 @@ int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix)
     const int id = database.GetNextID(table);
     if (id > 0)
         return id;
-    Fail(std::string(prefix) + sqlite3_errmsg(database.GetHandle()));
+    sqlite3* db = database.GetHandle();
+    const int code = db ? sqlite3_errcode(db) : SQLITE_MISUSE;
+    // A question answered without an SQLite error: the table's largest ID leaves no next one.
+    const bool noneLeft = code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
+    Fail(std::string(prefix) +
+         (noneLeft ? "The table holds the largest ID there is." : sqlite3_errmsg(db)));
     return 0;
 }
 

@@ -33,7 +33,7 @@ int EnsureColumn(CKyvDatabase_SQLite& database, const std::string& table, const 
 
 // A statement with one integer key bound as parameter 1, stepped to its end. Without `quiet`
 // a statement that cannot be prepared or run shows SQLite's error text.
-bool DeleteByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quiet = false);
+bool RunByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quiet = false);
 
 // The next ID of a table for an insert; 0 after a message with the prefix when there is none.
 int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix);

@@ -2,6 +2,7 @@
 
 // Reading a whole table of per-person rows in one pass; for the table controllers only.
 
+#include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
 #include "data/SqlStatement.h"
@@ -16,8 +17,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-class CKyvPerson;
 
 namespace datactrl {
 
@@ -40,6 +39,26 @@ inline void PrefetchListNode(const void* element) {
 #else
     (void)element;
 #endif
+}
+
+// Binds the person's ID as parameter 1 of the prepared statement and steps it to its end, each
+// row a record constructed in place with the person and filled by readRow(stmt, record). When
+// there is at least one row, the person's entry in `target` becomes that list. False, with
+// `target` unchanged, without a person or when the statement cannot be bound or stepped.
+template <class Record, class ReadRow>
+bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
+                    std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
+    if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
+        return false;
+    std::list<Record> loaded;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        readRow(stmt, loaded.emplace_back(person));
+    if (rc != SQLITE_DONE)
+        return false;
+    if (!loaded.empty())
+        target[person] = std::move(loaded);
+    return true;
 }
 
 // Steps the prepared statement to its end and files every row under the stored person whose ID

@@ -201,6 +201,10 @@ int SqlStatement::ColumnInt(int column) const {
     return column < 0 || !stmt_ ? 0 : sqlite3_column_int(stmt_, column);
 }
 
+int64_t SqlStatement::ColumnInt64(int column) const {
+    return column < 0 || !stmt_ ? 0 : sqlite3_column_int64(stmt_, column);
+}
+
 double SqlStatement::ColumnDouble(int column) const {
     return column < 0 || !stmt_ ? 0.0 : sqlite3_column_double(stmt_, column);
 }

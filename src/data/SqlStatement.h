@@ -51,6 +51,7 @@ public:
     std::string ColumnName(int column) const;
     // Column readers; a position of -1 or a NULL value reads as 0, 0.0, "" or an empty blob.
     int ColumnInt(int column) const;
+    int64_t ColumnInt64(int column) const;
     double ColumnDouble(int column) const;
     std::string ColumnText(int column) const;
     std::span<const unsigned char> ColumnBlob(int column) const;

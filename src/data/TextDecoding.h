@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Texts in the database file are UTF-8, but files written by the older Windows program hold
+// Texts in the database file are UTF-8, but rows written by Windows programs may hold
 // Windows-1252 bytes. These helpers turn whatever a text column holds into UTF-8.
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).

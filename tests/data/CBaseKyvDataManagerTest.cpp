@@ -1,4 +1,4 @@
-#include "DataManagerTestSupport.h"
+#include "ManagerFixture.h"
 
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
@@ -54,25 +54,7 @@ TEST_F(GroupsAndPersons, LoadsWhatAnotherProgramWroteIntoAnOlderPersonsTable) {
     manager_.reset();
     {
         RawConnection raw(file_.Path());
-        raw.Exec("DROP TABLE Persons");
-        // The Persons table of an earlier version, without CustomID.
-        raw.Exec("CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), "
-                 "FirstName varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town "
-                 "varchar(50), Country varchar(50), Phone varchar(50), EMail varchar(50), GroupID "
-                 "integer, Sex varchar(1), DateOfBirth double, Height integer, Weight integer, "
-                 "Created double, AdditionalInfo text)");
-        raw.Exec("INSERT INTO Groups VALUES (1, 'Zeta', 'Z', 'z', '1', 'z@x', 40000.5, 'late')");
-        raw.Exec("INSERT INTO Groups VALUES (2, 'Alpha', 'A', 'a', '2', 'a@x', 40001.5, '')");
-        raw.Exec("INSERT INTO Groups VALUES (3, 'beta', 'B', 'b', '3', 'b@x', 40002.5, NULL)");
-        raw.Exec("INSERT INTO Persons VALUES (10, 'smith', 'Sam', 's', 'p', 't', 'c', 'ph', 'e', "
-                 "2, 'M', 30000, 180, 80000, 41000, 'x')");
-        raw.Exec("INSERT INTO Persons VALUES (11, 'Adams', 'Ada', 's', 'p', 't', 'c', 'ph', 'e', "
-                 "2, 'F', 30001, 170, 60000, 41001, 'y')");
-        raw.Exec("INSERT INTO Persons VALUES (12, 'Young', 'Yan', 's', 'p', 't', 'c', 'ph', 'e', "
-                 "1, 'M', 30002, 175, 70000, 41002, 'z')");
-        // A person of a group that does not exist is not loaded anywhere.
-        raw.Exec("INSERT INTO Persons VALUES (13, 'Lost', 'Lu', 's', 'p', 't', 'c', 'ph', 'e', "
-                 "99, 'M', 30003, 175, 70000, 41003, 'z')");
+        raw.ExecFixture("older_persons_table.sql");
     }
     manager_ = file_.Manager();
 
@@ -233,9 +215,10 @@ TEST_F(GroupsAndPersons, RemovingAGroupStopsAtAPersonWhoseTestsCannotBeRemoved) 
     AddPerson(group, "Cerar", "Cene");
     {
         RawConnection raw(file_.Path());
-        raw.Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)");
-        raw.Exec("INSERT INTO OtherTests VALUES (1, " + std::to_string(second->ID()) + ")");
-        raw.Exec("INSERT INTO TestReferences VALUES (50, 1.0, 'Other Program', 'OtherTests')");
+        raw.ExecFixture("another_program_keeps_rows.sql", {{"software", "Other Program"},
+                                                           {"table", "OtherTests"},
+                                                           {"person", std::to_string(second->ID())},
+                                                           {"reference", "50"}});
     }
     Responder().Answer(MessageButton::Ok);
     EXPECT_FALSE(manager_->RemoveGroup(*group));

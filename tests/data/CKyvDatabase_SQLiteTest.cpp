@@ -1,6 +1,7 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "common/ScriptedResponder.h"
+#include "data/CGroupKyvDataCtrl.h"
 #include "data/CKyvDatabase_SQLite.h"
 
 #include <sqlite3.h>
@@ -99,6 +100,34 @@ TEST(DatabaseObject, NextIdIsOneMoreThanTheLargest) {
     other.Exec("BEGIN EXCLUSIVE;");
     EXPECT_EQ(db->GetNextID("Groups"), -1);
     other.Exec("ROLLBACK;");
+}
+
+TEST(DatabaseObject, NoNextIdPastTheLargestInt) {
+    DatabaseFile file;
+    auto db = file.Open();
+    ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE Groups (ID integer primary key not null);"));
+    ASSERT_TRUE(ExecSql(db->GetHandle(), "INSERT INTO Groups VALUES (2147483646);"));
+    EXPECT_EQ(db->GetNextID("Groups"), 2147483647);
+    for (const char* largest : {"2147483647", "4294967297"}) {
+        ASSERT_TRUE(
+            ExecSql(db->GetHandle(), std::string("INSERT INTO Groups VALUES (") + largest + ");"));
+        EXPECT_EQ(db->GetNextID("Groups"), -1) << largest;
+    }
+
+    // A controller's insert then fails with its message, writing nothing.
+    DatabaseFile other;
+    auto second = other.Open();
+    CGroupKyvDataCtrl groups(second.get());
+    RawConnection raw(other.Path());
+    raw.Exec("INSERT INTO Groups (ID, Name) VALUES (2147483647, 'Last')");
+    const std::string before = raw.Dump();
+    CKyvGroup group;
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(groups.Add(group));
+    EXPECT_EQ(
+        testing_support::Responder().ShownTexts(),
+        std::vector<std::string>{"Adding a group.\nThe table holds the largest ID there is."});
+    EXPECT_EQ(raw.Dump(), before);
 }
 
 TEST(DatabaseObject, ChangeCounterIsInstalledOncePerConnection) {
@@ -246,7 +275,7 @@ TEST(DatabaseObject, EncipheredFileNeedsItsKey) {
     EXPECT_TRUE(db.IsReadable());
     EXPECT_EQ(db.GetNextID("Groups"), 8);
 
-    // The same file as the AES-128 cipher of the older program reads it.
+    // The same file, read with the legacy AES-128 cipher set on a plain connection.
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.Path().c_str(), &raw), SQLITE_OK);
     ASSERT_TRUE(ExecSql(raw, "PRAGMA cipher='aes128cbc'; PRAGMA legacy=1;"));

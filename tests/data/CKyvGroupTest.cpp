@@ -1,4 +1,5 @@
 #include "data/CKyvGroup.h"
+#include "common/RecordFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-CKyvPerson MakePerson(CKyvGroup* group, int id, const std::string& lastName = "") {
-    CKyvPerson p(group);
-    p.SetID(id);
-    p.SetLastName(lastName.empty() ? "P" + std::to_string(id) : lastName);
-    return p;
-}
+using dmtest::MakePersonWithID;
 
 // The IDs of a walk from FirstPerson to the first null.
 std::vector<int> WalkIDs(CKyvGroup& group) {
@@ -89,7 +85,7 @@ TEST(CKyvGroupTest, FirstPersonOnEmptyGroupIsNull) {
 TEST(CKyvGroupTest, WalkReturnsPersonsInAddingOrderThenKeepsReturningNull) {
     CKyvGroup g;
     for (int id : {3, 1, 2})
-        g.AddPerson(MakePerson(&g, id));
+        g.AddPerson(MakePersonWithID(&g, id));
     EXPECT_EQ(WalkIDs(g), (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(g.NextPerson(), nullptr);
     EXPECT_EQ(g.NextPerson(), nullptr);
@@ -100,7 +96,7 @@ TEST(CKyvGroupTest, WalkReturnsPersonsInAddingOrderThenKeepsReturningNull) {
 
 TEST(CKyvGroupTest, SinglePersonWalkEndsAfterFirst) {
     CKyvGroup g;
-    g.AddPerson(MakePerson(&g, 9));
+    g.AddPerson(MakePersonWithID(&g, 9));
     ASSERT_NE(g.FirstPerson(), nullptr);
     EXPECT_EQ(g.NextPerson(), nullptr);
 }
@@ -108,7 +104,7 @@ TEST(CKyvGroupTest, SinglePersonWalkEndsAfterFirst) {
 TEST(CKyvGroupTest, AddPersonReturnsTheStoredCopyAndKeepsItsGroupPointer) {
     CKyvGroup g;
     CKyvGroup other;
-    CKyvPerson p = MakePerson(&other, 4, "Berg");
+    CKyvPerson p = MakePersonWithID(&other, 4, "Berg");
     CKyvPerson* stored = g.AddPerson(p);
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(stored, &p);
@@ -116,13 +112,13 @@ TEST(CKyvGroupTest, AddPersonReturnsTheStoredCopyAndKeepsItsGroupPointer) {
     EXPECT_EQ(stored->Group(), &other); // AddPerson does not repoint it
     EXPECT_EQ(p.Group(), &other);
 
-    CKyvPerson orphan = MakePerson(nullptr, 5);
+    CKyvPerson orphan = MakePersonWithID(nullptr, 5);
     EXPECT_EQ(g.AddPerson(orphan)->Group(), nullptr);
 }
 
 TEST(CKyvGroupTest, ChangingTheAddedPersonAfterwardsLeavesTheStoredCopy) {
     CKyvGroup g;
-    CKyvPerson p = MakePerson(&g, 4, "Berg");
+    CKyvPerson p = MakePersonWithID(&g, 4, "Berg");
     CKyvPerson* stored = g.AddPerson(p);
     p.SetLastName("Dahl");
     p.SetID(99);
@@ -134,10 +130,10 @@ TEST(CKyvGroupTest, StoredPersonsNeverMoveWhileOthersAreAddedOrRemoved) {
     CKyvGroup g;
     std::vector<CKyvPerson*> stored;
     for (int id = 0; id < 200; ++id)
-        stored.push_back(g.AddPerson(MakePerson(&g, id)));
+        stored.push_back(g.AddPerson(MakePersonWithID(&g, id)));
     // Remove every odd person; the pointers to the even ones must still name them.
     for (int id = 1; id < 200; id += 2)
-        g.RemovePerson(MakePerson(&g, id));
+        g.RemovePerson(MakePersonWithID(&g, id));
     for (int id = 0; id < 200; id += 2) {
         EXPECT_EQ(stored[id]->ID(), id);
         EXPECT_EQ(stored[id]->LastName(), "P" + std::to_string(id));
@@ -162,8 +158,8 @@ TEST_P(CKyvGroupRemoveTest, RemovesEveryPersonWithTheIDAndReturnsTrue) {
     const RemoveCase& c = GetParam();
     CKyvGroup g;
     for (int id : c.ids)
-        g.AddPerson(MakePerson(&g, id));
-    EXPECT_TRUE(g.RemovePerson(MakePerson(nullptr, c.removeID)));
+        g.AddPerson(MakePersonWithID(&g, id));
+    EXPECT_TRUE(g.RemovePerson(MakePersonWithID(nullptr, c.removeID)));
     EXPECT_EQ(ListIDs(g), c.remaining);
     EXPECT_EQ(WalkIDs(g), c.remaining);
 }
@@ -183,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CKyvGroupRemoveTest,
 TEST(CKyvGroupTest, RemovePersonGivenTheStoredCopyItselfRemovesAllWithItsID) {
     // The argument is destroyed by the removal; its ID must have been read beforehand.
     CKyvGroup g;
-    CKyvPerson* first = g.AddPerson(MakePerson(&g, 8));
-    g.AddPerson(MakePerson(&g, 1));
-    g.AddPerson(MakePerson(&g, 8));
+    CKyvPerson* first = g.AddPerson(MakePersonWithID(&g, 8));
+    g.AddPerson(MakePersonWithID(&g, 1));
+    g.AddPerson(MakePersonWithID(&g, 8));
     EXPECT_TRUE(g.RemovePerson(*first));
     EXPECT_EQ(ListIDs(g), (std::vector<int>{1}));
 }
@@ -194,7 +190,7 @@ TEST(CKyvGroupTest, RemovingEachFirstPersonEmptiesTheGroup) {
     // How the data manager removes a whole group's persons.
     CKyvGroup g;
     for (int id : {1, 2, 3, 2})
-        g.AddPerson(MakePerson(&g, id));
+        g.AddPerson(MakePersonWithID(&g, id));
     int rounds = 0;
     while (CKyvPerson* p = g.FirstPerson()) {
         ASSERT_TRUE(g.RemovePerson(*p));
@@ -207,7 +203,7 @@ TEST(CKyvGroupTest, RemovingEachFirstPersonEmptiesTheGroup) {
 TEST(CKyvGroupTest, WalkGoesOnAfterRemovingThePersonJustReturned) {
     CKyvGroup g;
     for (int id : {1, 2, 3, 4})
-        g.AddPerson(MakePerson(&g, id));
+        g.AddPerson(MakePersonWithID(&g, id));
     std::vector<int> seen;
     for (CKyvPerson* p = g.FirstPerson(); p != nullptr; p = g.NextPerson()) {
         seen.push_back(p->ID());
@@ -221,9 +217,9 @@ TEST(CKyvGroupTest, WalkGoesOnAfterRemovingThePersonJustReturned) {
 TEST(CKyvGroupTest, RemovingThePersonUnderTheCursorMovesTheCursorOn) {
     CKyvGroup g;
     for (int id : {1, 2, 2, 3})
-        g.AddPerson(MakePerson(&g, id));
+        g.AddPerson(MakePersonWithID(&g, id));
     ASSERT_EQ(g.FirstPerson()->ID(), 1); // the cursor now stands on the first 2
-    g.RemovePerson(MakePerson(nullptr, 2));
+    g.RemovePerson(MakePersonWithID(nullptr, 2));
     CKyvPerson* next = g.NextPerson();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->ID(), 3);
@@ -232,18 +228,18 @@ TEST(CKyvGroupTest, RemovingThePersonUnderTheCursorMovesTheCursorOn) {
     // Removing the last person while the cursor stands on it ends the walk.
     CKyvGroup h;
     for (int id : {1, 2})
-        h.AddPerson(MakePerson(&h, id));
+        h.AddPerson(MakePersonWithID(&h, id));
     h.FirstPerson();
-    h.RemovePerson(MakePerson(nullptr, 2));
+    h.RemovePerson(MakePersonWithID(nullptr, 2));
     EXPECT_EQ(h.NextPerson(), nullptr);
 }
 
 TEST(CKyvGroupTest, PersonAddedAfterTheWalkEndedIsNotReturnedWithoutFirstPerson) {
     CKyvGroup g;
-    g.AddPerson(MakePerson(&g, 1));
+    g.AddPerson(MakePersonWithID(&g, 1));
     g.FirstPerson();
     EXPECT_EQ(g.NextPerson(), nullptr);
-    g.AddPerson(MakePerson(&g, 2));
+    g.AddPerson(MakePersonWithID(&g, 2));
     EXPECT_EQ(WalkIDs(g), (std::vector<int>{1, 2}));
 }
 
@@ -251,7 +247,7 @@ TEST(CKyvGroupTest, CopyHoldsIndependentPersonsThatStillNameTheSourceGroup) {
     CKyvGroup source;
     FillGroup(source);
     for (int id : {1, 2, 3})
-        source.AddPerson(MakePerson(&source, id));
+        source.AddPerson(MakePersonWithID(&source, id));
 
     CKyvGroup copy(source);
     ExpectFilledGroup(copy);
@@ -273,7 +269,7 @@ TEST(CKyvGroupTest, CopyHoldsIndependentPersonsThatStillNameTheSourceGroup) {
 TEST(CKyvGroupTest, CopyDoesNotTakeOverTheSourceCursor) {
     CKyvGroup source;
     for (int id : {1, 2, 3})
-        source.AddPerson(MakePerson(&source, id));
+        source.AddPerson(MakePersonWithID(&source, id));
     source.FirstPerson(); // source cursor on person 2
 
     CKyvGroup copy(source);
@@ -289,11 +285,11 @@ TEST(CKyvGroupTest, AssignmentFollowsTheCopyRules) {
     CKyvGroup source;
     FillGroup(source);
     for (int id : {1, 2})
-        source.AddPerson(MakePerson(&source, id));
+        source.AddPerson(MakePersonWithID(&source, id));
     source.FirstPerson();
 
     CKyvGroup target;
-    target.AddPerson(MakePerson(&target, 7));
+    target.AddPerson(MakePersonWithID(&target, 7));
     target.FirstPerson();
     target = source;
     ExpectFilledGroup(target);

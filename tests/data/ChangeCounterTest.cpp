@@ -1,4 +1,4 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "data/CGroupKyvDataCtrl.h"
 #include "data/CKyvBTestDataCtrl.h"

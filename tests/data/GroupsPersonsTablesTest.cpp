@@ -1,4 +1,5 @@
-#include "DbTestSupport.h"
+#include "common/RecordFactory.h"
+#include "common/TempDatabase.h"
 
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"
@@ -15,6 +16,8 @@ namespace {
 using classlib::MessageButton;
 using dbtest::DatabaseFile;
 using dbtest::RawConnection;
+using dmtest::MakeGroup;
+using dmtest::MakePerson;
 using testing_support::Responder;
 
 class GroupsPersonsTables : public testing::Test {
@@ -23,35 +26,6 @@ protected:
         db_ = file_.Open();
         groups_ = std::make_unique<CGroupKyvDataCtrl>(db_.get());
         persons_ = std::make_unique<CPersonKyvDataCtrl>(db_.get());
-    }
-
-    CKyvGroup MakeGroup(const std::string& name) {
-        CKyvGroup group;
-        group.SetName(name);
-        group.SetContactLastName("Lastname");
-        group.SetContactFirstName("First");
-        group.SetContactEmail("team@example.org");
-        group.SetAdditionalInfo("remark");
-        return group;
-    }
-
-    CKyvPerson MakePerson(CKyvGroup* group, const std::string& lastName) {
-        CKyvPerson person(group);
-        person.SetLastName(lastName);
-        person.SetFirstName("Anna");
-        person.SetStreetAddress("Main Street 1");
-        person.SetPostCode("1000");
-        person.SetTown("Ljubljana");
-        person.SetCountry("Slovenia");
-        person.SetPhone("+386 1");
-        person.SetEMail("anna@example.org");
-        person.SetSex("F");
-        person.SetCustomID("A-17");
-        person.SetDateOfBirth(33000.0);
-        person.SetHeight(172);
-        person.SetWeight(64500);
-        person.SetAdditionalInfo("left-footed");
-        return person;
     }
 
     std::list<CKyvGroup> LoadGroups() {
@@ -89,15 +63,16 @@ TEST_F(GroupsPersonsTables, GroupInsertTakesTheNextIdAndTheTimeOfTheInsert) {
     const CKyvGroup& back = loaded.front();
     EXPECT_EQ(back.ID(), 1);
     EXPECT_EQ(back.Name(), "First");
-    EXPECT_EQ(back.ContactLastName(), "Lastname");
-    EXPECT_EQ(back.ContactFirstName(), "First");
-    EXPECT_EQ(back.ContactEmail(), "team@example.org");
-    EXPECT_EQ(back.AdditionalInfo(), "remark");
+    EXPECT_EQ(back.ContactLastName(), "Koch");
+    EXPECT_EQ(back.ContactFirstName(), "Mira");
+    EXPECT_EQ(back.ContactEmail(), "coach@example.org");
+    EXPECT_EQ(back.AdditionalInfo(), "Mondays and Thursdays");
     EXPECT_DOUBLE_EQ(back.Created(), first.Created());
 }
 
 TEST_F(GroupsPersonsTables, EmptyTextsAreStoredAsTextsAndNullLoadsEmpty) {
     CKyvGroup group = MakeGroup("G");
+    group.SetContactPhone("");
     ASSERT_TRUE(groups_->Add(group));
     RawConnection raw(file_.Path());
     EXPECT_EQ(raw.Scalar("SELECT typeof(ContactPhone) FROM Groups"), "text");
@@ -304,7 +279,7 @@ TEST_F(GroupsPersonsTables, TextsAreUtf8AndWindows1252IsReadAsSuch) {
     EXPECT_EQ(raw.Blob("SELECT CAST(Name AS BLOB) FROM Groups"),
               (std::vector<unsigned char>{'G', 'r', 'u', 0xC3, 0x9F}));
 
-    // Rows of the older Windows program hold Windows-1252 bytes.
+    // Rows written by Windows programs may hold Windows-1252 bytes.
     SqlStatement insert(raw.Handle(), "INSERT INTO Persons (ID, LastName, FirstName, GroupID) "
                                       "VALUES (9, ?, ?, 1)");
     ASSERT_TRUE(insert.BindText(1, "M\xFCller") && insert.BindText(2, "Ren\xE9\x80") &&

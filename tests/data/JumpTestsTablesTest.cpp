@@ -1,4 +1,4 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"

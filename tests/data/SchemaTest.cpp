@@ -1,4 +1,4 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "common/ScriptedResponder.h"
 #include "data/CGroupKyvDataCtrl.h"
@@ -10,6 +10,7 @@
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/CPersonKyvDataCtrl.h"
+#include "data/TestKind.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(Schema, ANewFileGetsEveryTableWithItsExactDefinition) {
         ASSERT_EQ(stmt.Step(), SQLITE_ROW) << t.table;
         EXPECT_EQ(stmt.ColumnText(0), WithoutSemicolon(t.sql)) << t.table;
     }
-    // The statements as the older program wrote them.
+    // The exact statements the files shared with other programs hold.
     EXPECT_EQ(WithoutSemicolon(CPersonKyvDataCtrl::kCreateSql),
               "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), "
               "FirstName varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town "
@@ -231,6 +232,72 @@ TEST(Schema, ExistingRowsOfTheSharedTablesStay) {
     ASSERT_EQ(testrefs.LoadAll(references), 1);
     ASSERT_EQ(references.size(), 1u);
     EXPECT_EQ(references[0].TableName(), "OtherTests");
+}
+
+// The index on the recordings' test column, as the file holds it; "" when there is none.
+std::string RecordingsIndex(RawConnection& raw) {
+    return raw.Scalar("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                      "'ForceTestPerformances'");
+}
+
+TEST(Schema, AFileWithoutTheRecordingsIndexGainsItOnOpenUnderAReadingProgram) {
+    DatabaseFile file;
+    RawConnection reader(file.Path());
+    // Another program's file: the table without the index, with recordings of two tests.
+    reader.Exec(CKyvBTestPerformanceDataCtrl::kCreateSql);
+    for (int test = 1; test <= 2; ++test)
+        for (int number = 0; number < 3; ++number)
+            reader.Exec("INSERT INTO ForceTestPerformances VALUES (" + std::to_string(test) + ", " +
+                        std::to_string(number) +
+                        ", X'0000803F', 0, 'ForceTests', NULL, "
+                        "NULL)");
+    ASSERT_EQ(RecordingsIndex(reader), "");
+    const std::string rows = reader.Dump();
+
+    {
+        // While the other program is in the middle of a read, the index cannot be made: the open
+        // goes on without it, and the reader reads on, undisturbed.
+        SqlStatement reading(reader.Handle(),
+                             "SELECT TestID, ExecuteNumber FROM ForceTestPerformances");
+        ASSERT_EQ(reading.Step(), SQLITE_ROW);
+        auto db = file.Open();
+        db->SetBusyRetryLimit(2);
+        CKyvBTestPerformanceDataCtrl recordings(db.get());
+        int read = 1;
+        while (reading.Step() == SQLITE_ROW)
+            ++read;
+        EXPECT_EQ(read, 6);
+    }
+    EXPECT_EQ(RecordingsIndex(reader), "");
+
+    // The next open, with nobody reading, makes it; the other program's rows and its own reads
+    // stay as they were, and its queries use the index.
+    {
+        auto db = file.Open();
+        CKyvBTestPerformanceDataCtrl recordings(db.get());
+        CKyvFTest test(nullptr);
+        test.SetID(2);
+        test.SetType(TestKind::CounterMovement);
+        ASSERT_TRUE(recordings.LoadTestPerformances(test));
+        EXPECT_EQ(test.Performances().size(), 3u);
+    }
+    EXPECT_EQ(WithoutSemicolon(RecordingsIndex(reader)),
+              WithoutSemicolon(std::string(CKyvBTestPerformanceDataCtrl::kCreateIndexSql)
+                                   .replace(0, std::string("CREATE INDEX IF NOT EXISTS").size(),
+                                            "CREATE INDEX")));
+    EXPECT_EQ(reader.Dump(), rows);
+    EXPECT_EQ(reader.Scalar("SELECT COUNT(*) FROM ForceTestPerformances WHERE TestID = 1"), "3");
+    {
+        SqlStatement plan(
+            reader.Handle(),
+            "EXPLAIN QUERY PLAN SELECT * FROM ForceTestPerformances WHERE TestID = 1");
+        ASSERT_EQ(plan.Step(), SQLITE_ROW);
+        EXPECT_NE(plan.ColumnText(3).find("INDEX ForceTestPerformances_TestID"), std::string::npos)
+            << plan.ColumnText(3);
+    }
+    reader.Exec("INSERT INTO ForceTestPerformances VALUES (3, 0, X'00000040', 0, 'ForceTests', "
+                "NULL, NULL)");
+    EXPECT_EQ(reader.Count("ForceTestPerformances"), 7);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
+#include "data/SqlSavepoint.h"
 #include "data/SqlStatement.h"
-#include "data/SqlTransaction.h"
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -87,30 +89,62 @@ TEST_F(SqlStatementTest, ClearedFaultsDoNotFire) {
     EXPECT_TRUE(Insert(1));
 }
 
-TEST_F(SqlStatementTest, TransactionRollsBackUnlessCommitted) {
+TEST_F(SqlStatementTest, SavepointRollsBackUnlessReleased) {
     {
-        SqlTransaction transaction(db_);
-        ASSERT_TRUE(transaction.Ok());
+        SqlSavepoint write(db_);
+        ASSERT_TRUE(write.Ok());
         ASSERT_TRUE(Insert(1));
     }
     EXPECT_EQ(Rows(), 0);
     {
-        SqlTransaction transaction(db_);
+        SqlSavepoint write(db_);
         ASSERT_TRUE(Insert(2));
-        EXPECT_TRUE(transaction.Commit());
+        EXPECT_TRUE(write.Release());
+        EXPECT_FALSE(write.Release()); // once only
     }
     EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(sqlite3_get_autocommit(db_));
 }
 
-TEST_F(SqlStatementTest, SecondTransactionCannotBeginInsideTheFirst) {
-    SqlTransaction outer(db_);
-    SqlTransaction inner(db_);
-    EXPECT_TRUE(outer.Ok());
-    EXPECT_FALSE(inner.Ok());
-    EXPECT_FALSE(inner.Commit());
+TEST_F(SqlStatementTest, AnInnerSavepointUndoesOnlyItsOwnWrites) {
+    SqlSavepoint outer(db_);
     ASSERT_TRUE(Insert(1));
-    EXPECT_TRUE(outer.Commit());
+    {
+        SqlSavepoint undone(db_);
+        EXPECT_TRUE(undone.Ok());
+        ASSERT_TRUE(Insert(2));
+    }
+    {
+        SqlSavepoint kept(db_);
+        ASSERT_TRUE(Insert(3));
+        EXPECT_TRUE(kept.Release());
+    }
+    EXPECT_FALSE(sqlite3_get_autocommit(db_)); // still inside the outer one
+    EXPECT_TRUE(outer.Release());
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_TRUE(sqlite3_get_autocommit(db_));
+}
+
+TEST_F(SqlStatementTest, AMovedSavepointIsUndoneOrReleasedOnceByItsNewOwner) {
+    std::optional<SqlSavepoint> held;
+    {
+        SqlSavepoint write(db_);
+        ASSERT_TRUE(Insert(1));
+        held.emplace(std::move(write));
+        EXPECT_FALSE(write.Ok());
+    } // the moved-from savepoint undoes nothing
+    EXPECT_TRUE(held->Ok());
+    EXPECT_TRUE(held->Release());
     EXPECT_EQ(Rows(), 1);
+
+    SqlSavepoint first(db_);
+    ASSERT_TRUE(Insert(2));
+    SqlSavepoint second(db_);
+    second = std::move(first); // the inner scope is undone, the outer one taken over
+    EXPECT_EQ(Rows(), 2);
+    second.Undo();
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(sqlite3_get_autocommit(db_));
 }
 
 TEST(QuoteIdentifier, DoublesInnerQuotes) {

@@ -1,4 +1,4 @@
-#include "DbTestSupport.h"
+#include "common/TempDatabase.h"
 
 #include "common/ScriptedResponder.h"
 #include "data/CGroupKyvDataCtrl.h"
@@ -10,7 +10,7 @@
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/CPersonKyvDataCtrl.h"
-#include "data/SqlTransaction.h"
+#include "data/SqlSavepoint.h"
 #include "data/TestKind.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +236,7 @@ TEST_F(WriteFailures, ATestAndItsRecordingsInOneTransactionAreAllOrNothing) {
     SqlStatement::InjectFault(Fault::Step, "INSERT INTO ForceTestPerformances", 2);
     Responder().Answer(MessageButton::Ok);
     {
-        SqlTransaction transaction(db_->GetHandle());
+        SqlSavepoint transaction(db_->GetHandle());
         ASSERT_TRUE(transaction.Ok());
         ASSERT_TRUE(tests_->Add(test));
         bool all = true;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "RecordingBeeper.h"
+#include "common/ManagerFile.h"
 #include "common/ProcessPlatform.h"
+#include "common/RecordFactory.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/CaKyvMainForm.h"
-#include "data/DataManagerTestSupport.h"
 #include "data/Settings.h"
 #include "simulator/Movement.h"
 

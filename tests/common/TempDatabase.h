@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers of the database tests: a database file in a temporary folder, a second raw
-// connection to it, and a dump of every row to tell whether a failed operation changed it.
+// The temporary database of the data tests: a database file in a temporary folder, a second raw
+// connection to it (another program's), the SQL files of tests/fixtures run on that connection,
+// and a dump of every row to tell whether a failed operation changed it.
 
 #include "common/TempDir.h"
 #include "data/CKyvDatabase_SQLite.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbtest {
@@ -42,6 +46,21 @@ public:
         if (stmt.Step() != SQLITE_ROW)
             return "";
         return stmt.ColumnIsNull(0) ? "NULL" : stmt.ColumnText(0);
+    }
+
+    // Runs a file of tests/fixtures, each {name} in it replaced by its value first.
+    void ExecFixture(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& values = {}) {
+        std::ifstream in(std::string(PEXIL_FIXTURES_DIR) + "/" + name);
+        ASSERT_TRUE(in) << "no fixture " << name;
+        std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [key, value] : values) {
+            const std::string placeholder = "{" + key + "}";
+            for (size_t at = sql.find(placeholder); at != std::string::npos;
+                 at = sql.find(placeholder, at + value.size()))
+                sql.replace(at, placeholder.size(), value);
+        }
+        Exec(sql);
     }
 
     int Count(const std::string& table) {
