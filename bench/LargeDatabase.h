@@ -25,6 +25,14 @@
 
 namespace bench {
 
+// A prefix and a number; built by appending, which g++ 12 at -O3 does not mistake for an
+// overlapping copy as it does "literal" + std::to_string(n).
+inline std::string Numbered(const char* prefix, long long number) {
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 struct LargeDatabaseShape {
     int groups = 200;
     int persons = 10000;
@@ -166,7 +174,7 @@ private:
                 .Int(50000 + (id * 37) % 40000)
                 .Double(42000.0 + id / 100.0)
                 .Text(id % 5 ? "" : "left-footed, knee surgery 2019")
-                .Text("P" + std::to_string(100000 + id))
+                .Text(Numbered("P", 100000 + id))
                 .Row();
         }
     }

@@ -97,7 +97,7 @@ void ExpectTruth(const TestResults& r, const JumpTruth& t, const std::string& wh
 using Case = std::tuple<double, int, double>;
 
 std::string CaseName(double v, int weight, double phase) {
-    return "v" + std::to_string(int(std::round(v * 10))) + "_W" + std::to_string(weight) +
+    return std::string("v") + std::to_string(int(std::round(v * 10))) + "_W" + std::to_string(weight) +
            "_phase" + std::to_string(int(phase * 100));
 }
 

@@ -30,7 +30,7 @@ inline std::string Describe(CKyvBDataManager& manager) {
             std::ostringstream p;
             p.precision(17);
             const std::string key =
-                "G" + std::to_string(group->ID()) + "/P" + std::to_string(person->ID());
+                std::string("G") + std::to_string(group->ID()) + "/P" + std::to_string(person->ID());
             p << key << " group=" << (person->Group() == group ? "own" : "OTHER") << " "
               << person->LastName() << "|" << person->FirstName() << "|" << person->Town() << "|"
               << person->CustomID() << "|" << person->Height() << "|" << person->Weight() << "|"

@@ -98,7 +98,7 @@ inline CKyvFGDATest MakeGDATest(CKyvPerson* person, int type, const std::string&
 inline CKyvPerson MakePersonWithID(CKyvGroup* group, int id, const std::string& lastName = "") {
     CKyvPerson person(group);
     person.SetID(id);
-    person.SetLastName(lastName.empty() ? "P" + std::to_string(id) : lastName);
+    person.SetLastName(lastName.empty() ? std::string("P") + std::to_string(id) : lastName);
     return person;
 }
 

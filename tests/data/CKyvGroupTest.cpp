@@ -136,7 +136,7 @@ TEST(CKyvGroupTest, StoredPersonsNeverMoveWhileOthersAreAddedOrRemoved) {
         g.RemovePerson(MakePersonWithID(&g, id));
     for (int id = 0; id < 200; id += 2) {
         EXPECT_EQ(stored[id]->ID(), id);
-        EXPECT_EQ(stored[id]->LastName(), "P" + std::to_string(id));
+        EXPECT_EQ(stored[id]->LastName(), std::string("P") + std::to_string(id));
     }
     EXPECT_EQ(g.Persons().size(), 100u);
 }

@@ -140,7 +140,7 @@ protected:
         text = text.substr(at + 3);
         const std::string separator = classlib::DecimalSeparator();
         if (const size_t comma = text.find(separator); comma != std::string::npos)
-            text.replace(comma, separator.size(), ".");
+            text = text.substr(0, comma) + '.' + text.substr(comma + separator.size());
         return std::stod(text);
     }
     std::vector<std::string> Rows(const TTestForm& form) const {
