@@ -79,24 +79,30 @@ void DrawStanding(QPainter& painter) {
 // The plate turned over: its sensors point up, numbered; `loaded` (1..4) carries the weight.
 void DrawUpsideDown(QPainter& painter, int loaded) {
     DrawPlate(painter);
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    painter.setFont(font);
     // Back sensors first, so the front ones hide them.
     for (int sensor : {4, 3, 1, 2}) {
         const auto spot = SensorSpots[size_t(sensor - 1)];
         const QPointF base = At(spot[0], spot[1]);
         const bool weight = sensor == loaded;
-        DrawCylinder(painter, base, 7, 3.5, 12,
-                     weight ? QColor(210, 120, 40) : QColor(80, 84, 92),
+        DrawCylinder(painter, base, 7, 3.5, 12, weight ? QColor(210, 120, 40) : QColor(80, 84, 92),
                      weight ? QColor(240, 170, 90) : QColor(150, 154, 162));
         if (weight)
             DrawCylinder(painter, base - QPointF(0, 12), 17, 7, 26, QColor(55, 58, 66),
                          QColor(120, 124, 134));
-        const QPointF label = base + QPointF(spot[0] < 0.5 ? -22 : 12, spot[1] < 0.5 ? 4 : -6);
-        painter.setPen(weight ? QColor(200, 70, 20) : QColor(30, 30, 30));
-        painter.drawText(QRectF(label.x(), label.y() - 10, 14, 16), Qt::AlignCenter,
+    }
+    // The numbers on top of everything, on the plate beside their sensors.
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    for (int sensor = 1; sensor <= 4; ++sensor) {
+        const auto spot = SensorSpots[size_t(sensor - 1)];
+        const bool weight = sensor == loaded;
+        const QPointF centre = At(spot[0] + (spot[0] < 0.5 ? 0.2 : -0.2), spot[1]) + QPointF(0, 2);
+        painter.setPen(QPen(weight ? QColor(200, 70, 20) : QColor(60, 64, 72), 1.2));
+        painter.setBrush(weight ? QColor(255, 236, 214) : QColor(255, 255, 255));
+        painter.drawEllipse(centre, 7.5, 7.5);
+        painter.drawText(QRectF(centre.x() - 7.5, centre.y() - 7.5, 15, 15), Qt::AlignCenter,
                          QString::number(sensor));
     }
 }

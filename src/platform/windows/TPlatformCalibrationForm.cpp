@@ -57,6 +57,11 @@ TPlatformCalibrationForm::TPlatformCalibrationForm(Settings& settings, QWidget* 
     setFixedSize(size());
     ArrowImage->setPixmap(CalibrationStepArrow());
     ContinueButton->setIcon(QIcon(CalibrationStepArrow()));
+    InstructionsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InstructionsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SensorListView->setFocusPolicy(Qt::NoFocus);
+    for (int column = 0; column < 3; ++column)
+        SensorListView->setColumnWidth(column, 150);
 
     ConnectHandlers();
     CalWeightSpinEdit->setValue(calibration_->LoadCalibrationWeight());
@@ -115,9 +120,9 @@ void TPlatformCalibrationForm::BeginStep() {
     busy_ = std::make_unique<classlib::BusyCursor>();
     remembered_ = {BackButton->isEnabled(), ContinueButton->isEnabled(), CloseBitBtn->isEnabled(),
                    CalWeightSpinEdit->isEnabled()};
-    for (QWidget* control : {static_cast<QWidget*>(BackButton), static_cast<QWidget*>(ContinueButton),
-                             static_cast<QWidget*>(CloseBitBtn),
-                             static_cast<QWidget*>(CalWeightSpinEdit)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(BackButton), static_cast<QWidget*>(ContinueButton),
+          static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(CalWeightSpinEdit)})
         control->setEnabled(false);
 }
 

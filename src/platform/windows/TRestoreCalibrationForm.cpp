@@ -70,13 +70,16 @@ TRestoreCalibrationForm::TRestoreCalibrationForm(Settings& settings, QWidget* ow
         list->setColumnWidth(0, 190);
     for (QTreeWidget* list : {PreviousSensorsListView, PresentSensorsListView}) {
         for (int column : {0, 1, 2})
-            list->setColumnWidth(column, 62);
-        list->setColumnWidth(3, 84);
+            list->setColumnWidth(column, 58);
+        list->setColumnWidth(3, 78);
         list->setColumnWidth(4, 92);
     }
     for (QTreeWidget* list : {PreviousGeneralInfoListView, PreviousSensorsListView,
-                              PresentGeneralInfoListView, PresentSensorsListView})
+                              PresentGeneralInfoListView, PresentSensorsListView}) {
         list->header()->setSectionsClickable(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setFocusPolicy(Qt::NoFocus);
+    }
 
     connect(RestoreBitBtn, &QPushButton::clicked, this,
             &TRestoreCalibrationForm::RestoreBitBtnClick);

@@ -68,7 +68,8 @@ protected:
         Answer(backup);
         Answer(MessageButton::Ok, name);
     }
-    static void Expect(const TPlatformCalibrationForm& form, const State& s, const std::string& at) {
+    static void Expect(const TPlatformCalibrationForm& form, const State& s,
+                       const std::string& at) {
         SCOPED_TRACE(at);
         EXPECT_EQ(form.Step(), s.step);
         EXPECT_EQ(form.CloseBitBtn->text().toStdString(), s.close);
@@ -304,7 +305,8 @@ TEST_F(CalibrationWizardTest, AbortThenStartOverRunsTheSetUpAgain) {
     auto form = Open();
     ContinueTo(*form, 5);
     form->CloseBitBtn->click();
-    Expect(*form, {0, "Close", "Start Over", 4, "Calibration aborted.", 8, false, true, true, false, 2},
+    Expect(*form,
+           {0, "Close", "Start Over", 4, "Calibration aborted.", 8, false, true, true, false, 2},
            "aborted");
     platform->Recorder().Clear();
     form->ContinueButton->click();
@@ -316,8 +318,7 @@ TEST_F(CalibrationWizardTest, NoDeviceLeavesOnlyClose) {
     platform->SetUnplugged(true);
     Answer(MessageButton::Ok);
     auto form = Open();
-    EXPECT_EQ(Shown(),
-              std::vector<std::string>{"Unable to Get Platform Information from Device!"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Unable to Get Platform Information from Device!"});
     EXPECT_EQ(form->InstructionsMemo->toPlainText(), "No forceplatform detected.");
     EXPECT_EQ(form->Step(), 0);
     EXPECT_FALSE(form->BackButton->isEnabled());
@@ -365,7 +366,8 @@ TEST_F(CalibrationWizardTest, AStallWhileMeasuringSensor1KeepsTheStep) {
     ASSERT_EQ(form->Step(), 4);
     float slope = 0, intercept = 0;
     form->GetCalibration().ComputeSensor(0, slope, intercept);
-    EXPECT_NEAR(slope, platform->SensorAt(0).sensitivity, platform->SensorAt(0).sensitivity * 0.001);
+    EXPECT_NEAR(slope, platform->SensorAt(0).sensitivity,
+                platform->SensorAt(0).sensitivity * 0.001);
 }
 
 TEST_F(CalibrationWizardTest, TheWeightOnAnotherSensorIsRefused) {

@@ -192,8 +192,7 @@ TEST_F(RestoreWindowTest, NoPlatformGivesOneMessage) {
     Answer(MessageButton::Ok);
     TRestoreCalibrationForm form(*settings, nullptr);
     EXPECT_FALSE(form.FormShow());
-    EXPECT_EQ(Shown(),
-              std::vector<std::string>{"Unable to Get Platform Information from Device!"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Unable to Get Platform Information from Device!"});
 }
 
 TEST_F(RestoreWindowTest, Screenshot) {
