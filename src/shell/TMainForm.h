@@ -167,6 +167,8 @@ public:
     // Event handlers.
     void Exit1Click();
     void ResetPlatformItemClick();
+    void CalibrateMenuItemClick();
+    void RestoreCalibration1Click();
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();

@@ -7,6 +7,8 @@
 #include "classlib/Paths.h"
 #include "data/CKyvPerson.h"
 #include "platform/PlatformConnection.h"
+#include "platform/windows/TPlatformCalibrationForm.h"
+#include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/CKyvBMainCtrl.h"
 
 #include <QAction>
@@ -57,6 +59,23 @@ void TMainForm::ResetPlatformItemClick() {
         classlib::ShowMessage("Kyv Platform restarted succesfully!");
     else
         classlib::ShowMessage("Kyv Platform restart failed!");
+}
+
+// The calibration windows write the platform: the process-wide record is read again after them.
+void TMainForm::CalibrateMenuItemClick() {
+    {
+        TPlatformCalibrationForm form(this);
+        form.ShowModal();
+    }
+    InitializePlatform();
+}
+
+void TMainForm::RestoreCalibration1Click() {
+    {
+        TRestoreCalibrationForm form(this);
+        form.ShowModal();
+    }
+    InitializePlatform();
 }
 
 void TMainForm::ChooseTest(int kind, QAction* popupEntry) {

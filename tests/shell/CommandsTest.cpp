@@ -4,7 +4,13 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 
+#include "platform/windows/TPlatformCalibrationForm.h"
+#include "platform/windows/TRestoreCalibrationForm.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -208,6 +214,46 @@ TEST_F(CommandsTest, TheWorkAreaHoldsOneFormAtATime) {
     Controller().ShowInWorkArea(second);
     EXPECT_TRUE(first->isHidden());
     EXPECT_EQ(Controller().WorkAreaForm(), second);
+}
+
+// Clicks the Close button of the modal window of type W once it has shown itself (its Close
+// button enabled); the name of the window it met, or empty.
+template <class W> void CloseWhenShown(std::string& met) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &met] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!window || !window->CloseBitBtn->isEnabled())
+            return;
+        met = window->windowTitle().toStdString();
+        poll->deleteLater();
+        window->CloseBitBtn->click();
+    });
+    poll->start(5);
+}
+
+// Both calibration windows are opened from the Machine menu, and the platform record is read
+// again after them.
+TEST_F(CommandsTest, CalibrateAndRestoreOpenTheirWindowsAndReadTheRecordAgain) {
+    EXPECT_TRUE(form->CalibrateMenuItem->isEnabled());
+    EXPECT_TRUE(form->RestoreCalibration1->isEnabled());
+    struct WindowCase {
+        QAction* command;
+        void (*close)(std::string&);
+        const char* title;
+    };
+    for (const WindowCase& c :
+         {WindowCase{form->CalibrateMenuItem, &CloseWhenShown<TPlatformCalibrationForm>,
+                     "Vudud Platform Calibration"},
+          WindowCase{form->RestoreCalibration1, &CloseWhenShown<TRestoreCalibrationForm>,
+                     "Restore Previous Calibration"}}) {
+        PlatformRecord() = CPlatformRecord{};
+        std::string met;
+        c.close(met);
+        c.command->trigger();
+        EXPECT_EQ(met, c.title);
+        EXPECT_EQ(PlatformRecord().SensorCount, 4);
+    }
+    EXPECT_TRUE(Responder().Shown().empty());
 }
 
 } // namespace

@@ -1,0 +1,227 @@
+#include "platform/windows/TRestoreCalibrationForm.h"
+
+#include "ui_TRestoreCalibrationForm.h"
+
+#include "classlib/BusyCursor.h"
+#include "classlib/DateTime.h"
+#include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "data/Settings.h"
+#include "platform/Calibration.h"
+#include "platform/KeptCalibration.h"
+#include "platform/PlatformConnection.h"
+
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+const char* const WriteFailed = "Failed to Save Calibration Data!";
+
+QString Fixed(double value) {
+    return QString::fromStdString(classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 7, 4));
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void AddRow(QTreeWidget* list, const QStringList& texts) {
+    new QTreeWidgetItem(list, texts);
+}
+
+void AddGeneral(QTreeWidget* list, const char* timeCaption, classlib::DateTime time, int weight,
+                const std::string& calibratedBy, int sensors) {
+    AddRow(list, {timeCaption, Text(classlib::DateTimeToString(time))});
+    AddRow(list, {"Calibration Weight [gramm]", Text(classlib::IntToStr(weight))});
+    AddRow(list, {"Calibrated by", Text(calibratedBy)});
+    AddRow(list, {"Number of Sensors", Text(classlib::IntToStr(sensors))});
+}
+
+} // namespace
+
+TRestoreCalibrationForm::TRestoreCalibrationForm(QWidget* owner)
+    : TRestoreCalibrationForm(Settings::Instance(), owner) {}
+
+TRestoreCalibrationForm::TRestoreCalibrationForm(Settings& settings, QWidget* owner)
+    : QDialog(owner), settings_(settings) {
+    Ui::TRestoreCalibrationForm ui;
+    ui.setupUi(this);
+    PreviousGroupBox = ui.PreviousGroupBox;
+    Label1 = ui.Label1;
+    PreviousGeneralInfoListView = ui.PreviousGeneralInfoListView;
+    Label3 = ui.Label3;
+    PreviousSensorsListView = ui.PreviousSensorsListView;
+    PresentGroupBox = ui.PresentGroupBox;
+    Label2 = ui.Label2;
+    PresentGeneralInfoListView = ui.PresentGeneralInfoListView;
+    Label4 = ui.Label4;
+    PresentSensorsListView = ui.PresentSensorsListView;
+    WarningLabel = ui.WarningLabel;
+    RestoreBitBtn = ui.RestoreBitBtn;
+    CloseBitBtn = ui.CloseBitBtn;
+
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    for (QTreeWidget* list : {PreviousGeneralInfoListView, PresentGeneralInfoListView})
+        list->setColumnWidth(0, 190);
+    for (QTreeWidget* list : {PreviousSensorsListView, PresentSensorsListView}) {
+        for (int column : {0, 1, 2})
+            list->setColumnWidth(column, 58);
+        list->setColumnWidth(3, 78);
+        list->setColumnWidth(4, 92);
+    }
+    for (QTreeWidget* list : {PreviousGeneralInfoListView, PreviousSensorsListView,
+                              PresentGeneralInfoListView, PresentSensorsListView}) {
+        list->header()->setSectionsClickable(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setFocusPolicy(Qt::NoFocus);
+    }
+
+    connect(RestoreBitBtn, &QPushButton::clicked, this,
+            &TRestoreCalibrationForm::RestoreBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TRestoreCalibrationForm::CloseBitBtnClick);
+}
+
+void TRestoreCalibrationForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!shown_ && !FormShow())
+                done(QDialog::Rejected);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TRestoreCalibrationForm::FormShow() {
+    shown_ = true;
+    if (!InitializePlatform()) {
+        classlib::ShowMessage("Unable to Get Platform Information from Device!");
+        return false;
+    }
+    record_ = PlatformRecord();
+    RestoreBitBtn->setEnabled(true);
+    ClearLists();
+    ShowPreviousCalibration();
+    ShowPresentCalibration();
+    CheckSensorCounts();
+    return true;
+}
+
+void TRestoreCalibrationForm::CloseBitBtnClick() {
+    done(QDialog::Rejected);
+}
+
+void TRestoreCalibrationForm::ClearLists() {
+    for (QTreeWidget* list : {PreviousGeneralInfoListView, PreviousSensorsListView,
+                              PresentGeneralInfoListView, PresentSensorsListView})
+        list->clear();
+}
+
+void TRestoreCalibrationForm::ShowPreviousCalibration() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    if (!connection.ReadDeviceInfo() || !connection.Identify()) {
+        RestoreBitBtn->setEnabled(false);
+        return;
+    }
+    settings_.Load();
+    AddGeneral(PreviousGeneralInfoListView, "Calibrated", settings_.GetPreviousCalibrationTime(),
+               settings_.GetPreviousCalibrationWeight(), settings_.GetCalibratedBy(),
+               settings_.GetNumberOfSensors());
+    backupSensors_ = settings_.GetNumberOfSensors();
+    const int rows = std::clamp(backupSensors_, 0, KeptCalibration::Sensors);
+    for (int i = 0; i < rows; ++i)
+        AddRow(PreviousSensorsListView,
+               {QString::number(i), QString::number(settings_.GetX(i)),
+                QString::number(settings_.GetY(i)), Fixed(settings_.GetSlopeChannel(i)),
+                Fixed(settings_.GetInterception(i)),
+                Text(classlib::FloatToStr(settings_.GetZeroValue(i)))});
+}
+
+void TRestoreCalibrationForm::ShowPresentCalibration() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    if (!connection.ReadDeviceInfo()) {
+        classlib::ShowMessage("Not connected or something, anyway can't read eprom");
+        RestoreBitBtn->setEnabled(false);
+        return;
+    }
+    if (!connection.Identify()) {
+        classlib::ShowMessage("Failure to Identify Device.\nPlease try to reset the Dozara device "
+                              "and restart the program\n(Set_IDENT failed!)");
+        RestoreBitBtn->setEnabled(false);
+        return;
+    }
+    const CPlatformRecord& record = PlatformRecord();
+    AddGeneral(PresentGeneralInfoListView, "Last Calibrated", record.CalibrationTime,
+               record.CalibrationWeight, record.CalibratedByText(), record.SensorCount);
+    presentSensors_ = record.SensorCount;
+    const int rows = std::clamp(presentSensors_, 0, CPlatformRecord::SensorEntries);
+    for (int i = 0; i < rows; ++i) {
+        const CPlatformSensor& s = record.Sensors[size_t(i)];
+        AddRow(PresentSensorsListView,
+               {QString::number(i), QString::number(s.X), QString::number(s.Y), Fixed(s.Slope),
+                Fixed(s.Intercept), QString::number(s.Zero)});
+    }
+}
+
+void TRestoreCalibrationForm::CheckSensorCounts() {
+    WarningLabel->hide();
+    if (presentSensors_ != backupSensors_) {
+        WarningLabel->setText("Can't restore backup calibration. Number of sensors don't match.");
+        WarningLabel->show();
+        RestoreBitBtn->setEnabled(false);
+    }
+}
+
+void TRestoreCalibrationForm::RestoreBitBtnClick() {
+    {
+        const classlib::BusyCursor busy;
+        RestoreBitBtn->setEnabled(false);
+        CloseBitBtn->setEnabled(false);
+
+        // The platform's calibration becomes the backup, the backup the platform's.
+        const KeptCalibration present =
+            KeptCalibration::FromRecord(record_, CPlatformRecord::SensorEntries);
+        const KeptCalibration backup = KeptCalibration::FromSettings(settings_);
+        CPlatformRecord restored = record_;
+        restored.CalibrationTime = backup.time;
+        restored.CalibrationWeight = backup.weight;
+        restored.SetCalibratedBy(Calibration::CutText(backup.calibratedBy));
+        for (int i = 0; i < CPlatformRecord::SensorEntries; ++i) {
+            CPlatformSensor& s = restored.Sensors[size_t(i)];
+            s.X = int16_t(backup.x[size_t(i)]);
+            s.Y = int16_t(backup.y[size_t(i)]);
+            s.Slope = backup.slopes[size_t(i)];
+            s.Intercept = backup.intercepts[size_t(i)];
+            s.Zero = Calibration::ZeroValueOf(backup.zeroValues[size_t(i)]);
+        }
+        // The platform first: a failed write leaves it as it was and the settings untouched.
+        HDConnectionCtrl& connection = PlatformConnection();
+        if (!connection.WritePlatformRecord(restored)) {
+            classlib::ShowMessage(WriteFailed);
+        } else if (!present.SaveTo(settings_)) {
+            // The settings cannot take the platform's calibration: it goes back to the platform
+            // and the settings keep their backup.
+            connection.WritePlatformRecord(record_);
+            backup.SaveTo(settings_);
+            classlib::ShowMessage(WriteFailed);
+        }
+
+        if (InitializePlatform())
+            record_ = PlatformRecord();
+        RestoreBitBtn->setEnabled(true);
+        CloseBitBtn->setEnabled(true);
+        ClearLists();
+        ShowPreviousCalibration();
+        ShowPresentCalibration();
+    }
+    CheckSensorCounts();
+}
