@@ -108,8 +108,8 @@ void TDBSettingsForm::FillCountries() {
     for (const std::string& name : names)
         CountryComboBox->addItem(Q(name));
     const std::string stored = DBTools::ReadPreferredCountry();
-    const int index = CountryComboBox->findText(
-        Q(DBLMapper::Instance().GetDisplayName(stored)), Qt::MatchFixedString);
+    const int index = CountryComboBox->findText(Q(DBLMapper::Instance().GetDisplayName(stored)),
+                                                Qt::MatchFixedString);
     CountryComboBox->setCurrentIndex(index);
     // A country the list does not hold is shown as it is stored, and kept.
     if (index < 0)
@@ -122,9 +122,11 @@ void TDBSettingsForm::LoadSettings() {
 
     const Settings& settings = Settings::Instance();
     backupDestinationEdit->setText(Q(settings.GetBackupPath()));
+    backupDestinationEdit->setCursorPosition(0);
     SubjectNameCheckbox->setChecked(settings.ExportSubjectName);
     CalWeightSpinEdit->SetValue(settings.GetCalibrationWeight());
     CalibrationLogEdit->setText(Q(settings.GetLogFile()));
+    CalibrationLogEdit->setCursorPosition(0);
     FlightStartCSpinEdit->SetValue(settings.StartFlightThreshold);
     FlightEndCSpinEdit->SetValue(settings.EndFlightThreshold);
     CSpinEdit1->SetValue(settings.GetFRInterval());
@@ -184,8 +186,7 @@ void TDBSettingsForm::BitBtn1Click() {
 
     if (!settings.Save())
         classlib::ShowError("The settings could not be written to the file\n" +
-                            settings.File().string() +
-                            "\nThey apply until the program is closed.");
+                            settings.File().string() + "\nThey apply until the program is closed.");
     accept();
 }
 

@@ -14,8 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
-TDatabaseInformationForm::TDatabaseInformationForm(QWidget* owner,
-                                                   CBaseKyvDataManager* dataManager)
+TDatabaseInformationForm::TDatabaseInformationForm(QWidget* owner, CBaseKyvDataManager* dataManager)
     : QDialog(owner) {
     Ui::TDatabaseInformationForm ui;
     ui.setupUi(this);

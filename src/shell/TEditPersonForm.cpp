@@ -197,8 +197,8 @@ bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
     else if (siUnits_)
         person.SetWeight(WeightUpDown->Position() * 1000);
     else
-        person.SetWeight(static_cast<int>(
-                             std::trunc((WeightUpDown->Position() * KilogramsPerPound + 0.25) * 2)) *
+        person.SetWeight(static_cast<int>(std::trunc(
+                             (WeightUpDown->Position() * KilogramsPerPound + 0.25) * 2)) *
                          500);
 
     person.SetFlightContractionBaseline(

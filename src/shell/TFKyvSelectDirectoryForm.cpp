@@ -65,8 +65,8 @@ TFKyvSelectDirectoryForm::TFKyvSelectDirectoryForm(QWidget* owner, const std::st
 
     FillDrives();
     std::error_code error;
-    const fs::path start = IsFolder(folder) ? fs::absolute(folder, error).lexically_normal()
-                                            : fs::current_path(error);
+    const fs::path start =
+        IsFolder(folder) ? fs::absolute(folder, error).lexically_normal() : fs::current_path(error);
     SetCurrentFolder(start);
     DirectoryEdit->setText(Q(current_));
 
@@ -86,8 +86,8 @@ std::string TFKyvSelectDirectoryForm::GetDirectory() const {
 
 void TFKyvSelectDirectoryForm::SetCurrentFolder(const fs::path& folder) {
     // A path that names a folder with a trailing separator lists like the folder itself.
-    current_ = folder.has_filename() || folder == folder.root_path() ? folder
-                                                                     : folder.parent_path();
+    current_ =
+        folder.has_filename() || folder == folder.root_path() ? folder : folder.parent_path();
     FillFolders();
     FillFiles();
     SelectDrive();
@@ -115,8 +115,8 @@ void TFKyvSelectDirectoryForm::SelectDrive() {
     int best = -1, bestLength = -1;
     for (int i = 0; i < DriveComboBox1->count(); ++i) {
         QString root = DriveComboBox1->itemData(i).toString();
-        const bool inside = path == root || root == "/" ||
-                            path.startsWith(root.endsWith('/') ? root : root + "/");
+        const bool inside =
+            path == root || root == "/" || path.startsWith(root.endsWith('/') ? root : root + "/");
         if (inside && root.size() > bestLength) {
             best = i;
             bestLength = static_cast<int>(root.size());
@@ -139,8 +139,8 @@ void TFKyvSelectDirectoryForm::FillFolders() {
     int depth = 0;
     QListWidgetItem* currentItem = nullptr;
     for (const fs::path& p : chain) {
-        const QString name = p.has_filename() ? QString::fromStdString(p.filename().string())
-                                              : Q(p.root_path());
+        const QString name =
+            p.has_filename() ? QString::fromStdString(p.filename().string()) : Q(p.root_path());
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, DirectoryListBox1);
         item->setData(PathRole, Q(p));
         currentItem = item;

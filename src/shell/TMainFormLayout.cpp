@@ -277,6 +277,5 @@ void TMainForm::ConnectHandlers() {
     connect(AddPersonItem, &QAction::triggered, this, &TMainForm::AddPersonItemClick);
     connect(AddPersonToolButton, &QToolButton::clicked, this, &TMainForm::AddPersonItemClick);
     connect(ViewEditPersonItem, &QAction::triggered, this, &TMainForm::ViewEditPersonItemClick);
-    connect(EditPersonToolButton, &QToolButton::clicked, this,
-            &TMainForm::ViewEditPersonItemClick);
+    connect(EditPersonToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditPersonItemClick);
 }

@@ -90,8 +90,8 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->AddGroupToolButton->isEnabled(), s.addGroupButton);
         EXPECT_EQ(form->AddPersonToolButton->isEnabled(), s.groupButtons);
         EXPECT_EQ(form->EditPersonToolButton->isEnabled(), s.editPersonButton);
-        for (QAction* later : {form->FatigueTestItem, form->Create1, form->Compare1,
-                               form->RemovePersonItem})
+        for (QAction* later :
+             {form->FatigueTestItem, form->Create1, form->Compare1, form->RemovePersonItem})
             EXPECT_FALSE(later->isEnabled());
         for (QToolButton* later : {form->DeleteToolButton, form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());

@@ -140,7 +140,8 @@ TEST_F(TDBSettingsFormTest, WithoutACountryKeyFinlandIsSelected) {
               DBLMapper::Instance().GetDisplayName("Finland"));
     EXPECT_GE(form.SelectedCountry(), 0);
     // The list holds the display names, sorted.
-    ASSERT_EQ(form.CountryComboBox->count(), static_cast<int>(DBLMapper::Instance().DisplayNames().size()));
+    ASSERT_EQ(form.CountryComboBox->count(),
+              static_cast<int>(DBLMapper::Instance().DisplayNames().size()));
     for (int i = 1; i < form.CountryComboBox->count(); ++i)
         EXPECT_LE(form.CountryComboBox->itemText(i - 1).toStdString(),
                   form.CountryComboBox->itemText(i).toStdString());

@@ -46,13 +46,14 @@ TEST(TDatabaseInformationForm, RowsNameTheFileVersionSizeAndEncryption) {
         const std::string file = (folder / (key.empty() ? "plain.s3db" : "keyed.s3db")).string();
         const auto rows = Rows(file, key);
         ASSERT_EQ(rows.size(), 4u);
-        EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"Database Physical Location", file}));
+        EXPECT_EQ(rows[0],
+                  (std::pair<std::string, std::string>{"Database Physical Location", file}));
         EXPECT_EQ(rows[1].first, "Database Version");
         EXPECT_FALSE(rows[1].second.empty());
         EXPECT_EQ(rows[2].first, "Database File Size");
         EXPECT_NE(rows[2].second.find(" KB"), std::string::npos);
-        EXPECT_EQ(rows[3], (std::pair<std::string, std::string>{"Encryption",
-                                                                 key.empty() ? "Off" : "On"}));
+        EXPECT_EQ(rows[3],
+                  (std::pair<std::string, std::string>{"Encryption", key.empty() ? "Off" : "On"}));
     }
 }
 

@@ -56,7 +56,8 @@ TEST_F(TEditGroupFormTest, AnEmptyNameKeepsTheEditorOpen) {
         &stillOpen);
     EXPECT_FALSE(ctrl.RunEditor(group));
     EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Please give a name for the group!"});
+    ASSERT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Please give a name for the group!"});
     EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
     EXPECT_EQ(group.Name(), "Sprinters");
 }

@@ -51,7 +51,8 @@ void TCSpinEdit::SetEditorEnabled(bool enabled) {
 }
 
 void TCSpinEdit::stepBy(int steps) {
-    const long long next = static_cast<long long>(Value()) + static_cast<long long>(steps) * increment_;
+    const long long next =
+        static_cast<long long>(Value()) + static_cast<long long>(steps) * increment_;
     SetValue(static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max())));
 }
