@@ -32,6 +32,8 @@ TEditGroupForm::TEditGroupForm(QWidget* owner) : QDialog(owner) {
     OKBitBtn = ui.OKBitBtn;
     CancelBitBtn = ui.CancelBitBtn;
     MailBitBtn->setIcon(EditorPictures::MailIcon());
+    // The memo wraps its lines at its width.
+    AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     connect(OKBitBtn, &QPushButton::clicked, this, &TEditGroupForm::OKBitBtnClick);

@@ -74,6 +74,8 @@ TEditPersonForm::TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner)
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     MailBitBtn->setIcon(EditorPictures::MailIcon());
+    // The memo wraps its lines at its width.
+    AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HeightUpDown->SetRange(1, 250);
     HeightUpDown->SetAssociate(HeightEdit);
     HeightUpDown->SetPosition(175);
