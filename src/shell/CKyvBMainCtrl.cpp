@@ -10,8 +10,11 @@
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "platform/windows/TZeroMeasurementForm.h"
+#include "shell/CKyvEditGroupCtrl.h"
+#include "shell/CKyvEditPersonCtrl.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
+#include "shell/TDBSettingsForm.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
@@ -204,6 +207,33 @@ int CKyvBMainCtrl::PerformTest(int kind) {
         break;
     }
     return 0;
+}
+
+void CKyvBMainCtrl::ShowDatabaseSettings() {
+    TDBSettingsForm form(nullptr);
+    form.ShowModal();
+}
+
+CKyvGroup* CKyvBMainCtrl::AddGroup() {
+    if (!dataManager_)
+        return nullptr;
+    return CKyvEditGroupCtrl(dataManager_.get()).Add();
+}
+
+CKyvPerson* CKyvBMainCtrl::AddPerson() {
+    if (!dataManager_ || !selection_.group)
+        return nullptr;
+    return CKyvEditPersonCtrl(dataManager_.get()).Add(*selection_.group);
+}
+
+bool CKyvBMainCtrl::EditSelected(int kind) {
+    if (!dataManager_)
+        return false;
+    if (kind == 1 && selection_.group)
+        return CKyvEditGroupCtrl(dataManager_.get()).Edit(*selection_.group);
+    if (kind == 2 && selection_.person)
+        return CKyvEditPersonCtrl(dataManager_.get()).Edit(*selection_.person);
+    return false;
 }
 
 void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* /*test*/) {

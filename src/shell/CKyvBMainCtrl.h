@@ -84,6 +84,15 @@ public:
     // Zero measurement, then for a selected person the test window of the launcher kind
     // (1 counter movement, 2 squat, 3 drop). 1 when a new test came back, else 0.
     int PerformTest(int kind);
+    // File > Settings: the settings dialog, modal.
+    void ShowDatabaseSettings();
+    // The group and person editors; each gives what it stored (null or false when nothing).
+    // Adding a person and editing need the selection's group or person.
+    CKyvGroup* AddGroup();
+    CKyvPerson* AddPerson();
+    // 1 the selected group, 2 the selected person; true when the record was written.
+    bool EditSelected(int kind);
+
     // Opens the test's analysis view. The analysis views are not part of this build: nothing
     // opens yet.
     void AnalyseTest(CKyvFBaseTest* test);

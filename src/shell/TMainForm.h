@@ -174,6 +174,13 @@ public:
     void DropJumpItemClick();
     void PerformTestToolButtonClick();
     void MenuItem1Click();
+    void Settings1Click();
+    void DatabaseInformationItemClick();
+    void MenuItem2Click();
+    void AddGroupItemClick();
+    void ViewEditGroupItemClick();
+    void AddPersonItemClick();
+    void ViewEditPersonItemClick();
 
 private:
     void BuildMenus();

@@ -5,11 +5,14 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
+#include "data/CKyvBDataManager.h"
 #include "data/CKyvPerson.h"
 #include "platform/PlatformConnection.h"
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/CKyvBMainCtrl.h"
+#include "shell/TAboutForm.h"
+#include "shell/TDatabaseInformationForm.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -110,6 +113,36 @@ void TMainForm::MenuItem1Click() {
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
+}
+
+void TMainForm::Settings1Click() {
+    controller_->ShowDatabaseSettings();
+}
+
+void TMainForm::DatabaseInformationItemClick() {
+    TDatabaseInformationForm information(nullptr, controller_->DataManager());
+    information.ShowModal();
+}
+
+void TMainForm::MenuItem2Click() {
+    TAboutForm about(this);
+    about.ShowModal();
+}
+
+void TMainForm::AddGroupItemClick() {
+    controller_->AddGroup();
+}
+
+void TMainForm::ViewEditGroupItemClick() {
+    controller_->EditSelected(1);
+}
+
+void TMainForm::AddPersonItemClick() {
+    controller_->AddPerson();
+}
+
+void TMainForm::ViewEditPersonItemClick() {
+    controller_->EditSelected(2);
 }
 
 void TMainForm::RepaintStatusBar() {

@@ -230,18 +230,16 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The browser: its modes, group and person editing, removal, container, analysis.
-        DatabaseToolButton, SearchToolButton, ContainerToolButton, AddGroupToolButton,
-        EditGroupToolButton, AddPersonToolButton, EditPersonToolButton, DeleteToolButton,
-        BaseDBOperations1, AddGroupItem, RemoveGroupItem, ViewEditGroupItem, AddPersonItem,
-        RemovePersonItem, ViewEditPersonItem, ContainerAnalysis, TestAnalysis1,
+        // The browser: its modes, removal, container, analysis.
+        DatabaseToolButton, SearchToolButton, ContainerToolButton, DeleteToolButton,
+        RemoveGroupItem, RemovePersonItem, ContainerAnalysis, TestAnalysis1,
         // The views: export, printing and comparisons.
         ExportDataItem, ExportDataToolButton, Printersetup1, PrintPreviewItem, PrintItem,
         PrintPreviewToolButton, PrintToolButton, TrainerToolButton, Compare1, CounterMovement2,
         Squat1, Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
-        // Settings, backup, information and about.
-        Settings1, Backup1, DatabaseInformationItem, MenuItem2,
+        // Backup.
+        Backup1,
         // The device windows: identify, drivers, firmware.
         IdentifyMenuItem, DriversItem, UpgradeFirmwareItem,
         // The elasticity, fatigue and general data acquisition tests.
@@ -270,4 +268,16 @@ void TMainForm::ConnectHandlers() {
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);
+    connect(Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
+    connect(DatabaseInformationItem, &QAction::triggered, this,
+            &TMainForm::DatabaseInformationItemClick);
+    connect(MenuItem2, &QAction::triggered, this, &TMainForm::MenuItem2Click);
+    connect(AddGroupItem, &QAction::triggered, this, &TMainForm::AddGroupItemClick);
+    connect(AddGroupToolButton, &QToolButton::clicked, this, &TMainForm::AddGroupItemClick);
+    connect(ViewEditGroupItem, &QAction::triggered, this, &TMainForm::ViewEditGroupItemClick);
+    connect(EditGroupToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditGroupItemClick);
+    connect(AddPersonItem, &QAction::triggered, this, &TMainForm::AddPersonItemClick);
+    connect(AddPersonToolButton, &QToolButton::clicked, this, &TMainForm::AddPersonItemClick);
+    connect(ViewEditPersonItem, &QAction::triggered, this, &TMainForm::ViewEditPersonItemClick);
+    connect(EditPersonToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditPersonItemClick);
 }

@@ -91,11 +91,15 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->DropJumpItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->PerformTestToolButton->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DeleteToolButton->isDown(), s.deleteDown);
-        for (QAction* later : {form->AddGroupItem, form->FatigueTestItem, form->Create1,
-                               form->Compare1, form->RemovePersonItem})
+        EXPECT_EQ(form->AddGroupItem->isEnabled(), s.addGroupItem);
+        EXPECT_EQ(form->ViewEditPersonItem->isEnabled(), s.personItems);
+        EXPECT_EQ(form->AddGroupToolButton->isEnabled(), s.addGroupButton);
+        EXPECT_EQ(form->AddPersonToolButton->isEnabled(), s.groupButtons);
+        EXPECT_EQ(form->EditPersonToolButton->isEnabled(), s.editPersonButton);
+        for (QAction* later :
+             {form->FatigueTestItem, form->Create1, form->Compare1, form->RemovePersonItem})
             EXPECT_FALSE(later->isEnabled());
-        for (QToolButton* later : {form->AddGroupToolButton, form->EditPersonToolButton,
-                                   form->DeleteToolButton, form->TrainerToolButton})
+        for (QToolButton* later : {form->DeleteToolButton, form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());
     }
 }

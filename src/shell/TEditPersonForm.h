@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/CKyvConversions.h"
+
+#include <QDialog>
+
+#include <string>
+
+class CKyvEditPersonCtrl;
+class CKyvPerson;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace classlib {
+class TUpDown;
+}
+
+// The person editor: names, address, contact, the user's own person code, height, weight, the
+// flight-time to contraction-time baseline, date of birth, sex and additional information.
+// Height and weight are shown in centimetres and kilograms, or in feet, inches and pounds, as
+// the controller's units say when the window is created.
+//
+// Height and weight are converted back only when their up-downs were changed: a person opened
+// and confirmed as it was keeps its exact centimetres and grams. A country that is not in the
+// list is kept as it was unless the user picks one.
+//
+// Created and owned by CKyvEditPersonCtrl for one edit; the controller is not owned. Never
+// touches the database. User-interface thread only.
+class TEditPersonForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner = nullptr);
+
+    int ShowModal() { return exec(); }
+    void SetPerson(const CKyvPerson& person);
+    bool GetPerson(CKyvPerson& person) const;
+    bool SIUnits() const { return siUnits_; }
+
+    // Fills the country list and shows the units.
+    void FillCountries();
+    void ShowSIUnits();
+    void ShowUSUnits();
+
+    QLineEdit* FirstNameEdit = nullptr;
+    QLineEdit* LastNameEdit = nullptr;
+    QLineEdit* AddressEdit = nullptr;
+    QLineEdit* TownEdit = nullptr;
+    QLineEdit* PostCodeEdit = nullptr;
+    QComboBox* CountryComboBox = nullptr;
+    QLineEdit* PhoneEdit = nullptr;
+    QLineEdit* EmailEdit = nullptr;
+    QToolButton* MailBitBtn = nullptr;
+    QLineEdit* SubjectIDEdit = nullptr;
+    QLabel* HeightLabel = nullptr;
+    QLineEdit* HeightEdit = nullptr;
+    classlib::TUpDown* HeightUpDown = nullptr;
+    QLineEdit* InchEdit = nullptr;
+    classlib::TUpDown* InchUpDown = nullptr;
+    QLabel* WeightLabel = nullptr;
+    QLineEdit* WeightEdit = nullptr;
+    classlib::TUpDown* WeightUpDown = nullptr;
+    QLineEdit* FlightContractionRatioEdit = nullptr;
+    QDateEdit* DateTimePicker = nullptr;
+    QRadioButton* MaleRadioButton = nullptr;
+    QRadioButton* FemaleRadioButton = nullptr;
+    QPlainTextEdit* AddInfoMemo = nullptr;
+    QPushButton* OKBitBtn = nullptr;
+    QPushButton* CancelBitBtn = nullptr;
+
+    // Closes with OK unless the first or the last name is empty.
+    void OKBitBtnClick();
+
+private:
+    bool HeightChanged() const;
+    bool WeightChanged() const;
+
+    CKyvEditPersonCtrl* controller_;
+    CKyvConversions conversions_;
+    bool siUnits_ = true;
+    // What SetPerson showed, and the values it showed them for.
+    int shownHeight_ = 0;
+    int shownInches_ = 0;
+    int shownWeight_ = 0;
+    int keptHeight_ = 0;
+    int keptWeight_ = 0;
+    std::string keptCountry_;
+};

@@ -1,0 +1,153 @@
+#include "ShellFixture.h"
+
+#include "classlib/DateTime.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/DBTools.h"
+#include "shell/TAboutForm.h"
+#include "shell/TDBSettingsForm.h"
+#include "shell/TDatabaseInformationForm.h"
+#include "shell/TEditGroupForm.h"
+#include "shell/TEditPersonForm.h"
+#include "shell/TSplashForm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+using namespace shell_testing;
+
+class EditorCommandsTest : public ShellTest {
+protected:
+    void TearDown() override {
+        ShellTest::TearDown();
+        DBTools::CachedSIPreferred = true;
+        DBTools::CachedPreferredCountry.clear();
+    }
+    // Runs `act` on the next modal window, which must be a T; closes it if `act` left it open.
+    template <class T> void OnNextModal(std::function<void(T&)> act) {
+        QTimer::singleShot(0, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* window = qobject_cast<T*>(modal);
+            if (!window) {
+                ADD_FAILURE() << "no modal window of the expected kind";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            ++modalWindowsShown;
+            act(*window);
+            if (window->isVisible())
+                window->close();
+        });
+    }
+    int modalWindowsShown = 0;
+};
+
+TEST_F(EditorCommandsTest, USUnitsChosenInTheSettingsAreShownByTheNextPersonEditor) {
+    Start();
+    ASSERT_TRUE(form->Settings1->isEnabled());
+    OnNextModal<TDBSettingsForm>([](TDBSettingsForm& settings) {
+        settings.UnitsRadioGroupItems[1]->setChecked(true);
+        settings.BitBtn1->click();
+    });
+    form->Settings1->trigger();
+    EXPECT_EQ(modalWindowsShown, 1);
+    EXPECT_NE(ReadFile(Settings::DefaultFile()).find("SI Units=0"), std::string::npos);
+
+    // The browser makes a group its selection; Add Person then runs the editor.
+    CKyvGroup draft;
+    draft.SetName("Sprinters");
+    CKyvGroup* group = Controller().DataManager()->AddGroup(draft);
+    ASSERT_NE(group, nullptr);
+    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    ASSERT_TRUE(form->AddPersonItem->isEnabled());
+    ASSERT_TRUE(form->AddPersonToolButton->isEnabled());
+    OnNextModal<TEditPersonForm>([](TEditPersonForm& editor) {
+        EXPECT_EQ(editor.HeightLabel->text(), "Height [ft, in]");
+        EXPECT_EQ(editor.WeightLabel->text(), "Weight [lb]");
+        EXPECT_EQ(editor.WeightEdit->text(), "154");
+        editor.FirstNameEdit->setText("Anna");
+        editor.LastNameEdit->setText("Berg");
+        editor.OKBitBtn->click();
+    });
+    form->AddPersonToolButton->click();
+    EXPECT_EQ(modalWindowsShown, 2);
+    CKyvPerson* person = group->FirstPerson();
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->FirstName(), "Anna");
+    EXPECT_EQ(person->Height(), 175);
+    EXPECT_EQ(person->Weight(), 70000);
+}
+
+TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
+    Start();
+    ASSERT_TRUE(form->AddGroupToolButton->isEnabled());
+    OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
+        editor.NameEdit->setText("Sprinters");
+        editor.OKBitBtn->click();
+    });
+    form->AddGroupToolButton->click();
+    CKyvGroup* group = Controller().DataManager()->FirstGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Name(), "Sprinters");
+
+    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
+        EXPECT_EQ(editor.NameEdit->text(), "Sprinters");
+        editor.NameEdit->setText("Jumpers");
+        editor.OKBitBtn->click();
+    });
+    form->ViewEditGroupItem->trigger();
+    EXPECT_EQ(group->Name(), "Jumpers");
+    EXPECT_EQ(modalWindowsShown, 2);
+}
+
+TEST_F(EditorCommandsTest, DatabaseInformationShowsTheOpenDatabase) {
+    Start();
+    ASSERT_TRUE(form->DatabaseInformationItem->isEnabled());
+    OnNextModal<TDatabaseInformationForm>([this](TDatabaseInformationForm& information) {
+        QTreeWidget* list = information.GeneralInformationListView;
+        ASSERT_EQ(list->topLevelItemCount(), 4);
+        EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), databasePath);
+        EXPECT_EQ(list->topLevelItem(3)->text(1), "Off");
+    });
+    form->DatabaseInformationItem->trigger();
+    EXPECT_EQ(modalWindowsShown, 1);
+}
+
+TEST_F(EditorCommandsTest, AboutShowsTheVersionAndTheExecutablesTime) {
+    Start();
+    ASSERT_TRUE(form->MenuItem2->isEnabled());
+    OnNextModal<TAboutForm>([this](TAboutForm& about) {
+        EXPECT_EQ(about.parentWidget(), form.get());
+        EXPECT_EQ(about.windowTitle(), "About");
+        EXPECT_EQ(about.Label2->text(), "Kyv Pexil");
+        EXPECT_EQ(about.Label2->font().family(), "DejaVu Sans");
+        EXPECT_EQ(about.VersionLabel->text().toStdString(),
+                  TSplashForm::GetVersionInfo("FileVersion"));
+        EXPECT_FALSE(about.VersionLabel->text().isEmpty());
+        const QFileInfo executable(QCoreApplication::applicationFilePath());
+        EXPECT_EQ(about.BuildLabel->text().toStdString(),
+                  classlib::DateTimeToString(classlib::ToDateTime(executable.lastModified())));
+        // No address in this build: no link.
+        EXPECT_EQ(about.LinkLabel->isVisibleTo(&about), !TAboutForm::WebAddress().empty());
+        about.CloseButton->click();
+        EXPECT_FALSE(about.isVisible());
+    });
+    form->MenuItem2->trigger();
+    EXPECT_EQ(modalWindowsShown, 1);
+}
+
+} // namespace

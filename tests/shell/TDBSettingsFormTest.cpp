@@ -1,0 +1,230 @@
+#include "EditorTestSupport.h"
+
+#include "classlib/widgets/TCSpinEdit.h"
+#include "data/DBLMapper.h"
+#include "shell/TDBSettingsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace editor_testing;
+using classlib::MessageButton;
+using classlib::TCSpinEdit;
+
+class TDBSettingsFormTest : public SettingsTest {};
+
+// One row of the dialog: a non-default value in the file, what the control then shows, a new
+// value entered in the control, and that value read back from the written file.
+struct Row {
+    const char* name;
+    const char* ini;
+    std::function<bool(TDBSettingsForm&)> shows;
+    std::function<void(TDBSettingsForm&)> change;
+    std::function<bool(const Settings&)> written;
+};
+
+bool Checked(const std::vector<QRadioButton*>& items, int index) {
+    return TDBSettingsForm::ItemIndex(items) == index;
+}
+
+std::vector<Row> Rows() {
+    return {
+        {"units", "[General]\nSI Units=0\n",
+         [](auto& f) { return Checked(f.UnitsRadioGroupItems, 1); },
+         [](auto& f) { f.UnitsRadioGroupItems[0]->setChecked(true); },
+         [](const Settings& s) { return s.GetSIUnits(); }},
+        {"country", "[General]\nCountry=Sweden\n",
+         [](auto& f) { return f.CountryComboBox->currentText() == "Sweden"; },
+         [](auto& f) { f.CountryComboBox->setCurrentIndex(f.CountryComboBox->findText("Norway")); },
+         [](const Settings& s) { return s.GetCountry() == "Norway"; }},
+        {"backup path", "[BackupPath]\nPath=/srv/backups\n",
+         [](auto& f) { return f.backupDestinationEdit->text() == "/srv/backups"; },
+         [](auto& f) { f.backupDestinationEdit->setText("/media/usb/kyv"); },
+         [](const Settings& s) { return s.GetBackupPath() == "/media/usb/kyv"; }},
+        {"export name", "[Analysis]\nExport Subject Name=0\n",
+         [](auto& f) { return !f.SubjectNameCheckbox->isChecked(); },
+         [](auto& f) { f.SubjectNameCheckbox->setChecked(true); },
+         [](const Settings& s) { return s.ExportSubjectName; }},
+        {"calibration weight", "[Calibration]\nCalibrationWeight=50000\n",
+         [](auto& f) { return f.CalWeightSpinEdit->Text() == "50000"; },
+         [](auto& f) { f.CalWeightSpinEdit->SetText("25000"); },
+         [](const Settings& s) { return s.GetCalibrationWeight() == 25000; }},
+        {"calibration log", "[Calibration]\nLogFile=/var/tmp/cal.log\n",
+         [](auto& f) { return f.CalibrationLogEdit->text() == "/var/tmp/cal.log"; },
+         [](auto& f) { f.CalibrationLogEdit->setText("/home/me/calibration.log"); },
+         [](const Settings& s) { return s.GetLogFile() == "/home/me/calibration.log"; }},
+        {"start threshold", "[Analysis]\nStart Flight Threshold=12\n",
+         [](auto& f) { return f.FlightStartCSpinEdit->Text() == "12"; },
+         [](auto& f) { f.FlightStartCSpinEdit->SetText("7"); },
+         [](const Settings& s) { return s.StartFlightThreshold == 7; }},
+        {"end threshold", "[Analysis]\nEnd Flight Threshold=60\n",
+         [](auto& f) { return f.FlightEndCSpinEdit->Text() == "60"; },
+         [](auto& f) { f.FlightEndCSpinEdit->SetText("40"); },
+         [](const Settings& s) { return s.EndFlightThreshold == 40; }},
+        {"recruitment interval", "[Analysis]\nFRInterval=20\n",
+         [](auto& f) { return f.CSpinEdit1->Text() == "20" && !f.CSpinEdit1->EditorEnabled(); },
+         [](auto& f) { f.CSpinEdit1->stepBy(1); },
+         [](const Settings& s) { return s.GetFRInterval() == 21; }},
+        {"peak power", "[Analysis]\nMax Power Formula=2\n",
+         [](auto& f) { return Checked(f.MaxPowerRadioGroupItems, 2); },
+         [](auto& f) { f.MaxPowerRadioGroupItems[3]->setChecked(true); },
+         [](const Settings& s) { return s.GetMaxPowerFormula() == 3; }},
+        {"average power", "[Analysis]\nAverage Power Formula=1\n",
+         [](auto& f) { return Checked(f.AvgPowerFormulaRadioGroupItems, 1); },
+         [](auto& f) { f.AvgPowerFormulaRadioGroupItems[2]->setChecked(true); },
+         [](const Settings& s) { return s.GetAveragePowerFormula() == 2; }},
+        {"weight check", "[Test]\nUse Weight Check=1\n",
+         [](auto& f) { return f.WeightCheckBox->isChecked(); },
+         [](auto& f) { f.WeightCheckBox->setChecked(false); },
+         [](const Settings& s) { return !s.GetUseWeightCheck(); }},
+        {"check weight", "[Test]\nUse Weight Check=1\n[Calibration]\nCheck Weight=800\n",
+         [](auto& f) { return f.WeightCheckCSpinEdit->Text() == "800"; },
+         [](auto& f) { f.WeightCheckCSpinEdit->SetText("1200"); },
+         [](const Settings& s) { return s.GetCheckWeight() == 1200; }},
+        {"countdown", "[Test]\nCountdown=5\n",
+         [](auto& f) { return f.CountdownCSpinEdit->Text() == "5"; },
+         [](auto& f) { f.CountdownCSpinEdit->SetText("12"); },
+         [](const Settings& s) { return s.Countdown == 12; }},
+        {"save automatically", "[Test]\nSave Test Automatically=1\n",
+         [](auto& f) { return f.SaveAutomaticallyCheckBox->isChecked(); },
+         [](auto& f) { f.SaveAutomaticallyCheckBox->setChecked(false); },
+         [](const Settings& s) { return !s.SaveTestAutomatically; }},
+        {"remember weight", "[Test]\nRemember Weight=1\n",
+         [](auto& f) { return f.RememberWeightCheckbox->isChecked(); },
+         [](auto& f) { f.RememberWeightCheckbox->setChecked(false); },
+         [](const Settings& s) { return !s.RememberWeight; }},
+        {"repeat jump", "[Test]\nVudud Repeat Jump=1\n",
+         [](auto& f) { return f.ForceRepeatJump->isChecked(); },
+         [](auto& f) { f.ForceRepeatJump->setChecked(false); },
+         [](const Settings& s) { return !s.VududRepeatJump; }},
+    };
+}
+
+TEST_F(TDBSettingsFormTest, EveryRowShowsItsStoredValueWritesANewOneAndCancelWritesNothing) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        WriteSettings(row.ini);
+        {
+            TDBSettingsForm form;
+            EXPECT_TRUE(row.shows(form));
+            row.change(form);
+            form.BitBtn1Click();
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+        }
+        Settings written(File());
+        EXPECT_TRUE(row.written(written));
+
+        WriteSettings(row.ini);
+        const std::string before = ReadBytes(File());
+        {
+            TDBSettingsForm form;
+            row.change(form);
+            form.BitBtn2->click();
+            EXPECT_EQ(form.result(), QDialog::Rejected);
+        }
+        EXPECT_EQ(ReadBytes(File()), before);
+    }
+}
+
+TEST_F(TDBSettingsFormTest, WithoutACountryKeyFinlandIsSelected) {
+    TDBSettingsForm form;
+    EXPECT_EQ(form.CountryComboBox->currentText().toStdString(),
+              DBLMapper::Instance().GetDisplayName("Finland"));
+    EXPECT_GE(form.SelectedCountry(), 0);
+    // The list holds the display names, sorted.
+    ASSERT_EQ(form.CountryComboBox->count(),
+              static_cast<int>(DBLMapper::Instance().DisplayNames().size()));
+    for (int i = 1; i < form.CountryComboBox->count(); ++i)
+        EXPECT_LE(form.CountryComboBox->itemText(i - 1).toStdString(),
+                  form.CountryComboBox->itemText(i).toStdString());
+}
+
+TEST_F(TDBSettingsFormTest, ACountryTheListDoesNotHoldIsKept) {
+    WriteSettings("[General]\nCountry=Atlantis\n");
+    {
+        TDBSettingsForm form;
+        EXPECT_EQ(form.SelectedCountry(), -1);
+        form.BitBtn1Click();
+    }
+    EXPECT_EQ(Settings(File()).GetCountry(), "Atlantis");
+    EXPECT_EQ(DBTools::CachedPreferredCountry, "Atlantis");
+}
+
+TEST_F(TDBSettingsFormTest, ACountryTypedInAnyCaseIsTheListsEntry) {
+    TDBSettingsForm form;
+    form.CountryComboBox->setEditText("norway");
+    form.BitBtn1Click();
+    EXPECT_EQ(Settings(File()).GetCountry(), "Norway");
+}
+
+TEST_F(TDBSettingsFormTest, UntickingTheWeightCheckDisablesItsEditAndStillWritesItsValue) {
+    WriteSettings("[Test]\nUse Weight Check=1\n[Calibration]\nCheck Weight=800\n");
+    TDBSettingsForm form;
+    EXPECT_TRUE(form.WeightCheckCSpinEdit->isEnabled());
+    form.WeightCheckBox->setChecked(false);
+    EXPECT_FALSE(form.WeightCheckCSpinEdit->isEnabled());
+    form.BitBtn1Click();
+    Settings written(File());
+    EXPECT_FALSE(written.GetUseWeightCheck());
+    EXPECT_EQ(written.GetCheckWeight(), 800);
+}
+
+TEST_F(TDBSettingsFormTest, TheFourCheckedEditsShowNonNumbersAsZeroAndAreClampedWhenRead) {
+    struct Edit {
+        const char* name;
+        TCSpinEdit* TDBSettingsForm::*edit;
+        int minimum, maximum;
+        std::function<int(const Settings&)> written;
+    };
+    const Edit edits[] = {
+        {"check weight", &TDBSettingsForm::WeightCheckCSpinEdit, 0, 10000,
+         [](const Settings& s) { return s.GetCheckWeight(); }},
+        {"countdown", &TDBSettingsForm::CountdownCSpinEdit, 2, 10000,
+         [](const Settings& s) { return s.Countdown; }},
+        {"start threshold", &TDBSettingsForm::FlightStartCSpinEdit, 0, 1000,
+         [](const Settings& s) { return s.StartFlightThreshold; }},
+        {"end threshold", &TDBSettingsForm::FlightEndCSpinEdit, 0, 1000,
+         [](const Settings& s) { return s.EndFlightThreshold; }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        for (const char* text : {"", "abc", "12a"}) {
+            TDBSettingsForm form;
+            (form.*e.edit)->SetText(text);
+            EXPECT_EQ((form.*e.edit)->Text(), "0") << text;
+        }
+        const std::pair<const char*, int> clamped[] = {{"-5", e.minimum}, {"99999", e.maximum}};
+        for (const auto& [text, value] : clamped) {
+            TDBSettingsForm form;
+            (form.*e.edit)->SetText(text);
+            EXPECT_EQ((form.*e.edit)->Text(), text);
+            form.BitBtn1Click();
+            EXPECT_EQ(e.written(Settings(File())), value) << text;
+        }
+    }
+}
+
+TEST_F(TDBSettingsFormTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheValuesStillApply) {
+    TDBSettingsForm form;
+    form.CountdownCSpinEdit->SetText("9");
+    // A folder where the file should be: it can be neither read nor replaced.
+    std::filesystem::remove(File());
+    std::filesystem::create_directory(File());
+    Responder().Answer(MessageButton::Ok);
+    form.BitBtn1Click();
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Error);
+    EXPECT_NE(Responder().Shown()[0].text.find(File().string()), std::string::npos);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Settings::Instance().Countdown, 9);
+}
+
+} // namespace

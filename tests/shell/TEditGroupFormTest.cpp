@@ -1,0 +1,95 @@
+#include "EditorTestSupport.h"
+
+#include "data/CKyvGroup.h"
+#include "shell/CKyvEditGroupCtrl.h"
+#include "shell/TEditGroupForm.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace editor_testing;
+
+class TEditGroupFormTest : public DatabaseTest {};
+
+TEST_F(TEditGroupFormTest, TheFieldsGoBothWays) {
+    CKyvGroup group;
+    group.SetName("Sprinters");
+    group.SetAdditionalInfo("Tuesdays\nand Thursdays");
+    group.SetContactFirstName("Eva");
+    group.SetContactLastName("Holm");
+    group.SetContactPhone("+358 40 123");
+    group.SetContactEmail("eva@example.org");
+    CKyvEditGroupCtrl ctrl;
+    TEditGroupForm& f = *ctrl.Form();
+    WhenShown(&f, [&] {
+        EXPECT_EQ(f.NameEdit->text(), "Sprinters");
+        EXPECT_EQ(f.AddInfoMemo->toPlainText(), "Tuesdays\nand Thursdays");
+        EXPECT_EQ(f.FNameEdit->text(), "Eva");
+        EXPECT_EQ(f.LNameEdit->text(), "Holm");
+        EXPECT_EQ(f.PhoneEdit->text(), "+358 40 123");
+        EXPECT_EQ(f.EMailEdit->text(), "eva@example.org");
+        f.NameEdit->setText("Jumpers");
+        f.EMailEdit->setText("holm@example.org");
+        f.OKBitBtn->click();
+    });
+    ASSERT_TRUE(ctrl.RunEditor(group));
+    EXPECT_EQ(group.Name(), "Jumpers");
+    EXPECT_EQ(group.ContactEmail(), "holm@example.org");
+    EXPECT_EQ(group.AdditionalInfo(), "Tuesdays\nand Thursdays");
+}
+
+TEST_F(TEditGroupFormTest, AnEmptyNameKeepsTheEditorOpen) {
+    CKyvGroup group;
+    group.SetName("Sprinters");
+    CKyvEditGroupCtrl ctrl;
+    bool stillOpen = false;
+    Responder().Answer(classlib::MessageButton::Ok);
+    WhenShown(
+        ctrl.Form(),
+        [&] {
+            ctrl.Form()->NameEdit->clear();
+            ctrl.Form()->OKBitBtn->click();
+        },
+        &stillOpen);
+    EXPECT_FALSE(ctrl.RunEditor(group));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Please give a name for the group!"});
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
+    EXPECT_EQ(group.Name(), "Sprinters");
+}
+
+TEST_F(TEditGroupFormTest, AddAndEditStoreTheGroupCancelStoresNothing) {
+    CKyvEditGroupCtrl cancelled(manager.get());
+    WhenShown(cancelled.Form(), [&] {
+        cancelled.Form()->NameEdit->setText("Never");
+        cancelled.Form()->CancelBitBtn->click();
+    });
+    EXPECT_EQ(cancelled.Add(), nullptr);
+    EXPECT_EQ(manager->FirstGroup(), nullptr);
+
+    CKyvEditGroupCtrl add(manager.get());
+    WhenShown(add.Form(), [&] {
+        add.Form()->NameEdit->setText("Sprinters");
+        add.Form()->OKBitBtn->click();
+    });
+    CKyvGroup* stored = add.Add();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name(), "Sprinters");
+
+    CKyvEditGroupCtrl edit(manager.get());
+    WhenShown(edit.Form(), [&] {
+        edit.Form()->NameEdit->setText("Jumpers");
+        edit.Form()->OKBitBtn->click();
+    });
+    EXPECT_TRUE(edit.Edit(*stored));
+    EXPECT_EQ(stored->Name(), "Jumpers");
+    ASSERT_TRUE(manager->Reload());
+    ASSERT_NE(manager->FirstGroup(), nullptr);
+    EXPECT_EQ(manager->FirstGroup()->Name(), "Jumpers");
+}
+
+} // namespace
