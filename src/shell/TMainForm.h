@@ -10,6 +10,7 @@
 
 class CKyvBMainCtrl;
 class CKyvFBaseTest;
+class CKyvPlatformCtrl;
 class QAction;
 class QMenu;
 class QPainter;
@@ -167,6 +168,9 @@ public:
     // Event handlers.
     void Exit1Click();
     void ResetPlatformItemClick();
+    void IdentifyMenuItemClick();
+    void DriversItemClick();
+    void UpgradeFirmwareItemClick();
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();
@@ -183,7 +187,10 @@ private:
     void ChooseTest(int kind, QAction* popupEntry);
     void DrawDatabasePanel(QPainter& painter, const QRect& rect);
     void DrawSelectionPanel(QPainter& painter, const QRect& rect);
+    // The one driver installation of the run, created at first use.
+    CKyvPlatformCtrl& GetPlatformCtrl();
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<CKyvBMainCtrl> controller_;
+    std::unique_ptr<CKyvPlatformCtrl> platformCtrl_;
 };

@@ -6,11 +6,15 @@
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
 #include "data/CKyvPerson.h"
+#include "platform/CKyvPlatformCtrl.h"
+#include "platform/FirmwareUpgrade.h"
 #include "platform/PlatformConnection.h"
+#include "platform/windows/TPlatformIdentifyForm.h"
 #include "shell/CKyvBMainCtrl.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
@@ -57,6 +61,26 @@ void TMainForm::ResetPlatformItemClick() {
         classlib::ShowMessage("Kyv Platform restarted succesfully!");
     else
         classlib::ShowMessage("Kyv Platform restart failed!");
+}
+
+void TMainForm::IdentifyMenuItemClick() {
+    ShowPlatformIdentify(this);
+}
+
+CKyvPlatformCtrl& TMainForm::GetPlatformCtrl() {
+    if (!platformCtrl_)
+        platformCtrl_ = std::make_unique<CKyvPlatformCtrl>();
+    return *platformCtrl_;
+}
+
+void TMainForm::DriversItemClick() {
+    InstallDriversCommand(GetPlatformCtrl());
+}
+
+void TMainForm::UpgradeFirmwareItemClick() {
+    const QString file = QFileDialog::getOpenFileName(nullptr);
+    if (!file.isEmpty())
+        UpgradeFirmwareCommand(file.toStdString());
 }
 
 void TMainForm::ChooseTest(int kind, QAction* popupEntry) {

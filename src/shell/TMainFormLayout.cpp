@@ -242,8 +242,8 @@ void TMainForm::MarkNotAvailable() {
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Settings, backup, information and about.
         Settings1, Backup1, DatabaseInformationItem, MenuItem2,
-        // The device windows: identify, calibration, restore, drivers, firmware.
-        IdentifyMenuItem, CalibrateMenuItem, RestoreCalibration1, DriversItem, UpgradeFirmwareItem,
+        // The device windows: calibration, restore.
+        CalibrateMenuItem, RestoreCalibration1,
         // The elasticity, fatigue and general data acquisition tests.
         ElasticityTestItem, FatigueTestItem, GeneralDataAquisitionGDA1, Create1, FatigueTest1,
         ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
@@ -259,6 +259,9 @@ void TMainForm::MarkNotAvailable() {
 void TMainForm::ConnectHandlers() {
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
     connect(ResetPlatformItem, &QAction::triggered, this, &TMainForm::ResetPlatformItemClick);
+    connect(IdentifyMenuItem, &QAction::triggered, this, &TMainForm::IdentifyMenuItemClick);
+    connect(DriversItem, &QAction::triggered, this, &TMainForm::DriversItemClick);
+    connect(UpgradeFirmwareItem, &QAction::triggered, this, &TMainForm::UpgradeFirmwareItemClick);
     for (QAction* item : {CounterMovementItem, CounterMovement1})
         connect(item, &QAction::triggered, this, &TMainForm::CounterMovementItemClick);
     for (QAction* item : {SquatJumpItem, SquatJump1})
