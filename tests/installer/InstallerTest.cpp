@@ -85,6 +85,10 @@ struct StateCase {
     std::vector<std::string> unbound;
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::string InProgress = "Driver installation in progress\n";
 const std::string Failed = "Driver installation failed!\nPlease make sure you have "
                            "administrative rights\nPress any key to continue...\n";

@@ -76,6 +76,10 @@ struct OutcomeCase {
     std::string text;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PlatformCtrlOutcomeTest : public PlatformCtrlTest,
                                 public testing::WithParamInterface<OutcomeCase> {};
 

@@ -109,6 +109,8 @@ TPlatformIdentifyForm::TPlatformIdentifyForm(QWidget* owner) : QDialog(owner) {
     FitRows(DAQListView, 5);
     FitRows(StatusListView, CPlatformRecord::SensorEntries);
     connect(OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    // The lists are for reading: the window opens with OK in focus.
+    OkBitBtn->setFocus();
     adjustSize();
     setFixedSize(QSize(std::max(width(), 520), sizeHint().height()));
 }

@@ -202,6 +202,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IdentifyFailureTest : public IdentifyTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(IdentifyFailureTest, EachFailureShowsItsMessageAndNoWindow) {
