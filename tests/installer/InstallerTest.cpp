@@ -1,6 +1,9 @@
 #include "installer/Installer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -268,14 +271,25 @@ TEST(UdevRuleTest, GivesTheSeatAndPlugdevAccessAndKeepsFtdiSioOffThePlatform) {
     EXPECT_EQ(rule.back(), '\n');
 }
 
-// The built program, run as a user who is not root, with standard input closed.
+// The built program, run as a user who is not root, with standard input closed. Root runs a
+// copy of it in a folder every user can reach (the build folder may not be) as nobody.
 TEST(InstallerProgramTest, WithoutRootItPrintsTheFailureAndExitsWithOne) {
     QProcess process;
-    if (::geteuid() == 0)
-        process.start("/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                           "--", PEXIL_INSTALLER});
-    else
+    QTemporaryDir folder(QDir::tempPath() + "/pexil-installer-XXXXXX");
+    ASSERT_TRUE(folder.isValid());
+    if (::geteuid() == 0) {
+        const QString copy = folder.filePath("installer");
+        ASSERT_TRUE(QFile::copy(PEXIL_INSTALLER, copy));
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                              QFile::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), everyone));
+        ASSERT_TRUE(QFile::setPermissions(copy, everyone));
+        process.start("/usr/bin/setpriv",
+                      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", copy});
+    } else {
         process.start(PEXIL_INSTALLER, {});
+    }
     ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished());
