@@ -106,6 +106,19 @@ public:
     bool WritePlatformRecord(const CPlatformRecord::Bytes& record);
     bool WritePlatformRecord(const CPlatformRecord& record);
 
+    // --- Firmware upgrade (the loader's own framing: HDConnectionFirmware.cpp) ---
+    // Enters the firmware mode (command 02) and sends the image in 112 data frames of 128 bytes
+    // between two "Code" marker frames. Every marker and frame must be answered with a reply of
+    // 7 bytes within ReplyTimeout (its content is the loader's business); the first one missing
+    // ends the upload with false, as does an image not of FirmwareImageSize bytes (nothing is
+    // sent then) or a refused command 02 (no frame is sent). With -debug each data frame is
+    // dumped under "Frame Number: " and its number.
+    bool UploadFirmware(const std::vector<uint8_t>& image);
+    // Builds, sends and logs one marker frame and awaits its 7-byte reply; false when none came.
+    bool SendLoaderMarker(const std::string& name);
+    // Sets the frame's last byte to the XOR of all bytes before it.
+    static void SetChecksum(uint8_t* frame, size_t length);
+
     // --- Acquisition ---
     // Starts an acquisition of ms milliseconds (0: unbounded) and returns at once.
     bool Acquire(uint32_t ms);

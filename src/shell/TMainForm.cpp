@@ -6,6 +6,7 @@
 #include "classlib/Messages.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/DBTools.h"
+#include "platform/CKyvPlatformCtrl.h"
 #include "platform/PlatformConnection.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/PexilApplication.h"

@@ -10,6 +10,7 @@
 
 class CKyvBMainCtrl;
 class CKyvFBaseTest;
+class CKyvPlatformCtrl;
 class QAction;
 class QMenu;
 class QPainter;
@@ -169,6 +170,9 @@ public:
     void ResetPlatformItemClick();
     void CalibrateMenuItemClick();
     void RestoreCalibration1Click();
+    void IdentifyMenuItemClick();
+    void DriversItemClick();
+    void UpgradeFirmwareItemClick();
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();
@@ -192,7 +196,10 @@ private:
     void ChooseTest(int kind, QAction* popupEntry);
     void DrawDatabasePanel(QPainter& painter, const QRect& rect);
     void DrawSelectionPanel(QPainter& painter, const QRect& rect);
+    // The one driver installation of the run, created at first use.
+    CKyvPlatformCtrl& GetPlatformCtrl();
 
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<CKyvBMainCtrl> controller_;
+    std::unique_ptr<CKyvPlatformCtrl> platformCtrl_;
 };

@@ -7,15 +7,19 @@
 #include "classlib/Paths.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvPerson.h"
+#include "platform/CKyvPlatformCtrl.h"
+#include "platform/FirmwareUpgrade.h"
 #include "platform/PlatformConnection.h"
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
+#include "platform/windows/TPlatformIdentifyForm.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
@@ -79,6 +83,26 @@ void TMainForm::RestoreCalibration1Click() {
         form.ShowModal();
     }
     InitializePlatform();
+}
+
+void TMainForm::IdentifyMenuItemClick() {
+    ShowPlatformIdentify(this);
+}
+
+CKyvPlatformCtrl& TMainForm::GetPlatformCtrl() {
+    if (!platformCtrl_)
+        platformCtrl_ = std::make_unique<CKyvPlatformCtrl>();
+    return *platformCtrl_;
+}
+
+void TMainForm::DriversItemClick() {
+    InstallDriversCommand(GetPlatformCtrl());
+}
+
+void TMainForm::UpgradeFirmwareItemClick() {
+    const QString file = QFileDialog::getOpenFileName(nullptr);
+    if (!file.isEmpty())
+        UpgradeFirmwareCommand(file.toStdString());
 }
 
 void TMainForm::ChooseTest(int kind, QAction* popupEntry) {

@@ -240,8 +240,6 @@ void TMainForm::MarkNotAvailable() {
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
-        // The device windows: identify, drivers, firmware.
-        IdentifyMenuItem, DriversItem, UpgradeFirmwareItem,
         // The elasticity, fatigue and general data acquisition tests.
         ElasticityTestItem, FatigueTestItem, GeneralDataAquisitionGDA1, Create1, FatigueTest1,
         ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
@@ -259,6 +257,9 @@ void TMainForm::ConnectHandlers() {
     connect(ResetPlatformItem, &QAction::triggered, this, &TMainForm::ResetPlatformItemClick);
     connect(CalibrateMenuItem, &QAction::triggered, this, &TMainForm::CalibrateMenuItemClick);
     connect(RestoreCalibration1, &QAction::triggered, this, &TMainForm::RestoreCalibration1Click);
+    connect(IdentifyMenuItem, &QAction::triggered, this, &TMainForm::IdentifyMenuItemClick);
+    connect(DriversItem, &QAction::triggered, this, &TMainForm::DriversItemClick);
+    connect(UpgradeFirmwareItem, &QAction::triggered, this, &TMainForm::UpgradeFirmwareItemClick);
     for (QAction* item : {CounterMovementItem, CounterMovement1})
         connect(item, &QAction::triggered, this, &TMainForm::CounterMovementItemClick);
     for (QAction* item : {SquatJumpItem, SquatJump1})

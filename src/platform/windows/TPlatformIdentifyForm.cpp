@@ -1,0 +1,203 @@
+#include "platform/windows/TPlatformIdentifyForm.h"
+
+#include "ui_TPlatformIdentifyForm.h"
+
+#include "classlib/DateTime.h"
+#include "classlib/Messages.h"
+#include "platform/PlatformConnection.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A 12 × 12 status mark: a green tick, or a red disc with a white bar.
+QIcon StatusMark(bool clear) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (clear) {
+        painter.setPen(QPen(QColor(20, 140, 40), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(2, 6.5), QPointF(5, 9.5), QPointF(10, 2.5)}));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 30, 30));
+        painter.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(2.5, 5, 7, 2));
+    }
+    return QIcon(pixmap);
+}
+
+QString Hex6(int32_t value) {
+    return QString::number(uint32_t(value) & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
+}
+
+// Fixed notation with 4 decimals of the value taken to 7 significant digits.
+QString Fixed(float value) {
+    return QString::number(QString::number(double(value), 'g', 7).toDouble(), 'f', 4);
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void SetUpList(QTreeWidget* list, const std::vector<int>& rightAligned) {
+    list->header()->setSectionsClickable(false);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(true);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column : rightAligned)
+        list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    list->setProperty("rightAligned",
+                      QVariant::fromValue(QList<int>(rightAligned.begin(), rightAligned.end())));
+}
+
+void FitRows(QTreeWidget* list, int rows) {
+    const int rowHeight =
+        std::max({list->fontMetrics().height(), 14, list->iconSize().height() + 3}) + 1;
+    const int height =
+        list->header()->sizeHint().height() + rows * rowHeight + 2 * list->frameWidth() + 2;
+    list->setFixedHeight(height);
+}
+
+} // namespace
+
+TPlatformIdentifyForm::TPlatformIdentifyForm(QWidget* owner) : QDialog(owner) {
+    Ui::TPlatformIdentifyForm ui;
+    ui.setupUi(this);
+    Label1 = ui.Label1;
+    GeneralInformationListView = ui.GeneralInformationListView;
+    Label5 = ui.Label5;
+    SensorsListView = ui.SensorsListView;
+    Label2 = ui.Label2;
+    DAQListView = ui.DAQListView;
+    Label3 = ui.Label3;
+    StatusListView = ui.StatusListView;
+    OkBitBtn = ui.OkBitBtn;
+    StatusImageList = {StatusMark(false), StatusMark(true)};
+
+    // Dialog border; bold labels; the window centred on the screen by Qt.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    for (QLabel* label : {Label1, Label5, Label2, Label3}) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    SetUpList(GeneralInformationListView, {});
+    SetUpList(DAQListView, {});
+    SetUpList(SensorsListView, {1, 2, 5});
+    SetUpList(StatusListView, {});
+    StatusListView->setIconSize(QSize(12, 12));
+    GeneralInformationListView->setColumnWidth(0, 190);
+    DAQListView->setColumnWidth(0, 190);
+    const int sensorWidths[] = {62, 72, 72, 86, 96};
+    for (int column = 0; column < 5; ++column)
+        SensorsListView->setColumnWidth(column, sensorWidths[column]);
+    const int statusWidths[] = {62, 66, 66, 66, 90};
+    for (int column = 0; column < 5; ++column)
+        StatusListView->setColumnWidth(column, statusWidths[column]);
+    // Each list as high as its most rows: no scrolling, no empty space.
+    FitRows(GeneralInformationListView, 6);
+    FitRows(SensorsListView, CPlatformRecord::SensorEntries);
+    FitRows(DAQListView, 5);
+    FitRows(StatusListView, CPlatformRecord::SensorEntries);
+    connect(OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    // The lists are for reading: the window opens with OK in focus.
+    OkBitBtn->setFocus();
+    adjustSize();
+    setFixedSize(QSize(std::max(width(), 520), sizeHint().height()));
+}
+
+TPlatformIdentifyForm::~TPlatformIdentifyForm() = default;
+
+void TPlatformIdentifyForm::AddRow(QTreeWidget* list, const QStringList& texts) {
+    auto* item = new QTreeWidgetItem(list, texts);
+    for (const int column : list->property("rightAligned").value<QList<int>>())
+        item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TPlatformIdentifyForm::AddStatusRow(const QStringList& texts, int image) {
+    AddRow(StatusListView, texts);
+    QTreeWidgetItem* item = StatusListView->topLevelItem(StatusListView->topLevelItemCount() - 1);
+    item->setIcon(0, StatusImageList.at(size_t(image)));
+    item->setData(0, Qt::UserRole, image);
+}
+
+QStringList TPlatformIdentifyForm::StatusTexts(int channel, const HDAdcStatus& status) {
+    auto bit = [&](int b) { return QString((status.Flags >> b) & 1 ? "1" : "0"); };
+    return {QString::number(channel), bit(3),           bit(2), bit(1),
+            Hex6(status.Offset),      Hex6(status.Gain)};
+}
+
+int TPlatformIdentifyForm::StatusImage(const HDAdcStatus& status) {
+    return (status.Flags & 0x0E) == 0 ? StatusClearImage : StatusFaultImage;
+}
+
+std::unique_ptr<TPlatformIdentifyForm> CreatePlatformIdentifyForm(QWidget* owner) {
+    HDConnectionCtrl& connection = PlatformConnection();
+    if (!connection.ReadDeviceInfo()) {
+        classlib::ShowMessage("Not connected or something, anyway can't read eprom");
+        return nullptr;
+    }
+    if (!connection.Identify()) {
+        classlib::ShowMessage("Failure to Identify Device.\nPlease try to reset the Dozara device "
+                              "and restart the program\n(Set_IDENT failed!)");
+        return nullptr;
+    }
+    // Only the sensor count of the fresh record is used; the record and the status table hold
+    // at most four sensors.
+    CPlatformRecord fresh;
+    const int count = std::clamp<int>(
+        connection.ReadPlatformRecord(fresh) ? fresh.SensorCount : PlatformRecord().SensorCount, 0,
+        CPlatformRecord::SensorEntries);
+
+    auto form = std::make_unique<TPlatformIdentifyForm>(owner);
+    const TFtDevice& device = connection.Data.Device;
+    using Form = TPlatformIdentifyForm;
+    Form::AddRow(form->DAQListView, {"DAQ Description", Text(device.Description.substr(0, 63))});
+    Form::AddRow(form->DAQListView, {"DAQ Serial Number", Text(device.SerialNumber.substr(0, 15))});
+    Form::AddRow(form->DAQListView, {"DAQ Manufacturer", Text(device.Manufacturer.substr(0, 31))});
+    Form::AddRow(form->DAQListView, {"DAQ Soft. version", Text(device.SoftwareVersion)});
+    Form::AddRow(form->DAQListView, {"DAQ Hard. version", Text(device.HardwareVersion)});
+
+    const CPlatformRecord& record = PlatformRecord();
+    Form::AddRow(form->GeneralInformationListView, {"Platform Name", Text(record.NameText())});
+    Form::AddRow(form->GeneralInformationListView, {"Platform Model", Text(record.ModelText())});
+    Form::AddRow(form->GeneralInformationListView,
+                 {"Number of Sensors", QString::number(record.SensorCount)});
+    Form::AddRow(form->GeneralInformationListView,
+                 {"Last Calibrated", Text(classlib::DateTimeToString(record.CalibrationTime))});
+    Form::AddRow(form->GeneralInformationListView,
+                 {"Calibration Weight [gramm]", QString::number(record.CalibrationWeight)});
+    Form::AddRow(form->GeneralInformationListView,
+                 {"Calibrated by", Text(record.CalibratedByText())});
+
+    for (int i = 0; i < count; ++i) {
+        const CPlatformSensor& sensor = record.Sensors[size_t(i)];
+        Form::AddRow(form->SensorsListView,
+                     {QString::number(i), QString::number(sensor.X), QString::number(sensor.Y),
+                      Fixed(sensor.Slope), Fixed(sensor.Intercept), QString::number(sensor.Zero)});
+    }
+
+    if (!connection.ReadAdcStatus()) {
+        classlib::ShowMessage("Set_ADCStatus failed!\nPlease try to reset the Device.");
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i) {
+        const HDAdcStatus status = connection.GetAdcStatus(i).value_or(HDAdcStatus{});
+        form->AddStatusRow(Form::StatusTexts(i, status), Form::StatusImage(status));
+    }
+    return form;
+}
+
+void ShowPlatformIdentify(QWidget* owner) {
+    if (const auto form = CreatePlatformIdentifyForm(owner))
+        form->ShowModal();
+}
