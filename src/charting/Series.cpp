@@ -18,6 +18,13 @@ void Series::SetColour(const QColor& colour) {
     Changed();
 }
 
+void Series::Recolour(const QColor& colour) {
+    colour_ = colour;
+    for (ChartPoint& p : points_)
+        p.colour = colour;
+    Changed();
+}
+
 void Series::SetVisible(bool visible) {
     if (visible == visible_)
         return;

@@ -37,6 +37,8 @@ public:
     // The colour of points added without one.
     QColor Colour() const { return colour_; }
     void SetColour(const QColor& colour);
+    // Sets the colour and gives it to every point the series holds.
+    void Recolour(const QColor& colour);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     ValueAxis GetValueAxis() const { return valueAxis_; }
