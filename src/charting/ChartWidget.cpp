@@ -55,14 +55,14 @@ bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (zoomEnabled_ && mouse->button() == Qt::LeftButton) {
             dragging_ = true;
-            dragStart_ = mapFrom(plot_, mouse->position().toPoint());
+            dragStart_ = plot_->mapTo(this, mouse->position().toPoint());
             return true;
         }
         break;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mapFrom(plot_, mouse->position().toPoint());
+        const QPoint at = plot_->mapTo(this, mouse->position().toPoint());
         if (dragging_) {
             if (!band_)
                 band_ = new QRubberBand(QRubberBand::Rectangle, this);
@@ -78,7 +78,7 @@ bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
             dragging_ = false;
             if (band_)
                 band_->hide();
-            FinishDrag(mapFrom(plot_, mouse->position().toPoint()));
+            FinishDrag(plot_->mapTo(this, mouse->position().toPoint()));
             return true;
         }
         break;
