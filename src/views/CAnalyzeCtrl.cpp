@@ -18,6 +18,10 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     const int kind = test_->Type();
     if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind)
         return;
+    // The copied recordings still name the original test; the analyses read the copy's rate,
+    // weight and person for as long as they live.
+    for (CKyvFTestPerformance* p = test_->FirstPerformance(); p; p = test_->NextPerformance())
+        p->SetTest(test_.get());
     if (!LoadJumpAnalyses() || analyses_.empty())
         return;
     view_ = std::make_unique<TAnalyzeForm>(this);

@@ -101,6 +101,7 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     for (const std::string& title : JumpResultTables::DataTitles(kind_))
         titles << Q(title);
     DataStringGrid->setHorizontalHeaderLabels(titles);
+    FitColumnsToTitles(DataStringGrid);
     if (!Standing())
         for (int c = 14; c < JumpResultTables::DataColumns; ++c)
             DataStringGrid->hideColumn(c);
@@ -121,6 +122,7 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     for (const std::string& title : JumpResultTables::RecruitmentTitles(frInterval))
         rateTitles << Q(title);
     RecruitmentStringGrid->setHorizontalHeaderLabels(rateTitles);
+    FitColumnsToTitles(RecruitmentStringGrid);
     curves_.resize(analyses_.size());
     for (size_t i = 0; i < analyses_.size(); ++i) {
         Analysis& analysis = *analyses_[i];

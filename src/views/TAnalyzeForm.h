@@ -184,6 +184,7 @@ private:
     QWidget* BuildMiddle();
     QWidget* BuildPages();
     void BuildPopupMenu();
+    static void FitColumnsToTitles(QTableWidget* grid);
     void ConnectHandlers();
 
     void FillHeader();

@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace views {
 
 namespace {
@@ -181,7 +183,10 @@ QWidget* TAnalyzeForm::BuildMiddle() {
     legendGrid->addWidget(Swatch(legend, QColor(0, 128, 128)), 1, 0);
     legendGrid->addWidget(new QLabel("Velocity", legend), 1, 1);
     legendGrid->addWidget(Swatch(legend, QColor(128, 128, 128)), 2, 0);
-    legendGrid->addWidget(new QLabel("Vertical Displacement", legend), 2, 1);
+    auto* displacement = new QLabel("Vertical Displacement", legend);
+    displacement->setWordWrap(true);
+    legendGrid->addWidget(displacement, 2, 1);
+    legendGrid->setColumnStretch(1, 1);
     column->addWidget(legend);
     auto* sync = new QGroupBox("Sync Time Shift", axisPanel);
     auto* syncRow = new QHBoxLayout(sync);
@@ -249,6 +254,7 @@ QWidget* TAnalyzeForm::BuildPages() {
     fieldRow(2, ForceFromPercentJump1SpinEdit, ForceToPercentJump1SpinEdit2, "%",
              Jump1RecrutTimePercentEdit, Jump1RecrutChangePercentEdit);
     forceGrid->setRowStretch(3, 1);
+    force->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     recruitLayout->addWidget(force);
     T->addTab(ForceRecrutementTabSheet, "Vudud Recruitement Data");
 
@@ -341,6 +347,20 @@ QWidget* TAnalyzeForm::BuildPages() {
     T->addTab(TabSheet1, "Chart");
     T->setCurrentIndex(0);
     return T;
+}
+
+void TAnalyzeForm::FitColumnsToTitles(QTableWidget* grid) {
+    // A column is at least as wide as the longest word of its title, so no word is cut.
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* title = grid->horizontalHeaderItem(c);
+        if (!title)
+            continue;
+        int widest = 0;
+        for (const QString& word : title->text().split(' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), widest + 12));
+    }
 }
 
 void TAnalyzeForm::BuildPopupMenu() {
