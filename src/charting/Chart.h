@@ -17,9 +17,9 @@
 namespace charting {
 
 // The model of one chart: colours, title, legend, the left, right and bottom axis, the series in
-// drawing order and the zoom the user chose. Views (the chart widget, later report pages) draw it and are told of every
-// change. Created and owned by its view or report; it owns its axes and series. User-interface
-// thread only.
+// drawing order and the zoom the user chose. Views (the chart widget, later report pages) draw it
+// and are told of every change. Created and owned by its view or report; it owns its axes and
+// series. User-interface thread only.
 class Chart {
 public:
     using Observer = std::function<void()>;

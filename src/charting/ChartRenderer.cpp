@@ -56,8 +56,8 @@ QCPRange AutomaticRange(const Chart& chart, bool horizontal, Series::ValueAxis v
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;
-        if (!horizontal && (series->GetValueAxis() != valueAxis ||
-                            series->GetKind() == Series::Kind::FlagLine))
+        if (!horizontal &&
+            (series->GetValueAxis() != valueAxis || series->GetKind() == Series::Kind::FlagLine))
             continue;
         for (const ChartPoint& p : series->Points())
             range.Add(horizontal ? p.x : p.y);
@@ -100,8 +100,8 @@ void RenderAxes(const Chart& chart, QCustomPlot& plot) {
         bottom = QCPRange(zoom.left, zoom.right);
         const double lowShare = (zoom.bottom - left.lower) / left.size();
         const double highShare = (zoom.top - left.lower) / left.size();
-        right = QCPRange(right.lower + lowShare * right.size(),
-                         right.lower + highShare * right.size());
+        right =
+            QCPRange(right.lower + lowShare * right.size(), right.lower + highShare * right.size());
         left = QCPRange(zoom.bottom, zoom.top);
     }
     RenderAxis(chart.BottomAxis(), *plot.xAxis, bottom);
@@ -182,8 +182,8 @@ void RenderArea(const AreaSeries& series, QCustomPlot& plot) {
     base->setPen(QPen(Qt::NoPen));
     base->removeFromLegend();
     const std::vector<const ChartPoint*> kept =
-        Envelope(points.data(), points.size(), plot.xAxis->range().lower,
-                 plot.xAxis->range().upper, EnvelopeColumns(plot));
+        Envelope(points.data(), points.size(), plot.xAxis->range().lower, plot.xAxis->range().upper,
+                 EnvelopeColumns(plot));
     QVector<double> xs, ys;
     xs.reserve(int(kept.size()));
     ys.reserve(int(kept.size()));

@@ -36,8 +36,7 @@ CAnalyzeCtrl::~CAnalyzeCtrl() {
 
 bool CAnalyzeCtrl::LoadJumpAnalyses() {
     try {
-        for (CKyvFTestPerformance* p = test_->FirstPerformance(); p;
-             p = test_->NextPerformance()) {
+        for (CKyvFTestPerformance* p = test_->FirstPerformance(); p; p = test_->NextPerformance()) {
             switch (test_->Type()) {
             case CounterMovementKind:
                 analyses_.push_back(std::make_unique<CMAnalysis>(p));
@@ -54,8 +53,7 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
             }
         }
     } catch (...) {
-        classlib::ShowError("Can't read from database...\nTest data is not valid",
-                            "Analyze error");
+        classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
         return false;
     }
     return true;

@@ -11,8 +11,8 @@ namespace views {
 
 namespace {
 
-std::optional<CBaseWithFormCtrl::FileChoice>
-DialogChoice(const std::string& title, const std::vector<std::string>& types) {
+std::optional<CBaseWithFormCtrl::FileChoice> DialogChoice(const std::string& title,
+                                                          const std::vector<std::string>& types) {
     QFileDialog dialog(nullptr, QString::fromStdString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

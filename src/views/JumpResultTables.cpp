@@ -20,8 +20,7 @@ std::string RatioText(double value, int decimals) {
 } // namespace
 
 JumpResultTables::JumpResultTables(int kind, int jumps)
-    : kind_(kind),
-      data_(size_t(jumps + 1), std::vector<std::string>(DataColumns)),
+    : kind_(kind), data_(size_t(jumps + 1), std::vector<std::string>(DataColumns)),
       recruitment_(size_t(jumps + 1), std::vector<std::string>(RecruitmentColumns)) {}
 
 void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baseline,
@@ -48,9 +47,17 @@ void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baselin
                 rates[size_t(c)] = NA;
         return;
     }
-    const double values[] = {r.HeightByTakeoffVelocity, r.HeightByFlightTime, r.TakeoffVelocity,
-                             r.MaxPower,  r.MaxImpulse, r.MaxForce,   r.RelativeMaxForce,
-                             r.StartingStrength, r.FlightTime, r.MeanForce, r.MeanPower};
+    const double values[] = {r.HeightByTakeoffVelocity,
+                             r.HeightByFlightTime,
+                             r.TakeoffVelocity,
+                             r.MaxPower,
+                             r.MaxImpulse,
+                             r.MaxForce,
+                             r.RelativeMaxForce,
+                             r.StartingStrength,
+                             r.FlightTime,
+                             r.MeanForce,
+                             r.MeanPower};
     for (int c = 1; c <= 11; ++c)
         cells[size_t(c)] = Fixed(values[c - 1], 2);
     if (!standing) {
@@ -63,13 +70,11 @@ void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baselin
     cells[13] = RatioText(flightByContraction, 3);
     cells[14] = RatioText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
     cells[15] = baseline == 0 ? NA : RatioText(flightByContraction / baseline * 100, 3);
-    const int times[] = {analysis.GetTimeBetweenPercents(0, 30),
-                         analysis.GetTimeBetweenPercents(30, 60),
-                         analysis.GetTimeBetweenPercents(60, 90),
-                         analysis.GetRateBetweenPercents(0, 30),
-                         analysis.GetRateBetweenPercents(30, 60),
-                         analysis.GetRateBetweenPercents(60, 90),
-                         analysis.GetMaxRateOfForce(frIntervalMs)};
+    const int times[] = {
+        analysis.GetTimeBetweenPercents(0, 30),  analysis.GetTimeBetweenPercents(30, 60),
+        analysis.GetTimeBetweenPercents(60, 90), analysis.GetRateBetweenPercents(0, 30),
+        analysis.GetRateBetweenPercents(30, 60), analysis.GetRateBetweenPercents(60, 90),
+        analysis.GetMaxRateOfForce(frIntervalMs)};
     for (int c = 1; c < RecruitmentColumns; ++c)
         rates[size_t(c)] = classlib::IntToStr(times[c - 1]);
 }

@@ -69,8 +69,8 @@ HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits) {
     if (siUnits) {
         h.testWeight = Fixed(testKg, 2) + " kg";
     } else {
-        h.testWeight =
-            PoundsText(static_cast<long long>(std::trunc(test.PersonWeight() * 1000 * KgPerNewton)));
+        h.testWeight = PoundsText(
+            static_cast<long long>(std::trunc(test.PersonWeight() * 1000 * KgPerNewton)));
     }
     if (!person)
         return h;
@@ -101,8 +101,7 @@ AxisSetting AxisFor(int mode) {
     }
 }
 
-CurveScale ScaleFor(int leftMode, int rightMode, Curve curve, bool ticked,
-                    const TestResults& r) {
+CurveScale ScaleFor(int leftMode, int rightMode, Curve curve, bool ticked, const TestResults& r) {
     CurveScale s;
     if (!ticked || curve == leftMode || curve == rightMode)
         return s;
@@ -119,7 +118,8 @@ CurveScale ScaleFor(int leftMode, int rightMode, Curve curve, bool ticked,
         break;
     case VelocityCurve:
         if (curve == ForceCurve)
-            s = {peakForce == 0 ? 0.002f : float(4 / peakForce), -int(std::trunc(f0 * 15 / 4500.0))};
+            s = {peakForce == 0 ? 0.002f : float(4 / peakForce),
+                 -int(std::trunc(f0 * 15 / 4500.0))};
         else
             s = {peakDisplacement == 0 ? 0.1f : float(4 / peakDisplacement * 0.01), 0};
         break;

@@ -30,10 +30,10 @@ struct HeaderTexts {
     std::string groupName;
     std::string dateOfBirth;
     std::string sex;
-    std::string height;       // "180 cm" or "5' 11\""
-    std::string weight;       // person's weight: "75 kg" or "165 lbs"
-    std::string testWeight;   // the test's body weight: "75.43 kg" or "166 lbs"
-    std::string dropHeight;   // whole mm, number only
+    std::string height;            // "180 cm" or "5' 11\""
+    std::string weight;            // person's weight: "75 kg" or "165 lbs"
+    std::string testWeight;        // the test's body weight: "75.43 kg" or "166 lbs"
+    std::string dropHeight;        // whole mm, number only
     std::vector<std::string> info; // the test's information, one entry a line
 };
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits);

@@ -88,10 +88,9 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
         DropLabel->hide();
         DropHeightLabel->hide();
     } else {
-        for (QWidget* control : {static_cast<QWidget*>(VelocityCheckBox),
-                                 static_cast<QWidget*>(VerticalDCheckBox),
-                                 static_cast<QWidget*>(LeftAxisBox),
-                                 static_cast<QWidget*>(RightAxisBox)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(VelocityCheckBox), static_cast<QWidget*>(VerticalDCheckBox),
+              static_cast<QWidget*>(LeftAxisBox), static_cast<QWidget*>(RightAxisBox)})
             control->setEnabled(false);
         T->removeTab(T->indexOf(ForceRecrutementTabSheet));
         ForceRecrutementTabSheet->hide();
@@ -138,7 +137,8 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
         analysis.SetLineSeries2(curves.handles[VelocityCurve]);
         analysis.SetLineSeries3(curves.handles[DisplacementCurve]);
         analysis.SetSeriesVisible(true);
-        QAction* item = ShowItem->addAction(Q("Jump " + classlib::IntToStr(static_cast<long long>(i + 1))));
+        QAction* item =
+            ShowItem->addAction(Q("Jump " + classlib::IntToStr(static_cast<long long>(i + 1))));
         item->setCheckable(true);
         item->setChecked(true);
         item->setData(int(i));
@@ -180,8 +180,7 @@ void TAnalyzeForm::ConnectHandlers() {
     connect(TestChart, &charting::ChartWidget::MouseMoved, this, &TAnalyzeForm::ShowValuesAt);
     connect(Jump1SyncCSpinEdit, &QSpinBox::valueChanged, this,
             &TAnalyzeForm::Jump1SyncCSpinEditChange);
-    connect(JumpComboBox, &QComboBox::currentIndexChanged, this,
-            &TAnalyzeForm::JumpComboBoxChange);
+    connect(JumpComboBox, &QComboBox::currentIndexChanged, this, &TAnalyzeForm::JumpComboBoxChange);
     connect(ForceFromNJump1SpinEdit, &QSpinBox::valueChanged, this,
             &TAnalyzeForm::ForceFromNJump1SpinEditChange);
     connect(ForceToNJump1SpinEdit, &QSpinBox::valueChanged, this,
@@ -207,9 +206,8 @@ void TAnalyzeForm::ConnectHandlers() {
     });
     connect(AlignButton, &QPushButton::clicked, this, &TAnalyzeForm::AlignButtonClick);
     connect(UnArrangeButton, &QPushButton::clicked, this, &TAnalyzeForm::UnArrangeButtonClick);
-    connect(AlignLines1, &QAction::triggered, this, [this](bool checked) {
-        checked ? AlignButtonClick() : UnArrangeButtonClick();
-    });
+    connect(AlignLines1, &QAction::triggered, this,
+            [this](bool checked) { checked ? AlignButtonClick() : UnArrangeButtonClick(); });
     connect(Force1, &QAction::triggered, this, [this] { PopupCurveClick(Force1, ForceCheckBox); });
     connect(Velocity1, &QAction::triggered, this,
             [this] { PopupCurveClick(Velocity1, VelocityCheckBox); });
@@ -221,9 +219,8 @@ void TAnalyzeForm::ConnectHandlers() {
         connect(left[i], &QAction::triggered, this,
                 [this, left, i] { PopupAxisClick(left[i], left, LeftAxisRadioGroup, int(i)); });
     for (size_t i = 0; i < right.size(); ++i)
-        connect(right[i], &QAction::triggered, this, [this, right, i] {
-            PopupAxisClick(right[i], right, RightAxisRadioGroup, int(i));
-        });
+        connect(right[i], &QAction::triggered, this,
+                [this, right, i] { PopupAxisClick(right[i], right, RightAxisRadioGroup, int(i)); });
     connect(AllReadings1, &QAction::triggered, this, [this] { AllReadings1Click(); });
 }
 
@@ -585,9 +582,8 @@ void TAnalyzeForm::ShowValuesAt(const QPoint& position) {
     ValuesLabel->setText(Q(ReadoutText(LeftAxisRadioGroup->checkedId(), values.x, values.left)));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
-    const int left = position.x() + width + 15 < TestChart->width()
-                         ? position.x() + 15
-                         : TestChart->width() - width;
+    const int left = position.x() + width + 15 < TestChart->width() ? position.x() + 15
+                                                                    : TestChart->width() - width;
     ValuesLabel->move(left, position.y() + 10);
     ValuesLabel->show();
     ValuesLabel->raise();

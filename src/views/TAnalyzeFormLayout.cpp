@@ -146,7 +146,8 @@ QWidget* TAnalyzeForm::BuildHeader() {
     grid->addWidget(DropLabel, 2, 6, Qt::AlignRight);
     DropHeightLabel = ValueLabel(HeaderPanel);
     grid->addWidget(DropHeightLabel, 2, 7);
-    grid->addWidget(new QLabel("Additional Info:", HeaderPanel), 0, 8, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(new QLabel("Additional Info:", HeaderPanel), 0, 8,
+                    Qt::AlignRight | Qt::AlignTop);
     Memo1 = new QPlainTextEdit(HeaderPanel);
     Memo1->setReadOnly(true);
     grid->addWidget(Memo1, 0, 9, 3, 1);
@@ -211,8 +212,9 @@ QWidget* TAnalyzeForm::BuildPages() {
     TestGraphTabSheet = new QWidget(T);
     auto* dataLayout = new QVBoxLayout(TestGraphTabSheet);
     dataLayout->setContentsMargins(2, 2, 2, 2);
-    DataStringGrid = Grid(TestGraphTabSheet,
-                          {90, 89, 77, 55, 55, 55, 57, 69, 55, 47, 55, 55, 63, 87, 127, 112}, false);
+    DataStringGrid =
+        Grid(TestGraphTabSheet, {90, 89, 77, 55, 55, 55, 57, 69, 55, 47, 55, 55, 63, 87, 127, 112},
+             false);
     DataStringGrid->horizontalHeader()->setMinimumHeight(58);
     dataLayout->addWidget(DataStringGrid);
     T->addTab(TestGraphTabSheet, "Analyzed Data");
@@ -220,8 +222,7 @@ QWidget* TAnalyzeForm::BuildPages() {
     ForceRecrutementTabSheet = new QWidget(T);
     auto* recruitLayout = new QHBoxLayout(ForceRecrutementTabSheet);
     recruitLayout->setContentsMargins(2, 2, 2, 2);
-    RecruitmentStringGrid =
-        Grid(ForceRecrutementTabSheet, {48, 53, 57, 61, 55, 57, 59, 59}, true);
+    RecruitmentStringGrid = Grid(ForceRecrutementTabSheet, {48, 53, 57, 61, 55, 57, 59, 59}, true);
     recruitLayout->addWidget(RecruitmentStringGrid, 1);
     MaxFRLabel = new QLabel("Max (N/s)", ForceRecrutementTabSheet);
     MaxFRLabel->hide(); // its text titles the last column

@@ -49,10 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileTypeTest,
                                          FileTypeCase{false, 2, {"Normal", ".txt"}}));
 
 TEST(ExportFileTypesTest, TheOfferedTypes) {
-    EXPECT_EQ(ExportFileTypes(true),
-              (std::vector<std::string>{"Excel files, normal style (*.xls)",
-                                        "Excel files, SPSS style (*.xls)",
-                                        "Txt files, normal style (*.txt)"}));
+    EXPECT_EQ(ExportFileTypes(true), (std::vector<std::string>{"Excel files, normal style (*.xls)",
+                                                               "Excel files, SPSS style (*.xls)",
+                                                               "Txt files, normal style (*.txt)"}));
     EXPECT_EQ(ExportFileTypes(false),
               (std::vector<std::string>{"Excel files, normal style (*.xls)",
                                         "Txt files, normal style (*.txt)"}));
@@ -118,7 +117,7 @@ TEST_F(ControllerExportTest, SpssTypeWithABareNameWritesTheSpssLayoutIntoAnXlsFi
     EXPECT_EQ(ReadFile(dir.Path() / "out.xls"), crlf);
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].text, "Test data has been exported successfully to "
-                                            "external file. Data is also copied to clipboard.");
+                                           "external file. Data is also copied to clipboard.");
     EXPECT_EQ(Responder().Shown()[0].caption, "Test Analysis");
 }
 

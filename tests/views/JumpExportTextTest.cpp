@@ -169,9 +169,9 @@ TEST_F(AllDataTest, HeaderLinesTitlesAndOneLinePerSampleOnTheClipboard) {
     for (int k : {0, 1500, Samples - 1}) {
         std::string expected;
         for (const auto& jump : jumps)
-            expected += classlib::FloatToStrF(jump.Data()[size_t(k)], classlib::FloatFormat::Fixed,
-                                              10, 2) +
-                        "\t";
+            expected +=
+                classlib::FloatToStrF(jump.Data()[size_t(k)], classlib::FloatFormat::Fixed, 10, 2) +
+                "\t";
         EXPECT_EQ(lines[size_t(8 + k)], expected) << k;
     }
     EXPECT_EQ(text.back(), '\n');

@@ -51,10 +51,18 @@ TEST_F(ResultTablesTest, CounterMovementCellsComeFromEachJumpsResults) {
         const TestResults& r = analyses[size_t(row - 1)]->Results();
         EXPECT_EQ(t.Data(0, row), "Jump " + std::to_string(row));
         EXPECT_EQ(t.Recruitment(0, row), "Jump " + std::to_string(row));
-        const double values[] = {r.HeightByTakeoffVelocity, r.HeightByFlightTime,
-                                 r.TakeoffVelocity, r.MaxPower, r.MaxImpulse, r.MaxForce,
-                                 r.RelativeMaxForce, r.StartingStrength, r.FlightTime,
-                                 r.MeanForce, r.MeanPower, r.ContractionTime};
+        const double values[] = {r.HeightByTakeoffVelocity,
+                                 r.HeightByFlightTime,
+                                 r.TakeoffVelocity,
+                                 r.MaxPower,
+                                 r.MaxImpulse,
+                                 r.MaxForce,
+                                 r.RelativeMaxForce,
+                                 r.StartingStrength,
+                                 r.FlightTime,
+                                 r.MeanForce,
+                                 r.MeanPower,
+                                 r.ContractionTime};
         for (int c = 1; c <= 12; ++c)
             EXPECT_EQ(t.Data(c, row), F(values[c - 1])) << c;
         EXPECT_EQ(t.Data(13, row), F(r.FlightTime / r.ContractionTime, 3));

@@ -24,7 +24,7 @@ TEST_F(HeaderTextsTest, SIUnits) {
     EXPECT_EQ(h.dateOfBirth, "4/12/99");
     EXPECT_EQ(h.sex, "F");
     EXPECT_EQ(h.height, "172 cm");
-    EXPECT_EQ(h.weight, "75 kg"); // 75400 g, whole kg truncated
+    EXPECT_EQ(h.weight, "75 kg");        // 75400 g, whole kg truncated
     EXPECT_EQ(h.testWeight, "75.03 kg"); // 736 N x 0.10193679918450560
     EXPECT_EQ(h.info, (std::vector<std::string>{"After warm-up", "Dry floor"}));
 }
@@ -32,15 +32,15 @@ TEST_F(HeaderTextsTest, SIUnits) {
 TEST_F(HeaderTextsTest, USUnits) {
     auto test = CounterMovementTest({2.4});
     const HeaderTexts h = MakeHeaderTexts(*test, false);
-    EXPECT_EQ(h.height, "5' 8\"");    // 172 cm = 67.7 in
-    EXPECT_EQ(h.weight, "166 lbs");   // 75400 / 454 = 166.08
+    EXPECT_EQ(h.height, "5' 8\"");      // 172 cm = 67.7 in
+    EXPECT_EQ(h.weight, "166 lbs");     // 75400 / 454 = 166.08
     EXPECT_EQ(h.testWeight, "165 lbs"); // trunc(736 x 101.9368) = 75025 g, / 454 = 165.25
 }
 
 TEST_F(HeaderTextsTest, PoundsRoundHalfUp) {
-    EXPECT_EQ(PoundsText(227), "1 lbs");  // 0.5
+    EXPECT_EQ(PoundsText(227), "1 lbs"); // 0.5
     EXPECT_EQ(PoundsText(226), "0 lbs");
-    EXPECT_EQ(PoundsText(681), "2 lbs");  // 1.5
+    EXPECT_EQ(PoundsText(681), "2 lbs"); // 1.5
 }
 
 TEST_F(HeaderTextsTest, KindsAndTitles) {

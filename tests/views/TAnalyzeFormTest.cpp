@@ -15,10 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -171,8 +171,7 @@ TEST_F(AnalyzeFormTest, AlignLinesThenResetLines) {
     for (int jump = 0; jump < 2; ++jump) {
         const TestResults& r = Jump(jump).Results();
         EXPECT_EQ(Jump(jump).SyncOffset(), -int(double(r.AutoStartFlag) / Rate * 1000));
-        EXPECT_NEAR(view->CurveSeries(jump, ForceCurve)->Points()[size_t(r.AutoStartFlag)].x, 0,
-                    1);
+        EXPECT_NEAR(view->CurveSeries(jump, ForceCurve)->Points()[size_t(r.AutoStartFlag)].x, 0, 1);
     }
     EXPECT_EQ(view->Jump1SyncCSpinEdit->value(), Jump(0).SyncOffset());
     EXPECT_NEAR(view->FlagSeries()->Points()[0].x, 0, 1); // the flags follow the shift
@@ -238,8 +237,7 @@ TEST_F(AnalyzeFormTest, SelectingAnotherJumpMovesColoursFlagsAndReadouts) {
     EXPECT_EQ(view->JHEdit->text().toStdString(), Fixed(r.HeightByTakeoffVelocity, 2));
     EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), int(r.MaxForce));
     EXPECT_DOUBLE_EQ(view->FlagSeries()->Points()[0].x, view->Start1CSpinEdit->value() + 120);
-    EXPECT_EQ(view->TestChart->Model().AllSeries().back().get(),
-              view->CurveSeries(1, ForceCurve));
+    EXPECT_EQ(view->TestChart->Model().AllSeries().back().get(), view->CurveSeries(1, ForceCurve));
 }
 
 TEST_F(AnalyzeFormTest, ShowJumpItemsHideAndShowAJumpsCurves) {
