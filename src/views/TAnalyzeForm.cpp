@@ -228,6 +228,11 @@ void TAnalyzeForm::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
 }
 
+void TAnalyzeForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    HeaderPanel->setFocus();
+}
+
 void TAnalyzeForm::FillHeader() {
     header_ = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
     PersonTestedLabel->setText(Q(header_.personTested));

@@ -172,6 +172,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Shown, the header panel takes the focus (the browser highlights it).
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct JumpCurves {

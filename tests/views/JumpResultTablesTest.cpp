@@ -133,6 +133,16 @@ TEST_F(ResultTablesTest, WithoutBaselineColumn15IsNAInEveryRow) {
     EXPECT_NE(t.Data(14, 0), "NA");
 }
 
+TEST_F(ResultTablesTest, RatiosOverAZeroContractionTimeHaveNoValue) {
+    auto test = CounterMovementTest({2.4});
+    Analyse(*test);
+    analyses[0]->Results().ContractionTime = 0;
+    const JumpResultTables t = Fill(0);
+    EXPECT_EQ(t.Data(12, 1), "0.00");
+    for (int c = 13; c <= 15; ++c)
+        EXPECT_EQ(t.Data(c, 1), "NA") << c; // not "INF"
+}
+
 TEST_F(ResultTablesTest, DropTestFillsColumns12And13AndLeaves14And15Empty) {
     auto test = DropTest({2.2, 2.0});
     Analyse(*test);
