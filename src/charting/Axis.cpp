@@ -36,6 +36,13 @@ void Axis::SetAxisLineVisible(bool visible) {
     Changed();
 }
 
+void Axis::SetVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    Changed();
+}
+
 void Axis::Changed() const {
     if (changed_)
         changed_();

@@ -20,6 +20,9 @@ public:
     void SetTitle(const std::string& title);
     bool AxisLineVisible() const { return axisLineVisible_; }
     void SetAxisLineVisible(bool visible);
+    // Whether the axis is drawn at all (the right axis starts hidden).
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
 
     // The chart's notice of changes.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -32,6 +35,7 @@ private:
     double maximum_ = 0;
     std::string title_;
     bool axisLineVisible_ = true;
+    bool visible_ = true;
     std::function<void()> changed_;
 };
 

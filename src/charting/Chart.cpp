@@ -7,6 +7,8 @@ namespace charting {
 Chart::Chart() {
     left_.SetChangeHandler([this] { Changed(); });
     bottom_.SetChangeHandler([this] { Changed(); });
+    right_.SetVisible(false);
+    right_.SetChangeHandler([this] { Changed(); });
 }
 
 void Chart::SetBackColor(const QColor& colour) {
@@ -59,6 +61,48 @@ LineSeries* Chart::AddLineSeries() {
 
 BarSeries* Chart::AddBarSeries() {
     return Add<BarSeries>();
+}
+
+AreaSeries* Chart::AddAreaSeries() {
+    return Add<AreaSeries>();
+}
+
+FlagLineSeries* Chart::AddFlagLineSeries() {
+    return Add<FlagLineSeries>();
+}
+
+void Chart::BringToFront(const Series* series) {
+    const auto found = std::find_if(series_.begin(), series_.end(),
+                                    [series](const auto& s) { return s.get() == series; });
+    if (found == series_.end() || found + 1 == series_.end())
+        return;
+    std::rotate(found, found + 1, series_.end());
+    Changed();
+}
+
+void Chart::Zoom(ZoomWindow window) {
+    if (window.left > window.right)
+        std::swap(window.left, window.right);
+    if (window.bottom > window.top)
+        std::swap(window.bottom, window.top);
+    if (window.left == window.right || window.bottom == window.top)
+        return;
+    zooms_.push_back(window);
+    Changed();
+}
+
+void Chart::UndoZoom() {
+    if (zooms_.empty())
+        return;
+    zooms_.pop_back();
+    Changed();
+}
+
+void Chart::ResetZoom() {
+    if (zooms_.empty())
+        return;
+    zooms_.clear();
+    Changed();
 }
 
 int Chart::AddObserver(Observer observer) {

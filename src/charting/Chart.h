@@ -1,7 +1,9 @@
 #pragma once
 
+#include "charting/AreaSeries.h"
 #include "charting/Axis.h"
 #include "charting/BarSeries.h"
+#include "charting/FlagLineSeries.h"
 #include "charting/LineSeries.h"
 #include "charting/Series.h"
 
@@ -14,10 +16,10 @@
 
 namespace charting {
 
-// The model of one chart: colours, title, legend, the left and bottom axis and the series in
-// drawing order. Views (the chart widget, later report pages) draw it and are told of every
-// change. Created and owned by its view or report; it owns its axes and series. User-interface
-// thread only.
+// The model of one chart: colours, title, legend, the left, right and bottom axis, the series in
+// drawing order and the zoom the user chose. Views (the chart widget, later report pages) draw it
+// and are told of every change. Created and owned by its view or report; it owns its axes and
+// series. User-interface thread only.
 class Chart {
 public:
     using Observer = std::function<void()>;
@@ -43,10 +45,30 @@ public:
     const Axis& LeftAxis() const { return left_; }
     Axis& BottomAxis() { return bottom_; }
     const Axis& BottomAxis() const { return bottom_; }
+    // A second value axis on the right, hidden until shown; series choose theirs.
+    Axis& RightAxis() { return right_; }
+    const Axis& RightAxis() const { return right_; }
+
+    // A zoomed window in values of the bottom and the left axis; the right axis shows the same
+    // share of its own range. Zooms nest: UndoZoom returns to the one before, ResetZoom to none.
+    struct ZoomWindow {
+        double left = 0, right = 0, bottom = 0, top = 0;
+        bool operator==(const ZoomWindow&) const = default;
+    };
+    // An empty window (no width or no height) is ignored.
+    void Zoom(ZoomWindow window);
+    void UndoZoom();
+    void ResetZoom();
+    bool Zoomed() const { return !zooms_.empty(); }
+    const ZoomWindow& CurrentZoom() const { return zooms_.back(); }
 
     // New series, drawn after those added before; the chart keeps them until it is destroyed.
     LineSeries* AddLineSeries();
     BarSeries* AddBarSeries();
+    AreaSeries* AddAreaSeries();
+    FlagLineSeries* AddFlagLineSeries();
+    // Moves the series to the end of the drawing order, so it is drawn over all others.
+    void BringToFront(const Series* series);
     const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }
 
     // Observers are called after every change of the chart, its axes or its series. The id
@@ -65,6 +87,8 @@ private:
     bool legendVisible_ = true;
     Axis left_;
     Axis bottom_;
+    Axis right_;
+    std::vector<ZoomWindow> zooms_;
     std::vector<std::unique_ptr<Series>> series_;
     std::vector<std::pair<int, Observer>> observers_;
     int nextObserver_ = 1;

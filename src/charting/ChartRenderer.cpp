@@ -1,6 +1,7 @@
 #include "charting/ChartRenderer.h"
 
 #include "charting/Chart.h"
+#include "charting/Envelope.h"
 #include "classlib/NumberText.h"
 
 #include <qcustomplot.h>
@@ -47,11 +48,16 @@ struct Range {
     bool Empty() const { return lower > upper; }
 };
 
-// The range of the visible points along one axis; bars also reach their origin.
-QCPRange AutomaticRange(const Chart& chart, bool horizontal) {
+// The range of the visible points along the bottom axis, or along one value axis for the
+// series drawn against it; bars also reach their origin, areas their base line. Flag lines
+// span the whole height and so count along the bottom axis only.
+QCPRange AutomaticRange(const Chart& chart, bool horizontal, Series::ValueAxis valueAxis) {
     Range range;
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
+            continue;
+        if (!horizontal &&
+            (series->GetValueAxis() != valueAxis || series->GetKind() == Series::Kind::FlagLine))
             continue;
         for (const ChartPoint& p : series->Points())
             range.Add(horizontal ? p.x : p.y);
@@ -59,6 +65,8 @@ QCPRange AutomaticRange(const Chart& chart, bool horizontal) {
             const auto& bars = static_cast<const BarSeries&>(*series);
             range.Add(bars.UseOrigin() ? bars.Origin() : 0.0);
         }
+        if (!horizontal && series->GetKind() == Series::Kind::Area && series->Count() > 0)
+            range.Add(static_cast<const AreaSeries&>(*series).BaseLine());
     }
     if (range.Empty())
         return QCPRange(0, 1);
@@ -67,19 +75,55 @@ QCPRange AutomaticRange(const Chart& chart, bool horizontal) {
     return QCPRange(range.lower, range.upper);
 }
 
-void RenderAxis(const Chart& chart, const Axis& axis, QCPAxis& target, bool horizontal) {
+QCPRange FullRange(const Chart& chart, const Axis& axis, bool horizontal,
+                   Series::ValueAxis valueAxis) {
+    if (axis.Automatic())
+        return AutomaticRange(chart, horizontal, valueAxis);
+    return QCPRange(axis.Minimum(), axis.Maximum());
+}
+
+void RenderAxis(const Axis& axis, QCPAxis& target, const QCPRange& range) {
+    target.setVisible(axis.Visible());
     target.setLabel(ToQString(axis.Title()));
     target.setBasePen(axis.AxisLineVisible() ? QPen(Qt::black) : QPen(Qt::NoPen));
-    if (axis.Automatic())
-        target.setRange(AutomaticRange(chart, horizontal));
-    else
-        target.setRange(axis.Minimum(), axis.Maximum());
+    target.setRange(range);
+}
+
+// The bottom, left and right axes' ranges, with the zoom the user chose.
+void RenderAxes(const Chart& chart, QCustomPlot& plot) {
+    using VA = Series::ValueAxis;
+    QCPRange bottom = FullRange(chart, chart.BottomAxis(), true, VA::Left);
+    QCPRange left = FullRange(chart, chart.LeftAxis(), false, VA::Left);
+    QCPRange right = FullRange(chart, chart.RightAxis(), false, VA::Right);
+    if (chart.Zoomed()) {
+        const Chart::ZoomWindow& zoom = chart.CurrentZoom();
+        bottom = QCPRange(zoom.left, zoom.right);
+        const double lowShare = (zoom.bottom - left.lower) / left.size();
+        const double highShare = (zoom.top - left.lower) / left.size();
+        right =
+            QCPRange(right.lower + lowShare * right.size(), right.lower + highShare * right.size());
+        left = QCPRange(zoom.bottom, zoom.top);
+    }
+    RenderAxis(chart.BottomAxis(), *plot.xAxis, bottom);
+    RenderAxis(chart.LeftAxis(), *plot.yAxis, left);
+    RenderAxis(chart.RightAxis(), *plot.yAxis2, right);
+    plot.yAxis2->setTickLabels(chart.RightAxis().Visible());
+}
+
+QCPAxis* ValueAxisOf(const Series& series, QCustomPlot& plot) {
+    return series.GetValueAxis() == Series::ValueAxis::Right ? plot.yAxis2 : plot.yAxis;
+}
+
+// The pixel columns a curve is reduced to: the plot's width, or a screen's when it has none.
+int EnvelopeColumns(const QCustomPlot& plot) {
+    return std::max(plot.width(), 1000);
 }
 
 void AddMarks(const Series& series, QCustomPlot& plot) {
     for (const ChartPoint& p : series.Points()) {
         auto* mark = new QCPItemText(&plot);
         mark->setClipToAxisRect(false);
+        mark->position->setAxes(plot.xAxis, ValueAxisOf(series, plot));
         mark->position->setCoords(p.x, p.y);
         mark->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         mark->setText(p.label.empty() ? ToQString(classlib::FloatToStr(p.y)) : ToQString(p.label));
@@ -91,6 +135,9 @@ void AddMarks(const Series& series, QCustomPlot& plot) {
 
 void RenderLine(const LineSeries& series, QCustomPlot& plot) {
     const auto& points = series.Points();
+    QCPAxis* valueAxis = ValueAxisOf(series, plot);
+    const QCPRange bottom = plot.xAxis->range();
+    const int columns = series.EnvelopeDrawn() ? EnvelopeColumns(plot) : 0;
     bool first = true;
     size_t start = 0;
     while (start < points.size()) {
@@ -100,16 +147,18 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
         while (end < points.size() && points[end].colour == points[start].colour)
             ++end;
         const size_t from = start == 0 ? 0 : start - 1;
+        const std::vector<const ChartPoint*> kept =
+            Envelope(points.data() + from, end - from, bottom.lower, bottom.upper, columns);
         QVector<double> xs, ys;
-        xs.reserve(int(end - from));
-        ys.reserve(int(end - from));
-        for (size_t i = from; i < end; ++i) {
-            xs.push_back(points[i].x);
-            ys.push_back(points[i].y);
+        xs.reserve(int(kept.size()));
+        ys.reserve(int(kept.size()));
+        for (const ChartPoint* p : kept) {
+            xs.push_back(p->x);
+            ys.push_back(p->y);
         }
-        QCPGraph* graph = plot.addGraph();
-        graph->setData(xs, ys);
-        graph->setPen(QPen(points[start].colour, 1));
+        QCPGraph* graph = plot.addGraph(plot.xAxis, valueAxis);
+        graph->setData(xs, ys, std::is_sorted(xs.begin(), xs.end()));
+        graph->setPen(QPen(points[start].colour, series.PenWidth()));
         graph->setScatterStyle(series.PointerVisible()
                                    ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
                                    : QCPScatterStyle(QCPScatterStyle::ssNone));
@@ -118,6 +167,51 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
             graph->removeFromLegend();
         first = false;
         start = end;
+    }
+}
+
+// The curve filled down (or up) to the base line: a graph filled towards a flat graph.
+void RenderArea(const AreaSeries& series, QCustomPlot& plot) {
+    const auto& points = series.Points();
+    if (points.empty())
+        return;
+    QCPAxis* valueAxis = ValueAxisOf(series, plot);
+    QCPGraph* base = plot.addGraph(plot.xAxis, valueAxis);
+    base->setData(QVector<double>{points.front().x, points.back().x},
+                  QVector<double>{series.BaseLine(), series.BaseLine()}, true);
+    base->setPen(QPen(Qt::NoPen));
+    base->removeFromLegend();
+    const std::vector<const ChartPoint*> kept =
+        Envelope(points.data(), points.size(), plot.xAxis->range().lower, plot.xAxis->range().upper,
+                 EnvelopeColumns(plot));
+    QVector<double> xs, ys;
+    xs.reserve(int(kept.size()));
+    ys.reserve(int(kept.size()));
+    for (const ChartPoint* p : kept) {
+        xs.push_back(p->x);
+        ys.push_back(p->y);
+    }
+    QCPGraph* area = plot.addGraph(plot.xAxis, valueAxis);
+    area->setData(xs, ys, std::is_sorted(xs.begin(), xs.end()));
+    area->setPen(QPen(series.Colour()));
+    area->setBrush(QBrush(series.Colour()));
+    area->setChannelFillGraph(base);
+    area->setName(ToQString(series.Title()));
+    if (series.Title().empty())
+        area->removeFromLegend();
+}
+
+// One vertical line from the bottom to the top of the value axis per point.
+void RenderFlagLines(const FlagLineSeries& series, QCustomPlot& plot) {
+    QCPAxis* valueAxis = ValueAxisOf(series, plot);
+    const QCPRange height = valueAxis->range();
+    for (const ChartPoint& p : series.Points()) {
+        auto* line = new QCPItemLine(&plot);
+        line->start->setAxes(plot.xAxis, valueAxis);
+        line->end->setAxes(plot.xAxis, valueAxis);
+        line->start->setCoords(p.x, height.lower);
+        line->end->setCoords(p.x, height.upper);
+        line->setPen(QPen(p.colour, series.PenWidth()));
     }
 }
 
@@ -134,7 +228,7 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
     for (const ChartPoint& p : points) {
         QCPBars*& bars = byColour[p.colour.rgba()];
         if (!bars) {
-            bars = new QCPBars(plot.xAxis, plot.yAxis);
+            bars = new QCPBars(plot.xAxis, ValueAxisOf(series, plot));
             bars->setWidthType(QCPBars::wtPlotCoords);
             bars->setWidth(width);
             bars->setBaseValue(base);
@@ -161,16 +255,25 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     plot.setBackground(QBrush(chart.BackColor()));
     plot.axisRect()->setBackground(QBrush(chart.BackWallColor()));
     RenderTitle(chart, plot);
-    RenderAxis(chart, chart.BottomAxis(), *plot.xAxis, true);
-    RenderAxis(chart, chart.LeftAxis(), *plot.yAxis, false);
+    RenderAxes(chart, plot);
 
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;
-        if (series->GetKind() == Series::Kind::Line)
+        switch (series->GetKind()) {
+        case Series::Kind::Line:
             RenderLine(static_cast<const LineSeries&>(*series), plot);
-        else
+            break;
+        case Series::Kind::Bar:
             RenderBars(static_cast<const BarSeries&>(*series), plot);
+            break;
+        case Series::Kind::Area:
+            RenderArea(static_cast<const AreaSeries&>(*series), plot);
+            break;
+        case Series::Kind::FlagLine:
+            RenderFlagLines(static_cast<const FlagLineSeries&>(*series), plot);
+            break;
+        }
         if (series->MarksVisible())
             AddMarks(*series, plot);
     }

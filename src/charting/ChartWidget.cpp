@@ -2,8 +2,13 @@
 
 #include "charting/ChartRenderer.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <qcustomplot.h>
 
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +19,8 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), plot_(new QCustomPl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plot_);
     observer_ = chart_.AddObserver([this] { ScheduleRefresh(); });
+    plot_->setMouseTracking(true);
+    plot_->installEventFilter(this);
     Refresh();
 }
 
@@ -26,6 +33,73 @@ void ChartWidget::Refresh() {
     ChartRenderer::Render(chart_, *plot_);
     plot_->replot();
     sinceRefresh_.start();
+}
+
+ChartWidget::Values ChartWidget::ValueAt(const QPoint& position) const {
+    const QPoint at = plot_->mapFrom(this, position);
+    return {plot_->xAxis->pixelToCoord(at.x()), plot_->yAxis->pixelToCoord(at.y()),
+            plot_->yAxis2->pixelToCoord(at.y())};
+}
+
+QPoint ChartWidget::PositionOf(double x, double left) const {
+    const QPoint at(int(std::lround(plot_->xAxis->coordToPixel(x))),
+                    int(std::lround(plot_->yAxis->coordToPixel(left))));
+    return plot_->mapTo(this, at);
+}
+
+bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != plot_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (zoomEnabled_ && mouse->button() == Qt::LeftButton) {
+            dragging_ = true;
+            dragStart_ = plot_->mapTo(this, mouse->position().toPoint());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = plot_->mapTo(this, mouse->position().toPoint());
+        if (dragging_) {
+            if (!band_)
+                band_ = new QRubberBand(QRubberBand::Rectangle, this);
+            band_->setGeometry(QRect(dragStart_, at).normalized());
+            band_->show();
+        }
+        emit MouseMoved(at);
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragging_ && mouse->button() == Qt::LeftButton) {
+            dragging_ = false;
+            if (band_)
+                band_->hide();
+            FinishDrag(plot_->mapTo(this, mouse->position().toPoint()));
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartWidget::FinishDrag(const QPoint& end) {
+    const QPoint moved = end - dragStart_;
+    if (std::abs(moved.x()) < MinimumDragPixels && std::abs(moved.y()) < MinimumDragPixels)
+        return;
+    if (moved.x() > 0 && moved.y() > 0) {
+        const Values from = ValueAt(dragStart_);
+        const Values to = ValueAt(end);
+        chart_.Zoom({from.x, to.x, to.left, from.left});
+    } else {
+        chart_.UndoZoom();
+    }
 }
 
 void ChartWidget::ScheduleRefresh() {

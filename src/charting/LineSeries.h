@@ -12,9 +12,19 @@ public:
 
     bool PointerVisible() const { return pointerVisible_; }
     void SetPointerVisible(bool visible);
+    // Pixels, at least 1.
+    int PenWidth() const { return penWidth_; }
+    void SetPenWidth(int width);
+    // Off by default: every point reaches the plot. On, a curve of many more points than the
+    // plot has pixel columns is drawn by its per-column minima and maxima (see Envelope), which
+    // look the same and draw much faster.
+    bool EnvelopeDrawn() const { return envelope_; }
+    void SetEnvelopeDrawn(bool drawn);
 
 private:
+    bool envelope_ = false;
     bool pointerVisible_ = false;
+    int penWidth_ = 1;
 };
 
 } // namespace charting

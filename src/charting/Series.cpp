@@ -1,5 +1,7 @@
 #include "charting/Series.h"
 
+#include <algorithm>
+
 namespace charting {
 
 void Series::SetTitle(const std::string& title) {
@@ -16,10 +18,24 @@ void Series::SetColour(const QColor& colour) {
     Changed();
 }
 
+void Series::Recolour(const QColor& colour) {
+    colour_ = colour;
+    for (ChartPoint& p : points_)
+        p.colour = colour;
+    Changed();
+}
+
 void Series::SetVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
+    Changed();
+}
+
+void Series::SetValueAxis(ValueAxis axis) {
+    if (axis == valueAxis_)
+        return;
+    valueAxis_ = axis;
     Changed();
 }
 
@@ -41,6 +57,21 @@ int Series::AddXY(double x, double y, const std::string& label, const QColor& co
     points_.push_back(ChartPoint{x, y, label, colour.isValid() ? colour : colour_});
     Changed();
     return int(points_.size()) - 1;
+}
+
+void Series::SetXY(const std::vector<double>& xs, const std::vector<double>& ys) {
+    const size_t count = std::min(xs.size(), ys.size());
+    if (count == 0 && points_.empty())
+        return;
+    points_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        ChartPoint& p = points_[i];
+        p.x = xs[i];
+        p.y = ys[i];
+        p.label.clear();
+        p.colour = colour_;
+    }
+    Changed();
 }
 
 void Series::Changed() const {

@@ -22,7 +22,9 @@ struct ChartPoint {
 // The chart owns its series; user-interface thread only.
 class Series {
 public:
-    enum class Kind { Line, Bar };
+    enum class Kind { Line, Bar, Area, FlagLine };
+    // The value axis the series is drawn against.
+    enum class ValueAxis { Left, Right };
 
     virtual ~Series() = default;
     Series(const Series&) = delete;
@@ -35,8 +37,12 @@ public:
     // The colour of points added without one.
     QColor Colour() const { return colour_; }
     void SetColour(const QColor& colour);
+    // Sets the colour and gives it to every point the series holds.
+    void Recolour(const QColor& colour);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    ValueAxis GetValueAxis() const { return valueAxis_; }
+    void SetValueAxis(ValueAxis axis);
     // Marks: the label of each point (its value when the label is empty) beside the point.
     bool MarksVisible() const { return marksVisible_; }
     void SetMarksVisible(bool visible);
@@ -46,6 +52,9 @@ public:
     void Clear();
     // Appends a point; an invalid colour gives the series' colour. Returns its index.
     int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
+    // Replaces every point by one point per pair of xs and ys (the shorter decides), in the
+    // series' colour: one change, for curves of thousands of points.
+    void SetXY(const std::vector<double>& xs, const std::vector<double>& ys);
 
     // The chart's notice of changes; set by the chart that takes the series.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -59,6 +68,7 @@ private:
     std::string title_;
     QColor colour_ = Qt::red;
     bool visible_ = true;
+    ValueAxis valueAxis_ = ValueAxis::Left;
     bool marksVisible_ = false;
     std::vector<ChartPoint> points_;
     std::function<void()> changed_;

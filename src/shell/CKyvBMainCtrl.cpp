@@ -6,6 +6,7 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvFBaseTest.h"
+#include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
@@ -16,6 +17,7 @@
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/TDBSettingsForm.h"
 #include "shell/TMainForm.h"
+#include "views/CAnalyzeCtrl.h"
 
 #include <QAction>
 #include <QLayout>
@@ -92,6 +94,7 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
 CKyvBMainCtrl::~CKyvBMainCtrl() {
     // The browser and its views go before the data manager whose records they show.
     ShowInWorkArea(nullptr);
+    lowerController_.reset();
     dataManager_.reset();
 }
 
@@ -236,6 +239,30 @@ bool CKyvBMainCtrl::EditSelected(int kind) {
     return false;
 }
 
-void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* /*test*/) {
+void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     const classlib::BusyCursor busy;
+    if (!test || !dataManager_)
+        return;
+    switch (test->Type()) {
+    case 0:
+    case 1:
+    case 2: {
+        auto copy = std::make_unique<CKyvFTest>(static_cast<const CKyvFTest&>(*test));
+        if (!copy->FirstPerformance())
+            dataManager_->LoadTestPerformances(*copy);
+        auto controller = std::make_unique<views::CAnalyzeCtrl>(std::move(copy));
+        if (!controller->Ok)
+            return;
+        // The new view takes the place first; the old controller and its view go after.
+        ShowInWorkArea(controller->GetForm());
+        lowerController_ = std::move(controller);
+        EnableExport(lowerController_->CanExport());
+        EnablePrint(lowerController_->CanPrint());
+        break;
+    }
+    default:
+        // The elasticity, fatigue and general data acquisition views are not part of this
+        // build.
+        break;
+    }
 }

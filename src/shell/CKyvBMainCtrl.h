@@ -13,6 +13,10 @@ class CKyvPerson;
 class QWidget;
 class TMainForm;
 
+namespace views {
+class CBaseWithFormCtrl;
+}
+
 // The application controller behind the main window: it opens the database named by the
 // settings, owns the data manager, places the browser's window in the main window's work area,
 // enables the main window's commands after each change of the selection and launches the tests.
@@ -93,9 +97,12 @@ public:
     // 1 the selected group, 2 the selected person; true when the record was written.
     bool EditSelected(int kind);
 
-    // Opens the test's analysis view. The analysis views are not part of this build: nothing
-    // opens yet.
+    // Opens the analysis view of a counter movement, squat or drop test from a copy of it with
+    // its recordings loaded; the view replaces the lower-panel view shown before. Other kinds
+    // open nothing in this build.
     void AnalyseTest(CKyvFBaseTest* test);
+    // The controller of the view shown in the lower panel (for now the work area), or null.
+    views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     bool PlatformReady() const { return platformReady_; }
@@ -108,4 +115,5 @@ private:
     bool platformReady_ = false;
     Selection selection_;
     JumpTestWindow jumpTestWindow_;
+    std::unique_ptr<views::CBaseWithFormCtrl> lowerController_;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "views/CBaseWithFormCtrl.h"
+
+#include <memory>
+#include <vector>
+
+class Analysis;
+class CKyvFTest;
+
+namespace views {
+
+class TAnalyzeForm;
+
+// The controller of the analysis view of one stored jump test (counter movement, squat or
+// drop) in the browser's lower panel. It takes the copy of the test that the application
+// controller made with its recordings loaded, analyses every jump in order and creates the
+// view, then serves the browser: the view, its header panel and the export.
+//
+// Ownership: it owns the test copy, the analyses and the view. The view goes first (its chart
+// owns the series it handed to the analyses, which keep weak handles only), then the analyses,
+// then the test whose recordings they read. User-interface thread only.
+class CAnalyzeCtrl : public CBaseWithFormCtrl {
+public:
+    // Ok tells whether there is a view: false for a missing test, a test without person or
+    // recording, a kind this view does not show, or recordings that cannot be analysed (after
+    // the message "Can't read from database...\nTest data is not valid").
+    explicit CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test);
+    ~CAnalyzeCtrl() override;
+
+    QWidget* GetForm() override;
+    QWidget* GetHeaderPanel() override;
+    // The export sequence with the view's text, caption "Test Analysis".
+    bool ExportToFile() override;
+    // The printed reports are not part of this build.
+    bool CanPrint() override { return false; }
+
+    bool Ok = false;
+    CKyvFTest* JumpTest() const { return test_.get(); }
+    const std::vector<std::unique_ptr<Analysis>>& Analyses() const { return analyses_; }
+    TAnalyzeForm* JumpView() const { return view_.get(); }
+
+private:
+    bool LoadJumpAnalyses();
+
+    std::unique_ptr<CKyvFTest> test_;
+    std::vector<std::unique_ptr<Analysis>> analyses_;
+    std::unique_ptr<TAnalyzeForm> view_;
+};
+
+} // namespace views

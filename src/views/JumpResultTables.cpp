@@ -1,0 +1,150 @@
+#include "views/JumpResultTables.h"
+
+#include "analysis/Analysis.h"
+#include "classlib/NumberText.h"
+#include "views/JumpViewTexts.h"
+
+#include <cmath>
+
+namespace views {
+
+namespace {
+
+const std::string NA = "NA";
+
+// A ratio's text; "NA" when it has no value (a zero divisor).
+std::string RatioText(double value, int decimals) {
+    return std::isfinite(value) ? Fixed(value, decimals) : NA;
+}
+
+} // namespace
+
+JumpResultTables::JumpResultTables(int kind, int jumps)
+    : kind_(kind), data_(size_t(jumps + 1), std::vector<std::string>(DataColumns)),
+      recruitment_(size_t(jumps + 1), std::vector<std::string>(RecruitmentColumns)) {}
+
+void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baseline,
+                                   int frIntervalMs) {
+    analysis.ComputeResults();
+    analysis.FindForceExtremes();
+    const int row = index + 1;
+    if (row < 1 || row >= RowCount())
+        return;
+    auto& cells = data_[size_t(row)];
+    auto& rates = recruitment_[size_t(row)];
+    const std::string name = "Jump " + classlib::IntToStr(row);
+    cells[0] = name;
+    rates[0] = name;
+    const TestResults& r = analysis.Results();
+    const bool standing = kind_ == CounterMovementKind || kind_ == SquatKind;
+    if (!r.Analysed) {
+        // Every value column of the kind, so no number of an earlier analysis stays behind.
+        const int last = standing ? 15 : 13;
+        for (int c = 1; c <= last; ++c)
+            cells[size_t(c)] = NA;
+        if (standing)
+            for (int c = 1; c < RecruitmentColumns; ++c)
+                rates[size_t(c)] = NA;
+        return;
+    }
+    const double values[] = {r.HeightByTakeoffVelocity,
+                             r.HeightByFlightTime,
+                             r.TakeoffVelocity,
+                             r.MaxPower,
+                             r.MaxImpulse,
+                             r.MaxForce,
+                             r.RelativeMaxForce,
+                             r.StartingStrength,
+                             r.FlightTime,
+                             r.MeanForce,
+                             r.MeanPower};
+    for (int c = 1; c <= 11; ++c)
+        cells[size_t(c)] = Fixed(values[c - 1], 2);
+    if (!standing) {
+        cells[12] = Fixed(r.FlightTimeRatio, 2);
+        cells[13] = Fixed(r.ReactiveStrengthIndex, 2);
+        return;
+    }
+    const double flightByContraction = r.FlightTime / r.ContractionTime;
+    cells[12] = Fixed(r.ContractionTime, 2);
+    cells[13] = RatioText(flightByContraction, 3);
+    cells[14] = RatioText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
+    cells[15] = baseline == 0 ? NA : RatioText(flightByContraction / baseline * 100, 3);
+    const int times[] = {
+        analysis.GetTimeBetweenPercents(0, 30),  analysis.GetTimeBetweenPercents(30, 60),
+        analysis.GetTimeBetweenPercents(60, 90), analysis.GetRateBetweenPercents(0, 30),
+        analysis.GetRateBetweenPercents(30, 60), analysis.GetRateBetweenPercents(60, 90),
+        analysis.GetMaxRateOfForce(frIntervalMs)};
+    for (int c = 1; c < RecruitmentColumns; ++c)
+        rates[size_t(c)] = classlib::IntToStr(times[c - 1]);
+}
+
+void JumpResultTables::FillAverages(std::vector<std::vector<std::string>>& table, int decimals) {
+    if (table.size() < 2)
+        return;
+    table[0][0] = "Average";
+    for (size_t c = 1; c < table[0].size(); ++c) {
+        float sum = 0;
+        int counted = 0;
+        bool anyText = false;
+        for (size_t r = 1; r < table.size(); ++r) {
+            const std::string& cell = table[r][c];
+            anyText = anyText || !cell.empty();
+            if (const auto value = classlib::StrToFloat(cell)) {
+                sum += float(*value);
+                ++counted;
+            }
+        }
+        if (counted > 0)
+            table[0][c] = Fixed(sum / counted, decimals);
+        else
+            table[0][c] = anyText ? NA : std::string();
+    }
+}
+
+void JumpResultTables::FillAverageRows() {
+    FillAverages(data_, 2);
+    if (kind_ == CounterMovementKind || kind_ == SquatKind)
+        FillAverages(recruitment_, 0);
+}
+
+std::vector<std::string> JumpResultTables::DataTitles(int kind) {
+    std::vector<std::string> titles = {"",
+                                       "Jump Height by Takeoff Velocity (cm)",
+                                       "Jump Height by Jump-Time (cm)",
+                                       "Takeoff Velocity (m/s)",
+                                       "Maximum Power (Watts)",
+                                       "Maximum Impulse (kg*m/s)",
+                                       "Maximum Vudud (N)",
+                                       "Vudud / Bodyweight (N/kg)",
+                                       "Starting Strength (N)",
+                                       "Flight Time (ms)",
+                                       "Average Vudud (N)",
+                                       "Average Power (Watts)"};
+    if (kind == DropKind) {
+        titles.insert(titles.end(),
+                      {"Flight to Contact Ratio", "Reactive Strength Index (RSI) (mm/ms)", "", ""});
+    } else {
+        titles.insert(titles.end(), {"Contraction Time (ms)", "Flight Time / Contraction Time",
+                                     "Jump Height by Takeoff Velocity / Contraction Time",
+                                     "Flight Time / Contration Time % of Baseline"});
+    }
+    return titles;
+}
+
+std::string JumpResultTables::MaxRateTitle(int frIntervalMs) {
+    return "Max (" + classlib::IntToStr(frIntervalMs) + "ms)";
+}
+
+std::vector<std::string> JumpResultTables::RecruitmentTitles(int frIntervalMs) {
+    return {"",
+            "0 - 30 % (ms)",
+            "30 - 60 % (ms)",
+            "60 - 90 % (ms)",
+            "0 - 30 % (N/s)",
+            "30 - 60 % (N/s)",
+            "60 - 90 % (N/s)",
+            MaxRateTitle(frIntervalMs)};
+}
+
+} // namespace views

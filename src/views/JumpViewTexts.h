@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CKyvFTest;
+struct TestResults;
+
+namespace views {
+
+// What the jump-test view writes as text besides its tables: the header, the axes and their
+// scales, the flag fields and the readout under the mouse. Pure functions of the records, so
+// the view, its export texts and its report all show the same.
+
+// Test kinds the jump-test view shows.
+inline constexpr int CounterMovementKind = 0;
+inline constexpr int SquatKind = 1;
+inline constexpr int DropKind = 2;
+
+// Body weight (N) to mass (kg), the factor every text of a weight uses.
+inline constexpr double KgPerNewton = 0.10193679918450560;
+
+// The header labels of a test.
+struct HeaderTexts {
+    std::string testName;     // Label29
+    std::string personTested; // first name, blank, last name
+    std::string testDate;     // creation time, date-time text
+    std::string supervisor;   // Label70
+    std::string testType;     // "Counter Movement Jump", "Squat Jump", "Drop Jump"
+    std::string groupName;
+    std::string dateOfBirth;
+    std::string sex;
+    std::string height;            // "180 cm" or "5' 11\""
+    std::string weight;            // person's weight: "75 kg" or "165 lbs"
+    std::string testWeight;        // the test's body weight: "75.43 kg" or "166 lbs"
+    std::string dropHeight;        // whole mm, number only
+    std::vector<std::string> info; // the test's information, one entry a line
+};
+HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits);
+
+// The test type text of a kind; empty for kinds the view does not show.
+std::string TestTypeText(int kind);
+// The report title of a kind.
+std::string ReportTitle(int kind);
+// Grams as whole pounds, half up, with " lbs".
+std::string PoundsText(long long grams);
+
+// The curves of a jump, and the axis modes: 0 force, 1 velocity, 2 displacement; the right axis
+// also 3 none.
+enum Curve { ForceCurve = 0, VelocityCurve = 1, DisplacementCurve = 2 };
+inline constexpr int NoRightAxis = 3;
+
+struct AxisSetting {
+    std::string title;
+    double minimum = 0;
+    double maximum = 0;
+};
+// The value axis of a mode 0 to 2.
+AxisSetting AxisFor(int mode);
+
+// The scale of one curve: value × factor + offset.
+struct CurveScale {
+    float factor = 1;
+    int offset = 0;
+    bool operator==(const CurveScale&) const = default;
+};
+// A curve on the left or right axis is unscaled; a ticked curve on neither is scaled to fit the
+// left axis' quantity, by the jump's first force sample and the peaks of its curves.
+CurveScale ScaleFor(int leftMode, int rightMode, Curve curve, bool ticked,
+                    const TestResults& results);
+
+// The flag fields are whole ms; the analysis keeps sample indices. Both truncate.
+int SampleToMs(int index, int rate);
+int MsToSample(int ms, int rate);
+
+// The readout of the axis values under the mouse: t ms on the bottom axis, v on the left one.
+std::string ReadoutText(int leftMode, double t, double v);
+
+// Fixed-point texts of the tables: two or three decimals, 10 significant digits.
+std::string Fixed(double value, int decimals);
+
+} // namespace views

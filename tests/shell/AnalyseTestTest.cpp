@@ -1,0 +1,140 @@
+// A saved test opened through the application controller shows its analysis view in the work
+// area; the screenshots of a counter movement test with two jumps.
+
+#include "ShellFixture.h"
+
+#include "charting/ChartWidget.h"
+#include "classlib/DateTime.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "simulator/PersonModel.h"
+#include "views/CAnalyzeCtrl.h"
+#include "views/TAnalyzeForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+using namespace shell_testing;
+
+class AnalyseTestTest : public ShellTest {
+protected:
+    // A person with a counter movement test of two simulated jumps, saved in the database;
+    // the program is started again so the test is loaded without its recordings.
+    void SaveTestAndRestart() {
+        Start();
+        CKyvBDataManager& manager = *Controller().DataManager();
+        CKyvGroup group;
+        group.SetName("Sprinters 2024");
+        CKyvGroup* storedGroup = manager.AddGroup(group);
+        ASSERT_NE(storedGroup, nullptr);
+        CKyvPerson person(storedGroup);
+        person.SetLastName("Berg");
+        person.SetFirstName("Anna");
+        person.SetSex("F");
+        person.SetHeight(172);
+        person.SetWeight(75400);
+        person.SetCustomID("AB-17");
+        person.SetDateOfBirth(classlib::EncodeDate(1999, 4, 12));
+        CKyvPerson* storedPerson = manager.AddPerson(person);
+        ASSERT_NE(storedPerson, nullptr);
+        const simulator::PersonModel model(75);
+        CKyvFTest test(storedPerson);
+        test.SetType(0);
+        test.SetTypeName("Counter Movement");
+        test.SetName("CM morning");
+        test.SetSupervisor("Coach Lind");
+        test.SetInfo("After warm-up");
+        test.SetPersonWeight(736);
+        test.SetSamplingRate(1200);
+        for (double v : {2.35, 2.55}) {
+            CKyvFTestPerformance jump;
+            std::vector<float> f(6000);
+            const simulator::Movement m = model.CounterMovementJump(v, v > 2.4 ? 1.35 : 1.2);
+            for (int k = 0; k < 6000; ++k)
+                f[size_t(k)] = float(m.Force(k / 1200.0));
+            jump.SetData(f);
+            test.AddPerformance(jump);
+        }
+        ASSERT_NE(manager.AddTest(test), nullptr);
+        form.reset();
+        Start();
+    }
+
+    CKyvFTest* StoredTest() {
+        CKyvBDataManager& manager = *Controller().DataManager();
+        CKyvGroup* group = manager.FirstGroup();
+        CKyvPerson* person = group ? group->FirstPerson() : nullptr;
+        return person ? manager.FirstTest(person) : nullptr;
+    }
+};
+
+TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheWorkArea) {
+    SaveTestAndRestart();
+    CKyvFTest* stored = StoredTest();
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->Performances().empty()); // loaded without its recordings
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    auto* view = qobject_cast<views::TAnalyzeForm*>(Controller().WorkAreaForm());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, ctrl->JumpView());
+    EXPECT_EQ(view->parentWidget(), form->WorkArea);
+    EXPECT_EQ(view->JumpComboBox->count(), 2);
+    EXPECT_EQ(view->Tables().Data(0, 2), "Jump 2");
+    EXPECT_NE(view->Tables().Data(1, 1), "NA");
+    // The stored record is left as it was; the view analyses a copy.
+    EXPECT_TRUE(stored->Performances().empty());
+    EXPECT_NE(ctrl->JumpTest(), stored);
+
+    // Opening it again replaces the view and its controller.
+    Controller().AnalyseTest(stored);
+    EXPECT_NE(Controller().WorkAreaForm(), nullptr);
+    EXPECT_EQ(form->WorkArea->findChildren<views::TAnalyzeForm*>().size(), 1);
+}
+
+TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {
+    SaveTestAndRestart();
+    CKyvFTest* stored = StoredTest();
+    ASSERT_NE(stored, nullptr);
+    Controller().AnalyseTest(nullptr);
+    CKyvFTest fatigue(*stored);
+    fatigue.SetType(10);
+    Controller().AnalyseTest(&fatigue);
+    EXPECT_EQ(Controller().LowerController(), nullptr);
+}
+
+void Save(const QImage& image, const char* name) {
+    ASSERT_FALSE(image.isNull());
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name)));
+    }
+}
+
+TEST_F(AnalyseTestTest, Screenshots) {
+    SaveTestAndRestart();
+    Controller().AnalyseTest(StoredTest());
+    auto* view = qobject_cast<views::TAnalyzeForm*>(Controller().WorkAreaForm());
+    ASSERT_NE(view, nullptr);
+    form->resize(1280, 860);
+    form->show();
+    view->TestChart->Refresh();
+    Save(form->grab().toImage(), "analysis-view.png");
+
+    view->VelocityCheckBox->setChecked(true);
+    view->VerticalDCheckBox->setChecked(true);
+    view->JumpComboBox->setCurrentIndex(1);
+    view->T->setCurrentWidget(view->ForceRecrutementTabSheet);
+    view->TestChart->Refresh();
+    Save(view->grab().toImage(), "analysis-view-curves.png");
+}
+
+} // namespace

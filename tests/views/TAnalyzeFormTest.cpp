@@ -1,0 +1,326 @@
+// The jump-test view on simulated jumps: construction, curves, axes modes, flags, shifts, the
+// selected jump, the readout; and the controller that owns it.
+
+#include "ViewTestSupport.h"
+
+#include "analysis/Analysis.h"
+#include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
+#include "common/ScriptedResponder.h"
+#include "views/CAnalyzeCtrl.h"
+#include "views/TAnalyzeForm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+using namespace views;
+using namespace views_testing;
+using charting::Series;
+using testing_support::Responder;
+
+class AnalyzeFormTest : public ViewFixture {
+protected:
+    void Open(std::unique_ptr<CKyvFTest> test) {
+        ctrl = std::make_unique<CAnalyzeCtrl>(std::move(test));
+        ASSERT_TRUE(ctrl->Ok);
+        view = ctrl->JumpView();
+    }
+    Analysis& Jump(int i) { return *ctrl->Analyses()[size_t(i)]; }
+    std::string Cell(QTableWidget* grid, int row, int column) {
+        auto* item = grid->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    }
+
+    std::unique_ptr<CAnalyzeCtrl> ctrl;
+    TAnalyzeForm* view = nullptr;
+};
+
+TEST_F(AnalyzeFormTest, ConstructionFillsHeaderTablesAndFlagsOfTheFirstJump) {
+    Open(CounterMovementTest({2.3, 2.6}));
+    EXPECT_EQ(view->Label29->text(), "CM morning");
+    EXPECT_EQ(view->PersonTestedLabel->text(), "Anna Berg");
+    EXPECT_EQ(view->WeightInTheTestLabel->text(), "75.03 kg");
+    EXPECT_TRUE(view->DropLabel->isHidden());
+    EXPECT_EQ(view->ReportTitle(), "Counter Movement Jump Test Report");
+    ASSERT_EQ(view->JumpComboBox->count(), 2);
+    EXPECT_EQ(view->JumpComboBox->itemText(1), "Jump 2");
+    EXPECT_EQ(view->ShowItem->actions().size(), 2);
+    EXPECT_EQ(view->SelectedAnalysis(), &Jump(0));
+    EXPECT_EQ(Jump(1).JumpIndex, 1);
+    // The grids show the tables, the average row in blue.
+    ASSERT_EQ(view->DataStringGrid->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 16; ++c)
+            EXPECT_EQ(Cell(view->DataStringGrid, row, c), view->Tables().Data(c, row));
+    EXPECT_EQ(Cell(view->RecruitmentStringGrid, 2, 7), view->Tables().Recruitment(7, 2));
+    EXPECT_EQ(view->DataStringGrid->item(0, 1)->foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(view->DataStringGrid->item(1, 1)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(view->MaxFRLabel->text(), "Max (15ms)");
+    // The flag fields hold the first jump's automatic flags in whole ms.
+    const TestResults& r = Jump(0).Results();
+    EXPECT_EQ(view->Start1CSpinEdit->value(), r.AutoStartFlag * 1000 / Rate);
+    EXPECT_EQ(view->End1CSpinEdit->value(), r.AutoEndFlag * 1000 / Rate);
+    EXPECT_EQ(view->JHEdit->text().toStdString(), Fixed(r.HeightByTakeoffVelocity, 2));
+    EXPECT_NE(view->ForceToNJump1SpinEdit->value(), 0);
+    EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), int(r.MaxForce));
+}
+
+TEST_F(AnalyzeFormTest, DropTestHidesTheRecruitmentPageAndTheCurveChoice) {
+    Open(DropTest({2.2, 2.0}));
+    EXPECT_EQ(view->T->indexOf(view->ForceRecrutementTabSheet), -1);
+    EXPECT_FALSE(view->VelocityCheckBox->isEnabled());
+    EXPECT_FALSE(view->LeftAxisBox->isEnabled());
+    EXPECT_FALSE(view->Axid1->isEnabled());
+    EXPECT_FALSE(view->DropLabel->isHidden());
+    EXPECT_EQ(view->DropHeightLabel->text(), "400");
+    EXPECT_TRUE(view->DataStringGrid->isColumnHidden(14));
+    EXPECT_EQ(view->DataStringGrid->horizontalHeaderItem(13)->text(),
+              "Reactive Strength Index (RSI) (mm/ms)");
+}
+
+TEST_F(AnalyzeFormTest, CurvesOfEveryJumpWithTheSelectedOneStrongAndShaded) {
+    Open(CounterMovementTest({2.3, 2.6}));
+    const charting::LineSeries* force = view->CurveSeries(0, ForceCurve);
+    ASSERT_EQ(force->Count(), Samples);
+    EXPECT_DOUBLE_EQ(force->Points()[1200].x, 1000);
+    EXPECT_DOUBLE_EQ(force->Points()[1200].y, Jump(0).Performance()->Data()[1200]);
+    EXPECT_EQ(force->Points()[0].colour, QColor(Qt::red));
+    EXPECT_EQ(view->CurveSeries(1, ForceCurve)->Points()[0].colour, QColor(255, 168, 168));
+    // Velocity and displacement are unticked at first: empty.
+    EXPECT_EQ(view->CurveSeries(0, VelocityCurve)->Count(), 0);
+    // The area between the flags, down to the curve's value at the window's last sample.
+    const int s = view->Start1CSpinEdit->value() * Rate / 1000;
+    const int e = view->End1CSpinEdit->value() * Rate / 1000;
+    ASSERT_EQ(view->AreaSeries()->Count(), e - s + 1);
+    EXPECT_DOUBLE_EQ(view->AreaSeries()->BaseLine(), Jump(0).Performance()->Data()[size_t(e)]);
+    ASSERT_EQ(view->FlagSeries()->Count(), 2);
+    EXPECT_DOUBLE_EQ(view->FlagSeries()->Points()[0].x, view->Start1CSpinEdit->value());
+    EXPECT_DOUBLE_EQ(view->FlagSeries()->Points()[1].x, view->End1CSpinEdit->value());
+    // The selected jump's curves are drawn last.
+    const auto& all = view->TestChart->Model().AllSeries();
+    EXPECT_EQ(all.back().get(), force);
+}
+
+TEST_F(AnalyzeFormTest, UntickingEveryCurveTicksVududAgain) {
+    Open(CounterMovementTest({2.3}));
+    view->ForceCheckBox->setChecked(false);
+    EXPECT_TRUE(view->ForceCheckBox->isChecked());
+    EXPECT_TRUE(view->Force1->isChecked());
+    EXPECT_EQ(view->LeftAxisMode(), ForceCurve);
+    EXPECT_EQ(view->CurveSeries(0, ForceCurve)->Count(), Samples);
+}
+
+TEST_F(AnalyzeFormTest, TheLeftAxisStaysOnATickedQuantity) {
+    Open(CounterMovementTest({2.3}));
+    view->LeftAxisRadioGroup->button(VelocityCurve)->setChecked(true);
+    EXPECT_EQ(view->LeftAxisMode(), ForceCurve);
+    EXPECT_EQ(view->LeftAxisRadioGroup->checkedId(), ForceCurve);
+
+    view->VelocityCheckBox->setChecked(true);
+    view->LeftAxisRadioGroup->button(VelocityCurve)->setChecked(true);
+    EXPECT_EQ(view->LeftAxisMode(), VelocityCurve);
+    EXPECT_EQ(view->TestChart->Model().LeftAxis().Title(), "Velocity (m/s)");
+    EXPECT_TRUE(view->Velocity2->isChecked());
+    // Force is scaled to the velocity axis; velocity is drawn in m/s.
+    const TestResults& r = Jump(0).Results();
+    const CurveScale scale = ScaleFor(VelocityCurve, NoRightAxis, ForceCurve, true, r);
+    EXPECT_FLOAT_EQ(float(view->CurveSeries(0, ForceCurve)->Points()[10].y),
+                    float(Jump(0).Performance()->Data()[10] * scale.factor + scale.offset));
+    const double mass = r.BodyWeight * KgPerNewton;
+    EXPECT_DOUBLE_EQ(view->CurveSeries(0, VelocityCurve)->Points()[2000].y,
+                     r.ImpulseCurve[2000] / mass);
+    // Unticking velocity moves the left axis back to force.
+    view->VelocityCheckBox->setChecked(false);
+    EXPECT_EQ(view->LeftAxisMode(), ForceCurve);
+}
+
+TEST_F(AnalyzeFormTest, TheRightAxisCarriesItsQuantityUnscaled) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    view->VerticalDCheckBox->setChecked(true);
+    view->RightAxisRadioGroup->button(DisplacementCurve)->setChecked(true);
+    const auto& chart = view->TestChart->Model();
+    EXPECT_TRUE(chart.RightAxis().Visible());
+    EXPECT_EQ(chart.RightAxis().Title(), "Vertical Displacement (cm)");
+    EXPECT_TRUE(view->VerticalDisplacement3->isChecked());
+    EXPECT_FALSE(view->None1->isChecked());
+    for (int jump = 0; jump < 2; ++jump) {
+        const charting::LineSeries* d = view->CurveSeries(jump, DisplacementCurve);
+        EXPECT_EQ(d->GetValueAxis(), Series::ValueAxis::Right);
+        EXPECT_DOUBLE_EQ(d->Points()[3000].y, Jump(jump).Results().DisplacementCurve[3000] * 100);
+        EXPECT_EQ(view->CurveSeries(jump, ForceCurve)->GetValueAxis(), Series::ValueAxis::Left);
+    }
+    view->RightAxisRadioGroup->button(NoRightAxis)->setChecked(true);
+    EXPECT_FALSE(chart.RightAxis().Visible());
+}
+
+TEST_F(AnalyzeFormTest, AlignLinesThenResetLines) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    view->AlignButton->click();
+    for (int jump = 0; jump < 2; ++jump) {
+        const TestResults& r = Jump(jump).Results();
+        EXPECT_EQ(Jump(jump).SyncOffset(), -int(double(r.AutoStartFlag) / Rate * 1000));
+        EXPECT_NEAR(view->CurveSeries(jump, ForceCurve)->Points()[size_t(r.AutoStartFlag)].x, 0, 1);
+    }
+    EXPECT_EQ(view->Jump1SyncCSpinEdit->value(), Jump(0).SyncOffset());
+    EXPECT_NEAR(view->FlagSeries()->Points()[0].x, 0, 1); // the flags follow the shift
+    view->UnArrangeButton->click();
+    for (int jump = 0; jump < 2; ++jump)
+        EXPECT_EQ(Jump(jump).SyncOffset(), 0);
+    EXPECT_EQ(view->Jump1SyncCSpinEdit->value(), 0);
+    EXPECT_DOUBLE_EQ(view->CurveSeries(0, ForceCurve)->Points()[0].x, 0);
+}
+
+TEST_F(AnalyzeFormTest, TheSyncFieldShiftsTheSelectedJump) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    view->Jump1SyncCSpinEdit->setValue(-250);
+    EXPECT_EQ(Jump(0).SyncOffset(), -250);
+    EXPECT_DOUBLE_EQ(view->CurveSeries(0, ForceCurve)->Points()[0].x, -250);
+    EXPECT_DOUBLE_EQ(view->CurveSeries(1, ForceCurve)->Points()[0].x, 0);
+}
+
+TEST_F(AnalyzeFormTest, WithFlagsHiddenMovingAFlagChangesNoResult) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    view->ShowJump1FlagsCheckBox->setChecked(false);
+    EXPECT_EQ(view->FlagSeries()->Count(), 0);
+    EXPECT_EQ(view->AreaSeries()->Count(), 0);
+    const int startFlag = Jump(0).Results().StartFlag;
+    const std::string row = view->Tables().Data(1, 1);
+    view->Start1CSpinEdit->setValue(view->Start1CSpinEdit->value() + 300);
+    EXPECT_EQ(Jump(0).Results().StartFlag, startFlag);
+    EXPECT_EQ(view->Tables().Data(1, 1), row);
+    EXPECT_EQ(view->JHEdit->text().toStdString(), row);
+}
+
+TEST_F(AnalyzeFormTest, MovingTheStartFlagRecomputesTheSelectedRowAndTheAverages) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    const std::string before = view->Tables().Data(1, 1);
+    const std::string average = view->Tables().Data(1, 0);
+    const std::string other = view->Tables().Data(1, 2);
+    // A start flag well inside the push-off misses part of the impulse.
+    const int takeoffMs = Jump(0).Results().AutoEndFlag * 1000 / Rate;
+    view->Start1CSpinEdit->setValue(takeoffMs - 100);
+    EXPECT_EQ(Jump(0).Results().StartFlag, MsToSample(takeoffMs - 100, Rate));
+    EXPECT_NE(view->Tables().Data(1, 1), before);
+    EXPECT_EQ(view->Tables().Data(1, 2), other);
+    EXPECT_NE(view->Tables().Data(1, 0), average);
+    EXPECT_EQ(Cell(view->DataStringGrid, 1, 1), view->Tables().Data(1, 1));
+    EXPECT_EQ(view->JHEdit->text().toStdString(), view->Tables().Data(1, 1));
+    view->ResetFlagsBitBtn->click();
+    EXPECT_EQ(Jump(0).Results().StartFlag, Jump(0).Results().AutoStartFlag);
+    EXPECT_EQ(view->Tables().Data(1, 1), before);
+}
+
+TEST_F(AnalyzeFormTest, SelectingAnotherJumpMovesColoursFlagsAndReadouts) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    Jump(1).SetSyncOffset(120);
+    view->JumpComboBox->setCurrentIndex(1);
+    EXPECT_EQ(view->SelectedAnalysis(), &Jump(1));
+    EXPECT_EQ(view->CurveSeries(1, ForceCurve)->Points()[0].colour, QColor(Qt::red));
+    EXPECT_EQ(view->CurveSeries(0, ForceCurve)->Points()[0].colour, QColor(255, 168, 168));
+    EXPECT_EQ(view->Jump1SyncCSpinEdit->value(), 120);
+    const TestResults& r = Jump(1).Results();
+    EXPECT_EQ(view->Start1CSpinEdit->value(), r.AutoStartFlag * 1000 / Rate);
+    EXPECT_EQ(view->End1CSpinEdit->value(), r.AutoEndFlag * 1000 / Rate);
+    EXPECT_EQ(view->JumpLabel->text(), "Jump 2");
+    EXPECT_EQ(view->JHEdit->text().toStdString(), Fixed(r.HeightByTakeoffVelocity, 2));
+    EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), int(r.MaxForce));
+    EXPECT_DOUBLE_EQ(view->FlagSeries()->Points()[0].x, view->Start1CSpinEdit->value() + 120);
+    EXPECT_EQ(view->TestChart->Model().AllSeries().back().get(), view->CurveSeries(1, ForceCurve));
+}
+
+TEST_F(AnalyzeFormTest, ShowJumpItemsHideAndShowAJumpsCurves) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    QAction* second = view->ShowItem->actions()[1];
+    second->trigger();
+    EXPECT_FALSE(second->isChecked());
+    EXPECT_FALSE(view->CurveSeries(1, ForceCurve)->Visible());
+    EXPECT_TRUE(view->CurveSeries(0, ForceCurve)->Visible());
+    second->trigger();
+    EXPECT_TRUE(view->CurveSeries(1, ForceCurve)->Visible());
+}
+
+TEST_F(AnalyzeFormTest, PopupAxisItemsDriveTheRadioGroups) {
+    Open(CounterMovementTest({2.3}));
+    view->Velocity1->trigger(); // tick velocity
+    EXPECT_TRUE(view->VelocityCheckBox->isChecked());
+    view->Velocity2->trigger();
+    EXPECT_EQ(view->LeftAxisRadioGroup->checkedId(), VelocityCurve);
+    EXPECT_FALSE(view->Force2->isChecked());
+    view->Force3->trigger();
+    EXPECT_EQ(view->RightAxisRadioGroup->checkedId(), ForceCurve);
+    EXPECT_FALSE(view->None1->isChecked());
+    view->Force3->trigger(); // already ticked: unticks, no radio change
+    EXPECT_FALSE(view->Force3->isChecked());
+    EXPECT_EQ(view->RightAxisRadioGroup->checkedId(), ForceCurve);
+}
+
+TEST_F(AnalyzeFormTest, TheReadoutShowsTheAxisValuesUnderTheMouse) {
+    Open(CounterMovementTest({2.3}));
+    view->resize(1200, 800);
+    view->show();
+    view->TestChart->Refresh();
+    const QPoint at = view->TestChart->PositionOf(1500, 2000);
+    view->ShowValuesAt(at);
+    const std::string text = view->ValuesLabel->text().toStdString();
+    const charting::ChartWidget::Values values = view->TestChart->ValueAt(at);
+    EXPECT_EQ(text, ReadoutText(0, values.x, values.left));
+    EXPECT_NEAR(values.x, 1500, 10);
+    EXPECT_NEAR(values.left, 2000, 10);
+    EXPECT_EQ(view->ValuesLabel->pos(), at + QPoint(15, 10));
+}
+
+class AnalyzeCtrlTest : public ViewFixture {};
+
+TEST_F(AnalyzeCtrlTest, OwnsTheViewTheAnalysesAndTheTestCopy) {
+    auto ctrl = std::make_unique<CAnalyzeCtrl>(CounterMovementTest({2.3, 2.5}));
+    ASSERT_TRUE(ctrl->Ok);
+    EXPECT_EQ(ctrl->GetForm(), ctrl->JumpView());
+    EXPECT_EQ(ctrl->GetHeaderPanel(), ctrl->JumpView()->HeaderPanel);
+    EXPECT_TRUE(ctrl->CanExport());
+    // The recordings name the copy the analyses read.
+    for (const auto& p : ctrl->JumpTest()->Performances())
+        EXPECT_EQ(p.Test(), ctrl->JumpTest());
+    std::weak_ptr<AnalysisSeries> handle = ctrl->Analyses()[0]->LineSeries1();
+    EXPECT_FALSE(handle.expired());
+    ctrl.reset(); // the view goes first; the analyses then find their series gone
+    EXPECT_TRUE(handle.expired());
+}
+
+TEST_F(AnalyzeCtrlTest, NothingToShow) {
+    EXPECT_FALSE(CAnalyzeCtrl(nullptr).Ok);
+    EXPECT_FALSE(CAnalyzeCtrl(MakeTest(0, {})).Ok);
+    auto fatigue = CounterMovementTest({2.3});
+    fatigue->SetType(10);
+    EXPECT_FALSE(CAnalyzeCtrl(std::move(fatigue)).Ok);
+    auto orphan = CounterMovementTest({2.3});
+    orphan->SetPerson(nullptr);
+    EXPECT_FALSE(CAnalyzeCtrl(std::move(orphan)).Ok);
+    EXPECT_TRUE(Responder().Shown().empty());
+}
+
+TEST_F(AnalyzeCtrlTest, ARecordingThatCannotBeAnalysedIsReported) {
+    // Standing only: no take-off, the counter movement analysis cannot be made.
+    auto test = MakeTest(0, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
+    Responder().Answer(classlib::MessageButton::Ok);
+    CAnalyzeCtrl ctrl(std::move(test));
+    EXPECT_FALSE(ctrl.Ok);
+    EXPECT_EQ(ctrl.GetForm(), nullptr);
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].text, "Can't read from database...\nTest data is not valid");
+    EXPECT_EQ(Responder().Shown()[0].caption, "Analyze error");
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Error);
+}
+
+} // namespace
