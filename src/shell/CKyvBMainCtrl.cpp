@@ -10,7 +10,9 @@
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "platform/windows/TZeroMeasurementForm.h"
+#include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/PexilApplication.h"
+#include "shell/TBaseDBBrowserForm.h"
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/TMainForm.h"
 
@@ -83,13 +85,23 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     }
     platformReady_ = mainForm_->PlatformReady != 0;
     dataManager_ = std::make_unique<CKyvBDataManager>(std::move(database));
+    browser_ = std::make_unique<CKyvBDBBrowserCtrl>(dataManager_.get(), this, mainForm_);
+    BindBrowser();
     workAreaForm_ = nullptr;
 }
 
 CKyvBMainCtrl::~CKyvBMainCtrl() {
     // The browser and its views go before the data manager whose records they show.
     ShowInWorkArea(nullptr);
+    browser_.reset();
     dataManager_.reset();
+}
+
+void CKyvBMainCtrl::BindBrowser() {
+    browser_->FillTree(-1);
+    browser_->BindDatabaseButton(mainForm_->DatabaseToolButton);
+    browser_->BindSearchButton(mainForm_->SearchToolButton);
+    browser_->BindContainerButton(mainForm_->ContainerToolButton);
 }
 
 void CKyvBMainCtrl::NoOperation(bool) {}
@@ -192,6 +204,9 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     CKyvPerson* person = GetSelectedPerson();
     if (!person)
         return 0;
+    // No reload may replace the person or the data manager's lists while the test runs.
+    if (browser_)
+        browser_->Form()->SetPollEnabled(false);
     switch (kind) {
     case 1:
     case 2:
@@ -203,9 +218,26 @@ int CKyvBMainCtrl::PerformTest(int kind) {
         // build; their commands stay disabled.
         break;
     }
+    if (browser_) {
+        // Back to the database view, which lists the person's tests with the new one.
+        browser_->PressDatabaseButton();
+        browser_->Form()->SetPollEnabled(true);
+    }
     return 0;
 }
 
 void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* /*test*/) {
     const classlib::BusyCursor busy;
+}
+
+void CKyvBMainCtrl::AnalyseSelectedTest() {
+    if (!browser_)
+        return;
+    if (CKyvFBaseTest* test = browser_->GetSelectedTest())
+        AnalyseTest(test);
+}
+
+void CKyvBMainCtrl::DeleteSelected() {
+    if (browser_)
+        browser_->RemoveSelected();
 }

@@ -172,6 +172,9 @@ public:
     void DropJumpItemClick();
     void PerformTestToolButtonClick();
     void MenuItem1Click();
+    void DeleteToolButtonClick();
+    void DeleteElementItemClick();
+    void ContainerAnalysisClick();
 
 private:
     void BuildMenus();

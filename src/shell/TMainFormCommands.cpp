@@ -93,6 +93,19 @@ void TMainForm::MenuItem1Click() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual.string())));
 }
 
+void TMainForm::DeleteToolButtonClick() {
+    controller_->DeleteSelected();
+}
+
+void TMainForm::DeleteElementItemClick() {
+    controller_->DeleteSelected();
+}
+
+void TMainForm::ContainerAnalysisClick() {
+    ContainerToolButton->setChecked(true);
+    emit ContainerToolButton->clicked(true);
+}
+
 void TMainForm::RepaintStatusBar() {
     for (QWidget* panel : StatusPanels)
         panel->update();

@@ -230,11 +230,9 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The browser: its modes, group and person editing, removal, container, analysis.
-        DatabaseToolButton, SearchToolButton, ContainerToolButton, AddGroupToolButton,
-        EditGroupToolButton, AddPersonToolButton, EditPersonToolButton, DeleteToolButton,
-        BaseDBOperations1, AddGroupItem, RemoveGroupItem, ViewEditGroupItem, AddPersonItem,
-        RemovePersonItem, ViewEditPersonItem, ContainerAnalysis, TestAnalysis1,
+        // The group and person editors, the analysis.
+        AddGroupToolButton, EditGroupToolButton, AddPersonToolButton, EditPersonToolButton,
+        AddGroupItem, ViewEditGroupItem, AddPersonItem, ViewEditPersonItem, TestAnalysis1,
         // The views: export, printing and comparisons.
         ExportDataItem, ExportDataToolButton, Printersetup1, PrintPreviewItem, PrintItem,
         PrintPreviewToolButton, PrintToolButton, TrainerToolButton, Compare1, CounterMovement2,
@@ -268,4 +266,8 @@ void TMainForm::ConnectHandlers() {
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);
+    connect(DeleteToolButton, &QToolButton::clicked, this, &TMainForm::DeleteToolButtonClick);
+    for (QAction* item : {RemoveGroupItem, RemovePersonItem})
+        connect(item, &QAction::triggered, this, &TMainForm::DeleteElementItemClick);
+    connect(ContainerAnalysis, &QAction::triggered, this, &TMainForm::ContainerAnalysisClick);
 }

@@ -85,11 +85,14 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->DropJumpItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->PerformTestToolButton->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DeleteToolButton->isDown(), s.deleteDown);
-        for (QAction* later : {form->AddGroupItem, form->FatigueTestItem, form->Create1,
-                               form->Compare1, form->RemovePersonItem})
+        EXPECT_EQ(form->DeleteToolButton->isEnabled(), s.deleteButton);
+        EXPECT_EQ(form->RemovePersonItem->isEnabled(), s.personItems);
+        EXPECT_EQ(form->RemoveGroupItem->isEnabled(), s.groupItems);
+        for (QAction* later :
+             {form->AddGroupItem, form->FatigueTestItem, form->Create1, form->Compare1})
             EXPECT_FALSE(later->isEnabled());
-        for (QToolButton* later : {form->AddGroupToolButton, form->EditPersonToolButton,
-                                   form->DeleteToolButton, form->TrainerToolButton})
+        for (QToolButton* later :
+             {form->AddGroupToolButton, form->EditPersonToolButton, form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());
     }
 }
@@ -152,10 +155,13 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     EXPECT_TRUE(form->SquatJump1->isChecked());
     EXPECT_FALSE(form->CounterMovement1->isChecked());
     EXPECT_EQ(form->PerformTestToolButtonTag, 2);
+    // After a test the browser reports its own selection again; the person is chosen anew.
+    Select(2);
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2}));
 
+    Select(2);
     CloseNextModalWindow();
     form->DropJump1->trigger();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2, 3}));
