@@ -33,6 +33,9 @@ void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     const std::string location = manager->Database()->GetFileName();
     f.DBLocationEdit->setText(location.empty() ? QString("--- No local representation ---")
                                                : QString::fromStdString(location));
+    // A long path shows from its start; the whole of it is in the tool tip.
+    f.DBLocationEdit->setCursorPosition(0);
+    f.DBLocationEdit->setToolTip(f.DBLocationEdit->text());
 
     // The contents list may point at records that a reload replaced: it is emptied at once and
     // listed again below.
