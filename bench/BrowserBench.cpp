@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     bench::LargeDatabase large;
     databasePath = large.Path();
     Settings::Instance().SetOptionalPath(large.Path());
-    CreatePlatformConnection(
-        std::make_unique<simulator::SimulatedLink>(std::make_shared<simulator::SimulatedPlatform>()));
+    CreatePlatformConnection(std::make_unique<simulator::SimulatedLink>(
+        std::make_shared<simulator::SimulatedPlatform>()));
     auto form = std::make_unique<TMainForm>();
     form->resize(1280, 800);
     form->show();

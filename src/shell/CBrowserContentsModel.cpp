@@ -40,6 +40,11 @@ void CBrowserContentsModel::RemoveAt(int row) {
         endRemoveRows();
 }
 
+void CBrowserContentsModel::Forget(int row) {
+    if (row >= 0 && row < Count())
+        entries_[static_cast<size_t>(row)].Object = nullptr;
+}
+
 void CBrowserContentsModel::Assign(std::vector<CBrowserNodeData> entries) {
     BeginUpdate();
     entries_ = std::move(entries);
@@ -60,8 +65,8 @@ void CBrowserContentsModel::Sort(int column, int direction) {
     // Views keep their current entry across the sort.
     for (int i = 0; i < before.size(); ++i) {
         const int row = RowOf(objects[static_cast<size_t>(i)]);
-        changePersistentIndex(before[i], row < 0 ? QModelIndex()
-                                                 : createIndex(row, before[i].column()));
+        changePersistentIndex(before[i],
+                              row < 0 ? QModelIndex() : createIndex(row, before[i].column()));
     }
     emit layoutChanged();
 }

@@ -26,6 +26,9 @@ public:
     void Clear();
     void Append(CBrowserNodeData entry);
     void RemoveAt(int row);
+    // The entry keeps its caption but no longer points at its record (which is being removed):
+    // whatever reads the row before it goes reads nothing through it.
+    void Forget(int row);
     // Replaces every entry at once (one reset).
     void Assign(std::vector<CBrowserNodeData> entries);
     // Sorts by the column (0 to 3), direction 0 ascending, 1 descending; equal texts are

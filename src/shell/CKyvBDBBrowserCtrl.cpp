@@ -48,8 +48,8 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
         selectedPerson_ = test->Person();
         selectedGroup_ = selectedPerson_ ? selectedPerson_->Group() : nullptr;
     }
-    mainCtrl_->SetSelection({selectionKind_, selectedGroup_, selectedPerson_, selectedTest_,
-                             form_->InfoPanelKind()});
+    mainCtrl_->SetSelection(
+        {selectionKind_, selectedGroup_, selectedPerson_, selectedTest_, form_->InfoPanelKind()});
 }
 
 std::string CKyvBDBBrowserCtrl::TestQuestion() const {
@@ -80,9 +80,9 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
     }
     case BrowserKind::Person: {
         CKyvPerson* person = selectedPerson_;
-        if (!classlib::AskYesNo("Do you want to permanently remove from Database\nPerson: " +
-                                person->LastName() + " " + person->FirstName() +
-                                "\nand related tests?"))
+        if (!classlib::AskYesNo(
+                "Do you want to permanently remove from Database\nPerson: " + person->LastName() +
+                " " + person->FirstName() + "\nand related tests?"))
             return;
         RemovePersonFromContainer(person);
         // The data manager removes the person's tests and baseline while the person exists.
@@ -119,10 +119,9 @@ void CKyvBDBBrowserCtrl::RemoveTestWithElasticityTests(CKyvFTest* test) {
         const std::string other =
             test->Type() == TestKind::CounterMovement ? "Squat" : "Counter Movement";
         while (CKyvFElasticityTest* user = dataManager_->FindElasticityTestUsing(test, nullptr)) {
-            if (!classlib::AskYesNo("'" + test->Name() +
-                                    "' is part of Elasticity test!\nDo you want to remove '" +
-                                    user->Name() + "' Elasticity test? " + other +
-                                    " part will not be removed."))
+            if (!classlib::AskYesNo(
+                    "'" + test->Name() + "' is part of Elasticity test!\nDo you want to remove '" +
+                    user->Name() + "' Elasticity test? " + other + " part will not be removed."))
                 break;
             RemoveContentsEntry(user);
             RemoveEntryFromContainer(BrowserKind::Elasticity, static_cast<CKyvFBaseTest*>(user));
@@ -146,8 +145,8 @@ void CKyvBDBBrowserCtrl::RemoveElasticityTestWithParts(CKyvFBaseTest* selected) 
                 continue;
             if (dataManager_->FindElasticityTestUsing(part, test)) {
                 classlib::ShowMessage(std::string(name) +
-                                      " part is also part of an another Elasticity Test!\n" +
-                                      name + " part not removed.");
+                                      " part is also part of an another Elasticity Test!\n" + name +
+                                      " part not removed.");
                 continue;
             }
             RemoveContentsEntry(part);

@@ -172,12 +172,12 @@ void CKyvBDBBrowserCtrl::ResolveEntries() {
         for (CKyvGroup* group = dataManager_->FirstGroup(); group;
              group = dataManager_->NextGroup()) {
             records[key(BrowserKind::Group, group->ID())] = group;
-            for (CKyvPerson* person = group->FirstPerson(); person;
-                 person = group->NextPerson()) {
+            for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
                 records[key(BrowserKind::Person, person->ID())] = person;
                 if (!needTests)
                     continue;
-                for (CKyvFTest* t = dataManager_->FirstTest(person); t; t = dataManager_->NextTest())
+                for (CKyvFTest* t = dataManager_->FirstTest(person); t;
+                     t = dataManager_->NextTest())
                     keep(t);
                 for (CKyvFGDATest* t = dataManager_->FirstGDATest(person); t;
                      t = dataManager_->NextGDATest())

@@ -12,8 +12,8 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/PexilApplication.h"
-#include "shell/TBaseDBBrowserForm.h"
 #include "shell/ShowJumpTestWindow.h"
+#include "shell/TBaseDBBrowserForm.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>

@@ -192,8 +192,8 @@ void CaKyvDBBrowserCtrl::FilterContents(const std::string& text, int kind, bool 
                                         bool caseSensitive) {
     std::vector<CBrowserNodeData> kept;
     for (const CBrowserNodeData& entry : form_->ContentsModel->Entries()) {
-        const bool searched = BrowserKind::IsTest(entry.Kind) ? SearchesTests(kind)
-                              : entry.Kind == BrowserKind::Group ? SearchesGroups(kind)
+        const bool searched = BrowserKind::IsTest(entry.Kind)     ? SearchesTests(kind)
+                              : entry.Kind == BrowserKind::Group  ? SearchesGroups(kind)
                               : entry.Kind == BrowserKind::Person ? SearchesPersons(kind)
                                                                   : false;
         if (searched && BrowserTexts::Matches(entry.Caption, text, beginsWith, caseSensitive))

@@ -283,8 +283,8 @@ QPixmap BrowserPicture(Picture picture) {
         p.setBrush(QColor(226, 186, 110));
         p.drawRect(QRectF(14, 44, 52, 36));
         p.setBrush(QColor(240, 206, 140));
-        p.drawPolygon(QPolygonF({QPointF(14, 44), QPointF(26, 30), QPointF(78, 30),
-                                 QPointF(66, 44)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(14, 44), QPointF(26, 30), QPointF(78, 30), QPointF(66, 44)}));
         break;
     }
     QFont font("Liberation Sans");
@@ -292,8 +292,7 @@ QPixmap BrowserPicture(Picture picture) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(40, 60, 100));
-    p.drawText(QRectF(74, 0, 100, 105), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-               title);
+    p.drawText(QRectF(74, 0, 100, 105), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, title);
     return pixmap;
 }
 

@@ -25,8 +25,8 @@ void SetCurrentSilently(QAbstractItemView* view, const QModelIndex& index, bool&
     const bool was = silent;
     silent = true;
     if (index.isValid())
-        view->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
     else {
         view->selectionModel()->clearSelection();
         view->selectionModel()->clearCurrentIndex();
@@ -93,12 +93,14 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
     SearchTypeComboBox->addItems({"any", "Group", "Person", "Test"});
     SearchTypeComboBox->setCurrentIndex(0);
     ContainerNodesRadioGroup = new QButtonGroup(this);
-    const QList<QRadioButton*> filters = ui_->ContainerNodesRadioGroup->findChildren<QRadioButton*>();
+    const QList<QRadioButton*> filters =
+        ui_->ContainerNodesRadioGroup->findChildren<QRadioButton*>();
     for (int i = 0; i < filters.size(); ++i)
         ContainerNodesRadioGroup->addButton(
             findChild<QRadioButton*>(QString("ContainerNode%1RadioButton").arg(i)), i);
 
-    ui_->SearchResultsImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::SearchResults));
+    ui_->SearchResultsImage->setPixmap(
+        ShellIcons::BrowserPicture(ShellIcons::Picture::SearchResults));
     ui_->DatabaseImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Database));
     ui_->GroupImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Group));
     ui_->PersonImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Person));
@@ -218,6 +220,16 @@ void TBaseDBBrowserForm::FocusTreeNode(Node* node) {
 void TBaseDBBrowserForm::DeleteTreeNode(Node* node) {
     if (!node)
         return;
+    // The records of the node and its children may be gone already: the views may lay the rows
+    // out once more while they go, and then read nothing through them.
+    std::vector<Node*> forget{node};
+    while (!forget.empty()) {
+        Node* n = forget.back();
+        forget.pop_back();
+        n->data.Object = nullptr;
+        for (const auto& child : n->children)
+            forget.push_back(child.get());
+    }
     for (Node* focused = FocusedTreeNode(); focused; focused = focused->parent)
         if (focused == node) {
             SetCurrentSilently(DBTree, {}, silent_);
@@ -280,6 +292,7 @@ void TBaseDBBrowserForm::ClearContentsFocus() {
 }
 
 void TBaseDBBrowserForm::DeleteContentsRow(int row) {
+    ContentsModel->Forget(row);
     if (row == FocusedContentsRow())
         ClearContentsFocus();
     const bool was = silent_;
@@ -329,8 +342,8 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
     case BrowserKind::Group:
         if (const CKyvGroup* group = node->data.Group()) {
             GroupNameEdit->setText(QString::fromStdString(group->Name()));
-            GroupContactPersonEdit->setText(QString::fromStdString(
-                group->ContactLastName() + " " + group->ContactFirstName()));
+            GroupContactPersonEdit->setText(
+                QString::fromStdString(group->ContactLastName() + " " + group->ContactFirstName()));
         }
         break;
     case BrowserKind::Person:

@@ -58,8 +58,8 @@ public:
     Node* FocusedTreeNode() const;
     Node* RootNode() const;
     void FocusTreeNode(Node* node);
-    // Deletes the node with its children; the tree is left without a focused node when the
-    // focused node was among them.
+    // Deletes the node with its children, whose records may be gone already; the tree is left
+    // without a focused node when the focused node was among them.
     void DeleteTreeNode(Node* node);
     void ExpandTreeNode(Node* node);
 
@@ -71,6 +71,7 @@ public:
     int FocusedContentsRow() const;
     void FocusContentsRow(int row);
     void ClearContentsFocus();
+    // Deletes the entry, whose record may be gone already.
     void DeleteContentsRow(int row);
     // When the contents list has the input focus its focused entry, otherwise the focused tree
     // node (which then passes the focus to its parent).

@@ -178,15 +178,13 @@ void TBaseDBBrowserForm::ConnectHandlers() {
     connect(RefreshSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::RefreshSpeedButtonClick);
     connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
-    connect(SearchNameEdit, &QLineEdit::returnPressed, this,
-            [this] { SearchNowButton->click(); });
+    connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
     connect(SearchNowButton, &QPushButton::clicked, this,
             &TBaseDBBrowserForm::SearchNowButtonClick);
     connect(ContainerNodesRadioGroup, &QButtonGroup::idClicked, this,
             [c](int index) { c->SetContainerFilter(index); });
     connect(ClearContainerButton, &QPushButton::clicked, this, [c] { c->ClearContainer(); });
-    connect(RemoveDuplicatesButton, &QPushButton::clicked, this,
-            [c] { c->RemoveDuplicates(); });
+    connect(RemoveDuplicatesButton, &QPushButton::clicked, this, [c] { c->RemoveDuplicates(); });
     connect(DBTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!silent_)
@@ -292,8 +290,8 @@ void TBaseDBBrowserForm::ContentsTreeHeaderClick(int column) {
         sortDirection_ = 0;
     }
     // The glyph stands on the sorted column.
-    ContentsTree->header()->setSortIndicator(
-        column, sortDirection_ == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ContentsTree->header()->setSortIndicator(column, sortDirection_ == 1 ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder);
     ContentsModel->Sort(column, sortDirection_);
 }
 

@@ -36,9 +36,7 @@ protected:
         return std::count(captions.begin(), captions.end(), caption);
     }
 
-    void Filter(int code) {
-        Form().ContainerNodesRadioGroup->button(code)->click();
-    }
+    void Filter(int code) { Form().ContainerNodesRadioGroup->button(code)->click(); }
 };
 
 struct FilterCase {
@@ -59,14 +57,14 @@ TEST_P(ContainerFilterTest, TheFilterCodeListsItsKinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Browser, ContainerFilterTest,
-    testing::Values(FilterCase{0, {"Jumpers", "Berg Anna", "CMJ morning", "SJ one", "DJ 40 cm",
-                                   "Fatigue 30", "GDA raw", "Elastic A"}},
-                    FilterCase{1, {"Jumpers"}}, FilterCase{2, {"Berg Anna"}},
-                    FilterCase{3, {"CMJ morning", "SJ one", "DJ 40 cm", "Fatigue 30", "GDA raw",
-                                   "Elastic A"}},
-                    FilterCase{4, {"CMJ morning"}}, FilterCase{5, {"SJ one"}},
-                    FilterCase{6, {"DJ 40 cm"}}, FilterCase{7, {"Elastic A"}},
-                    FilterCase{8, {"GDA raw"}}, FilterCase{9, {"Fatigue 30"}}),
+    testing::Values(
+        FilterCase{0,
+                   {"Jumpers", "Berg Anna", "CMJ morning", "SJ one", "DJ 40 cm", "Fatigue 30",
+                    "GDA raw", "Elastic A"}},
+        FilterCase{1, {"Jumpers"}}, FilterCase{2, {"Berg Anna"}},
+        FilterCase{3, {"CMJ morning", "SJ one", "DJ 40 cm", "Fatigue 30", "GDA raw", "Elastic A"}},
+        FilterCase{4, {"CMJ morning"}}, FilterCase{5, {"SJ one"}}, FilterCase{6, {"DJ 40 cm"}},
+        FilterCase{7, {"Elastic A"}}, FilterCase{8, {"GDA raw"}}, FilterCase{9, {"Fatigue 30"}}),
     [](const testing::TestParamInfo<FilterCase>& info) {
         return "Code" + std::to_string(info.param.code);
     });

@@ -243,9 +243,9 @@ protected:
         for (const CDataReference& entry : Browser().Container())
             EXPECT_TRUE(live.count(entry.Object)) << entry.Kind << "/" << entry.ID;
         const CKyvBMainCtrl::Selection& s = Controller().CurrentSelection();
-        for (const void* selected : {static_cast<const void*>(s.group),
-                                     static_cast<const void*>(s.person),
-                                     static_cast<const void*>(s.test)})
+        for (const void* selected :
+             {static_cast<const void*>(s.group), static_cast<const void*>(s.person),
+              static_cast<const void*>(s.test)})
             if (selected) {
                 EXPECT_TRUE(live.count(selected));
             }

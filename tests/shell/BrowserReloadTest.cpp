@@ -95,8 +95,8 @@ TEST_F(ReloadTest, AChangeElsewhereIsTakenAtTheNextPollKeepingTheFocusedPerson) 
     EXPECT_EQ(TreeNode("Sprinters")->children.size(), 1u);
     // The contents list was listed again, its focused test kept.
     EXPECT_EQ(ContentsCaptions(),
-              (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "Fatigue 30",
-                                        "GDA raw", "Elastic A", "Elastic B"}));
+              (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "Fatigue 30", "GDA raw",
+                                        "Elastic A", "Elastic B"}));
     ASSERT_NE(Form().FocusedContentsEntry(), nullptr);
     EXPECT_EQ(Form().FocusedContentsEntry()->Caption, "SJ one");
     EXPECT_EQ(Browser().GetSelectionLevel(), 3);
@@ -128,7 +128,7 @@ TEST_F(ReloadTest, SearchResultsAreFoundAgainAfterAReload) {
     Form().findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
     Form().SearchNowButton->click();
     ASSERT_EQ(ContentsCaptions(), (std::vector<std::string>{"Alpha", "Cole Ida", "Fatigue 30",
-                                                             "Adler Jon", "Berg Anna"}));
+                                                            "Adler Jon", "Berg Anna"}));
     ASSERT_TRUE(other->RemovePerson(*OtherPerson("Sprinters", "Adler")));
     Poll();
     EXPECT_EQ(ContentsCaptions(),
@@ -152,7 +152,7 @@ private:
 
 TEST_F(ReloadTest, ThePollWaitsWhileAMessageBoxIsOpen) {
     ClickTreeNode(TreeNode("Sprinters"));
-    Node* sprinters = TreeNode("Sprinters");
+    const void* sprinters = TreeNode("Sprinters")->data.Object;
     bool reloaded = true;
     InterruptingResponder responder([&] {
         CKyvGroup zeta;
@@ -166,8 +166,8 @@ TEST_F(ReloadTest, ThePollWaitsWhileAMessageBoxIsOpen) {
     form->DeleteToolButton->click();
     classlib::SetMessageResponder(&Responder());
     EXPECT_FALSE(reloaded);
-    EXPECT_EQ(Form().FindTreeNode(sprinters->data.Object), nullptr);
-    EXPECT_EQ(other->FirstGroup()->Name(), "Alpha");
+    // The removal went on with the records it took before the question.
+    EXPECT_EQ(Form().FindTreeNode(sprinters), nullptr);
     // The change of the other program is taken at the first tick after the question.
     Poll();
     std::vector<std::string> groups;

@@ -62,9 +62,8 @@ TEST_F(RemovalTest, AJumpTestUsedByElasticityTestsAsksAboutEachOfThem) {
                   "Elasticity test? Squat part will not be removed."}));
     for (const auto& shown : Responder().Shown())
         EXPECT_EQ(shown.kind, classlib::MessageKind::Question);
-    EXPECT_EQ(ContentsCaptions(),
-              (std::vector<std::string>{"SJ one", "sj two", "DJ 40 cm", "Fatigue 30", "GDA raw",
-                                        "Elastic B"}));
+    EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"SJ one", "sj two", "DJ 40 cm",
+                                                            "Fatigue 30", "GDA raw", "Elastic B"}));
     EXPECT_EQ(Rows("ForceTests"), 4);
     EXPECT_EQ(Rows("ForceElasticityTests"), 1);
     // The kept elasticity test has lost its counter movement part.
@@ -95,9 +94,8 @@ TEST_F(RemovalTest, AnElasticityTestWithItsPartsKeepsAPartAnotherOneUses) {
                   "Remove also Counter Movement and Squat parts?",
                   "Counter Movement part is also part of an another Elasticity Test!\n"
                   "Counter Movement part not removed."}));
-    EXPECT_EQ(ContentsCaptions(),
-              (std::vector<std::string>{"CMJ morning", "sj two", "DJ 40 cm", "Fatigue 30",
-                                        "GDA raw", "Elastic B"}));
+    EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"CMJ morning", "sj two", "DJ 40 cm",
+                                                            "Fatigue 30", "GDA raw", "Elastic B"}));
     EXPECT_EQ(Rows("ForceTests"), 4);
     ExpectNoStaleEntry();
 }

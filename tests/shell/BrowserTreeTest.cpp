@@ -70,8 +70,8 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     EXPECT_EQ(ContentsColumn(1), std::vector<std::string>(3, "Database"));
     EXPECT_EQ(ContentsColumn(2), std::vector<std::string>(3, "Group"));
     for (const std::string& created : ContentsColumn(3))
-        EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(created), "dd.MM.yyyy hh:mm:ss")
-                        .isValid())
+        EXPECT_TRUE(
+            QDateTime::fromString(QString::fromStdString(created), "dd.MM.yyyy hh:mm:ss").isValid())
             << created;
 
     ClickTreeNode(TreeNode("Sprinters"));
@@ -93,8 +93,8 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     EXPECT_EQ(f.PersonPhoneEdit->text(), "+386 1 Cole");
     EXPECT_EQ(f.PersonEmailLabel->text(), "Ida@example.org");
     EXPECT_EQ(ContentsCaptions(),
-              (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "DJ 40 cm",
-                                        "Fatigue 30", "GDA raw", "Elastic A", "Elastic B"}));
+              (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "DJ 40 cm", "Fatigue 30",
+                                        "GDA raw", "Elastic A", "Elastic B"}));
     std::vector<int> kinds, images;
     for (const CBrowserNodeData& entry : f.ContentsModel->Entries()) {
         kinds.push_back(entry.Kind);
@@ -154,33 +154,41 @@ TEST_P(ContentsSortTest, HeaderClicksSortTheList) {
     EXPECT_EQ(ContentsCaptions(), GetParam().order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Browser, ContentsSortTest,
-    testing::Values(
-        // Column 0 is the sort column at first: its click flips to descending.
-        SortCase{"NameClickedOnceIsDescending", {0},
-                 {"sj two", "SJ one", "GDA raw", "Fatigue 30", "Elastic B", "Elastic A",
-                  "DJ 40 cm", "CMJ morning"}},
-        SortCase{"NameClickedTwiceIsAscending", {0, 0},
-                 {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B", "Fatigue 30", "GDA raw",
-                  "SJ one", "sj two"}},
-        // Equal types are ordered by caption, letter case ignored.
-        SortCase{"OtherColumnSortsAscendingTiesByCaption", {2},
-                 {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B", "Fatigue 30", "GDA raw",
-                  "SJ one", "sj two"}},
-        SortCase{"TypeTwiceIsDescending", {2, 2},
-                 {"sj two", "SJ one", "GDA raw", "Fatigue 30", "Elastic B", "Elastic A",
-                  "DJ 40 cm", "CMJ morning"}},
-        SortCase{"CreatedByTime", {3},
-                 {"Fatigue 30", "CMJ morning", "SJ one", "sj two", "DJ 40 cm", "GDA raw",
-                  "Elastic A", "Elastic B"}},
-        SortCase{"AnotherColumnAfterADescendingOneIsAscending", {3, 3, 1, 3},
-                 {"Fatigue 30", "CMJ morning", "SJ one", "sj two", "DJ 40 cm", "GDA raw",
-                  "Elastic A", "Elastic B"}},
-        SortCase{"OwnerIsOneForAllSoCaptionsDecide", {1},
-                 {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B", "Fatigue 30", "GDA raw",
-                  "SJ one", "sj two"}}),
-    [](const testing::TestParamInfo<SortCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Browser, ContentsSortTest,
+                         testing::Values(
+                             // Column 0 is the sort column at first: its click flips to descending.
+                             SortCase{"NameClickedOnceIsDescending",
+                                      {0},
+                                      {"sj two", "SJ one", "GDA raw", "Fatigue 30", "Elastic B",
+                                       "Elastic A", "DJ 40 cm", "CMJ morning"}},
+                             SortCase{"NameClickedTwiceIsAscending",
+                                      {0, 0},
+                                      {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B",
+                                       "Fatigue 30", "GDA raw", "SJ one", "sj two"}},
+                             // Equal types are ordered by caption, letter case ignored.
+                             SortCase{"OtherColumnSortsAscendingTiesByCaption",
+                                      {2},
+                                      {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B",
+                                       "Fatigue 30", "GDA raw", "SJ one", "sj two"}},
+                             SortCase{"TypeTwiceIsDescending",
+                                      {2, 2},
+                                      {"sj two", "SJ one", "GDA raw", "Fatigue 30", "Elastic B",
+                                       "Elastic A", "DJ 40 cm", "CMJ morning"}},
+                             SortCase{"CreatedByTime",
+                                      {3},
+                                      {"Fatigue 30", "CMJ morning", "SJ one", "sj two", "DJ 40 cm",
+                                       "GDA raw", "Elastic A", "Elastic B"}},
+                             SortCase{"AnotherColumnAfterADescendingOneIsAscending",
+                                      {3, 3, 1, 3},
+                                      {"Fatigue 30", "CMJ morning", "SJ one", "sj two", "DJ 40 cm",
+                                       "GDA raw", "Elastic A", "Elastic B"}},
+                             SortCase{"OwnerIsOneForAllSoCaptionsDecide",
+                                      {1},
+                                      {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B",
+                                       "Fatigue 30", "GDA raw", "SJ one", "sj two"}}),
+                         [](const testing::TestParamInfo<SortCase>& info) {
+                             return info.param.name;
+                         });
 
 // Searches typed into the search panel.
 struct SearchCase {
@@ -209,8 +217,7 @@ TEST_P(SearchTest, ListsTheMatches) {
     (c.beginsWith ? f.BeginsWithRadioButton : f.findChild<QRadioButton*>("ContainsRadioButton"))
         ->setChecked(true);
     f.CaseSensitiveCheckBox->setChecked(c.caseSensitive);
-    (c.onlyScope ? f.findChild<QRadioButton*>("OnlyScopeRadioButton")
-                 : f.EntireDatabaseRadioButton)
+    (c.onlyScope ? f.findChild<QRadioButton*>("OnlyScopeRadioButton") : f.EntireDatabaseRadioButton)
         ->setChecked(true);
     f.SearchNowButton->click();
     EXPECT_EQ(ContentsCaptions(), c.found);
@@ -223,23 +230,33 @@ INSTANTIATE_TEST_SUITE_P(
     Browser, SearchTest,
     testing::Values(
         SearchCase{"EmptyTextFindsNothing", "", 0, false, false, false, {}},
-        SearchCase{"AnyKindComesGroupByGroup", "e", 0, false, false, false,
-                   {"Jumpers", "Cole Ida", "SJ one", "Fatigue 30", "Sprinters", "Adler Jon",
-                    "Berg Anna"}},
+        SearchCase{
+            "AnyKindComesGroupByGroup",
+            "e",
+            0,
+            false,
+            false,
+            false,
+            {"Jumpers", "Cole Ida", "SJ one", "Fatigue 30", "Sprinters", "Adler Jon", "Berg Anna"}},
         SearchCase{"GroupsOnly", "s", 1, false, false, false, {"Jumpers", "Sprinters"}},
-        SearchCase{"PersonsOnly", "a", 2, false, false, false, {"Cole Ida", "Adler Jon", "Berg Anna"}},
+        SearchCase{
+            "PersonsOnly", "a", 2, false, false, false, {"Cole Ida", "Adler Jon", "Berg Anna"}},
         // Captions start with the last name.
         SearchCase{"BeginsWithAFirstNameFindsNothing", "Anna", 2, true, false, false, {}},
         SearchCase{"ContainsFindsAFirstName", "Anna", 2, false, false, false, {"Berg Anna"}},
         SearchCase{"BeginsWithALastName", "ber", 0, true, false, false, {"Berg Anna"}},
         // Data acquisitions and elasticity tests are not searched.
-        SearchCase{"TestsAreJumpAndFatigueTests", "a", 3, false, false, false,
-                   {"Fatigue 30"}},
+        SearchCase{"TestsAreJumpAndFatigueTests", "a", 3, false, false, false, {"Fatigue 30"}},
         SearchCase{"SmallLettersFindCapitals", "sj", 3, true, false, false, {"SJ one", "sj two"}},
         SearchCase{"CaseSensitiveKeepsTheCase", "sj", 3, true, true, false, {"sj two"}},
         SearchCase{"CaseSensitiveCapitals", "SJ", 0, false, true, false, {"SJ one"}},
         // Only Scope filters the listed tests of every kind, in their order.
-        SearchCase{"ScopeKeepsTestsOfEveryKind", "a", 3, false, false, true,
+        SearchCase{"ScopeKeepsTestsOfEveryKind",
+                   "a",
+                   3,
+                   false,
+                   false,
+                   true,
                    {"Fatigue 30", "GDA raw", "Elastic A", "Elastic B"}},
         SearchCase{"ScopeBeginsWith", "e", 0, true, false, true, {"Elastic A", "Elastic B"}},
         SearchCase{"ScopeOfAnotherKindKeepsNothing", "a", 2, false, false, true, {}}),
