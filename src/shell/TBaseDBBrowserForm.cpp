@@ -433,7 +433,7 @@ void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
     if (!view)
         return;
     const int viewHeight = ViewPanel->height();
-    const int client = view->sizeHint().height();
+    const int client = view->height();
     const int height = client + 10 < viewHeight ? client + 5 : viewHeight / 2;
     ViewPanel->setSizes({viewHeight - height, height});
     view->setParent(LowerViewPanel);

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -308,6 +310,28 @@ TEST_F(BrowserTest, FocusLostToAPopupMenuKeepsTheSelectedTest) {
     QCoreApplication::sendEvent(Form().ContentsTree, &out);
     EXPECT_EQ(Browser().GetSelectionLevel(), 2);
     EXPECT_EQ(Browser().GetSelectedTest(), nullptr);
+}
+
+TEST_F(BrowserTest, TheLowerPanelTakesAViewAtItsHeightOrHalfTheViewPanel) {
+    Start();
+    form->resize(1100, 640);
+    form->show();
+    QCoreApplication::processEvents();
+    TBaseDBBrowserForm& f = Form();
+    EXPECT_TRUE(f.LowerPanel()->isHidden());
+    const int viewPanel = f.ViewPanel->height();
+    auto* shortView = new QWidget;
+    shortView->resize(600, 120);
+    f.ShowLowerView(shortView);
+    EXPECT_FALSE(f.LowerPanel()->isHidden());
+    EXPECT_EQ(shortView->parentWidget(), f.LowerPanel());
+    EXPECT_EQ(f.ViewPanel->sizes()[1], 125);
+    auto* tallView = new QWidget;
+    tallView->resize(600, viewPanel - 10);
+    f.ShowLowerView(tallView);
+    EXPECT_EQ(f.ViewPanel->sizes()[1], viewPanel / 2);
+    f.CloseLowerSpeedButton->click();
+    EXPECT_TRUE(f.LowerPanel()->isHidden());
 }
 
 TEST_F(BrowserTest, TheContentsMenuFollowsTheEntryAndTheContainer) {
