@@ -204,9 +204,19 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     CKyvPerson* person = GetSelectedPerson();
     if (!person)
         return 0;
-    // No reload may replace the person or the data manager's lists while the test runs.
-    if (browser_)
-        browser_->Form()->SetPollEnabled(false);
+    // No reload may replace the person or the data manager's lists while the test runs; the
+    // poll starts again on every way out.
+    struct PollPause {
+        CKyvBDBBrowserCtrl* browser;
+        explicit PollPause(CKyvBDBBrowserCtrl* b) : browser(b) {
+            if (browser)
+                browser->Form()->SetPollEnabled(false);
+        }
+        ~PollPause() {
+            if (browser)
+                browser->Form()->SetPollEnabled(true);
+        }
+    } pause(browser_.get());
     switch (kind) {
     case 1:
     case 2:
@@ -218,11 +228,9 @@ int CKyvBMainCtrl::PerformTest(int kind) {
         // build; their commands stay disabled.
         break;
     }
-    if (browser_) {
-        // Back to the database view, which lists the person's tests with the new one.
+    // Back to the database view, which lists the person's tests with the new one.
+    if (browser_)
         browser_->PressDatabaseButton();
-        browser_->Form()->SetPollEnabled(true);
-    }
     return 0;
 }
 

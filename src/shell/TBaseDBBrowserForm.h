@@ -188,6 +188,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each showing hands the mode buttons to the browser again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void TakeControls();

@@ -231,6 +231,11 @@ bool TBaseDBBrowserForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TBaseDBBrowserForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    controller_->HookToolButtons();
+}
+
 void TBaseDBBrowserForm::ContentsTreeContextMenu(const QPoint& position) {
     const QModelIndex index = ContentsTree->indexAt(position);
     // A right click selects the entry under the mouse first.
