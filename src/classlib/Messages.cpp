@@ -1,5 +1,7 @@
 #include "classlib/Messages.h"
 
+#include "classlib/ModalGuard.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -96,6 +98,7 @@ MessageAnswer Ask(MessageKind kind, const std::string& text, const std::string& 
     request.text = text;
     request.caption = caption.empty() ? std::string(ApplicationTitle) : caption;
     request.defaultInput = defaultInput;
+    const ModalScope open;
     return CurrentMessageResponder()->Respond(request);
 }
 

@@ -11,10 +11,12 @@
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "platform/windows/TZeroMeasurementForm.h"
+#include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvEditGroupCtrl.h"
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
+#include "shell/TBaseDBBrowserForm.h"
 #include "shell/TDBSettingsForm.h"
 #include "shell/TMainForm.h"
 #include "views/CAnalyzeCtrl.h"
@@ -88,6 +90,8 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     }
     platformReady_ = mainForm_->PlatformReady != 0;
     dataManager_ = std::make_unique<CKyvBDataManager>(std::move(database));
+    browser_ = std::make_unique<CKyvBDBBrowserCtrl>(dataManager_.get(), this, mainForm_);
+    BindBrowser();
     workAreaForm_ = nullptr;
 }
 
@@ -95,7 +99,15 @@ CKyvBMainCtrl::~CKyvBMainCtrl() {
     // The browser and its views go before the data manager whose records they show.
     ShowInWorkArea(nullptr);
     lowerController_.reset();
+    browser_.reset();
     dataManager_.reset();
+}
+
+void CKyvBMainCtrl::BindBrowser() {
+    browser_->FillTree(-1);
+    browser_->BindDatabaseButton(mainForm_->DatabaseToolButton);
+    browser_->BindSearchButton(mainForm_->SearchToolButton);
+    browser_->BindContainerButton(mainForm_->ContainerToolButton);
 }
 
 void CKyvBMainCtrl::NoOperation(bool) {}
@@ -198,6 +210,19 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     CKyvPerson* person = GetSelectedPerson();
     if (!person)
         return 0;
+    // No reload may replace the person or the data manager's lists while the test runs; the
+    // poll starts again on every way out.
+    struct PollPause {
+        CKyvBDBBrowserCtrl* browser;
+        explicit PollPause(CKyvBDBBrowserCtrl* b) : browser(b) {
+            if (browser)
+                browser->Form()->SetPollEnabled(false);
+        }
+        ~PollPause() {
+            if (browser)
+                browser->Form()->SetPollEnabled(true);
+        }
+    } pause(browser_.get());
     switch (kind) {
     case 1:
     case 2:
@@ -209,6 +234,9 @@ int CKyvBMainCtrl::PerformTest(int kind) {
         // build; their commands stay disabled.
         break;
     }
+    // Back to the database view, which lists the person's tests with the new one.
+    if (browser_)
+        browser_->PressDatabaseButton();
     return 0;
 }
 
@@ -254,7 +282,10 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         if (!controller->Ok)
             return;
         // The new view takes the place first; the old controller and its view go after.
-        ShowInWorkArea(controller->GetForm());
+        if (browser_)
+            browser_->Form()->ShowLowerView(controller->GetForm());
+        else
+            ShowInWorkArea(controller->GetForm());
         lowerController_ = std::move(controller);
         EnableExport(lowerController_->CanExport());
         EnablePrint(lowerController_->CanPrint());
@@ -265,4 +296,16 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         // build.
         break;
     }
+}
+
+void CKyvBMainCtrl::AnalyseSelectedTest() {
+    if (!browser_)
+        return;
+    if (CKyvFBaseTest* test = browser_->GetSelectedTest())
+        AnalyseTest(test);
+}
+
+void CKyvBMainCtrl::DeleteSelected() {
+    if (browser_)
+        browser_->RemoveSelected();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class CKyvBDBBrowserCtrl;
 class CKyvBDataManager;
 class CKyvFBaseTest;
 class CKyvGroup;
@@ -22,9 +23,9 @@ class CBaseWithFormCtrl;
 // enables the main window's commands after each change of the selection and launches the tests.
 //
 // Ownership: created by the main window's constructor, deleted by its destructor; it owns the
-// data manager (which owns the database object). The browser, when there is one, is destroyed
-// before the data manager, so that no view outlives the records it shows. User-interface thread
-// only.
+// data manager (which owns the database object) and the browser controller. The browser is
+// destroyed before the data manager, so that no view outlives the records it shows.
+// User-interface thread only.
 //
 // Selection: the browser reports its selection (level 0 database root, 1 group, 2 person, 3 or
 // more a test) through SetSelection; the controller keeps it and updates the commands.
@@ -103,15 +104,25 @@ public:
     void AnalyseTest(CKyvFBaseTest* test);
     // The controller of the view shown in the lower panel (for now the work area), or null.
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
+    // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.
+    void AnalyseSelectedTest();
+    // The browser removes its selected group, person or test.
+    void DeleteSelected();
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
+    // Null when the database could not be opened.
+    CKyvBDBBrowserCtrl* Browser() const { return browser_.get(); }
     bool PlatformReady() const { return platformReady_; }
     void SetJumpTestWindow(JumpTestWindow window) { jumpTestWindow_ = std::move(window); }
 
 private:
     TMainForm* mainForm_;
     QWidget* workAreaForm_ = nullptr;
+    // The browser fills its tree and takes over the main window's mode buttons.
+    void BindBrowser();
+
     std::unique_ptr<CKyvBDataManager> dataManager_;
+    std::unique_ptr<CKyvBDBBrowserCtrl> browser_;
     bool platformReady_ = false;
     Selection selection_;
     JumpTestWindow jumpTestWindow_;

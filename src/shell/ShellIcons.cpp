@@ -226,4 +226,86 @@ QIcon ToolIcon(Tool tool) {
     return QIcon(ToolPixmap(tool));
 }
 
+std::vector<QIcon> BrowserImageList() {
+    std::vector<QIcon> list(12, QIcon(Blank(16)));
+    list[0] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+        DrawDatabase(p, r.adjusted(2, 0, -2, 0), QColor(90, 130, 190));
+    }));
+    list[1] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) { DrawGroup(p, r); }));
+    list[2] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+        DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(80, 130, 210));
+    }));
+    list[3] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+        DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(210, 90, 130));
+    }));
+    list[6] = QIcon(TestIcon(QColor(40, 110, 200), "C"));
+    list[7] = QIcon(TestIcon(QColor(40, 150, 80), "S"));
+    list[8] = QIcon(TestIcon(QColor(200, 110, 30), "D"));
+    list[9] = QIcon(TestIcon(QColor(140, 70, 170), "E"));
+    list[10] = QIcon(TestIcon(QColor(190, 40, 50), "F"));
+    list[11] = QIcon(TestIcon(QColor(90, 90, 90), "G"));
+    return list;
+}
+
+QPixmap BrowserPicture(Picture picture) {
+    QPixmap pixmap(177, 105);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, 105);
+    fill.setColorAt(0, QColor(232, 240, 252));
+    fill.setColorAt(1, QColor(196, 214, 240));
+    p.fillRect(pixmap.rect(), fill);
+    const QRectF figure(14, 22, 52, 60);
+    const char* title = "";
+    switch (picture) {
+    case Picture::SearchResults:
+        title = "Search Results";
+        p.setPen(QPen(QColor(70, 90, 130), 5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(QColor(255, 255, 255, 160));
+        p.drawEllipse(QRectF(16, 24, 34, 34));
+        p.drawLine(QPointF(45, 53), QPointF(62, 72));
+        break;
+    case Picture::Database:
+        title = "Database";
+        DrawDatabase(p, figure, QColor(90, 130, 190));
+        break;
+    case Picture::Group:
+        title = "Group";
+        DrawGroup(p, figure);
+        break;
+    case Picture::Person:
+        title = "Person";
+        DrawPerson(p, figure.adjusted(6, 0, -6, 0), QColor(80, 130, 210));
+        break;
+    case Picture::Container:
+        title = "Container";
+        p.setPen(QPen(QColor(120, 90, 40), 1.5));
+        p.setBrush(QColor(226, 186, 110));
+        p.drawRect(QRectF(14, 44, 52, 36));
+        p.setBrush(QColor(240, 206, 140));
+        p.drawPolygon(
+            QPolygonF({QPointF(14, 44), QPointF(26, 30), QPointF(78, 30), QPointF(66, 44)}));
+        break;
+    }
+    QFont font("Liberation Sans");
+    font.setPixelSize(15);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 100));
+    p.drawText(QRectF(74, 0, 100, 105), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, title);
+    return pixmap;
+}
+
+QIcon OptionsGlyph(bool show) {
+    QPixmap pixmap = Blank(16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    if (show)
+        p.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(8, 10), QPointF(12, 6)}));
+    else
+        p.drawPolyline(QPolygonF({QPointF(4, 10), QPointF(8, 6), QPointF(12, 10)}));
+    return QIcon(pixmap);
+}
+
 } // namespace ShellIcons

@@ -30,4 +30,15 @@ enum class Tool {
 };
 QIcon ToolIcon(Tool tool);
 
+// The browser's small image list (16 × 16) by the indexes its trees use: 0 database, 1 group,
+// 2 man, 3 any other person, 6 counter movement, 7 squat, 8 drop, 9 elasticity, 10 fatigue,
+// 11 general data acquisition; 4 and 5 are blank.
+std::vector<QIcon> BrowserImageList();
+
+// The browser's pictures (177 × 105) above its information panels.
+enum class Picture { SearchResults, Database, Group, Person, Container };
+QPixmap BrowserPicture(Picture picture);
+// The options toggle's glyph: a chevron down (show) or up (hide).
+QIcon OptionsGlyph(bool show);
+
 } // namespace ShellIcons

@@ -8,6 +8,7 @@
 #include "data/DBTools.h"
 #include "platform/CKyvPlatformCtrl.h"
 #include "platform/PlatformConnection.h"
+#include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/PexilApplication.h"
 #include "shell/TSplashForm.h"
@@ -65,10 +66,9 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<
     {
         const classlib::BusyCursor busy;
         controller_ = std::make_unique<CKyvBMainCtrl>(this);
-        // The browser's database view; its button belongs to the browser once there is one.
-        DatabaseToolButton->setChecked(true);
-        if (controller_->DataManager())
-            controller_->UpdateCommands();
+        // The browser starts in its database view.
+        if (CKyvBDBBrowserCtrl* browser = controller_->Browser())
+            browser->PressDatabaseButton();
     }
 
     SetMainForm(this);

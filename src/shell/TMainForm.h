@@ -185,6 +185,10 @@ public:
     void ViewEditGroupItemClick();
     void AddPersonItemClick();
     void ViewEditPersonItemClick();
+    void DeleteToolButtonClick();
+    void DeleteElementItemClick();
+    void ContainerAnalysisClick();
+    void TestAnalysis1Click();
 
 private:
     void BuildMenus();

@@ -11,8 +11,8 @@
 #include "platform/FirmwareUpgrade.h"
 #include "platform/PlatformConnection.h"
 #include "platform/windows/TPlatformCalibrationForm.h"
-#include "platform/windows/TRestoreCalibrationForm.h"
 #include "platform/windows/TPlatformIdentifyForm.h"
+#include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
@@ -167,6 +167,23 @@ void TMainForm::AddPersonItemClick() {
 
 void TMainForm::ViewEditPersonItemClick() {
     controller_->EditSelected(2);
+}
+
+void TMainForm::DeleteToolButtonClick() {
+    controller_->DeleteSelected();
+}
+
+void TMainForm::DeleteElementItemClick() {
+    controller_->DeleteSelected();
+}
+
+void TMainForm::TestAnalysis1Click() {
+    controller_->AnalyseSelectedTest();
+}
+
+void TMainForm::ContainerAnalysisClick() {
+    ContainerToolButton->setChecked(true);
+    emit ContainerToolButton->clicked(true);
 }
 
 void TMainForm::RepaintStatusBar() {

@@ -230,9 +230,6 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The browser: its modes, removal, container, analysis.
-        DatabaseToolButton, SearchToolButton, ContainerToolButton, DeleteToolButton,
-        RemoveGroupItem, RemovePersonItem, ContainerAnalysis, TestAnalysis1,
         // The views: export, printing and comparisons.
         ExportDataItem, ExportDataToolButton, Printersetup1, PrintPreviewItem, PrintItem,
         PrintPreviewToolButton, PrintToolButton, TrainerToolButton, Compare1, CounterMovement2,
@@ -281,4 +278,9 @@ void TMainForm::ConnectHandlers() {
     connect(AddPersonToolButton, &QToolButton::clicked, this, &TMainForm::AddPersonItemClick);
     connect(ViewEditPersonItem, &QAction::triggered, this, &TMainForm::ViewEditPersonItemClick);
     connect(EditPersonToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditPersonItemClick);
+    connect(DeleteToolButton, &QToolButton::clicked, this, &TMainForm::DeleteToolButtonClick);
+    for (QAction* item : {RemoveGroupItem, RemovePersonItem})
+        connect(item, &QAction::triggered, this, &TMainForm::DeleteElementItemClick);
+    connect(ContainerAnalysis, &QAction::triggered, this, &TMainForm::ContainerAnalysisClick);
+    connect(TestAnalysis1, &QAction::triggered, this, &TMainForm::TestAnalysis1Click);
 }

@@ -9,6 +9,8 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "shell/CKyvBDBBrowserCtrl.h"
+#include "shell/TBaseDBBrowserForm.h"
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
@@ -76,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheWorkArea) {
+TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheBrowsersLowerPanel) {
     SaveTestAndRestart();
     CKyvFTest* stored = StoredTest();
     ASSERT_NE(stored, nullptr);
@@ -84,10 +86,11 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheWorkArea) {
     Controller().AnalyseTest(stored);
     auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
     ASSERT_NE(ctrl, nullptr);
-    auto* view = qobject_cast<views::TAnalyzeForm*>(Controller().WorkAreaForm());
+    views::TAnalyzeForm* view = ctrl->JumpView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view, ctrl->JumpView());
-    EXPECT_EQ(view->parentWidget(), form->WorkArea);
+    QWidget* lowerPanel = Controller().Browser()->Form()->LowerPanel();
+    EXPECT_EQ(view->parentWidget(), lowerPanel);
+    EXPECT_TRUE(view->isVisibleTo(form.get()));
     EXPECT_EQ(view->JumpComboBox->count(), 2);
     EXPECT_EQ(view->Tables().Data(0, 2), "Jump 2");
     EXPECT_NE(view->Tables().Data(1, 1), "NA");
@@ -97,8 +100,8 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheWorkArea) {
 
     // Opening it again replaces the view and its controller.
     Controller().AnalyseTest(stored);
-    EXPECT_NE(Controller().WorkAreaForm(), nullptr);
-    EXPECT_EQ(form->WorkArea->findChildren<views::TAnalyzeForm*>().size(), 1);
+    EXPECT_NE(Controller().LowerController(), nullptr);
+    EXPECT_EQ(lowerPanel->findChildren<views::TAnalyzeForm*>().size(), 1);
 }
 
 TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {
@@ -122,7 +125,9 @@ void Save(const QImage& image, const char* name) {
 TEST_F(AnalyseTestTest, Screenshots) {
     SaveTestAndRestart();
     Controller().AnalyseTest(StoredTest());
-    auto* view = qobject_cast<views::TAnalyzeForm*>(Controller().WorkAreaForm());
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TAnalyzeForm* view = ctrl->JumpView();
     ASSERT_NE(view, nullptr);
     form->resize(1280, 860);
     form->show();

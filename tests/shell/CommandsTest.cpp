@@ -96,10 +96,12 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->AddGroupToolButton->isEnabled(), s.addGroupButton);
         EXPECT_EQ(form->AddPersonToolButton->isEnabled(), s.groupButtons);
         EXPECT_EQ(form->EditPersonToolButton->isEnabled(), s.editPersonButton);
-        for (QAction* later :
-             {form->FatigueTestItem, form->Create1, form->Compare1, form->RemovePersonItem})
+        EXPECT_EQ(form->DeleteToolButton->isEnabled(), s.deleteButton);
+        EXPECT_EQ(form->RemovePersonItem->isEnabled(), s.personItems);
+        EXPECT_EQ(form->RemoveGroupItem->isEnabled(), s.groupItems);
+        for (QAction* later : {form->FatigueTestItem, form->Create1, form->Compare1})
             EXPECT_FALSE(later->isEnabled());
-        for (QToolButton* later : {form->DeleteToolButton, form->TrainerToolButton})
+        for (QToolButton* later : {form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());
     }
 }
@@ -162,10 +164,13 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     EXPECT_TRUE(form->SquatJump1->isChecked());
     EXPECT_FALSE(form->CounterMovement1->isChecked());
     EXPECT_EQ(form->PerformTestToolButtonTag, 2);
+    // After a test the browser reports its own selection again; the person is chosen anew.
+    Select(2);
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2}));
 
+    Select(2);
     CloseNextModalWindow();
     form->DropJump1->trigger();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2, 3}));

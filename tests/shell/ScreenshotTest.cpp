@@ -40,6 +40,7 @@ TEST_F(ShellTest, Screenshots) {
     Controller().SetSelection({2, &group, &person, nullptr, 0});
     form->resize(1100, 640);
     form->show();
+    QCoreApplication::processEvents();
     Save(form->grab().toImage(), "main-window.png");
 
     platform->SetSpeedFactor(1);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shell/CaKyvDBBrowserCtrl.h"
+
+#include <vector>
+
+class CKyvFBaseTest;
+class CKyvFTest;
+class CKyvGroup;
+class CKyvPerson;
+
+// The program's browser controller: turns the focused entries of the tree and the contents list
+// into the selection it reports to the application controller, removes groups, persons and
+// tests with their questions, lists and searches a person's tests and keeps the container of
+// shortcuts. After each change it brings the tree and the contents list up to date itself.
+//
+// Ownership: created by the application controller after the data manager and deleted before
+// it; neither is owned here, and every record pointed at belongs to the data manager. The
+// container's entries are owned here and live as long as the controller. User-interface thread
+// only.
+class CKyvBDBBrowserCtrl : public CaKyvDBBrowserCtrl {
+public:
+    CKyvBDBBrowserCtrl(CKyvBDataManager* dataManager, CKyvBMainCtrl* mainCtrl, QWidget* owner);
+    ~CKyvBDBBrowserCtrl() override;
+
+    void ShowForm(QWidget* form) override;
+    void SelectionChanged() override;
+    CKyvBDataManager* GetDataManager() override { return dataManager_; }
+    CKyvBMainCtrl* GetMainCtrl() override { return mainCtrl_; }
+    void RemoveSelected() override;
+    void ShowTestInfo(const CBrowserNodeData& entry) override;
+    void OpenNode(const CBrowserNodeData& entry) override;
+    void ListPersonTests(Node* node) override;
+    bool SearchPersonTests(Node* node, const std::string& text, bool beginsWith,
+                           bool caseSensitive) override;
+    void AnalyseSelectedTest(const CBrowserNodeData* entry) override;
+    void RemoveSelectedTest() override;
+    void AddToContainer(const CBrowserNodeData& entry) override;
+    void AddAllTestsToContainer(const CBrowserNodeData& entry) override;
+    void RemoveFromContainer(const CBrowserNodeData& entry) override;
+    void AddAllToContainer() override;
+    void ShowContainer() override;
+    void ClearContainer() override;
+    void SetContainerFilter(int code) override;
+    void RemoveDuplicates() override;
+    int GetContainerCount() override { return static_cast<int>(container_.size()); }
+    int GetSelectionLevel() override { return selectionKind_; }
+    void ResolveEntries() override;
+
+    CKyvFBaseTest* GetSelectedTest() const;
+    void InsertTest(CKyvFBaseTest* test);
+    void AddTestEntry(CKyvFBaseTest* test);
+    bool OpenSelectedPerson();
+    void RemoveContentsEntry(const CKyvFBaseTest* test);
+    void DropRemovedNode();
+
+    // Whether the container lists the entry under the filter code.
+    static bool FilterLists(int code, const CDataReference& entry);
+    const std::vector<CDataReference>& Container() const { return container_; }
+    int ContainerFilter() const { return filter_; }
+
+    CKyvGroup* SelectedGroup() const { return selectedGroup_; }
+    CKyvPerson* SelectedPerson() const { return selectedPerson_; }
+    CKyvFBaseTest* SelectedTest() const { return selectedTest_; }
+
+private:
+    void RemoveGroupFromContainer(const CKyvGroup* group);
+    void RemovePersonFromContainer(const CKyvPerson* person);
+    void RemoveEntryFromContainer(int kind, const void* object);
+    void RemoveTestWithElasticityTests(CKyvFTest* test);
+    void RemoveElasticityTestWithParts(CKyvFBaseTest* test);
+    std::string TestQuestion() const;
+
+    CKyvBDataManager* dataManager_;
+    CKyvBMainCtrl* mainCtrl_;
+    int selectionKind_ = 0;
+    void* selectionObject_ = nullptr;
+    CKyvGroup* selectedGroup_ = nullptr;
+    CKyvPerson* selectedPerson_ = nullptr;
+    CKyvFBaseTest* selectedTest_ = nullptr;
+    std::vector<CDataReference> container_;
+    int filter_ = 0;
+};

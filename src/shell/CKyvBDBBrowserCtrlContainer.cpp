@@ -1,0 +1,218 @@
+// The browser controller's container of shortcuts, and the finding again of every entry after
+// the data manager reloaded its records.
+
+#include "shell/CKyvBDBBrowserCtrl.h"
+
+#include "data/CKyvBDataManager.h"
+#include "data/TestKind.h"
+#include "shell/TBaseDBBrowserForm.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+CDataReference ReferenceOf(const CBrowserNodeData& entry) {
+    return {entry.Kind, entry.Object, entry.ID};
+}
+
+// The entry of the contents list for a container entry.
+CBrowserNodeData EntryOf(const CDataReference& reference) {
+    CBrowserNodeData probe{reference.Kind, reference.Object, {}, reference.ID};
+    if (CKyvGroup* group = probe.Group())
+        return CBrowserNodeData::ForGroup(group);
+    if (CKyvPerson* person = probe.Person())
+        return CBrowserNodeData::ForPerson(person);
+    CBrowserNodeData entry = CBrowserNodeData::ForTest(probe.Test());
+    entry.Kind = reference.Kind;
+    return entry;
+}
+
+} // namespace
+
+bool CKyvBDBBrowserCtrl::FilterLists(int code, const CDataReference& entry) {
+    const int type = BrowserKind::IsTest(entry.Kind) && entry.Object
+                         ? static_cast<const CKyvFBaseTest*>(entry.Object)->Type()
+                         : -1;
+    switch (code) {
+    case 0:
+        return entry.Kind >= BrowserKind::Group && entry.Kind <= BrowserKind::Elasticity;
+    case 1:
+        return entry.Kind == BrowserKind::Group;
+    case 2:
+        return entry.Kind == BrowserKind::Person;
+    case 3:
+        return BrowserKind::IsTest(entry.Kind);
+    case 4:
+        return entry.Kind == BrowserKind::Test && type == TestKind::CounterMovement;
+    case 5:
+        return entry.Kind == BrowserKind::Test && type == TestKind::Squat;
+    case 6:
+        return entry.Kind == BrowserKind::Test && type == TestKind::Drop;
+    case 7:
+        return entry.Kind == BrowserKind::Elasticity;
+    case 8:
+        return entry.Kind == BrowserKind::GDA;
+    case 9:
+        return entry.Kind == BrowserKind::Test && type == TestKind::Fatigue;
+    default:
+        return false;
+    }
+}
+
+void CKyvBDBBrowserCtrl::AddToContainer(const CBrowserNodeData& entry) {
+    container_.push_back(ReferenceOf(entry));
+}
+
+void CKyvBDBBrowserCtrl::AddAllTestsToContainer(const CBrowserNodeData& entry) {
+    auto addTests = [this](CKyvPerson* person) {
+        for (CKyvFTest* test = dataManager_->FirstTest(person); test;
+             test = dataManager_->NextTest())
+            container_.push_back(ReferenceOf(CBrowserNodeData::ForTest(test)));
+        for (CKyvFGDATest* test = dataManager_->FirstGDATest(person); test;
+             test = dataManager_->NextGDATest())
+            container_.push_back(ReferenceOf(CBrowserNodeData::ForTest(test)));
+        for (CKyvFElasticityTest* test = dataManager_->FirstElasticityTest(person); test;
+             test = dataManager_->NextElasticityTest())
+            container_.push_back(ReferenceOf(CBrowserNodeData::ForTest(test)));
+    };
+    if (CKyvGroup* group = entry.Group()) {
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson())
+            addTests(person);
+    } else if (CKyvPerson* person = entry.Person()) {
+        addTests(person);
+    }
+}
+
+void CKyvBDBBrowserCtrl::RemoveFromContainer(const CBrowserNodeData& entry) {
+    RemoveEntryFromContainer(entry.Kind, entry.Object);
+}
+
+void CKyvBDBBrowserCtrl::AddAllToContainer() {
+    for (const CBrowserNodeData& entry : form_->ContentsModel->Entries())
+        container_.push_back(ReferenceOf(entry));
+}
+
+void CKyvBDBBrowserCtrl::ShowContainer() {
+    std::vector<CBrowserNodeData> entries;
+    for (const CDataReference& reference : container_)
+        if (reference.Object && FilterLists(filter_, reference))
+            entries.push_back(EntryOf(reference));
+    form_->ContentsModel->Assign(std::move(entries));
+    form_->ShowContainerCount("Objects in Container: ", GetContainerCount());
+}
+
+void CKyvBDBBrowserCtrl::ClearContainer() {
+    container_.clear();
+    form_->ContentsModel->Clear();
+}
+
+void CKyvBDBBrowserCtrl::SetContainerFilter(int code) {
+    filter_ = code;
+    ShowContainer();
+}
+
+void CKyvBDBBrowserCtrl::RemoveDuplicates() {
+    std::stable_sort(container_.begin(), container_.end(),
+                     [](const CDataReference& a, const CDataReference& b) {
+                         return std::less<const void*>()(a.Object, b.Object);
+                     });
+    container_.erase(std::unique(container_.begin(), container_.end()), container_.end());
+    ShowContainer();
+}
+
+void CKyvBDBBrowserCtrl::RemoveEntryFromContainer(int kind, const void* object) {
+    std::erase_if(container_, [kind, object](const CDataReference& entry) {
+        return entry.Kind == kind && entry.Object == object;
+    });
+}
+
+void CKyvBDBBrowserCtrl::RemoveGroupFromContainer(const CKyvGroup* group) {
+    std::erase_if(container_, [group](const CDataReference& entry) {
+        const CBrowserNodeData probe{entry.Kind, entry.Object, {}, entry.ID};
+        if (probe.Group())
+            return probe.Group() == group;
+        if (const CKyvPerson* person = probe.Person())
+            return person->Group() == group;
+        if (const CKyvFBaseTest* test = probe.Test())
+            return test->Person() && test->Person()->Group() == group;
+        return false;
+    });
+}
+
+void CKyvBDBBrowserCtrl::RemovePersonFromContainer(const CKyvPerson* person) {
+    std::erase_if(container_, [person](const CDataReference& entry) {
+        const CBrowserNodeData probe{entry.Kind, entry.Object, {}, entry.ID};
+        if (probe.Person())
+            return probe.Person() == person;
+        if (const CKyvFBaseTest* test = probe.Test())
+            return test->Person() == person;
+        return false;
+    });
+}
+
+void CKyvBDBBrowserCtrl::ResolveEntries() {
+    // Every entry is found again by (kind, ID) among the records the data manager holds now;
+    // the old records are never read. Entries whose record is gone are dropped.
+    const bool listKept = mode_ != 0;
+    bool needTests = false;
+    for (const CDataReference& entry : container_)
+        needTests = needTests || BrowserKind::IsTest(entry.Kind);
+    if (listKept)
+        for (const CBrowserNodeData& entry : form_->ContentsModel->Entries())
+            needTests = needTests || BrowserKind::IsTest(entry.Kind);
+
+    std::unordered_map<long long, void*> records;
+    auto key = [](int kind, int id) { return (static_cast<long long>(kind) << 32) | unsigned(id); };
+    auto keep = [&](CKyvFBaseTest* test) {
+        records[key(BrowserKind::OfTestType(test->Type()), test->ID())] = test;
+    };
+    if (!container_.empty() || (listKept && form_->ContentsModel->Count() > 0)) {
+        for (CKyvGroup* group = dataManager_->FirstGroup(); group;
+             group = dataManager_->NextGroup()) {
+            records[key(BrowserKind::Group, group->ID())] = group;
+            for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
+                records[key(BrowserKind::Person, person->ID())] = person;
+                if (!needTests)
+                    continue;
+                for (CKyvFTest* t = dataManager_->FirstTest(person); t;
+                     t = dataManager_->NextTest())
+                    keep(t);
+                for (CKyvFGDATest* t = dataManager_->FirstGDATest(person); t;
+                     t = dataManager_->NextGDATest())
+                    keep(t);
+                for (CKyvFElasticityTest* t = dataManager_->FirstElasticityTest(person); t;
+                     t = dataManager_->NextElasticityTest())
+                    keep(t);
+            }
+        }
+    }
+    auto find = [&](int kind, int id) -> void* {
+        const auto found = records.find(key(kind, id));
+        return found == records.end() ? nullptr : found->second;
+    };
+
+    std::vector<CDataReference> resolved;
+    for (CDataReference entry : container_)
+        if ((entry.Object = find(entry.Kind, entry.ID)))
+            resolved.push_back(entry);
+    container_ = std::move(resolved);
+
+    switch (mode_) {
+    case 0:
+        form_->UpdateInfoPanel();
+        break;
+    case 2:
+        ShowContainer();
+        break;
+    default: {
+        std::vector<CBrowserNodeData> entries;
+        for (const CBrowserNodeData& entry : form_->ContentsModel->Entries())
+            if (void* object = find(entry.Kind, entry.ID))
+                entries.push_back(EntryOf({entry.Kind, object, entry.ID}));
+        form_->ContentsModel->Assign(std::move(entries));
+        break;
+    }
+    }
+}

@@ -1,0 +1,458 @@
+#include "shell/TBaseDBBrowserForm.h"
+
+#include "ui_TBaseDBBrowserForm.h"
+
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/ShellIcons.h"
+
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+constexpr int HeaderHeight = 23;
+constexpr int ExpandedHeaderHeight = 106;
+constexpr int InfoWidth = 177;
+
+// Sets the view's current row without its change handler running.
+void SetCurrentSilently(QAbstractItemView* view, const QModelIndex& index, bool& silent) {
+    const bool was = silent;
+    silent = true;
+    if (index.isValid())
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+    else {
+        view->selectionModel()->clearSelection();
+        view->selectionModel()->clearCurrentIndex();
+    }
+    silent = was;
+}
+
+} // namespace
+
+TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* controller)
+    : QWidget(owner), ui_(std::make_unique<Ui::TBaseDBBrowserForm>()), controller_(controller) {
+    ui_->setupUi(this);
+    QFont font("Tahoma");
+    font.setPixelSize(11);
+    setFont(font);
+    TakeControls();
+
+    const std::vector<QIcon> images = ShellIcons::BrowserImageList();
+    TreeModel = new CBrowserTreeModel(images, this);
+    ContentsModel = new CBrowserContentsModel(images, this);
+    DBTree->setModel(TreeModel);
+    ContentsTree->setModel(ContentsModel);
+    DBTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ContentsTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ContentsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ContentsTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    ContentsTree->setAllColumnsShowFocus(true);
+    QHeaderView* header = ContentsTree->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    header->setMinimumHeight(24);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    ContentsTree->setColumnWidth(0, 190);
+    for (int column = 1; column < CBrowserContentsModel::Columns; ++column)
+        ContentsTree->setColumnWidth(column, 130);
+    // The selection keeps its colour while another control has the focus.
+    QPalette palette = ContentsTree->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(166, 202, 240));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    ContentsTree->setPalette(palette);
+
+    QFont headerFont = ModeHeaderPanel->font();
+    headerFont.setBold(true);
+    ModeHeaderPanel->setFont(headerFont);
+    OptionsLinksPanel->setVisible(false);
+    SpeedButton1->setText(QString::fromUtf8("\u2715"));
+    CloseLowerSpeedButton->setText(QString::fromUtf8("\u2715"));
+    MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(true));
+    for (QWidget* white : {SearchPanel, ContainerPanel, static_cast<QWidget*>(UpperViewPanel)}) {
+        QPalette p = white->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        white->setPalette(p);
+        white->setAutoFillBackground(true);
+    }
+    WorkPanel->setStretchFactor(0, 0);
+    WorkPanel->setStretchFactor(1, 1);
+    WorkPanel->setSizes({201, 700});
+
+    SearchTypeComboBox->addItems({"any", "Group", "Person", "Test"});
+    SearchTypeComboBox->setCurrentIndex(0);
+    ContainerNodesRadioGroup = new QButtonGroup(this);
+    const QList<QRadioButton*> filters =
+        ui_->ContainerNodesRadioGroup->findChildren<QRadioButton*>();
+    for (int i = 0; i < filters.size(); ++i)
+        ContainerNodesRadioGroup->addButton(
+            findChild<QRadioButton*>(QString("ContainerNode%1RadioButton").arg(i)), i);
+
+    ui_->SearchResultsImage->setPixmap(
+        ShellIcons::BrowserPicture(ShellIcons::Picture::SearchResults));
+    ui_->DatabaseImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Database));
+    ui_->GroupImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Group));
+    ui_->PersonImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Person));
+    ui_->ContainerImage->setPixmap(ShellIcons::BrowserPicture(ShellIcons::Picture::Container));
+
+    TriggerTimer = new QTimer(this);
+    TriggerTimer->setInterval(5000);
+    BuildMenus();
+    ConnectHandlers();
+    TriggerTimer->start();
+}
+
+TBaseDBBrowserForm::~TBaseDBBrowserForm() {
+    // No change may reach the controller while the controls go.
+    TriggerTimer->stop();
+    DBTree->selectionModel()->disconnect(this);
+    ContentsTree->selectionModel()->disconnect(this);
+    ContentsTree->removeEventFilter(this);
+}
+
+void TBaseDBBrowserForm::TakeControls() {
+    Ui::TBaseDBBrowserForm& u = *ui_;
+    WorkPanel = u.WorkPanel;
+    BrowserPanel = u.BrowserPanel;
+    ModeHeaderPanel = u.ModeHeaderPanel;
+    OptionsLinksPanel = u.OptionsLinksPanel;
+    SpeedButton1 = u.SpeedButton1;
+    SpeedButton2 = u.SpeedButton2;
+    MoreSpeedButton = u.MoreSpeedButton;
+    BrowseDBSpeedButton = u.BrowseDBSpeedButton;
+    RefreshSpeedButton = u.RefreshSpeedButton;
+    ConvertSpeedButton = u.ConvertSpeedButton;
+    IntegritySpeedButton = u.IntegritySpeedButton;
+    DBTree = u.DBTree;
+    SearchPanel = u.SearchPanel;
+    SearchNameEdit = u.SearchNameEdit;
+    CaseSensitiveCheckBox = u.CaseSensitiveCheckBox;
+    BeginsWithRadioButton = u.BeginsWithRadioButton;
+    SearchTypeComboBox = u.SearchTypeComboBox;
+    EntireDatabaseRadioButton = u.EntireDatabaseRadioButton;
+    SearchNowButton = u.SearchNowButton;
+    StopSearchButton = u.StopSearchButton;
+    ContainerPanel = u.ContainerPanel;
+    ViewPanel = u.ViewPanel;
+    UpperViewPanel = u.UpperViewPanel;
+    LowerViewPanel = u.LowerViewPanel;
+    CloseLowerSpeedButton = u.CloseLowerSpeedButton;
+    SearchResultScrollBox = u.SearchResultScrollBox;
+    InfoViewScrollBox = u.InfoViewScrollBox;
+    DatabaseViewPanel = u.DatabaseViewPanel;
+    GroupViewPanel = u.GroupViewPanel;
+    PersonViewPanel = u.PersonViewPanel;
+    ContainerViewPanel = u.ContainerViewPanel;
+    TestInfoPanel = u.TestInfoPanel;
+    DatabaseVersionEdit = u.DatabaseVersionEdit;
+    DBLocationEdit = u.DBLocationEdit;
+    GroupNameEdit = u.GroupNameEdit;
+    GroupContactPersonEdit = u.GroupContactPersonEdit;
+    PersonFullNameEdit = u.PersonFullNameEdit;
+    PersonPhoneEdit = u.PersonPhoneEdit;
+    PersonEmailLabel = u.PersonEmailLabel;
+    TestCreatedLabel = u.TestCreatedLabel;
+    ProtocolNameLabel = u.ProtocolNameLabel;
+    ObjectsInContainerLabel = u.ObjectsInContainerLabel;
+    ClearContainerButton = u.ClearContainerButton;
+    RemoveDuplicatesButton = u.RemoveDuplicatesButton;
+    ContentsTree = u.ContentsTree;
+}
+
+// --- The database tree ---
+
+TBaseDBBrowserForm::Node* TBaseDBBrowserForm::AddRootNode(const std::string& caption) {
+    CBrowserNodeData data;
+    data.Caption = caption;
+    Node* root = TreeModel->Append(nullptr, data);
+    // Inside an update bracket the view has no rows yet: the caller focuses after it.
+    if (!TreeModel->Updating())
+        FocusTreeNode(root);
+    return root;
+}
+
+TBaseDBBrowserForm::Node* TBaseDBBrowserForm::AddTreeNode(Node* parent,
+                                                          const CBrowserNodeData& data) {
+    TreeModel->BeginUpdate();
+    Node* node = TreeModel->Append(parent, data);
+    TreeModel->EndUpdate();
+    return node;
+}
+
+TBaseDBBrowserForm::Node* TBaseDBBrowserForm::RootNode() const {
+    const auto& top = TreeModel->TopLevel();
+    return top.empty() ? nullptr : top.front().get();
+}
+
+TBaseDBBrowserForm::Node* TBaseDBBrowserForm::FindTreeNode(const void* object) const {
+    Node* root = RootNode();
+    if (!root || !object)
+        return nullptr;
+    for (const auto& group : root->children) {
+        if (group->data.Object == object)
+            return group.get();
+        for (const auto& person : group->children)
+            if (person->data.Object == object)
+                return person.get();
+    }
+    return nullptr;
+}
+
+TBaseDBBrowserForm::Node* TBaseDBBrowserForm::FocusedTreeNode() const {
+    return TreeModel->NodeOf(DBTree->currentIndex());
+}
+
+void TBaseDBBrowserForm::FocusTreeNode(Node* node) {
+    SetCurrentSilently(DBTree, TreeModel->IndexOf(node), silent_);
+}
+
+void TBaseDBBrowserForm::DeleteTreeNode(Node* node) {
+    if (!node)
+        return;
+    // The records of the node and its children may be gone already: the views may lay the rows
+    // out once more while they go, and then read nothing through them.
+    std::vector<Node*> forget{node};
+    while (!forget.empty()) {
+        Node* n = forget.back();
+        forget.pop_back();
+        n->data.Object = nullptr;
+        for (const auto& child : n->children)
+            forget.push_back(child.get());
+    }
+    for (Node* focused = FocusedTreeNode(); focused; focused = focused->parent)
+        if (focused == node) {
+            SetCurrentSilently(DBTree, {}, silent_);
+            break;
+        }
+    const bool was = silent_;
+    silent_ = true;
+    TreeModel->Remove(node);
+    silent_ = was;
+}
+
+void TBaseDBBrowserForm::ExpandTreeNode(Node* node) {
+    if (node)
+        DBTree->expand(TreeModel->IndexOf(node));
+}
+
+// --- The contents list ---
+
+void TBaseDBBrowserForm::ListContents(Node* node) {
+    if (!node)
+        return;
+    if (node->data.Kind == BrowserKind::Person) {
+        controller_->ListPersonTests(node);
+        return;
+    }
+    std::vector<CBrowserNodeData> entries;
+    entries.reserve(node->children.size());
+    for (const auto& child : node->children)
+        entries.push_back(child->data);
+    const bool was = silent_;
+    silent_ = true;
+    ContentsModel->Assign(std::move(entries));
+    silent_ = was;
+}
+
+void TBaseDBBrowserForm::AddContentsNode(const Node* node) {
+    if (node)
+        AddContentsItem(node->data);
+}
+
+void TBaseDBBrowserForm::AddContentsItem(const CBrowserNodeData& entry) {
+    ContentsModel->Append(entry);
+}
+
+const CBrowserNodeData* TBaseDBBrowserForm::FocusedContentsEntry() const {
+    return ContentsModel->EntryAt(ContentsTree->currentIndex());
+}
+
+int TBaseDBBrowserForm::FocusedContentsRow() const {
+    const QModelIndex index = ContentsTree->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void TBaseDBBrowserForm::FocusContentsRow(int row) {
+    SetCurrentSilently(ContentsTree, ContentsModel->index(row, 0), silent_);
+}
+
+void TBaseDBBrowserForm::ClearContentsFocus() {
+    SetCurrentSilently(ContentsTree, {}, silent_);
+}
+
+void TBaseDBBrowserForm::DeleteContentsRow(int row) {
+    ContentsModel->Forget(row);
+    if (row == FocusedContentsRow())
+        ClearContentsFocus();
+    const bool was = silent_;
+    silent_ = true;
+    ContentsModel->RemoveAt(row);
+    silent_ = was;
+}
+
+void TBaseDBBrowserForm::RemoveFocusedNode() {
+    if (ContentsTree->hasFocus()) {
+        DeleteContentsRow(FocusedContentsRow());
+        return;
+    }
+    Node* node = FocusedTreeNode();
+    if (!node)
+        return;
+    Node* parent = node->parent;
+    DeleteTreeNode(node);
+    FocusTreeNode(parent);
+}
+
+void TBaseDBBrowserForm::OpenContentsNode(const CBrowserNodeData* entry) {
+    if (!entry)
+        return;
+    if (BrowserKind::IsTest(entry->Kind)) {
+        controller_->AnalyseSelectedTest(entry);
+        return;
+    }
+    FocusTreeNode(FindTreeNode(entry->Object));
+    controller_->PressDatabaseButton();
+    DBTree->setFocus();
+}
+
+// --- Information panels ---
+
+void TBaseDBBrowserForm::UpdateInfoPanel() {
+    Node* node = FocusedTreeNode();
+    if (controller_->Mode() != 0 || !node)
+        return;
+    ShowInfoPanel(node->data.Kind);
+    ListContents(node);
+    switch (node->data.Kind) {
+    case BrowserKind::Database:
+        if (CKyvBDataManager* manager = controller_->GetDataManager())
+            DatabaseVersionEdit->setText(manager->Database()->GetEngineVersion());
+        break;
+    case BrowserKind::Group:
+        if (const CKyvGroup* group = node->data.Group()) {
+            GroupNameEdit->setText(QString::fromStdString(group->Name()));
+            GroupContactPersonEdit->setText(
+                QString::fromStdString(group->ContactLastName() + " " + group->ContactFirstName()));
+        }
+        break;
+    case BrowserKind::Person:
+        if (const CKyvPerson* person = node->data.Person()) {
+            PersonFullNameEdit->setText(
+                QString::fromStdString(person->FirstName() + " " + person->LastName()));
+            PersonPhoneEdit->setText(QString::fromStdString(person->Phone()));
+            PersonEmailLabel->setText(QString::fromStdString(person->EMail()));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TBaseDBBrowserForm::ShowInfoPanel(int kind) {
+    infoPanelKind_ = kind;
+    if (kind == -1) {
+        InfoViewScrollBox->hide();
+        SearchResultScrollBox->show();
+        return;
+    }
+    if (kind == -2) {
+        DatabaseViewPanel->hide();
+        GroupViewPanel->hide();
+        PersonViewPanel->hide();
+        ContainerViewPanel->show();
+    } else {
+        DatabaseViewPanel->setVisible(kind == 0);
+        GroupViewPanel->setVisible(kind == 1);
+        PersonViewPanel->setVisible(kind == 2);
+        ContainerViewPanel->hide();
+    }
+    InfoViewScrollBox->setFixedWidth(InfoWidth + 2);
+    InfoViewScrollBox->show();
+    SearchResultScrollBox->hide();
+}
+
+void TBaseDBBrowserForm::SetTestInfo(const std::string& created, const std::string& kindName) {
+    TestCreatedLabel->setText(QString::fromStdString(created));
+    ProtocolNameLabel->setText(QString::fromStdString(kindName));
+}
+
+void TBaseDBBrowserForm::ShowContainerCount(const std::string& prefix, int count) {
+    ObjectsInContainerLabel->setText(QString::fromStdString(prefix + std::to_string(count)));
+}
+
+// --- Modes ---
+
+void TBaseDBBrowserForm::ShowBrowseMode() {
+    ContainerPanel->hide();
+    SearchPanel->hide();
+    DBTree->show();
+    UpdateInfoPanel();
+}
+
+void TBaseDBBrowserForm::ShowSearchMode() {
+    ContainerPanel->hide();
+    DBTree->hide();
+    SearchPanel->show();
+    SearchNameEdit->setFocus();
+}
+
+void TBaseDBBrowserForm::ShowContainerMode() {
+    SearchPanel->hide();
+    DBTree->hide();
+    ContainerPanel->show();
+    ShowInfoPanel(-2);
+    ContainerPanel->setFocus();
+}
+
+void TBaseDBBrowserForm::SetPollEnabled(bool enabled) {
+    if (enabled)
+        TriggerTimer->start();
+    else
+        TriggerTimer->stop();
+}
+
+// --- The lower panel ---
+
+QWidget* TBaseDBBrowserForm::LowerPanel() const {
+    return LowerViewPanel;
+}
+
+void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
+    LowerViewPanel->show();
+    if (!view)
+        return;
+    const int viewHeight = ViewPanel->height();
+    const int client = view->height();
+    const int height = client + 10 < viewHeight ? client + 5 : viewHeight / 2;
+    ViewPanel->setSizes({viewHeight - height, height});
+    view->setParent(LowerViewPanel);
+    LowerViewPanel->layout()->addWidget(view);
+    view->show();
+    view->setFocus();
+}
+
+void TBaseDBBrowserForm::CloseLowerPanel() {
+    LowerViewPanel->hide();
+}
+
+void TBaseDBBrowserForm::Reload() {
+    int keptID = -1;
+    if (const Node* node = FocusedTreeNode())
+        if (node->data.Kind == BrowserKind::Group || node->data.Kind == BrowserKind::Person)
+            keptID = node->data.ID;
+    CKyvBDataManager* manager = controller_->GetDataManager();
+    manager->Reload();
+    manager->ReloadTests();
+    controller_->FillTree(keptID);
+}

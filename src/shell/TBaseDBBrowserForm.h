@@ -1,0 +1,207 @@
+#pragma once
+
+#include "shell/CBrowserContentsModel.h"
+#include "shell/CBrowserTreeModel.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class CaKyvDBBrowserCtrl;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QTreeView;
+
+namespace Ui {
+class TBaseDBBrowserForm;
+}
+
+// The database browser that fills the main window's work area: on the left the database tree,
+// the search options or the container's filter (by mode); on the right the information panel of
+// the focused object, the contents list and the lower panel that holds the view of the moment.
+// It keeps nothing but its display state: its nodes point at the data manager's records, and
+// every command goes to the browser controller that created it.
+//
+// Ownership: created and destroyed by the browser controller (CaKyvDBBrowserCtrl), with the
+// main window as owner; the models belong to the window. User-interface thread only; the change
+// poll is a timer of this window.
+//
+// Focus: the "focused" node of either list is its view's current index. Focus set from code
+// (FocusTreeNode, FocusContentsRow) is silent; the change handlers run where the caller says.
+class TBaseDBBrowserForm : public QWidget {
+    Q_OBJECT
+
+public:
+    using Node = CBrowserTreeModel::Node;
+
+    TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* controller);
+    ~TBaseDBBrowserForm() override;
+
+    // The database tree.
+    Node* AddRootNode(const std::string& caption);
+    Node* AddTreeNode(Node* parent, const CBrowserNodeData& data);
+    // The node whose Object is the pointer (groups in order, each followed by its persons).
+    Node* FindTreeNode(const void* object) const;
+    Node* FocusedTreeNode() const;
+    Node* RootNode() const;
+    void FocusTreeNode(Node* node);
+    // Deletes the node with its children, whose records may be gone already; the tree is left
+    // without a focused node when the focused node was among them.
+    void DeleteTreeNode(Node* node);
+    void ExpandTreeNode(Node* node);
+
+    // The contents list.
+    void ListContents(Node* node);
+    void AddContentsNode(const Node* node);
+    void AddContentsItem(const CBrowserNodeData& entry);
+    const CBrowserNodeData* FocusedContentsEntry() const;
+    int FocusedContentsRow() const;
+    void FocusContentsRow(int row);
+    void ClearContentsFocus();
+    // Deletes the entry, whose record may be gone already.
+    void DeleteContentsRow(int row);
+    // When the contents list has the input focus its focused entry, otherwise the focused tree
+    // node (which then passes the focus to its parent).
+    void RemoveFocusedNode();
+    void OpenContentsNode(const CBrowserNodeData* entry);
+
+    // Information panels: -2 container, -1 search results, 0 database, 1 group, 2 person.
+    void UpdateInfoPanel();
+    void ShowInfoPanel(int kind);
+    int InfoPanelKind() const { return infoPanelKind_; }
+    void SetTestInfo(const std::string& created, const std::string& kindName);
+    void ShowContainerCount(const std::string& prefix, int count);
+
+    // Modes.
+    void ShowBrowseMode();
+    void ShowSearchMode();
+    void ShowContainerMode();
+
+    // The change poll (every 5000 ms).
+    void SetPollEnabled(bool enabled);
+
+    // The lower panel: a view's controller places its window in LowerPanel().
+    QWidget* LowerPanel() const;
+    // Shows the panel with the view's window (null: the panel alone) at its top left corner.
+    // Height: the window's height plus 5 when that leaves room, else half of the view panel.
+    void ShowLowerView(QWidget* view);
+    void CloseLowerPanel();
+
+    // Sorting of the contents list: 0 to 3, direction 0 ascending, 1 descending.
+    int SortColumn() const { return sortColumn_; }
+    int SortDirection() const { return sortDirection_; }
+
+    // Handlers.
+    void DBTreeChange(Node* node);
+    void ContentsTreeChange(int row);
+    void ContentsTreeHeaderClick(int column);
+    void ContentsTreeDblClick();
+    void ContentsTreeExit();
+    void SearchNowButtonClick();
+    void MoreSpeedButtonClick();
+    void TriggerTimerTimer();
+    void RefreshSpeedButtonClick();
+    void RemoveFromContainerItemClick();
+    // The database is loaded again and the tree refilled, keeping the focused group or person.
+    void Reload();
+
+    CBrowserTreeModel* TreeModel = nullptr;
+    CBrowserContentsModel* ContentsModel = nullptr;
+
+    // Controls of the form (names of its layout).
+    QSplitter* WorkPanel = nullptr;
+    QFrame* BrowserPanel = nullptr;
+    QWidget* ModeHeaderPanel = nullptr;
+    QWidget* OptionsLinksPanel = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* MoreSpeedButton = nullptr;
+    QToolButton* BrowseDBSpeedButton = nullptr;
+    QToolButton* RefreshSpeedButton = nullptr;
+    QToolButton* ConvertSpeedButton = nullptr;
+    QToolButton* IntegritySpeedButton = nullptr;
+    QTreeView* DBTree = nullptr;
+    QWidget* SearchPanel = nullptr;
+    QLineEdit* SearchNameEdit = nullptr;
+    QCheckBox* CaseSensitiveCheckBox = nullptr;
+    QRadioButton* BeginsWithRadioButton = nullptr;
+    QComboBox* SearchTypeComboBox = nullptr;
+    QRadioButton* EntireDatabaseRadioButton = nullptr;
+    QPushButton* SearchNowButton = nullptr;
+    QPushButton* StopSearchButton = nullptr;
+    QWidget* ContainerPanel = nullptr;
+    QButtonGroup* ContainerNodesRadioGroup = nullptr;
+    QSplitter* ViewPanel = nullptr;
+    QFrame* UpperViewPanel = nullptr;
+    QFrame* LowerViewPanel = nullptr;
+    QToolButton* CloseLowerSpeedButton = nullptr;
+    QScrollArea* SearchResultScrollBox = nullptr;
+    QScrollArea* InfoViewScrollBox = nullptr;
+    QWidget* DatabaseViewPanel = nullptr;
+    QWidget* GroupViewPanel = nullptr;
+    QWidget* PersonViewPanel = nullptr;
+    QWidget* ContainerViewPanel = nullptr;
+    QWidget* TestInfoPanel = nullptr;
+    QLineEdit* DatabaseVersionEdit = nullptr;
+    QLineEdit* DBLocationEdit = nullptr;
+    QLineEdit* GroupNameEdit = nullptr;
+    QLineEdit* GroupContactPersonEdit = nullptr;
+    QLineEdit* PersonFullNameEdit = nullptr;
+    QLineEdit* PersonPhoneEdit = nullptr;
+    QLabel* PersonEmailLabel = nullptr;
+    QLabel* TestCreatedLabel = nullptr;
+    QLabel* ProtocolNameLabel = nullptr;
+    QLabel* ObjectsInContainerLabel = nullptr;
+    QPushButton* ClearContainerButton = nullptr;
+    QPushButton* RemoveDuplicatesButton = nullptr;
+    QTreeView* ContentsTree = nullptr;
+    QTimer* TriggerTimer = nullptr;
+
+    // Popup menus.
+    QMenu* DBOptionsPopupMenu = nullptr;
+    QMenu* GroupPopupMenu = nullptr;
+    QMenu* PersonPopupMenu = nullptr;
+    QMenu* TestPopupMenu = nullptr;
+    QMenu* ContentsListViewPopupMenu = nullptr;
+    QMenu* GroupInContainerPopupMenu = nullptr;
+    QMenu* PersonInContainerPopupMenu = nullptr;
+    QMenu* TestInContainerPopupMenu = nullptr;
+    QMenu* ContentsListViewInContainerPopupMenu = nullptr;
+    QAction* RefreshItem = nullptr;
+
+    // The menu for a right click on the contents list: by the entry's kind and whether the
+    // container was shown last; the list's own menu without an entry.
+    QMenu* ContentsMenuFor(const CBrowserNodeData* entry) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each showing hands the mode buttons to the browser again.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void TakeControls();
+    void ConnectHandlers();
+    void BuildMenus();
+    void ContentsTreeContextMenu(const QPoint& position);
+
+    std::unique_ptr<Ui::TBaseDBBrowserForm> ui_;
+    CaKyvDBBrowserCtrl* controller_;
+    int sortColumn_ = 0;
+    int sortDirection_ = 0;
+    int infoPanelKind_ = 0;
+    // Set while code changes a view's current index: the views' signals are not the user's.
+    bool silent_ = false;
+};

@@ -1,0 +1,359 @@
+// The browser window's event handlers, popup menus, search, sorting and change poll.
+
+#include "shell/TBaseDBBrowserForm.h"
+
+#include "classlib/ModalGuard.h"
+#include "data/CKyvBDataManager.h"
+#include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/ShellIcons.h"
+
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// Marks a command whose window is not part of this build: present and disabled.
+QAction* NotAvailable(QAction* action) {
+    action->setProperty("notAvailable", true);
+    action->setEnabled(false);
+    return action;
+}
+
+void AddViewItems(QMenu* menu) {
+    QMenu* view = menu->addMenu("View");
+    auto* group = new QActionGroup(view);
+    for (const char* caption : {"Large Icons", "Small Icons", "List", "Details"}) {
+        QAction* item = view->addAction(caption);
+        item->setCheckable(true);
+        item->setChecked(std::string(caption) == "Details");
+        group->addAction(item);
+    }
+    QMenu* arrange = menu->addMenu("Arrange Icons");
+    for (const char* caption : {"By Name", "By Type", "By Owner", "By Date"})
+        arrange->addAction(caption);
+}
+
+// "Compare Results" and the comparisons of groups and persons belong to the comparison views.
+void AddCompareResults(QMenu* menu) {
+    QMenu* compare = menu->addMenu("Compare Results");
+    for (const char* caption : {"Counter Movement Tests", "Squat Tests", "Drop Tests",
+                                "Elasticity Tests", "Fatigue Tests", "General Data Acquisitions"})
+        NotAvailable(compare->addAction(caption));
+}
+
+} // namespace
+
+void TBaseDBBrowserForm::BuildMenus() {
+    CaKyvDBBrowserCtrl* c = controller_;
+    auto focused = [this] { return FocusedContentsEntry(); };
+    auto open = [this, focused] { OpenContentsNode(focused()); };
+    auto remove = [c] { c->RemoveSelected(); };
+    auto addToContainer = [c, focused] {
+        if (const CBrowserNodeData* entry = focused())
+            c->AddToContainer(*entry);
+    };
+    auto addAllToContainer = [c] { c->AddAllToContainer(); };
+    auto addAllTests = [c, focused] {
+        if (const CBrowserNodeData* entry = focused())
+            c->AddAllTestsToContainer(*entry);
+    };
+    auto removeFromContainer = [this] { RemoveFromContainerItemClick(); };
+
+    GroupPopupMenu = new QMenu(this);
+    GroupPopupMenu->addAction("Open", open);
+    // The group and person editors and the export are not part of this build.
+    NotAvailable(GroupPopupMenu->addAction("Edit Group"));
+    GroupPopupMenu->addAction("Remove", remove);
+    NotAvailable(GroupPopupMenu->addAction("Add Person"));
+    GroupPopupMenu->addSeparator();
+    GroupPopupMenu->addAction("Add to Container", addToContainer);
+    GroupPopupMenu->addAction("Add All to Container", addAllToContainer);
+    GroupPopupMenu->addAction("Add All Tests to Container", addAllTests);
+    GroupPopupMenu->addSeparator();
+    QMenu* groupExport = GroupPopupMenu->addMenu("Export ...");
+    NotAvailable(groupExport->addAction("Variable Data"));
+    NotAvailable(groupExport->addAction("Raw Data"));
+
+    PersonPopupMenu = new QMenu(this);
+    PersonPopupMenu->addAction("Open", open);
+    NotAvailable(PersonPopupMenu->addAction("Edit Person"));
+    PersonPopupMenu->addAction("Remove", remove);
+    PersonPopupMenu->addSeparator();
+    PersonPopupMenu->addAction("Add to Container", addToContainer);
+    PersonPopupMenu->addAction("Add All to Container", addAllToContainer);
+    PersonPopupMenu->addAction("Add All Tests to Container", addAllTests);
+    PersonPopupMenu->addSeparator();
+    QMenu* personExport = PersonPopupMenu->addMenu("Export ...");
+    NotAvailable(personExport->addAction("Variable Data"));
+    NotAvailable(personExport->addAction("Raw Data"));
+
+    TestPopupMenu = new QMenu(this);
+    TestPopupMenu->addAction("Analyse", open);
+    AddCompareResults(TestPopupMenu);
+    TestPopupMenu->addAction("Remove", remove);
+    TestPopupMenu->addSeparator();
+    TestPopupMenu->addAction("Add to Container", addToContainer);
+    TestPopupMenu->addAction("Add All to Container", addAllToContainer);
+
+    ContentsListViewPopupMenu = new QMenu(this);
+    AddViewItems(ContentsListViewPopupMenu);
+    ContentsListViewPopupMenu->addSeparator();
+    ContentsListViewPopupMenu->addAction("Add All to Container", addAllToContainer);
+
+    GroupInContainerPopupMenu = new QMenu(this);
+    GroupInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
+    GroupInContainerPopupMenu->addSeparator();
+    GroupInContainerPopupMenu->addAction("Open", open);
+    NotAvailable(GroupInContainerPopupMenu->addAction("Edit Group"));
+    GroupInContainerPopupMenu->addAction("Remove", remove);
+    NotAvailable(GroupInContainerPopupMenu->addAction("Add Person"));
+    GroupInContainerPopupMenu->addSeparator();
+    NotAvailable(GroupInContainerPopupMenu->addAction("Compare Groups"));
+
+    PersonInContainerPopupMenu = new QMenu(this);
+    PersonInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
+    PersonInContainerPopupMenu->addSeparator();
+    PersonInContainerPopupMenu->addAction("Open", open);
+    NotAvailable(PersonInContainerPopupMenu->addAction("Edit Person"));
+    PersonInContainerPopupMenu->addAction("Remove", remove);
+    PersonInContainerPopupMenu->addSeparator();
+    NotAvailable(PersonInContainerPopupMenu->addAction("Compare Persons"));
+
+    TestInContainerPopupMenu = new QMenu(this);
+    TestInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
+    TestInContainerPopupMenu->addSeparator();
+    TestInContainerPopupMenu->addAction("Analyse", open);
+    AddCompareResults(TestInContainerPopupMenu);
+    NotAvailable(TestInContainerPopupMenu->addAction("Compare Groups"));
+    NotAvailable(TestInContainerPopupMenu->addAction("Compare Persons"));
+    TestInContainerPopupMenu->addSeparator();
+    TestInContainerPopupMenu->addAction("Remove", remove);
+
+    ContentsListViewInContainerPopupMenu = new QMenu(this);
+    AddViewItems(ContentsListViewInContainerPopupMenu);
+
+    // Opening another database, the synchronisation and the import are not part of this build.
+    DBOptionsPopupMenu = new QMenu(this);
+    NotAvailable(DBOptionsPopupMenu->addAction("Change Database"));
+    RefreshItem = DBOptionsPopupMenu->addAction("Refresh", [this] { RefreshSpeedButtonClick(); });
+    NotAvailable(DBOptionsPopupMenu->addAction("Synchronize"));
+    NotAvailable(DBOptionsPopupMenu->addAction("Import Paradox Database"));
+    for (QToolButton* link : {BrowseDBSpeedButton, ConvertSpeedButton, IntegritySpeedButton})
+        link->setEnabled(false);
+}
+
+QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const {
+    const bool inContainer = infoPanelKind_ == -2;
+    if (!entry)
+        return inContainer ? ContentsListViewInContainerPopupMenu : ContentsListViewPopupMenu;
+    if (BrowserKind::IsTest(entry->Kind))
+        return inContainer ? TestInContainerPopupMenu : TestPopupMenu;
+    if (entry->Kind == BrowserKind::Group)
+        return inContainer ? GroupInContainerPopupMenu : GroupPopupMenu;
+    if (entry->Kind == BrowserKind::Person)
+        return inContainer ? PersonInContainerPopupMenu : PersonPopupMenu;
+    return inContainer ? ContentsListViewInContainerPopupMenu : ContentsListViewPopupMenu;
+}
+
+void TBaseDBBrowserForm::ConnectHandlers() {
+    CaKyvDBBrowserCtrl* c = controller_;
+    connect(SpeedButton1, &QToolButton::clicked, this, [c] { c->CloseBrowser(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        DBOptionsPopupMenu->popup(SpeedButton2->mapToGlobal(QPoint(0, SpeedButton2->height())));
+    });
+    connect(MoreSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::MoreSpeedButtonClick);
+    connect(RefreshSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::RefreshSpeedButtonClick);
+    connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
+    connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
+    connect(SearchNowButton, &QPushButton::clicked, this,
+            &TBaseDBBrowserForm::SearchNowButtonClick);
+    connect(ContainerNodesRadioGroup, &QButtonGroup::idClicked, this,
+            [c](int index) { c->SetContainerFilter(index); });
+    connect(ClearContainerButton, &QPushButton::clicked, this, [c] { c->ClearContainer(); });
+    connect(RemoveDuplicatesButton, &QPushButton::clicked, this, [c] { c->RemoveDuplicates(); });
+    connect(DBTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!silent_)
+                    DBTreeChange(TreeModel->NodeOf(current));
+            });
+    // The root cannot be collapsed.
+    connect(DBTree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        const Node* node = TreeModel->NodeOf(index);
+        if (node && node->data.Kind == BrowserKind::Database)
+            DBTree->expand(index);
+    });
+    connect(ContentsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!silent_ && current.isValid())
+                    ContentsTreeChange(current.row());
+            });
+    connect(ContentsTree->header(), &QHeaderView::sectionClicked, this,
+            &TBaseDBBrowserForm::ContentsTreeHeaderClick);
+    connect(ContentsTree, &QTreeView::doubleClicked, this,
+            &TBaseDBBrowserForm::ContentsTreeDblClick);
+    connect(ContentsTree, &QWidget::customContextMenuRequested, this,
+            &TBaseDBBrowserForm::ContentsTreeContextMenu);
+    connect(CloseLowerSpeedButton, &QToolButton::clicked, this, [c] { c->CloseLowerPanel(); });
+    ContentsTree->installEventFilter(this);
+}
+
+bool TBaseDBBrowserForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ContentsTree) {
+        if (event->type() == QEvent::FocusOut) {
+            // Only a move of the focus to another control of the program counts: a popup menu,
+            // a menu or another window leaves the selected entry as it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+                reason != Qt::ActiveWindowFocusReason)
+                ContentsTreeExit();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FocusedContentsEntry()) {
+                OpenContentsNode(FocusedContentsEntry());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBaseDBBrowserForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    controller_->HookToolButtons();
+}
+
+void TBaseDBBrowserForm::ContentsTreeContextMenu(const QPoint& position) {
+    const QModelIndex index = ContentsTree->indexAt(position);
+    // A right click selects the entry under the mouse first.
+    if (index.isValid() && index.row() != FocusedContentsRow()) {
+        FocusContentsRow(index.row());
+        ContentsTreeChange(index.row());
+    }
+    const CBrowserNodeData* entry = index.isValid() ? FocusedContentsEntry() : nullptr;
+    ContentsMenuFor(entry)->popup(ContentsTree->viewport()->mapToGlobal(position));
+}
+
+void TBaseDBBrowserForm::DBTreeChange(Node* node) {
+    if (!node)
+        return;
+    if ((node->data.Kind == BrowserKind::Group || node->data.Kind == BrowserKind::Person) &&
+        !node->data.Object)
+        return;
+    controller_->SelectionChanged();
+    if (controller_->Mode() == 0)
+        UpdateInfoPanel();
+}
+
+void TBaseDBBrowserForm::ContentsTreeChange(int row) {
+    if (row < 0 || row >= ContentsModel->Count())
+        return;
+    if (row == FocusedContentsRow())
+        controller_->SelectionChanged();
+    const CBrowserNodeData& entry = ContentsModel->Entries()[static_cast<size_t>(row)];
+    if (BrowserKind::IsTest(entry.Kind))
+        controller_->ShowTestInfo(entry);
+}
+
+void TBaseDBBrowserForm::ContentsTreeDblClick() {
+    const CBrowserNodeData* entry = FocusedContentsEntry();
+    if (!entry)
+        return;
+    if (BrowserKind::IsTest(entry->Kind)) {
+        controller_->OpenNode(*entry);
+        return;
+    }
+    FocusTreeNode(FindTreeNode(entry->Object));
+    controller_->PressDatabaseButton();
+}
+
+void TBaseDBBrowserForm::ContentsTreeExit() {
+    if (!FocusedContentsEntry())
+        return;
+    ClearContentsFocus();
+    controller_->SelectionChanged();
+}
+
+void TBaseDBBrowserForm::ContentsTreeHeaderClick(int column) {
+    if (column == sortColumn_)
+        sortDirection_ = sortDirection_ == 0 ? 1 : 0;
+    else {
+        sortColumn_ = column;
+        sortDirection_ = 0;
+    }
+    // The glyph stands on the sorted column.
+    ContentsTree->header()->setSortIndicator(column, sortDirection_ == 1 ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder);
+    ContentsModel->Sort(column, sortDirection_);
+}
+
+void TBaseDBBrowserForm::SearchNowButtonClick() {
+    ShowInfoPanel(-1);
+    ContentsModel->BeginUpdate();
+    StopSearchButton->setEnabled(true);
+    SearchNowButton->setEnabled(false);
+    const std::string text = SearchNameEdit->text().toStdString();
+    const int kind = SearchTypeComboBox->currentIndex();
+    const bool beginsWith = BeginsWithRadioButton->isChecked();
+    const bool caseSensitive = CaseSensitiveCheckBox->isChecked();
+    {
+        const bool was = silent_;
+        silent_ = true;
+        if (EntireDatabaseRadioButton->isChecked())
+            controller_->Search(text, kind, beginsWith, caseSensitive);
+        else
+            controller_->FilterContents(text, kind, beginsWith, caseSensitive);
+        ContentsModel->EndUpdate();
+        silent_ = was;
+    }
+    StopSearchButton->setEnabled(false);
+    SearchNowButton->setEnabled(true);
+    controller_->SelectionChanged();
+}
+
+void TBaseDBBrowserForm::MoreSpeedButtonClick() {
+    const bool show = MoreSpeedButton->text() == "Show Options";
+    MoreSpeedButton->setText(show ? "Hide Options" : "Show Options");
+    MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(!show));
+    OptionsLinksPanel->setVisible(show);
+    ModeHeaderPanel->setFixedHeight(show ? 106 : 23);
+}
+
+void TBaseDBBrowserForm::TriggerTimerTimer() {
+    // A modal window or message box may be open over code that holds records: the change is
+    // taken at the first tick after it closed.
+    if (classlib::ModalWindowOpen())
+        return;
+    CKyvBDataManager* manager = controller_->GetDataManager();
+    if (!manager || manager->Database()->IsUnchanged())
+        return;
+    Reload();
+}
+
+void TBaseDBBrowserForm::RefreshSpeedButtonClick() {
+    Reload();
+}
+
+void TBaseDBBrowserForm::RemoveFromContainerItemClick() {
+    const int row = FocusedContentsRow();
+    if (row < 0)
+        return;
+    controller_->RemoveFromContainer(ContentsModel->Entries()[static_cast<size_t>(row)]);
+    ContentsModel->BeginUpdate();
+    DeleteContentsRow(row);
+    ContentsModel->EndUpdate();
+    ShowContainerCount("Objects in container: ", controller_->GetContainerCount());
+}

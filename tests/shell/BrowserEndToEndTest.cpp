@@ -1,0 +1,137 @@
+// The program on the simulator, end to end: a person selected in the browser's tree, Perform
+// Test > Counter Movement through the zero window and the test window to a saved test that the
+// contents list then shows.
+
+#include "BrowserFixture.h"
+
+#include "data/CKyvParameterCtrl.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TTestForm.h"
+#include "measurement/TickTimer.h"
+#include "platform/windows/TZeroMeasurementForm.h"
+#include "simulator/PersonModel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+using namespace shell_testing;
+
+// Acts on the next modal window of type Dialog once it is shown, from a timer of the modal
+// loop, as a user would. A window that never shows fails the test after about 10 s.
+template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        } else if (++*tries > 2000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the window was never shown";
+        }
+    });
+    timer->start();
+}
+
+class EndToEndTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        savedSettings = Settings::Instance();
+        savedParameters = CKyvParameterCtrl::Instance();
+        Settings& settings = Settings::Instance();
+        settings.Countdown = 1;
+        settings.SetUseWeightCheck(false);
+        settings.RememberWeight = false;
+        settings.VududRepeatJump = false;
+        settings.SaveTestAutomatically = false;
+        CKyvParameterCtrl::Instance().EarlyValue = 1;
+        CKyvParameterCtrl::Instance().IgnoreFlag = false;
+        platform->SetPersonMass(72);
+    }
+    void TearDown() override {
+        BrowserTest::TearDown();
+        Settings::Instance() = savedSettings;
+        CKyvParameterCtrl::Instance() = savedParameters;
+    }
+
+    Settings savedSettings{Settings::DefaultFile()};
+    CKyvParameterCtrl savedParameters = CKyvParameterCtrl::Instance();
+};
+
+TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList) {
+    StartSeeded();
+    ASSERT_EQ(form->PlatformReady, 1);
+    ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
+    ASSERT_TRUE(form->CounterMovementItem->isEnabled());
+    EXPECT_EQ(Form().ContentsModel->Count(), 0);
+
+    bool zeroShown = false;
+    bool pollStopped = false;
+    WhenShown<TZeroMeasurementForm>([&](TZeroMeasurementForm& zero) {
+        zeroShown = true;
+        zero.OKButton->click(); // Start: it measures and closes itself
+    });
+    WhenShown<TTestForm>([&](TTestForm& test) {
+        // While the test runs no reload may replace its person.
+        pollStopped = !Form().TriggerTimer->isActive();
+        test.ProgBarTimer->SetManual(true);
+        const simulator::PersonModel person = platform->Person();
+        platform->QueueMovement(person.Standing());
+        test.ContinueBitBtn->click(); // the body weight
+        platform->QueueMovement(
+            person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(0.3)));
+        ASSERT_TRUE(test.ContinueBitBtn->isEnabled());
+        test.ContinueBitBtn->click();
+        for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
+            test.ProgBarTimer->Fire();
+        ASSERT_TRUE(test.SaveBitBtn->isEnabled());
+        WhenShown<TSaveTestForm>([](TSaveTestForm& save) {
+            save.TestNameEdit->setText("Evening CMJ");
+            save.SupervisorEdit->setText("Dr. Vidmar");
+            save.SaveTestBitBtn->click();
+        });
+        test.SaveBitBtn->click();
+    });
+    form->CounterMovementItem->trigger();
+
+    EXPECT_TRUE(zeroShown);
+    EXPECT_TRUE(pollStopped);
+    EXPECT_TRUE(Form().TriggerTimer->isActive());
+    // Back in the database view with the person's new test listed.
+    EXPECT_EQ(Browser().Mode(), 0);
+    EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Sprinters", "Berg Anna"));
+    ASSERT_EQ(ContentsCaptions(), std::vector<std::string>{"Evening CMJ"});
+    EXPECT_EQ(ContentsColumn(1), std::vector<std::string>{"Berg Anna"});
+    EXPECT_EQ(ContentsColumn(2), std::vector<std::string>{"Counter Movement"});
+    EXPECT_EQ(BrowserTexts::ContentsImage(Form().ContentsModel->Entries()[0]), 6);
+
+    // The test is in the file with its jump.
+    auto database = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+    ASSERT_TRUE(database->Open(databasePath));
+    CKyvBDataManager fresh(std::move(database));
+    CKyvPerson* berg = nullptr;
+    for (CKyvGroup* g = fresh.FirstGroup(); g; g = fresh.NextGroup())
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+            if (p->LastName() == "Berg")
+                berg = p;
+    ASSERT_NE(berg, nullptr);
+    CKyvFTest* stored = fresh.FirstTest(berg);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Name(), "Evening CMJ");
+    EXPECT_EQ(stored->Type(), TestKind::CounterMovement);
+    ASSERT_TRUE(fresh.LoadTestPerformances(*stored));
+    EXPECT_EQ(stored->Performances().size(), 1u);
+    ExpectNoStaleEntry();
+}
+
+} // namespace
