@@ -138,13 +138,17 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
     const int n = SensorCount();
     // Only samples that arrived and were shown: a short buffer is never padded with raw 0,
     // which would read as a force of −slope × zero.
-    const uint64_t shown = uint64_t(lastElapsed_) * data.SampleRate / 1000;
-    const size_t count = size_t(std::min<uint64_t>(shown, StoredSamples(data)));
+    uint64_t count = std::min<uint64_t>(uint64_t(lastElapsed_) * data.SampleRate / 1000,
+                                        StoredSamples(data));
+    // The block that reaches the duration may run past it: a read keeps the time asked for.
+    if (data.Duration != 0)
+        count = std::min<uint64_t>(count, uint64_t(data.Duration) * data.SampleRate / 1000);
     for (int i = 0; i < 4; ++i) {
         std::vector<uint16_t>& list = raw_[size_t(i)];
         if (i < n) {
             const std::vector<uint16_t>& channel = data.Channels[size_t(i)];
-            list.assign(channel.begin(), channel.begin() + std::min(count, channel.size()));
+            list.assign(channel.begin(),
+                        channel.begin() + std::min<size_t>(size_t(count), channel.size()));
         } else {
             list.clear();
         }

@@ -315,6 +315,8 @@ void TGdaqForm::AcquisitionEnded() {
     StartBitBtn->setEnabled(true);
     SetChoicesEnabled(true);
     SaveBitBtn->setEnabled(true);
+    // The focus leaves Stop as it goes grey: Start takes it, not a read-out.
+    StartBitBtn->setFocus();
 }
 
 int TGdaqForm::GetSamplingRate() const {
@@ -360,6 +362,7 @@ void TGdaqForm::StartBitBtnClick() {
         classlib::ShowMessage(StartFailedText);
         return;
     }
+    StopBitBtn->setFocus();
     SaveBitBtn->setEnabled(false);
     SampleRateComboBox->setEnabled(false);
     SampleRateLabel->setEnabled(false);

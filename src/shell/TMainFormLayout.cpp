@@ -241,7 +241,7 @@ void TMainForm::MarkNotAvailable() {
         // Backup.
         Backup1,
         // The elasticity, fatigue and general data acquisition tests.
-        ElasticityTestItem, FatigueTestItem, GeneralDataAquisitionGDA1, Create1, FatigueTest1,
+        ElasticityTestItem, FatigueTestItem, Create1, FatigueTest1,
         ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
@@ -266,6 +266,8 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, &TMainForm::SquatJumpItemClick);
     for (QAction* item : {DropJumpItem, DropJump1})
         connect(item, &QAction::triggered, this, &TMainForm::DropJumpItemClick);
+    connect(GeneralDataAquisitionGDA1, &QAction::triggered, this,
+            &TMainForm::GeneralDataAquisitionGDA1Click);
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);

@@ -106,7 +106,9 @@ TEST_F(GdaTest, TheViewWhenSavingGivesTheKindAndTheRecordings) {
 TEST_F(GdaTest, TheRecordingEndsAtTheLastSampleTheWindowShowed) {
     MakeController();
     HDConnectionData& data = PlatformConnection().Data;
+    // A read of 10000 ms at 1200 per second.
     data.SampleRate = 1200;
+    data.Duration = 10000;
     for (auto& channel : data.Channels)
         channel.assign(12040, 31000);
     // The newest stored sample, index 11988, came at 11988 × 1000 / 1200 = 9990 ms.
