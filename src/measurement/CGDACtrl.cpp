@@ -138,8 +138,8 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
     const int n = SensorCount();
     // Only samples that arrived and were shown: a short buffer is never padded with raw 0,
     // which would read as a force of −slope × zero.
-    uint64_t count = std::min<uint64_t>(uint64_t(lastElapsed_) * data.SampleRate / 1000,
-                                        StoredSamples(data));
+    uint64_t count =
+        std::min<uint64_t>(uint64_t(lastElapsed_) * data.SampleRate / 1000, StoredSamples(data));
     // The block that reaches the duration may run past it: a read keeps the time asked for.
     if (data.Duration != 0)
         count = std::min<uint64_t>(count, uint64_t(data.Duration) * data.SampleRate / 1000);
@@ -158,8 +158,7 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
     timer_->SetEnabled(false);
 }
 
-std::vector<float> CGDACtrl::ConvertRecording(const std::vector<uint16_t>& raw,
-                                              int sensor) const {
+std::vector<float> CGDACtrl::ConvertRecording(const std::vector<uint16_t>& raw, int sensor) const {
     std::vector<float> values;
     values.reserve(raw.size());
     for (uint16_t r : raw)

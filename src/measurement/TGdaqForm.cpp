@@ -173,8 +173,7 @@ void TGdaqForm::ConnectHandlers() {
     connect(SaveBitBtn, &QPushButton::clicked, this, &TGdaqForm::SaveBitBtnClick);
     connect(DaqModeRadioGroup, &RadioGroup::Click, this, &TGdaqForm::DaqModeRadioGroupClick);
     connect(ViewRadioGroup, &RadioGroup::Click, this, &TGdaqForm::ViewRadioGroupClick);
-    connect(ShowValuesRadioGroup, &RadioGroup::Click, this,
-            &TGdaqForm::ShowValuesRadioGroupClick);
+    connect(ShowValuesRadioGroup, &RadioGroup::Click, this, &TGdaqForm::ShowValuesRadioGroupClick);
     connect(SensorComboBox, &QComboBox::currentIndexChanged, this,
             &TGdaqForm::SensorComboBoxChange);
     // The typed number counts at once; an emptied edit gets the default back once the user
@@ -300,9 +299,9 @@ void TGdaqForm::UpdateLive(int n, int32_t t, const CPlatformRecord& record,
 }
 
 void TGdaqForm::SetChoicesEnabled(bool enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ShowValuesRadioGroup, DaqModeRadioGroup, ViewRadioGroup, SampleRateComboBox,
-             SampleRateLabel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ShowValuesRadioGroup, DaqModeRadioGroup, ViewRadioGroup,
+                                         SampleRateComboBox, SampleRateLabel})
         w->setEnabled(enabled);
     // The sampling time counts only for a time-limited read.
     const bool time = enabled && DaqModeRadioGroup->ItemIndex() != 0;

@@ -240,9 +240,9 @@ void TMainForm::MarkNotAvailable() {
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
-        // The elasticity, fatigue and general data acquisition tests.
-        ElasticityTestItem, FatigueTestItem, Create1, FatigueTest1,
-        ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
+        // The elasticity and fatigue tests.
+        ElasticityTestItem, FatigueTestItem, Create1, FatigueTest1, ElasticityTest1,
+        Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))

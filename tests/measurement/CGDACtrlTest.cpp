@@ -82,8 +82,7 @@ TEST_F(GdaTest, TheViewWhenSavingGivesTheKindAndTheRecordings) {
         {TGdaqForm::SensorView, -1, 4, 4, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("view " + std::to_string(c.view) + " sensor " +
-                     std::to_string(c.sensorIndex));
+        SCOPED_TRACE("view " + std::to_string(c.view) + " sensor " + std::to_string(c.sensorIndex));
         Window().ViewRadioGroup->SetItemIndex(c.view);
         Window().SensorComboBox->setCurrentIndex(c.sensorIndex);
         ASSERT_TRUE(Save("kind " + std::to_string(c.kind)));
@@ -202,8 +201,8 @@ TEST_F(GdaTest, ATestTheDatabaseRefusesIsReportedAndNotOpened) {
     Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(Save("refused"));
     // The database's own report, then the window's.
-    EXPECT_EQ(Responder().ShownTexts(),
-              (std::vector<std::string>{"Adding a gda test.\nrefused", "The test could not be saved."}));
+    EXPECT_EQ(Responder().ShownTexts(), (std::vector<std::string>{"Adding a gda test.\nrefused",
+                                                                  "The test could not be saved."}));
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(manager->FirstGDATest(person), nullptr);
     // The recording is still there to save once the database takes it.

@@ -35,9 +35,9 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     Record();
     // 500 per second on all four sensors.
     const auto sent = Sent();
-    EXPECT_NE(std::find(sent.begin(), sent.end(),
-                        Bytes{0x7F, 0x03, 0xF1, 0xF4, 0x00, 0x00, 0x05, 0xFE}),
-              sent.end());
+    EXPECT_NE(
+        std::find(sent.begin(), sent.end(), Bytes{0x7F, 0x03, 0xF1, 0xF4, 0x00, 0x00, 0x05, 0xFE}),
+        sent.end());
     EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
     EXPECT_GT(Window().MSumSeries->Count(), 20);
 

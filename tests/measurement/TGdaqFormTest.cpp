@@ -1,10 +1,10 @@
 // The general data acquisition window on its own: its choices from and back to the settings,
 // the conversion of raw values, the live chart's axes and read-outs and the value labels.
 
+#include "measurement/TGdaqForm.h"
 #include "charting/ChartWidget.h"
 #include "data/Settings.h"
 #include "measurement/RadioGroup.h"
-#include "measurement/TGdaqForm.h"
 #include "platform/CPlatformRecord.h"
 
 #include <QComboBox>
@@ -90,8 +90,8 @@ TEST_F(TGdaqFormTest, AStoredView7OpensOnSensor3AndDrawsIt) {
     f.UpdateLive(4, 10, record, {100, 200, 300, 400});
     EXPECT_EQ(f.MChannel2Series->Count(), 1);
     EXPECT_EQ(f.MChannel2Series->Points()[0].y, 300);
-    EXPECT_EQ(f.MChannel0Series->Count() + f.MChannel1Series->Count() +
-                  f.MChannel3Series->Count() + f.MSumSeries->Count(),
+    EXPECT_EQ(f.MChannel0Series->Count() + f.MChannel1Series->Count() + f.MChannel3Series->Count() +
+                  f.MSumSeries->Count(),
               0);
     // The sum is computed from every sensor even when one is drawn.
     EXPECT_EQ(f.SumEdit->text(), "1000");
