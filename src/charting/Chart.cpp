@@ -91,6 +91,22 @@ void Chart::Zoom(ZoomWindow window) {
     Changed();
 }
 
+void Chart::Pan(ZoomWindow window) {
+    if (window.left > window.right)
+        std::swap(window.left, window.right);
+    if (window.bottom > window.top)
+        std::swap(window.bottom, window.top);
+    if (window.left == window.right || window.bottom == window.top)
+        return;
+    if (zooms_.empty())
+        zooms_.push_back(window);
+    else if (zooms_.back() == window)
+        return;
+    else
+        zooms_.back() = window;
+    Changed();
+}
+
 void Chart::UndoZoom() {
     if (zooms_.empty())
         return;

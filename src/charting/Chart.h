@@ -59,6 +59,9 @@ public:
     void Zoom(ZoomWindow window);
     void UndoZoom();
     void ResetZoom();
+    // Shows the window in place of the current zoom (as the first zoom when there is none): a
+    // scroll of the view, which UndoZoom takes back whole.
+    void Pan(ZoomWindow window);
     bool Zoomed() const { return !zooms_.empty(); }
     const ZoomWindow& CurrentZoom() const { return zooms_.back(); }
 

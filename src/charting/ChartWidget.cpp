@@ -2,6 +2,7 @@
 
 #include "charting/ChartRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,17 +48,47 @@ QPoint ChartWidget::PositionOf(double x, double left) const {
     return plot_->mapTo(this, at);
 }
 
+QRect ChartWidget::PlotRect() const {
+    const QRect inside = plot_->axisRect()->rect();
+    return QRect(plot_->mapTo(this, inside.topLeft()), inside.size());
+}
+
+ChartWidget::MouseArgs ChartWidget::ArgsOf(const QMouseEvent& event, const QPoint& at) {
+    MouseArgs args;
+    args.button = event.type() == QEvent::MouseMove ? Qt::NoButton : event.button();
+    args.buttons = event.buttons();
+    args.position = at;
+    return args;
+}
+
 bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched != plot_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = plot_->mapTo(this, mouse->position().toPoint());
+        bool taken = false;
         if (zoomEnabled_ && mouse->button() == Qt::LeftButton) {
             dragging_ = true;
-            dragStart_ = plot_->mapTo(this, mouse->position().toPoint());
-            return true;
+            dragStart_ = at;
+            taken = true;
+        } else if (scrollEnabled_ && mouse->button() == Qt::RightButton) {
+            const QRect inside = plot_->axisRect()->rect();
+            const QCPRange x = plot_->xAxis->range();
+            const QCPRange y = plot_->yAxis->range();
+            scrolling_ = true;
+            scrollPushed_ = false;
+            scrollStart_ = at;
+            scrollFrom_ = {x.lower, x.upper, y.lower, y.upper};
+            xPerPixel_ = x.size() / std::max(inside.width(), 1);
+            yPerPixel_ = y.size() / std::max(inside.height(), 1);
+            taken = true;
         }
+        if (onDown_)
+            onDown_(*this, ArgsOf(*mouse, at));
+        if (taken)
+            return true;
         break;
     }
     case QEvent::MouseMove: {
@@ -69,24 +100,56 @@ bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
             band_->setGeometry(QRect(dragStart_, at).normalized());
             band_->show();
         }
+        if (scrolling_)
+            ScrollTo(at);
         emit MouseMoved(at);
+        if (onMove_)
+            onMove_(*this, ArgsOf(*mouse, at));
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = plot_->mapTo(this, mouse->position().toPoint());
+        bool taken = false;
         if (dragging_ && mouse->button() == Qt::LeftButton) {
             dragging_ = false;
             if (band_)
                 band_->hide();
-            FinishDrag(plot_->mapTo(this, mouse->position().toPoint()));
-            return true;
+            FinishDrag(at);
+            taken = true;
+        } else if (scrolling_ && mouse->button() == Qt::RightButton) {
+            scrolling_ = false;
+            ScrollTo(at);
+            taken = true;
         }
+        if (onUp_)
+            onUp_(*this, ArgsOf(*mouse, at));
+        if (taken)
+            return true;
         break;
     }
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ChartWidget::ScrollTo(const QPoint& at) {
+    const QPoint moved = at - scrollStart_;
+    if (moved.isNull())
+        return;
+    // Dragging to the right brings earlier values into view; pixels grow downwards.
+    const double dx = -moved.x() * xPerPixel_;
+    const double dy = moved.y() * yPerPixel_;
+    const Chart::ZoomWindow view{scrollFrom_.left + dx, scrollFrom_.right + dx,
+                                 scrollFrom_.bottom + dy, scrollFrom_.top + dy};
+    // One zoom per drag, so UndoZoom returns to the view the drag began with.
+    if (scrollPushed_) {
+        chart_.Pan(view);
+    } else {
+        chart_.Zoom(view);
+        scrollPushed_ = true;
+    }
 }
 
 void ChartWidget::FinishDrag(const QPoint& end) {

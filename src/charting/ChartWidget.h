@@ -4,9 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
+#include <functional>
+
 class QCustomPlot;
+class QMouseEvent;
 class QRubberBand;
 
 namespace charting {
@@ -19,8 +23,11 @@ namespace charting {
 // place it), which owns it through Qt's parent.
 //
 // With the left button the user drags a rubber band: towards the lower right it zooms into the
-// band, any other way it undoes the last zoom. Every move of the mouse over the chart is
-// reported with its position, which ValueAt turns into axis values for a readout.
+// band, any other way it undoes the last zoom. With the right button held the user drags the
+// view itself (a scroll, kept as the current zoom). Every move of the mouse over the chart is
+// reported with its position, which ValueAt turns into axis values for a readout, and handed
+// with every press and release to the mouse handlers a window sets (one of each; setting one
+// replaces the one before). The handlers run after the chart's own zoom and scroll.
 class ChartWidget : public QWidget {
     Q_OBJECT
 
@@ -46,8 +53,25 @@ public:
     // The position of a value of the bottom and the left axis, as last drawn.
     QPoint PositionOf(double x, double left) const;
 
+    // The rectangle inside the axes, in this widget's coordinates, as last drawn.
+    QRect PlotRect() const;
+
     // Rubber-band zoom on (the default) or off.
     void SetZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
+    // Right-drag scrolling on (the default) or off.
+    void SetScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+    // A mouse event over the chart: the button pressed or released (none for a move), the
+    // buttons held and the position in this widget's coordinates.
+    struct MouseArgs {
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::MouseButtons buttons;
+        QPoint position;
+    };
+    using MouseHandler = std::function<void(ChartWidget& chart, const MouseArgs& args)>;
+    void SetMouseMoveHandler(MouseHandler handler) { onMove_ = std::move(handler); }
+    void SetMouseDownHandler(MouseHandler handler) { onDown_ = std::move(handler); }
+    void SetMouseUpHandler(MouseHandler handler) { onUp_ = std::move(handler); }
 
 signals:
     // The mouse moved over the chart to this position of the widget.
@@ -60,6 +84,9 @@ private:
     void ScheduleRefresh();
     // Ends a rubber band dragged from dragStart_ to the position: zoom or undo.
     void FinishDrag(const QPoint& end);
+    // Shows the view dragged from scrollStart_ to the position.
+    void ScrollTo(const QPoint& at);
+    static MouseArgs ArgsOf(const QMouseEvent& event, const QPoint& at);
 
     static constexpr int MinimumDragPixels = 4;
 
@@ -74,6 +101,17 @@ private:
     bool dragging_ = false;
     QPoint dragStart_;
     QRubberBand* band_ = nullptr;
+    bool scrollEnabled_ = true;
+    bool scrolling_ = false;
+    bool scrollPushed_ = false;
+    QPoint scrollStart_;
+    // The view and its values per pixel when the scroll began.
+    Chart::ZoomWindow scrollFrom_;
+    double xPerPixel_ = 0;
+    double yPerPixel_ = 0;
+    MouseHandler onMove_;
+    MouseHandler onDown_;
+    MouseHandler onUp_;
 };
 
 } // namespace charting

@@ -10,6 +10,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
+#include "measurement/CGDACtrl.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvEditGroupCtrl.h"
@@ -229,9 +230,14 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     case 3:
         jumpTestWindow_(nullptr, kind, person, dataManager_.get());
         break;
+    case 9: {
+        CGDACtrl acquisition(dataManager_.get(), person);
+        acquisition.ShowModal();
+        break;
+    }
     default:
-        // The elasticity, fatigue and general data acquisition windows are not part of this
-        // build; their commands stay disabled.
+        // The elasticity and fatigue windows are not part of this build; their commands stay
+        // disabled.
         break;
     }
     // Back to the database view, which lists the person's tests with the new one.

@@ -176,6 +176,7 @@ public:
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();
+    void GeneralDataAquisitionGDA1Click();
     void PerformTestToolButtonClick();
     void MenuItem1Click();
     void Settings1Click();

@@ -123,6 +123,10 @@ void TMainForm::DropJumpItemClick() {
     ChooseTest(3, DropJump1);
 }
 
+void TMainForm::GeneralDataAquisitionGDA1Click() {
+    controller_->PerformTest(9);
+}
+
 void TMainForm::PerformTestToolButtonClick() {
     // The elasticity entries, which choose between a new and a composed elasticity test, are
     // not available in this build; every other choice runs the test of the button's tag.

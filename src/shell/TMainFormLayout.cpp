@@ -237,9 +237,9 @@ void TMainForm::MarkNotAvailable() {
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
-        // The elasticity, fatigue and general data acquisition tests.
-        ElasticityTestItem, FatigueTestItem, GeneralDataAquisitionGDA1, Create1, FatigueTest1,
-        ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
+        // The elasticity and fatigue tests.
+        ElasticityTestItem, FatigueTestItem, Create1, FatigueTest1, ElasticityTest1,
+        Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -263,6 +263,8 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, &TMainForm::SquatJumpItemClick);
     for (QAction* item : {DropJumpItem, DropJump1})
         connect(item, &QAction::triggered, this, &TMainForm::DropJumpItemClick);
+    connect(GeneralDataAquisitionGDA1, &QAction::triggered, this,
+            &TMainForm::GeneralDataAquisitionGDA1Click);
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);

@@ -1,0 +1,240 @@
+#include "measurement/CGDACtrl.h"
+
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFGDATest.h"
+#include "data/CKyvFTestPerformance.h"
+#include "data/CaKyvMainForm.h"
+#include "measurement/RadioGroup.h"
+#include "measurement/TGdaqForm.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TickTimer.h"
+#include "platform/CPlatformRecord.h"
+#include "platform/PlatformConnection.h"
+#include "platform/SensorMeans.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const char* const NotSavedText = "The test could not be saved.";
+
+} // namespace
+
+CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person)
+    : dataManager_(dataManager), person_(person), record_(std::make_unique<CPlatformRecord>()),
+      timer_(std::make_unique<TickTimer>(nullptr, TickMs)),
+      window_(std::make_unique<TGdaqForm>(nullptr, this)) {
+    if (PlatformConnectionExists()) {
+        HDConnectionCtrl& connection = PlatformConnection();
+        connection.SetBlockCallback({});
+        connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
+        connection.SetFirstBlockCallback([] {});
+        // Without a record the sensor count is 0 and every set-up fails with a message.
+        connection.ReadPlatformRecord(*record_);
+        connection.ReadAdcStatus();
+    }
+    timer_->SetEnabled(false);
+    timer_->SetInterval(TickMs);
+    QObject::connect(timer_.get(), &TickTimer::Timer, [this] { TimerTick(); });
+
+    if (record_->SensorCount == 3) {
+        QComboBox* sensors = window_->SensorComboBox;
+        const int fourth = sensors->findText("4");
+        if (fourth >= 0) {
+            const bool selected = sensors->currentIndex() == fourth;
+            if (selected)
+                sensors->setCurrentIndex(-1);
+            sensors->removeItem(fourth);
+        }
+        window_->Panel5->hide();
+        window_->Label5->hide();
+    }
+}
+
+CGDACtrl::~CGDACtrl() {
+    if (Running())
+        StopAcquisition();
+    timer_->SetEnabled(false);
+    QObject::disconnect(timer_.get(), nullptr, nullptr, nullptr);
+    ClearCallbacks();
+}
+
+void CGDACtrl::ClearCallbacks() {
+    if (!PlatformConnectionExists())
+        return;
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetBlockCallback({});
+    connection.SetDoneCallback(nullptr);
+    connection.SetFirstBlockCallback({});
+}
+
+int CGDACtrl::ShowModal() {
+    return window_->ShowModal();
+}
+
+int CGDACtrl::SensorCount() const {
+    return std::clamp<int>(record_->SensorCount, 0, 4);
+}
+
+bool CGDACtrl::Running() const {
+    return timer_->Enabled();
+}
+
+bool CGDACtrl::SetupSampling() {
+    const uint8_t mask = AllSensorsMask(record_->SensorCount);
+    if (mask == 0 || !PlatformConnectionExists())
+        return false;
+    return PlatformConnection().SetupSampling(uint16_t(window_->GetSamplingRate()), mask, 0, 0);
+}
+
+bool CGDACtrl::StartAcquisition() {
+    if (!PlatformConnectionExists())
+        return false;
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
+    // Each acquisition's recording starts from its own first sample.
+    lastElapsed_ = 0;
+    // Never 0: that would be a read without end into a ring that overwrites its start.
+    const uint32_t duration =
+        window_->DaqModeRadioGroup->ItemIndex() == 0
+            ? MaxDurationMs
+            : uint32_t(std::clamp<int>(window_->SamplingTime(), 1, int(MaxDurationMs)));
+    if (!connection.Acquire(duration))
+        return false;
+    timer_->SetEnabled(true);
+    return true;
+}
+
+void CGDACtrl::StopAcquisition() {
+    timer_->SetEnabled(false);
+    if (PlatformConnectionExists())
+        PlatformConnection().FinishAcquisition();
+}
+
+void CGDACtrl::TimerTick() {
+    if (!PlatformConnectionExists())
+        return;
+    int32_t elapsed = 0;
+    std::array<uint16_t, HDConnectionData::MaxChannels> values{};
+    if (!PlatformConnection().GetLatestSample(elapsed, values))
+        return;
+    const int n = SensorCount();
+    std::array<float, 4> shown{};
+    // Raw values are unsigned: a loaded sensor reads above 32767.
+    for (int i = 0; i < n; ++i)
+        shown[size_t(i)] = float(values[size_t(i)]);
+    lastElapsed_ = uint32_t(std::max(elapsed, 0));
+    window_->UpdateLive(n, elapsed, *record_, shown);
+}
+
+void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
+    const int n = SensorCount();
+    // Only samples that arrived and were shown: a short buffer is never padded with raw 0,
+    // which would read as a force of −slope × zero.
+    uint64_t count =
+        std::min<uint64_t>(uint64_t(lastElapsed_) * data.SampleRate / 1000, StoredSamples(data));
+    // The block that reaches the duration may run past it: a read keeps the time asked for.
+    if (data.Duration != 0)
+        count = std::min<uint64_t>(count, uint64_t(data.Duration) * data.SampleRate / 1000);
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint16_t>& list = raw_[size_t(i)];
+        if (i < n) {
+            const std::vector<uint16_t>& channel = data.Channels[size_t(i)];
+            list.assign(channel.begin(),
+                        channel.begin() + std::min<size_t>(size_t(count), channel.size()));
+        } else {
+            list.clear();
+        }
+    }
+    recordedRate_ = data.SampleRate;
+    window_->AcquisitionEnded();
+    timer_->SetEnabled(false);
+}
+
+std::vector<float> CGDACtrl::ConvertRecording(const std::vector<uint16_t>& raw, int sensor) const {
+    std::vector<float> values;
+    values.reserve(raw.size());
+    for (uint16_t r : raw)
+        values.push_back(float(window_->ConvertValue(r, sensor, *record_, false)));
+    return values;
+}
+
+std::vector<float> CGDACtrl::SumRecording() const {
+    const int n = SensorCount();
+    const size_t count = raw_[0].size();
+    std::vector<float> sums(count);
+    for (size_t k = 0; k < count; ++k) {
+        float sum = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::vector<uint16_t>& channel = raw_[size_t(i)];
+            if (k < channel.size())
+                sum += float(window_->ConvertValue(channel[k], i, *record_, false));
+        }
+        sums[k] = sum;
+    }
+    return sums;
+}
+
+int CGDACtrl::KindOfView() const {
+    switch (window_->ViewRadioGroup->ItemIndex()) {
+    case TGdaqForm::SensorView: {
+        const int index = window_->SensorComboBox->currentIndex();
+        return index >= 0 ? 5 + index : 4;
+    }
+    case TGdaqForm::AllSensorsView:
+        return 4;
+    default:
+        return 9;
+    }
+}
+
+bool CGDACtrl::SaveTest() {
+    const int kind = KindOfView();
+    TSaveTestForm dialog(window_.get());
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return false;
+    auto test = std::make_unique<CKyvFGDATest>(person_);
+    test->SetInfo(dialog.Info);
+    test->SetSupervisor(dialog.Supervisor);
+    // The table stamps the time of insertion.
+    test->SetCreated(0);
+    test->SetName(dialog.TestName);
+    // The rate the samples were taken at, whatever the list shows now.
+    test->SetSamplingRate(
+        uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
+    test->SetType(kind);
+    test->SetTypeName("GDA");
+    try {
+        const int unit = window_->ValuesChoice();
+        const auto add = [&](int number, std::vector<float> data) {
+            CKyvFTestPerformance recording(test.get());
+            recording.SetExecuteNumber(number);
+            recording.SetData(std::move(data));
+            recording.SetDataType(unit);
+            test->AddPerformance(recording);
+        };
+        for (int sensor = 0; sensor < 4; ++sensor)
+            if (kind == 5 + sensor || kind == 4)
+                add(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
+        if (kind == 9)
+            add(0, SumRecording());
+        if (!dataManager_ || !dataManager_->AddGDATest(*test)) {
+            classlib::ShowError(NotSavedText);
+            return false;
+        }
+    } catch (const classlib::Exception& error) {
+        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+        return false;
+    }
+    builtTest_ = std::move(test);
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(builtTest_.get());
+    return true;
+}

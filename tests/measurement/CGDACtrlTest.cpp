@@ -1,0 +1,266 @@
+// The general data acquisition's controller on the simulated platform: set-up, start, stop,
+// the recordings it keeps and the tests it stores.
+
+#include "GdaTestSupport.h"
+
+#include "common/ScriptedResponder.h"
+#include "common/TempDatabase.h"
+#include "data/CKyvFGDATest.h"
+#include "platform/CPlatformRecord.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+using namespace measurement_testing;
+using testing_support::Bytes;
+using testing_support::Responder;
+
+// The set-up frames the host sent.
+std::vector<Bytes> SetupFrames(const std::vector<Bytes>& sent) {
+    std::vector<Bytes> frames;
+    for (const Bytes& f : sent)
+        if (f.size() > 1 && f[1] == 0x03)
+            frames.push_back(f);
+    return frames;
+}
+
+TEST_F(GdaTest, WithNoRateChosenTheSetUpAndTheStoredTestUse200) {
+    MakeController();
+    Choose(500, 1, 300, TGdaqForm::SumView);
+    Window().SampleRateComboBox->setCurrentIndex(-1);
+    EXPECT_EQ(Window().GetSamplingRate(), 200);
+    platform->Recorder().Clear();
+    Record();
+    const auto frames = SetupFrames(Sent());
+    ASSERT_EQ(frames.size(), 1u);
+    // 200 = 0x0C8 on all four sensors.
+    EXPECT_EQ(frames[0], (Bytes{0x7F, 0x03, 0xF0, 0xC8, 0x00, 0x00, 0x38, 0xFE}));
+    ASSERT_TRUE(Save("no rate"));
+    EXPECT_EQ(gda->BuiltTest()->SamplingRate(), 200);
+}
+
+TEST_F(GdaTest, AThreeSensorPlatformSamplesWithMask7AndOffersNoFourthSensor) {
+    UsePlatform(3);
+    Settings::Instance().GDAView = 8; // sensor 4 was chosen last time
+    MakeController();
+    EXPECT_EQ(gda->Record().SensorCount, 3);
+    EXPECT_EQ(Window().SensorComboBox->count(), 3);
+    EXPECT_EQ(Window().SensorComboBox->currentIndex(), -1);
+    EXPECT_EQ(Window().ShownSensor(), 1);
+    EXPECT_TRUE(Window().Panel5->isHidden());
+    EXPECT_TRUE(Window().Label5->isHidden());
+    Choose(500, 1, 200, TGdaqForm::AllSensorsView);
+    platform->Recorder().Clear();
+    Record();
+    const auto frames = SetupFrames(Sent());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][2] >> 4, 7);
+    // All sensors: four recordings, the fourth from a channel that does not exist, empty.
+    ASSERT_TRUE(Save("three sensors"));
+    const auto& recordings = gda->BuiltTest()->Performances();
+    ASSERT_EQ(recordings.size(), 4u);
+    EXPECT_FALSE(recordings[2].Data().empty());
+    EXPECT_TRUE(recordings[3].Data().empty());
+}
+
+TEST_F(GdaTest, TheViewWhenSavingGivesTheKindAndTheRecordings) {
+    MakeController();
+    Choose(500, 1, 200, TGdaqForm::AllSensorsView);
+    Record();
+    const struct {
+        int view;
+        int sensorIndex;
+        int kind;
+        size_t recordings;
+        int firstNumber;
+    } cases[] = {
+        {TGdaqForm::SensorView, 2, 7, 1, 2},
+        {TGdaqForm::AllSensorsView, 2, 4, 4, 0},
+        {TGdaqForm::SumView, 2, 9, 1, 0},
+        {TGdaqForm::SensorView, -1, 4, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("view " + std::to_string(c.view) + " sensor " + std::to_string(c.sensorIndex));
+        Window().ViewRadioGroup->SetItemIndex(c.view);
+        Window().SensorComboBox->setCurrentIndex(c.sensorIndex);
+        ASSERT_TRUE(Save("kind " + std::to_string(c.kind)));
+        const CKyvFGDATest& test = *gda->BuiltTest();
+        EXPECT_EQ(test.Type(), c.kind);
+        EXPECT_EQ(test.TypeName(), "GDA");
+        ASSERT_EQ(test.Performances().size(), c.recordings);
+        EXPECT_EQ(test.Performances()[0].ExecuteNumber(), c.firstNumber);
+        EXPECT_EQ(test.SamplingRate(), 500);
+        ASSERT_FALSE(host.calls.empty());
+        EXPECT_EQ(host.calls.back().type, c.kind);
+    }
+    // Every confirmed save is a test of its own.
+    int stored = 0;
+    for (auto* t = manager->FirstGDATest(person); t; t = manager->NextGDATest())
+        ++stored;
+    EXPECT_EQ(stored, 4);
+}
+
+TEST_F(GdaTest, TheRecordingEndsAtTheLastSampleTheWindowShowed) {
+    MakeController();
+    HDConnectionData& data = PlatformConnection().Data;
+    // A read of 10000 ms at 1200 per second.
+    data.SampleRate = 1200;
+    data.Duration = 10000;
+    for (auto& channel : data.Channels)
+        channel.assign(12040, 31000);
+    // The newest stored sample, index 11988, came at 11988 × 1000 / 1200 = 9990 ms.
+    data.SampleIndex = 11988;
+    gda->TimerTick();
+    EXPECT_EQ(gda->LastElapsed(), 9990u);
+    gda->AcquisitionDone(data);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(gda->RawSamples()[size_t(i)].size(), 11988u) << "channel " << i;
+    EXPECT_EQ(gda->RecordedRate(), 1200u);
+}
+
+TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLength) {
+    MakeController();
+    Choose(500, 1, 400, TGdaqForm::AllSensorsView);
+    Record();
+    ASSERT_GT(gda->RawSamples()[0].size(), 150u);
+    // Started and stopped before any tick showed a sample.
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    Window().StopBitBtn->click();
+    EXPECT_FALSE(gda->Running());
+    for (const auto& channel : gda->RawSamples())
+        EXPECT_TRUE(channel.empty());
+    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+}
+
+TEST_F(GdaTest, AtStartTheSamplingTimeOfATimeLimitedReadIsClamped) {
+    MakeController();
+    const struct {
+        const char* typed;
+        int clamped;
+    } cases[] = {{"0", 1}, {"400000", 300000}, {"99999999999", 300000}, {"2500", 2500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Choose(500, 1, 0, TGdaqForm::SumView);
+        Window().SamplingTimeEdit->setText(c.typed);
+        Window().SamplingTimeEditChange();
+        Window().StartBitBtn->click();
+        ASSERT_TRUE(gda->Running());
+        EXPECT_EQ(PlatformConnection().Data.Duration, uint32_t(c.clamped));
+        EXPECT_EQ(Window().SamplingTimeEdit->text(), QString::number(c.clamped));
+        EXPECT_EQ(Window().SamplingTime(), c.clamped);
+        Window().StopBitBtn->click();
+    }
+    // A continuous read runs for the longest time, whatever the edit says.
+    Choose(500, 0, 0, TGdaqForm::SumView);
+    Window().StartBitBtn->click();
+    EXPECT_EQ(PlatformConnection().Data.Duration, 300000u);
+    Window().StopBitBtn->click();
+}
+
+TEST_F(GdaTest, AFailedSetUpOrStartIsReportedAndTheWindowStaysIdle) {
+    MakeController();
+    const struct {
+        const char* what;
+        uint8_t code;
+    } cases[] = {{"set-up refused", 0x03}, {"start refused", 0x04}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Responder().Reset();
+        Choose(500, 1, 500, TGdaqForm::AllSensorsView);
+        AddReplyFault(simulator::ReplyFault::Kind::Nak, c.code);
+        Responder().Answer(classlib::MessageButton::Ok);
+        Window().StartBitBtn->click();
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"Error reading data from platform device!"});
+        EXPECT_FALSE(gda->Running());
+        EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+        EXPECT_FALSE(Window().StopBitBtn->isEnabled());
+        EXPECT_TRUE(Window().ViewRadioGroup->isEnabled());
+        EXPECT_TRUE(Window().SampleRateComboBox->isEnabled());
+        EXPECT_TRUE(Window().SamplingTimeEdit->isEnabled());
+        EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    }
+    // The platform answers again: the next Start runs.
+    Responder().Reset();
+    Record();
+    EXPECT_FALSE(gda->RawSamples()[0].empty());
+}
+
+TEST_F(GdaTest, ATestTheDatabaseRefusesIsReportedAndNotOpened) {
+    MakeController();
+    Choose(500, 1, 200, TGdaqForm::SumView);
+    Record();
+    dbtest::RawConnection other(file.Path());
+    other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON ForceGDATests "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    Responder().Answer(classlib::MessageButton::Ok);
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(Save("refused"));
+    // The database's own report, then the window's.
+    EXPECT_EQ(Responder().ShownTexts(), (std::vector<std::string>{"Adding a gda test.\nrefused",
+                                                                  "The test could not be saved."}));
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(manager->FirstGDATest(person), nullptr);
+    // The recording is still there to save once the database takes it.
+    other.Exec("DROP TRIGGER refuse;");
+    EXPECT_TRUE(Save("accepted"));
+    EXPECT_EQ(host.calls.size(), 1u);
+}
+
+TEST_F(GdaTest, ACancelledSaveStoresNothing) {
+    MakeController();
+    Choose(500, 1, 200, TGdaqForm::SumView);
+    Record();
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
+    EXPECT_FALSE(gda->SaveTest());
+    EXPECT_EQ(gda->BuiltTest(), nullptr);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(GdaTest, TheStoredRateIsTheRecordingsEvenWhenTheListChangedSince) {
+    MakeController();
+    Choose(500, 1, 200, TGdaqForm::SumView);
+    Record();
+    Window().SampleRateComboBox->setCurrentIndex(0); // 200
+    ASSERT_TRUE(Save("rate"));
+    EXPECT_EQ(gda->BuiltTest()->SamplingRate(), 500);
+}
+
+TEST_F(GdaTest, AValueTheChartCannotTakeStopsTheAcquisitionWithAMessage) {
+    MakeController();
+    Choose(500, 0, 0, TGdaqForm::AllSensorsView);
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    CPlatformRecord broken = gda->Record();
+    broken.Sensors[1].Slope = std::numeric_limits<float>::quiet_NaN();
+    Responder().Answer(classlib::MessageButton::Ok);
+    Window().UpdateLive(4, 100, broken, {31000, 31000, 31000, 31000});
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{
+                  "Cannot convert DAQ Data to Graph.\nTry to recalibrate the platform...\n"
+                  "Please contact Kyv for technical support if this doesn't help."});
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Error);
+    EXPECT_EQ(Responder().Shown()[0].caption, classlib::ApplicationTitle);
+    EXPECT_FALSE(gda->Running());
+    EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
+}
+
+TEST_F(GdaTest, ClosingWithARunningAcquisitionStopsItWhenTheControllerGoes) {
+    MakeController();
+    Choose(500, 0, 0, TGdaqForm::SumView);
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    Window().close();
+    EXPECT_NE(platform->Mode(), simulator::DeviceMode::Idle);
+    gda.reset();
+    EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    EXPECT_FALSE(PlatformConnection().DoneCallback);
+}
+
+} // namespace

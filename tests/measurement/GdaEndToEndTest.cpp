@@ -1,0 +1,135 @@
+// General data acquisitions of a standing person on the simulated platform, from the window's
+// buttons to the stored tests, and pictures of the window during and after a read.
+
+#include "GdaTestSupport.h"
+
+#include "charting/ChartWidget.h"
+#include "data/CKyvFGDATest.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+#include <numeric>
+
+namespace {
+
+using namespace measurement_testing;
+using testing_support::Bytes;
+
+const CKyvFGDATest* Stored(CKyvBDataManager& manager, CKyvPerson* person, const std::string& name) {
+    for (auto* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
+        if (t->Name() == name)
+            return t;
+    return nullptr;
+}
+
+double Mean(const std::vector<float>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKilograms) {
+    MakeController();
+    Choose(500, 1, 2000, TGdaqForm::SumView);
+    platform->Recorder().Clear();
+    Record();
+    // 500 per second on all four sensors.
+    const auto sent = Sent();
+    EXPECT_NE(
+        std::find(sent.begin(), sent.end(), Bytes{0x7F, 0x03, 0xF1, 0xF4, 0x00, 0x00, 0x05, 0xFE}),
+        sent.end());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_GT(Window().MSumSeries->Count(), 20);
+
+    ASSERT_TRUE(Save("sum"));
+    const CKyvFGDATest* sum = Stored(*manager, person, "sum");
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->Type(), 9);
+    EXPECT_EQ(sum->SamplingRate(), 500);
+    ASSERT_EQ(sum->Performances().size(), 1u);
+    const std::vector<float>& total = sum->Performances()[0].Data();
+    // About 1000 samples: up to the last one the window showed.
+    EXPECT_GE(total.size(), 960u);
+    EXPECT_LE(total.size(), 1000u);
+    EXPECT_NEAR(Mean(total), Mass * G, 0.01 * Mass * G);
+    EXPECT_EQ(sum->Performances()[0].DataType(), TGdaqForm::Newtons);
+
+    // The same read as all sensors: four recordings adding up to the sum, sample by sample.
+    Window().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
+    ASSERT_TRUE(Save("all"));
+    const CKyvFGDATest* all = Stored(*manager, person, "all");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->Type(), 4);
+    ASSERT_EQ(all->Performances().size(), 4u);
+    for (size_t k = 0; k < total.size(); ++k) {
+        double added = 0;
+        for (const auto& recording : all->Performances()) {
+            ASSERT_EQ(recording.Data().size(), total.size());
+            added += recording.Data()[k];
+        }
+        ASSERT_NEAR(added, total[k], 0.01) << "sample " << k;
+    }
+
+    // In kilograms: the newtons over 9.81.
+    Window().ShowValuesRadioGroup->SetItemIndex(TGdaqForm::Kilograms);
+    Window().ViewRadioGroup->SetItemIndex(TGdaqForm::SumView);
+    ASSERT_TRUE(Save("kilograms"));
+    const CKyvFGDATest* kilograms = Stored(*manager, person, "kilograms");
+    ASSERT_NE(kilograms, nullptr);
+    const auto& kg = kilograms->Performances()[0];
+    EXPECT_EQ(kg.DataType(), TGdaqForm::Kilograms);
+    ASSERT_EQ(kg.Data().size(), total.size());
+    for (size_t k = 0; k < total.size(); ++k)
+        ASSERT_NEAR(kg.Data()[k], total[k] / 9.81, 0.001) << "sample " << k;
+    EXPECT_NEAR(Mean(kg.Data()), Mass, 0.01 * Mass);
+}
+
+TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
+    MakeController();
+    Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    EXPECT_FALSE(Window().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().StopBitBtn->isEnabled());
+    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().SampleRateComboBox->isEnabled());
+    ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 1000; }));
+    ASSERT_TRUE(gda->Running());
+    Window().StopBitBtn->click();
+    EXPECT_FALSE(gda->Running());
+    EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    const uint32_t shown = gda->LastElapsed();
+    EXPECT_GE(shown, 1000u);
+    EXPECT_LT(shown, 1500u);
+    for (const auto& channel : gda->RawSamples())
+        EXPECT_EQ(channel.size(), shown * 500 / 1000);
+    // The live chart drew each sensor; the read-outs show the standing person.
+    EXPECT_GT(Window().MChannel0Series->Count(), 10);
+    EXPECT_EQ(Window().MSumSeries->Count(), 0);
+    EXPECT_NEAR(Window().SumEdit->text().toDouble(), Mass * G, 0.03 * Mass * G);
+    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+}
+
+// The window during a live read of all sensors and after it; saved as pictures when
+// PEXIL_SCREENSHOT_DIR names a folder.
+TEST_F(GdaTest, Screenshots) {
+    MakeController();
+    Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
+    Window().show();
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 12000; }));
+    Window().MChannelChart->Refresh();
+    const QImage live = Window().grab().toImage();
+    Window().StopBitBtn->click();
+    Window().MChannelChart->Refresh();
+    const QImage after = Window().grab().toImage();
+    ASSERT_FALSE(live.isNull());
+    EXPECT_EQ(live.size(), QSize(836, 529));
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(live.save(QDir(folder).filePath("gda-window-live.png")));
+        EXPECT_TRUE(after.save(QDir(folder).filePath("gda-window-after.png")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "JumpTestSupport.h"
+#include "measurement/CGDACtrl.h"
+#include "measurement/RadioGroup.h"
+#include "measurement/TGdaqForm.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TickTimer.h"
+#include "platform/PlatformConnection.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+
+namespace measurement_testing {
+
+// A person of 70 kg standing on the process-wide simulated platform (20 times real speed), a
+// database with the person, a recording main window and the settings restored afterwards. The
+// controllers it makes tick only when the test says so.
+class GdaTest : public testing_support::ProcessPlatformTest {
+protected:
+    static constexpr double Mass = 70;
+    static constexpr double G = 9.81;
+
+    GdaTest() : ProcessPlatformTest(23, 20) {}
+
+    void SetUp() override {
+        ProcessPlatformTest::SetUp();
+        UsePlatform(4);
+        savedSettings = Settings::Instance();
+        SetMainForm(&host);
+        manager = file.Manager();
+        CKyvGroup group = dmtest::MakeGroup("Throwers");
+        storedGroup = manager->AddGroup(group);
+        ASSERT_NE(storedGroup, nullptr);
+        CKyvPerson newPerson = dmtest::MakePerson(storedGroup, "Novak", "Eva");
+        person = manager->AddPerson(newPerson);
+        ASSERT_NE(person, nullptr);
+    }
+    void TearDown() override {
+        gda.reset();
+        SetMainForm(nullptr);
+        Settings::Instance() = savedSettings;
+        manager.reset();
+        ProcessPlatformTest::TearDown();
+    }
+
+    // A platform of this many sensors with the person on it, opened as the shell opens it.
+    void UsePlatform(int sensors) {
+        if (sensors != 4)
+            CreatePlatform(sensors);
+        platform->SetPersonMass(Mass);
+        ASSERT_TRUE(InitializePlatform());
+    }
+
+    CGDACtrl& MakeController() {
+        gda = std::make_unique<CGDACtrl>(manager.get(), person);
+        gda->Timer().SetManual(true);
+        return *gda;
+    }
+    TGdaqForm& Window() { return gda->Window(); }
+
+    // The window's choices for the next read: rate entry, mode (0 continuous, 1 time limited),
+    // sampling time, view and values.
+    void Choose(int rate, int mode, int ms, int view, int values = TGdaqForm::Newtons) {
+        Window().SampleRateComboBox->setCurrentIndex((rate - 200) / 50);
+        Window().DaqModeRadioGroup->SetItemIndex(mode);
+        Window().SamplingTimeEdit->setText(QString::number(ms));
+        Window().SamplingTimeEditChange();
+        Window().ViewRadioGroup->SetItemIndex(view);
+        Window().ShowValuesRadioGroup->SetItemIndex(values);
+    }
+
+    // One tick of the window's timer, then what the reader thread has queued; a millisecond
+    // of real time (20 ms of the platform's) passes between ticks.
+    void Tick() {
+        QCoreApplication::processEvents();
+        gda->Timer().Fire();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Ticks until the acquisition has ended or `until` says so; false when neither happened
+    // within 20 s.
+    bool RunWhile(const std::function<bool()>& more = [] { return true; }) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (gda->Running() && more()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            Tick();
+        }
+        return true;
+    }
+    // Starts with the window's Start button and ticks to the end.
+    void Record() {
+        Window().StartBitBtn->click();
+        ASSERT_TRUE(gda->Running());
+        ASSERT_TRUE(RunWhile());
+    }
+    // Saves through the window's Save button, naming the test.
+    bool Save(const std::string& name) {
+        WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
+            dialog.TestNameEdit->setText(QString::fromStdString(name));
+            dialog.SaveTestBitBtn->click();
+        });
+        return gda->SaveTest();
+    }
+
+    dmtest::ManagerFile file;
+    std::unique_ptr<CKyvBDataManager> manager;
+    CKyvGroup* storedGroup = nullptr;
+    CKyvPerson* person = nullptr;
+    RecordingHost host;
+    std::unique_ptr<CGDACtrl> gda;
+    Settings savedSettings{Settings::DefaultFile()};
+};
+
+} // namespace measurement_testing
