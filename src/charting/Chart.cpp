@@ -61,6 +61,14 @@ BarSeries* Chart::AddBarSeries() {
     return Add<BarSeries>();
 }
 
+ShapeSeries* Chart::AddShapeSeries() {
+    return Add<ShapeSeries>();
+}
+
+PointSeries* Chart::AddPointSeries() {
+    return Add<PointSeries>();
+}
+
 int Chart::AddObserver(Observer observer) {
     const int id = nextObserver_++;
     observers_.emplace_back(id, std::move(observer));

@@ -3,7 +3,9 @@
 #include "charting/Axis.h"
 #include "charting/BarSeries.h"
 #include "charting/LineSeries.h"
+#include "charting/PointSeries.h"
 #include "charting/Series.h"
+#include "charting/ShapeSeries.h"
 
 #include <QColor>
 
@@ -47,6 +49,8 @@ public:
     // New series, drawn after those added before; the chart keeps them until it is destroyed.
     LineSeries* AddLineSeries();
     BarSeries* AddBarSeries();
+    ShapeSeries* AddShapeSeries();
+    PointSeries* AddPointSeries();
     const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }
 
     // Observers are called after every change of the chart, its axes or its series. The id

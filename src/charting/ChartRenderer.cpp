@@ -1,6 +1,7 @@
 #include "charting/ChartRenderer.h"
 
 #include "charting/Chart.h"
+#include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
 
 #include <qcustomplot.h>
@@ -167,10 +168,20 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;
-        if (series->GetKind() == Series::Kind::Line)
+        switch (series->GetKind()) {
+        case Series::Kind::Line:
             RenderLine(static_cast<const LineSeries&>(*series), plot);
-        else
+            break;
+        case Series::Kind::Bar:
             RenderBars(static_cast<const BarSeries&>(*series), plot);
+            break;
+        case Series::Kind::Shape:
+            RenderShape(static_cast<const ShapeSeries&>(*series), plot);
+            break;
+        case Series::Kind::Point:
+            RenderPoints(static_cast<const PointSeries&>(*series), plot);
+            break;
+        }
         if (series->MarksVisible())
             AddMarks(*series, plot);
     }

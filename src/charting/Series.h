@@ -22,7 +22,7 @@ struct ChartPoint {
 // The chart owns its series; user-interface thread only.
 class Series {
 public:
-    enum class Kind { Line, Bar };
+    enum class Kind { Line, Bar, Shape, Point };
 
     virtual ~Series() = default;
     Series(const Series&) = delete;
