@@ -156,13 +156,17 @@ void CKyvFatigueTestCtrl::TimerTick() {
         landed = Detect(elapsed, forces.total);
     if (window_)
         window_->UpdateDisplay(forces.sensors, n, elapsed, forces.x, forces.y, landed);
-    if (!weighing_ && int64_t(duration_) * 1000 <= elapsed) {
-        if (timer_)
-            timer_->SetEnabled(false);
-        // The end of the series: a short plain beep.
-        if (beepThread_)
-            beepThread_->Play(750, 150, 0);
-    }
+    if (!weighing_ && int64_t(duration_) * 1000 <= elapsed)
+        EndTicks();
+}
+
+void CKyvFatigueTestCtrl::EndTicks() {
+    if (!timer_ || !timer_->Enabled())
+        return;
+    timer_->SetEnabled(false);
+    // The end of the series: a short plain beep.
+    if (beepThread_)
+        beepThread_->Play(750, 150, 0);
 }
 
 void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
@@ -179,6 +183,9 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
         const std::vector<uint16_t>& channel = data.Channels[size_t(i)];
         samples_[size_t(i)].assign(channel.begin(), channel.begin() + count);
     }
+    // The last sample lies just before the duration, so the tick may never see it reached:
+    // the ticks end with the acquisition.
+    EndTicks();
     if (window_)
         window_->SetSaveEnabled(true);
 }
@@ -223,7 +230,8 @@ bool CKyvFatigueTestCtrl::BuildTest() {
     for (size_t j = 0; j < landings.size(); ++j) {
         const size_t end = landings[j];
         CKyvFTestPerformance performance;
-        performance.SetData(std::vector<float>(totals.begin() + long(start), totals.begin() + long(end)));
+        performance.SetData(
+            std::vector<float>(totals.begin() + long(start), totals.begin() + long(end)));
         performance.ResizeDataXY(int(end - start));
         std::copy(xs.begin() + long(start), xs.begin() + long(end), performance.DataX().begin());
         std::copy(ys.begin() + long(start), ys.begin() + long(end), performance.DataY().begin());

@@ -21,8 +21,8 @@ public:
     virtual ~FatigueTestWindow() = default;
     // One tick: per-sensor forces (N), the sensor count, the elapsed ms of the sample, the
     // centre of pressure (mm) and whether this tick was a landing (never while weighing).
-    virtual void UpdateDisplay(const std::vector<float>& forces, int sensorCount,
-                               int32_t elapsedMs, float x, float y, bool landed) = 0;
+    virtual void UpdateDisplay(const std::vector<float>& forces, int sensorCount, int32_t elapsedMs,
+                               float x, float y, bool landed) = 0;
     virtual void SetupPosturogram(const CPlatformRecord& record) = 0;
     virtual void SetBeginEnabled(bool enabled) = 0;
     virtual void SetSaveEnabled(bool enabled) = 0;
@@ -110,6 +110,8 @@ public:
 
 private:
     void ResetDetection();
+    // The series has ended: the tick stops, with the end beep.
+    void EndTicks();
 
     FatigueTestWindow* window_;
     CKyvPerson* person_;

@@ -22,7 +22,8 @@ TFatigueSettingsForm::TFatigueSettingsForm(QWidget* owner) : QDialog(owner) {
     int id = 0;
     for (QRadioButton* item : {ui.Item15, ui.Item30, ui.Item45, ui.Item60})
         items_->addButton(item, id++);
-    connect(SaveTestBitBtn, &QPushButton::clicked, this, &TFatigueSettingsForm::SaveTestBitBtnClick);
+    connect(SaveTestBitBtn, &QPushButton::clicked, this,
+            &TFatigueSettingsForm::SaveTestBitBtnClick);
     connect(CancelBitBtn, &QPushButton::clicked, this, &TFatigueSettingsForm::CancelBitBtnClick);
 
     // The stored index of the item last chosen; from 4 up the last item.

@@ -12,6 +12,7 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
+#include "shell/ShowTestWindow.h"
 #include "shell/TMainForm.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformRe
 }
 
 CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
-    : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow) {
+    : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow), testWindow_(ShowTestWindow) {
     auto database = std::make_unique<CKyvDatabase_SQLite>(DatabaseName);
 
     Settings& settings = Settings::Instance();
@@ -198,9 +199,14 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     case 3:
         jumpTestWindow_(nullptr, kind, person, dataManager_.get());
         break;
+    case 8:
+    case 10:
+        if (testWindow_(nullptr, kind, person, dataManager_.get()))
+            return 1;
+        break;
     default:
-        // The elasticity, fatigue and general data acquisition windows are not part of this
-        // build; their commands stay disabled.
+        // The general data acquisition window is not part of this build; its command stays
+        // disabled.
         break;
     }
     return 0;

@@ -56,6 +56,10 @@ public:
     // Shows the jump test window (kind 1, 2 or 3) for a person; ShowJumpTestWindow by default.
     using JumpTestWindow = std::function<void(QWidget* owner, int kind, CKyvPerson* person,
                                               CKyvBDataManager* dataManager)>;
+    // Shows the elasticity (8) or fatigue (10) test window for a person, true when a new
+    // elasticity test came back; ShowTestWindow by default.
+    using TestWindow = std::function<bool(QWidget* owner, int kind, CKyvPerson* person,
+                                          CKyvBDataManager* dataManager)>;
 
     // Opens the database and creates the data manager. When the folder is refused or the file
     // cannot be opened, the application is told to terminate and the controller has no data
@@ -82,7 +86,8 @@ public:
     void UpdateCommands();
 
     // Zero measurement, then for a selected person the test window of the launcher kind
-    // (1 counter movement, 2 squat, 3 drop). 1 when a new test came back, else 0.
+    // (1 counter movement, 2 squat, 3 drop, 8 elasticity, 10 fatigue). 1 when a new elasticity
+    // test came back, else 0.
     int PerformTest(int kind);
     // Opens the test's analysis view. The analysis views are not part of this build: nothing
     // opens yet.
@@ -91,6 +96,7 @@ public:
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     bool PlatformReady() const { return platformReady_; }
     void SetJumpTestWindow(JumpTestWindow window) { jumpTestWindow_ = std::move(window); }
+    void SetTestWindow(TestWindow window) { testWindow_ = std::move(window); }
 
 private:
     TMainForm* mainForm_;
@@ -99,4 +105,5 @@ private:
     bool platformReady_ = false;
     Selection selection_;
     JumpTestWindow jumpTestWindow_;
+    TestWindow testWindow_;
 };

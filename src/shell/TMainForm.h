@@ -170,6 +170,8 @@ public:
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();
+    void ElasticityTestItemClick();
+    void FatigueTest1Click();
     void PerformTestToolButtonClick();
     void MenuItem1Click();
 

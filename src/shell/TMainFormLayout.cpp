@@ -244,9 +244,8 @@ void TMainForm::MarkNotAvailable() {
         Settings1, Backup1, DatabaseInformationItem, MenuItem2,
         // The device windows: identify, calibration, restore, drivers, firmware.
         IdentifyMenuItem, CalibrateMenuItem, RestoreCalibration1, DriversItem, UpgradeFirmwareItem,
-        // The elasticity, fatigue and general data acquisition tests.
-        ElasticityTestItem, FatigueTestItem, GeneralDataAquisitionGDA1, Create1, FatigueTest1,
-        ElasticityTest1, Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
+        // The general data acquisition and the composed elasticity tests.
+        GeneralDataAquisitionGDA1, Create1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -265,6 +264,10 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, &TMainForm::SquatJumpItemClick);
     for (QAction* item : {DropJumpItem, DropJump1})
         connect(item, &QAction::triggered, this, &TMainForm::DropJumpItemClick);
+    for (QAction* item : {ElasticityTestItem, Newelasticitytest1})
+        connect(item, &QAction::triggered, this, &TMainForm::ElasticityTestItemClick);
+    for (QAction* item : {FatigueTestItem, FatigueTest1})
+        connect(item, &QAction::triggered, this, &TMainForm::FatigueTest1Click);
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);

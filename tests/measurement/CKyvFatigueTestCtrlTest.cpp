@@ -69,17 +69,17 @@ TEST(FatigueDetection, TakeOffsLandingsAndContactTimes) {
     window.weightSum = 7000; // 700 N
     Ctrl ctrl(&window, nullptr);
     const DetectStep steps[] = {
-        {10, 700.0f, false, 0, 0},   //
-        {20, 697.0f, false, 0, 0},   // exactly 3 N below: not yet
-        {30, 696.9f, false, 0, 30},  // the countermovement begins
-        {40, 500.0f, false, 0, 30},  //
-        {50, 10.0f, false, 0, 30},   // 10 N is no take-off
-        {60, 9.99f, false, 1, 60},   // take-off: contact 30 ms
-        {70, 10.0f, false, 1, 60},   // 10 N is no landing
-        {80, 10.01f, true, 1, 60},   // landing
-        {90, 5.0f, false, 2, 90},    // take-off: contact 10 ms from the landing
-        {100, 800.0f, true, 2, 90},  //
-        {350, 0.0f, false, 3, 350},  // contact 250 ms
+        {10, 700.0f, false, 0, 0},  //
+        {20, 697.0f, false, 0, 0},  // exactly 3 N below: not yet
+        {30, 696.9f, false, 0, 30}, // the countermovement begins
+        {40, 500.0f, false, 0, 30}, //
+        {50, 10.0f, false, 0, 30},  // 10 N is no take-off
+        {60, 9.99f, false, 1, 60},  // take-off: contact 30 ms
+        {70, 10.0f, false, 1, 60},  // 10 N is no landing
+        {80, 10.01f, true, 1, 60},  // landing
+        {90, 5.0f, false, 2, 90},   // take-off: contact 10 ms from the landing
+        {100, 800.0f, true, 2, 90}, //
+        {350, 0.0f, false, 3, 350}, // contact 250 ms
     };
     for (const DetectStep& s : steps) {
         EXPECT_EQ(ctrl.Detect(s.t, s.total), s.landed) << "t " << s.t;
@@ -184,9 +184,10 @@ TEST_F(FatigueSeriesTest, ASeriesCopiesEverySampleAndBuildsOneRecordingPerLandin
     EXPECT_EQ(test->TypeName(), "Fatigue");
     EXPECT_EQ(test->SamplingRate(), 1200);
     const CPlatformRecord& record = PlatformRecord();
-    EXPECT_EQ(test->Coordinates(),
-              (std::vector<int32_t>{record.Sensors[0].X, record.Sensors[0].Y, record.Sensors[1].X,
-                                    record.Sensors[1].Y, record.Sensors[2].X, record.Sensors[2].Y}));
+    EXPECT_EQ(
+        test->Coordinates(),
+        (std::vector<int32_t>{record.Sensors[0].X, record.Sensors[0].Y, record.Sensors[1].X,
+                              record.Sensors[1].Y, record.Sensors[2].X, record.Sensors[2].Y}));
     size_t landings = 0;
     for (const auto& truth : hops.Truth())
         landings += truth.landingTime < 30 ? 1 : 0;

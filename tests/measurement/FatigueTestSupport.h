@@ -108,6 +108,7 @@ protected:
                 return;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        ADD_FAILURE() << "the connection did not read the blocks due by now";
     }
 
     int sensors = 4;

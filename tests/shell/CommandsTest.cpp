@@ -84,8 +84,10 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->CounterMovementItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DropJumpItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->PerformTestToolButton->isEnabled(), s.testCommands);
+        EXPECT_EQ(form->ElasticityTestItem->isEnabled(), s.testCommands);
+        EXPECT_EQ(form->FatigueTestItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DeleteToolButton->isDown(), s.deleteDown);
-        for (QAction* later : {form->AddGroupItem, form->FatigueTestItem, form->Create1,
+        for (QAction* later : {form->AddGroupItem, form->GeneralDataAquisitionGDA1, form->Create1,
                                form->Compare1, form->RemovePersonItem})
             EXPECT_FALSE(later->isEnabled());
         for (QToolButton* later : {form->AddGroupToolButton, form->EditPersonToolButton,
@@ -160,6 +162,46 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     form->DropJump1->trigger();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2, 3}));
     EXPECT_TRUE(form->DropJump1->isChecked());
+}
+
+// The elasticity and fatigue choices run their windows through the other hook; only a new
+// elasticity test that came back counts as one.
+TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
+    std::vector<int> windows;
+    bool newTest = true;
+    Controller().SetTestWindow([&](QWidget*, int kind, CKyvPerson* p, CKyvBDataManager* manager) {
+        EXPECT_EQ(p, &person);
+        EXPECT_EQ(manager, Controller().DataManager());
+        windows.push_back(kind);
+        return newTest;
+    });
+    Select(2);
+    CloseNextModalWindow();
+    form->ElasticityTestItem->trigger();
+    EXPECT_EQ(windows, std::vector<int>{8});
+    EXPECT_TRUE(form->ElasticityTest1->isChecked());
+    EXPECT_TRUE(form->Newelasticitytest1->isChecked());
+    EXPECT_EQ(form->PerformTestToolButtonTag, 8);
+    CloseNextModalWindow();
+    form->PerformTestToolButton->click();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8}));
+
+    CloseNextModalWindow();
+    form->FatigueTest1->trigger();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10}));
+    EXPECT_TRUE(form->FatigueTest1->isChecked());
+    EXPECT_FALSE(form->ElasticityTest1->isChecked());
+    EXPECT_EQ(form->PerformTestToolButtonTag, 10);
+    CloseNextModalWindow();
+    form->PerformTestToolButton->click();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10, 10}));
+    EXPECT_TRUE(jumpWindows.empty());
+
+    CloseNextModalWindow();
+    EXPECT_EQ(Controller().PerformTest(8), 1);
+    newTest = false;
+    CloseNextModalWindow();
+    EXPECT_EQ(Controller().PerformTest(8), 0);
 }
 
 TEST_F(TestLaunchTest, WithoutASelectedPersonOnlyTheZeroWindowIsShown) {
