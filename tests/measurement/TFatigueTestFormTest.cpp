@@ -362,11 +362,32 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
         EXPECT_TRUE(form->grab().toImage().save(QDir(folder).filePath("fatigue-window-after.png")));
     }
 
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        EXPECT_EQ(dialog.InfoMemo->toPlainText().toStdString(), "Test duration 15s");
-        dialog.TestNameEdit->setText("Hops");
-        dialog.SaveTestBitBtn->click();
-    });
+    auto save = [] {
+        WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+            EXPECT_EQ(dialog.InfoMemo->toPlainText().toStdString(), "Test duration 15s");
+            dialog.TestNameEdit->setText("Hops");
+            dialog.SaveTestBitBtn->click();
+        });
+    };
+    // A test that could not be stored is said to be so; the window keeps everything for
+    // another try and the main window is not asked to analyse it.
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
+    Responder().Answer(MessageButton::Ok); // the data manager's own message
+    Responder().Answer(MessageButton::Ok);
+    save();
+    form->SaveBitBtn->click();
+    SqlStatement::ClearFaults();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[1].text, "The test could not be saved.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(host.calls.empty());
+    {
+        auto fresh = file.Manager();
+        EXPECT_EQ(fresh->FirstTest(fresh->FirstGroup()->FirstPerson()), nullptr);
+    }
+
+    save();
     form->SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
