@@ -121,6 +121,14 @@ void Chart::ResetZoom() {
     Changed();
 }
 
+ShapeSeries* Chart::AddShapeSeries() {
+    return Add<ShapeSeries>();
+}
+
+PointSeries* Chart::AddPointSeries() {
+    return Add<PointSeries>();
+}
+
 int Chart::AddObserver(Observer observer) {
     const int id = nextObserver_++;
     observers_.emplace_back(id, std::move(observer));

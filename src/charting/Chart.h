@@ -5,7 +5,9 @@
 #include "charting/BarSeries.h"
 #include "charting/FlagLineSeries.h"
 #include "charting/LineSeries.h"
+#include "charting/PointSeries.h"
 #include "charting/Series.h"
+#include "charting/ShapeSeries.h"
 
 #include <QColor>
 
@@ -72,6 +74,8 @@ public:
     FlagLineSeries* AddFlagLineSeries();
     // Moves the series to the end of the drawing order, so it is drawn over all others.
     void BringToFront(const Series* series);
+    ShapeSeries* AddShapeSeries();
+    PointSeries* AddPointSeries();
     const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }
 
     // Observers are called after every change of the chart, its axes or its series. The id

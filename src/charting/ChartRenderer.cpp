@@ -2,6 +2,7 @@
 
 #include "charting/Chart.h"
 #include "charting/Envelope.h"
+#include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
 
 #include <qcustomplot.h>
@@ -272,6 +273,12 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
             break;
         case Series::Kind::FlagLine:
             RenderFlagLines(static_cast<const FlagLineSeries&>(*series), plot);
+            break;
+        case Series::Kind::Shape:
+            RenderShape(static_cast<const ShapeSeries&>(*series), plot);
+            break;
+        case Series::Kind::Point:
+            RenderPoints(static_cast<const PointSeries&>(*series), plot);
             break;
         }
         if (series->MarksVisible())

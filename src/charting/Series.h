@@ -22,7 +22,7 @@ struct ChartPoint {
 // The chart owns its series; user-interface thread only.
 class Series {
 public:
-    enum class Kind { Line, Bar, Area, FlagLine };
+    enum class Kind { Line, Bar, Area, FlagLine, Shape, Point };
     // The value axis the series is drawn against.
     enum class ValueAxis { Left, Right };
 

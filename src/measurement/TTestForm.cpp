@@ -10,7 +10,6 @@
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "data/CKyvBDataManager.h"
-#include "data/CKyvParameterCtrl.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
@@ -152,14 +151,6 @@ bool TTestForm::AskDropHeight() {
     }
 }
 
-bool TTestForm::IsProperJump(float byTakeoffVelocity, float byFlightTime) {
-    if (byTakeoffVelocity == 0 || byFlightTime == 0)
-        return false;
-    const long double quotient =
-        static_cast<long double>(byTakeoffVelocity) / static_cast<long double>(byFlightTime);
-    return !(quotient > 1.25L || quotient < static_cast<long double>(0.8));
-}
-
 bool TTestForm::WeightChanged(float current, float reference, int checkGrams) {
     const int tolerance = checkGrams / 100;
     return double(current) < double(reference) - tolerance ||
@@ -288,7 +279,7 @@ void TTestForm::StartJump() {
     state_ = Settings::Instance().GetUseWeightCheck() ? WeightCheck : Jump;
 }
 
-TTestForm::JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
+JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
     JumpHeights heights;
     try {
         std::unique_ptr<Analysis> analysis;
@@ -341,28 +332,10 @@ bool TTestForm::MeasureJump() {
         text += " (FT: " + Fixed2(heights.flightTime, 10) + "ms)";
     SetStepText(row, text);
 
-    bool repeat = false;
-    if (CKyvParameterCtrl::Instance().IgnoreFlag) {
-        // Only the check of the heights is skipped: a jump without samples or without an
-        // analysis is no jump to keep.
-        repeat = controller_->Forces.empty() || heights.failed;
-    } else if (!IsProperJump(heights.byTakeoffVelocity, heights.byFlightTime)) {
-        repeat = RepeatJump(heights);
-    }
-    if (!repeat)
+    if (!JumpToBeRepeated(heights, controller_->Forces.empty()))
         return true;
     PrepareRepeat();
     return false;
-}
-
-bool TTestForm::RepeatJump(const JumpHeights& heights) const {
-    if (Settings::Instance().VududRepeatJump)
-        return true;
-    return classlib::AskYesNo(
-        "The jump doesn't seem to be a proper jump.\n\nJump Height by Takeoff Velocity and by "
-        "Jump Time:\n" +
-        Fixed2(heights.byTakeoffVelocity, 10) + "cm and " + Fixed2(heights.byFlightTime, 10) +
-        "cm\n\nWould you like to repeat the jump?");
 }
 
 void TTestForm::PrepareRepeat() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CKyvFTest.h"
+#include "measurement/JumpCheck.h"
 #include "measurement/TBaseTestForm.h"
 
 #include <QDateTime>
@@ -50,10 +51,10 @@ public:
     // A drop height entry: a whole number 1 … 9999 written in decimal digits (blanks around
     // it allowed); nothing for any other text.
     static std::optional<int> ParseDropHeight(const std::string& text);
-    // Whether a jump with these heights (cm, by take-off velocity and by flight time) looks
-    // like a proper one: both heights not 0 and their quotient, formed in extended precision,
-    // within 0.8 … 1.25.
-    static bool IsProperJump(float byTakeoffVelocity, float byFlightTime);
+    // The jump check both jump-measuring windows use (JumpCheck.h).
+    static bool IsProperJump(float byTakeoffVelocity, float byFlightTime) {
+        return ::IsProperJump(byTakeoffVelocity, byFlightTime);
+    }
     // Whether a weight check of `current` N lies outside the tolerance of `checkGrams` grams
     // (whole newtons: grams / 100) around the reference weight.
     static bool WeightChanged(float current, float reference, int checkGrams);
@@ -74,15 +75,7 @@ private:
     void CheckWeight();
     void StartJump();
     // Judges the recorded jump: heights and flight time by the test's analysis.
-    struct JumpHeights {
-        float byTakeoffVelocity = 0;
-        float byFlightTime = 0;
-        float flightTime = 0;
-        bool failed = false; // the analysis could not be completed
-    };
     JumpHeights AnalyseJump(CKyvFTestPerformance* performance);
-    // Decides, asking when needed, whether an improper jump is repeated.
-    bool RepeatJump(const JumpHeights& heights) const;
     // Undoes the recording of a jump that is to be repeated.
     void PrepareRepeat();
     void ShowWeightInRow(int row, float newtons);

@@ -17,6 +17,7 @@
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
+#include "shell/ShowTestWindow.h"
 #include "shell/TBaseDBBrowserForm.h"
 #include "shell/TDBSettingsForm.h"
 #include "shell/TMainForm.h"
@@ -59,7 +60,7 @@ CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformRe
 }
 
 CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
-    : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow) {
+    : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow), testWindow_(ShowTestWindow) {
     auto database = std::make_unique<CKyvDatabase_SQLite>(DatabaseName);
 
     Settings& settings = Settings::Instance();
@@ -224,11 +225,17 @@ int CKyvBMainCtrl::PerformTest(int kind) {
                 browser->Form()->SetPollEnabled(true);
         }
     } pause(browser_.get());
+    int result = 0;
     switch (kind) {
     case 1:
     case 2:
     case 3:
         jumpTestWindow_(nullptr, kind, person, dataManager_.get());
+        break;
+    case 8:
+    case 10:
+        if (testWindow_(nullptr, kind, person, dataManager_.get()))
+            result = 1;
         break;
     case 9: {
         CGDACtrl acquisition(dataManager_.get(), person);
@@ -236,14 +243,12 @@ int CKyvBMainCtrl::PerformTest(int kind) {
         break;
     }
     default:
-        // The elasticity and fatigue windows are not part of this build; their commands stay
-        // disabled.
         break;
     }
     // Back to the database view, which lists the person's tests with the new one.
     if (browser_)
         browser_->PressDatabaseButton();
-    return 0;
+    return result;
 }
 
 void CKyvBMainCtrl::ShowDatabaseSettings() {

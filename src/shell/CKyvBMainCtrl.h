@@ -61,6 +61,10 @@ public:
     // Shows the jump test window (kind 1, 2 or 3) for a person; ShowJumpTestWindow by default.
     using JumpTestWindow = std::function<void(QWidget* owner, int kind, CKyvPerson* person,
                                               CKyvBDataManager* dataManager)>;
+    // Shows the elasticity (8) or fatigue (10) test window for a person, true when a new
+    // elasticity test came back; ShowTestWindow by default.
+    using TestWindow = std::function<bool(QWidget* owner, int kind, CKyvPerson* person,
+                                          CKyvBDataManager* dataManager)>;
 
     // Opens the database and creates the data manager. When the folder is refused or the file
     // cannot be opened, the application is told to terminate and the controller has no data
@@ -87,7 +91,8 @@ public:
     void UpdateCommands();
 
     // Zero measurement, then for a selected person the test window of the launcher kind
-    // (1 counter movement, 2 squat, 3 drop). 1 when a new test came back, else 0.
+    // (1 counter movement, 2 squat, 3 drop, 8 elasticity, 10 fatigue). 1 when a new elasticity
+    // test came back, else 0.
     int PerformTest(int kind);
     // File > Settings: the settings dialog, modal.
     void ShowDatabaseSettings();
@@ -114,6 +119,7 @@ public:
     CKyvBDBBrowserCtrl* Browser() const { return browser_.get(); }
     bool PlatformReady() const { return platformReady_; }
     void SetJumpTestWindow(JumpTestWindow window) { jumpTestWindow_ = std::move(window); }
+    void SetTestWindow(TestWindow window) { testWindow_ = std::move(window); }
 
 private:
     TMainForm* mainForm_;
@@ -127,4 +133,5 @@ private:
     Selection selection_;
     JumpTestWindow jumpTestWindow_;
     std::unique_ptr<views::CBaseWithFormCtrl> lowerController_;
+    TestWindow testWindow_;
 };

@@ -177,6 +177,8 @@ public:
     void SquatJumpItemClick();
     void DropJumpItemClick();
     void GeneralDataAquisitionGDA1Click();
+    void ElasticityTestItemClick();
+    void FatigueTest1Click();
     void PerformTestToolButtonClick();
     void MenuItem1Click();
     void Settings1Click();

@@ -127,11 +127,23 @@ void TMainForm::GeneralDataAquisitionGDA1Click() {
     controller_->PerformTest(9);
 }
 
+void TMainForm::ElasticityTestItemClick() {
+    ChooseTest(8, ElasticityTest1);
+    Newelasticitytest1->setChecked(true);
+}
+
+void TMainForm::FatigueTest1Click() {
+    ChooseTest(10, FatigueTest1);
+}
+
 void TMainForm::PerformTestToolButtonClick() {
-    // The elasticity entries, which choose between a new and a composed elasticity test, are
-    // not available in this build; every other choice runs the test of the button's tag.
+    // The elasticity entry runs a new elasticity test when that is chosen in its submenu (the
+    // composed one is not available in this build); every other choice runs the test of the
+    // button's tag.
     if (!ElasticityTest1->isChecked())
         controller_->PerformTest(PerformTestToolButtonTag);
+    else if (Newelasticitytest1->isChecked())
+        controller_->PerformTest(8);
 }
 
 void TMainForm::MenuItem1Click() {

@@ -237,9 +237,8 @@ void TMainForm::MarkNotAvailable() {
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
-        // The elasticity and fatigue tests.
-        ElasticityTestItem, FatigueTestItem, Create1, FatigueTest1, ElasticityTest1,
-        Newelasticitytest1, CreatenewElasticTestfromexistingtests1};
+        // The composed elasticity tests.
+        Create1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -265,6 +264,10 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, &TMainForm::DropJumpItemClick);
     connect(GeneralDataAquisitionGDA1, &QAction::triggered, this,
             &TMainForm::GeneralDataAquisitionGDA1Click);
+    for (QAction* item : {ElasticityTestItem, Newelasticitytest1})
+        connect(item, &QAction::triggered, this, &TMainForm::ElasticityTestItemClick);
+    for (QAction* item : {FatigueTestItem, FatigueTest1})
+        connect(item, &QAction::triggered, this, &TMainForm::FatigueTest1Click);
     connect(PerformTestToolButton, &QToolButton::clicked, this,
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);

@@ -90,6 +90,8 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->CounterMovementItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DropJumpItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->PerformTestToolButton->isEnabled(), s.testCommands);
+        EXPECT_EQ(form->ElasticityTestItem->isEnabled(), s.testCommands);
+        EXPECT_EQ(form->FatigueTestItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DeleteToolButton->isDown(), s.deleteDown);
         EXPECT_EQ(form->AddGroupItem->isEnabled(), s.addGroupItem);
         EXPECT_EQ(form->ViewEditPersonItem->isEnabled(), s.personItems);
@@ -99,7 +101,7 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->DeleteToolButton->isEnabled(), s.deleteButton);
         EXPECT_EQ(form->RemovePersonItem->isEnabled(), s.personItems);
         EXPECT_EQ(form->RemoveGroupItem->isEnabled(), s.groupItems);
-        for (QAction* later : {form->FatigueTestItem, form->Create1, form->Compare1})
+        for (QAction* later : {form->Create1, form->Compare1})
             EXPECT_FALSE(later->isEnabled());
         for (QToolButton* later : {form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());
@@ -175,6 +177,51 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     form->DropJump1->trigger();
     EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2, 3}));
     EXPECT_TRUE(form->DropJump1->isChecked());
+}
+
+// The elasticity and fatigue choices run their windows through the other hook; only a new
+// elasticity test that came back counts as one.
+TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
+    std::vector<int> windows;
+    bool newTest = true;
+    Controller().SetTestWindow([&](QWidget*, int kind, CKyvPerson* p, CKyvBDataManager* manager) {
+        EXPECT_EQ(p, &person);
+        EXPECT_EQ(manager, Controller().DataManager());
+        windows.push_back(kind);
+        return newTest;
+    });
+    Select(2);
+    CloseNextModalWindow();
+    form->ElasticityTestItem->trigger();
+    EXPECT_EQ(windows, std::vector<int>{8});
+    EXPECT_TRUE(form->ElasticityTest1->isChecked());
+    EXPECT_TRUE(form->Newelasticitytest1->isChecked());
+    EXPECT_EQ(form->PerformTestToolButtonTag, 8);
+    Select(2); // after a test the browser reports its own selection
+    CloseNextModalWindow();
+    form->PerformTestToolButton->click();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8}));
+
+    Select(2);
+    CloseNextModalWindow();
+    form->FatigueTest1->trigger();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10}));
+    EXPECT_TRUE(form->FatigueTest1->isChecked());
+    EXPECT_FALSE(form->ElasticityTest1->isChecked());
+    EXPECT_EQ(form->PerformTestToolButtonTag, 10);
+    Select(2); // after a test the browser reports its own selection
+    CloseNextModalWindow();
+    form->PerformTestToolButton->click();
+    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10, 10}));
+    EXPECT_TRUE(jumpWindows.empty());
+
+    Select(2);
+    CloseNextModalWindow();
+    EXPECT_EQ(Controller().PerformTest(8), 1);
+    newTest = false;
+    Select(2);
+    CloseNextModalWindow();
+    EXPECT_EQ(Controller().PerformTest(8), 0);
 }
 
 TEST_F(TestLaunchTest, WithoutASelectedPersonOnlyTheZeroWindowIsShown) {

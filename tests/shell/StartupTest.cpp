@@ -84,9 +84,9 @@ TEST_F(StartupTest, OnTheSimulatorConnectsInitialisesAndEnablesTheJumpTestsForAP
     EXPECT_FALSE(AnyTestCommandEnabled());
     SelectPerson();
     EXPECT_TRUE(JumpTestCommandsEnabled());
-    // Tests whose windows are not part of this build stay disabled.
-    EXPECT_FALSE(form->ElasticityTestItem->isEnabled());
-    EXPECT_FALSE(form->FatigueTestItem->isEnabled());
+    EXPECT_TRUE(form->ElasticityTestItem->isEnabled());
+    EXPECT_TRUE(form->FatigueTestItem->isEnabled());
+    EXPECT_TRUE(form->GeneralDataAquisitionGDA1->isEnabled());
     EXPECT_EQ(MainForm(), form.get());
     EXPECT_TRUE(form->DatabaseToolButton->isChecked());
     EXPECT_FALSE(PexilApplication::Terminated());

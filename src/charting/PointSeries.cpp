@@ -1,0 +1,13 @@
+#include "charting/PointSeries.h"
+
+namespace charting {
+
+void PointSeries::SetPointerSize(int width, int height) {
+    if (width == width_ && height == height_)
+        return;
+    width_ = width;
+    height_ = height;
+    Changed();
+}
+
+} // namespace charting

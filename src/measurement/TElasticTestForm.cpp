@@ -1,0 +1,377 @@
+#include "measurement/TElasticTestForm.h"
+
+#include "ui_TElasticTestForm.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/SquatAnalysis.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "data/Settings.h"
+#include "data/TestKind.h"
+#include "measurement/CKyvWeightCtrl.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TTestForm.h"
+#include "measurement/TestCtrl.h"
+#include "measurement/TickTimer.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <exception>
+
+namespace {
+
+constexpr uint16_t JumpRate = 1200;
+constexpr float MinimumWeight = 10.0f; // N
+// Newtons to kilograms: 1 / 9.81 in extended precision.
+constexpr long double KgPerNewton = 0.1019367991845056L;
+constexpr const char* ResultSeparator = " - ";
+const char* const NotSavedText = "The test could not be saved.";
+const char* const ZeroPointsKeptText =
+    "The zero points were not measured again.\nThe weight will be checked once more.";
+
+std::string Fixed2(double value, int precision) {
+    return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, precision, 2);
+}
+
+// The row's text before its first result, when it shows one.
+std::string WithoutResult(const std::string& text) {
+    const size_t at = text.find(ResultSeparator);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+// The first character of a name, whole (a letter of several UTF-8 bytes included).
+QString Initial(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    if (text.isEmpty())
+        return {};
+    return text.left(text.at(0).isHighSurrogate() ? 2 : 1);
+}
+
+} // namespace
+
+TElasticTestForm::TElasticTestForm(QWidget* owner, CKyvPerson* person,
+                                   CKyvBDataManager* dataManager)
+    : TBaseTestForm(owner, person, dataManager), counterTest_(person), squatTest_(person),
+      elasticityTest_(person) {
+    Ui::TElasticTestForm ui;
+    ui.setupUi(this);
+    SaveBitBtn->hide();
+    // A jump row with its result must fit the list whole: a smaller font, and the text column
+    // reaching to the list's edge.
+    QFont stepFont = StepListView->font();
+    stepFont.setPointSizeF(stepFont.pointSizeF() - 2);
+    StepListView->setFont(stepFont);
+    StepListView->header()->setStretchLastSection(true);
+
+    counterTest_.SetType(TestKind::CounterMovement);
+    counterTest_.SetTypeName("Counter Movement");
+    squatTest_.SetType(TestKind::Squat);
+    squatTest_.SetTypeName("Squat");
+    elasticityTest_.SetTypeName("Elasticity");
+    elasticityTest_.SetCounterTest(&counterTest_);
+    elasticityTest_.SetSquatTest(&squatTest_);
+
+    StepGroupBox->setTitle("Elasticity Steps");
+    FillStepList();
+
+    controller_ = std::make_unique<TestCtrl>();
+    controller_->Initialize();
+    const std::string name = person ? person->FirstName() + " " + person->LastName() : "";
+    setWindowTitle(QString::fromStdString("Elasticity Test - " + name));
+}
+
+TElasticTestForm::~TElasticTestForm() = default;
+
+void TElasticTestForm::FillStepList() {
+    weightCheck_ = Settings::Instance().GetUseWeightCheck();
+    AddStep("Calculate Weight", NextStepImage);
+    AddStep("Counter Movement Jump", NoImage);
+    if (weightCheck_)
+        AddStep("Weight Check", NoImage);
+    AddStep("Squat Jump", NoImage);
+    AddStep("Test Finished", NoImage);
+    // Every row as high as one with an image, whether it shows one or not.
+    const int height = StepListView->iconSize().height() + 4;
+    for (int row = 0; row < StepCount(); ++row)
+        StepListView->topLevelItem(row)->setSizeHint(0,
+                                                     QSize(StepListView->columnWidth(0), height));
+}
+
+std::string TElasticTestForm::AutomaticName(const std::string& firstName,
+                                            const std::string& lastName, const QDate& date) {
+    const QString name = Initial(firstName) + Initial(lastName) + " " +
+                         QLocale::system().toString(date, QLocale::ShortFormat);
+    return name.toStdString();
+}
+
+void TElasticTestForm::ShowWeightInRow(int row, float newtons) {
+    const double kg = double(static_cast<long double>(newtons) * KgPerNewton);
+    SetStepText(row, "Calculated Weight: " + Fixed2(kg, 7) + " kg");
+}
+
+void TElasticTestForm::ContinueStep() {
+    if (busy_ || !controller_)
+        return;
+    switch (state_) {
+    case Weighing:
+        Weigh();
+        break;
+    case WeightCheck:
+        CheckWeight();
+        break;
+    case CounterMovementJump:
+        StartJump(3, weightCheck_ ? WeightCheck : SquatJump);
+        break;
+    case SquatJump:
+        StartJump(4, Saving);
+        break;
+    case Saving:
+        SaveTest();
+        break;
+    case Finished:
+        break;
+    }
+}
+
+void TElasticTestForm::Weigh() {
+    CKyvPerson* person = elasticityTest_.Person();
+    float remembered = 0;
+    if (Settings::Instance().RememberWeight &&
+        CKyvWeightCtrl::Instance().FindWeight(person, remembered)) {
+        referenceWeight_ = currentWeight_ = remembered;
+    } else {
+        busy_ = true;
+        referenceWeight_ = controller_->MeasureWeight();
+        busy_ = false;
+        currentWeight_ = controller_->Weight;
+    }
+    ShowWeightInRow(0, currentWeight_);
+    if (referenceWeight_ < MinimumWeight) {
+        ShowInstruction(9);
+        ContinueBitBtn->setEnabled(true);
+        return;
+    }
+    CKyvWeightCtrl::Instance().StoreWeight(person, referenceWeight_);
+    ShowInstruction(10);
+    SetStepImage(0, FinishedStepImage);
+    SetStepImage(1, NextStepImage);
+    BackBitBtn->setEnabled(true);
+    ContinueBitBtn->setText("Continue");
+    previousState_ = Weighing;
+    state_ = CounterMovementJump;
+}
+
+void TElasticTestForm::CheckWeight() {
+    SaveBitBtn->setEnabled(false);
+    BackBitBtn->setEnabled(false);
+    ContinueBitBtn->setEnabled(false);
+    busy_ = true;
+    currentWeight_ = controller_->MeasureWeight();
+    busy_ = false;
+    SaveBitBtn->setEnabled(true);
+    BackBitBtn->setEnabled(true);
+    ContinueBitBtn->setEnabled(true);
+    ShowWeightInRow(WeightCheckRow(), currentWeight_);
+
+    const int checkGrams = Settings::Instance().GetCheckWeight();
+    if (TTestForm::WeightChanged(currentWeight_, referenceWeight_, checkGrams) &&
+        classlib::AskYesNo("Weight has changed more than " + std::to_string(checkGrams) +
+                           " grams.\nRecalculate Zero Point?")) {
+        float zeroed = 0;
+        {
+            classlib::BusyCursor hourglass;
+            busy_ = true;
+            zeroed = controller_->MeasureZeroPoints(referenceWeight_);
+            busy_ = false;
+        }
+        if (zeroed == TestCtrl::ZeroPointsAbandoned) {
+            // The old zero values stay, and the weight still differs: the check is not passed,
+            // and Continue weighs again.
+            classlib::ShowMessage(ZeroPointsKeptText);
+            ContinueBitBtn->setEnabled(true);
+            return;
+        }
+        ShowInstruction(12);
+        ContinueBitBtn->setEnabled(true);
+    }
+    ShowInstruction(11);
+    SetStepImage(WeightCheckRow(), FinishedStepImage);
+    SetStepImage(SquatRow(), NextStepImage);
+    previousState_ = WeightCheck;
+    state_ = SquatJump;
+}
+
+void TElasticTestForm::StartJump(int instruction, State next) {
+    ShowInstruction(instruction);
+    StartCountdown(Settings::Instance().Countdown);
+    SaveBitBtn->setEnabled(false);
+    BackBitBtn->setEnabled(false);
+    ContinueBitBtn->setEnabled(false);
+    ProgBarTimer->SetEnabled(true);
+    previousState_ = state_;
+    state_ = next;
+}
+
+JumpHeights TElasticTestForm::AnalyseJump(CKyvFTestPerformance* performance, bool squat) {
+    JumpHeights heights;
+    try {
+        std::unique_ptr<Analysis> analysis;
+        if (squat)
+            analysis = std::make_unique<SquatAnalysis>(performance);
+        else
+            analysis = std::make_unique<CMAnalysis>(performance);
+        analysis->ComputeResults();
+        heights.byTakeoffVelocity = float(analysis->Results().HeightByTakeoffVelocity);
+        heights.byFlightTime = float(analysis->Results().HeightByFlightTime);
+    } catch (const std::exception&) {
+        // Also a jump without a contraction end: counts as no jump.
+        heights.byTakeoffVelocity = heights.byFlightTime = 0;
+        heights.failed = true;
+    }
+    return heights;
+}
+
+bool TElasticTestForm::MeasureJump() {
+    if (!controller_)
+        return false;
+    controller_->ReadJump();
+    CKyvFTestPerformance recording;
+    recording.SetData(controller_->Forces);
+    recording.SetDataType(0);
+    recording.SetExecuteNumber(0);
+
+    const bool squat = previousState_ != CounterMovementJump;
+    CKyvFTest& test = squat ? squatTest_ : counterTest_;
+    test.SetSamplingRate(JumpRate);
+    CKyvFTestPerformance* stored = test.AddPerformance(recording);
+    test.SetPersonWeight(int(referenceWeight_));
+    const int row = squat ? SquatRow() : 1;
+    SetStepImage(row, FinishedStepImage);
+    SetStepImage(row + 1, NextStepImage);
+    PlotJump(*stored, JumpRate);
+
+    const JumpHeights heights = AnalyseJump(stored, squat);
+    SetStepText(row, WithoutResult(StepText(row)) + ResultSeparator +
+                         Fixed2(heights.byTakeoffVelocity, 10) + "cm");
+
+    if (!JumpToBeRepeated(heights, controller_->Forces.empty()))
+        return true;
+    if (state_ == Saving) {
+        // The squat jump is recorded again.
+        ShowInstruction(4);
+        state_ = previousState_;
+        squatTest_.RemoveLastPerformance();
+    } else {
+        state_ = previousState_;
+        counterTest_.RemoveLastPerformance();
+    }
+    SetStepImage(row, NextStepImage);
+    SetStepImage(row + 1, NoImage);
+    return false;
+}
+
+bool TElasticTestForm::StoreTests() {
+    CKyvBDataManager* manager = DataManager();
+    try {
+        if (manager && (storedTest_ = manager->AddElasticityTest(elasticityTest_, true)))
+            return true;
+        classlib::ShowError(NotSavedText);
+    } catch (const classlib::Exception& error) {
+        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+    }
+    storedTest_ = nullptr;
+    return false;
+}
+
+void TElasticTestForm::SaveTest() {
+    if (busy_ || !controller_ || state_ != Saving)
+        return;
+    std::string name;
+    std::string info;
+    std::string supervisor;
+    if (Settings::Instance().SaveTestAutomatically) {
+        CKyvPerson* person = elasticityTest_.Person();
+        name = person ? AutomaticName(person->FirstName(), person->LastName(), QDate::currentDate())
+                      : AutomaticName("", "", QDate::currentDate());
+    } else {
+        TSaveTestForm dialog(this);
+        if (dialog.ShowModal() != QDialog::Accepted)
+            return;
+        name = dialog.TestName;
+        info = dialog.Info;
+        supervisor = dialog.Supervisor;
+    }
+    for (CKyvFBaseTest* test :
+         std::initializer_list<CKyvFBaseTest*>{&elasticityTest_, &counterTest_, &squatTest_}) {
+        test->SetName(name);
+        test->SetInfo(info);
+        test->SetSupervisor(supervisor);
+    }
+    counterTest_.SetPersonWeight(int(referenceWeight_));
+    squatTest_.SetPersonWeight(int(referenceWeight_));
+    elasticityTest_.SetType(TestKind::Elasticity);
+    elasticityTest_.SetTypeName("Elasticity");
+    // Tests that were not stored stay here, so that saving can be tried again.
+    if (!StoreTests())
+        return;
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(storedTest_);
+    done(QDialog::Accepted);
+}
+
+void TElasticTestForm::StepBack() {
+    if (busy_ || !controller_)
+        return;
+    switch (state_) {
+    case Weighing:
+        SetStepImage(0, NextStepImage);
+        BackBitBtn->setEnabled(false);
+        SaveBitBtn->setEnabled(false);
+        ContinueBitBtn->setText("Begin");
+        break;
+    case WeightCheck:
+        SetStepImage(WeightCheckRow(), NoImage);
+        SetStepImage(1, NextStepImage);
+        state_ = CounterMovementJump;
+        counterTest_.RemoveLastPerformance();
+        previousState_ = Weighing;
+        break;
+    case CounterMovementJump:
+        SetStepImage(1, NoImage);
+        SetStepImage(0, NextStepImage);
+        state_ = Weighing;
+        previousState_ = Weighing;
+        BackBitBtn->setEnabled(false);
+        SaveBitBtn->setEnabled(false);
+        break;
+    case SquatJump:
+        if (weightCheck_) {
+            state_ = WeightCheck;
+            SetStepImage(SquatRow(), NoImage);
+            SetStepImage(WeightCheckRow(), NextStepImage);
+        } else {
+            state_ = CounterMovementJump;
+            counterTest_.RemoveLastPerformance();
+            SetStepImage(SquatRow(), NoImage);
+            SetStepImage(1, NextStepImage);
+        }
+        break;
+    case Saving:
+        squatTest_.RemoveLastPerformance();
+        state_ = SquatJump;
+        SetStepImage(LastRow(), NoImage);
+        SetStepImage(SquatRow(), NextStepImage);
+        break;
+    case Finished:
+        break;
+    }
+}

@@ -1,0 +1,310 @@
+#include "measurement/TFatigueTestForm.h"
+
+#include "ui_TFatigueTestForm.h"
+
+#include "charting/ChartWidget.h"
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "measurement/BeepThread.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TickTimer.h"
+#include "platform/CPlatformRecord.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+constexpr int CountdownTickMs = 100;
+constexpr double KgPerNewton = 0.10204081632653; // 1 / 9.8
+const char* const NotSavedText = "The test could not be saved.";
+
+std::string Kilograms(double kg) {
+    return classlib::FloatToStrF(kg, classlib::FloatFormat::Fixed, 15, 1) + " kg";
+}
+
+void SetLabelColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void SetBigFont(QLabel* label) {
+    QFont font("Arial");
+    font.setPixelSize(32);
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
+                                   CKyvBDataManager* dataManager)
+    : QDialog(owner), dataManager_(dataManager), duration_(durationSeconds) {
+    Ui::TFatigueTestForm ui;
+    ui.setupUi(this);
+    PWeightLabel = ui.PWeightLabel;
+    JumpLabel = ui.JumpLabel;
+    AvgContactTimeLabel = ui.AvgContactTimeLabel;
+    TimeLabel = ui.TimeLabel;
+    TestChart = ui.TestChart;
+    PosturogramChart = ui.PosturogramChart;
+    TestProgBar = ui.TestProgBar;
+    ContinueBitBtn = ui.ContinueBitBtn;
+    SaveBitBtn = ui.SaveBitBtn;
+    AbortBitBtn = ui.AbortBitBtn;
+    ProgBarTimer = new TickTimer(this, CountdownTickMs);
+    // A single-line border with the system menu only; fixed client size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(815, 572);
+
+    for (QLabel* label : {PWeightLabel, JumpLabel, AvgContactTimeLabel, TimeLabel})
+        SetBigFont(label);
+    SetLabelColour(PWeightLabel, Qt::red);
+
+    charting::Chart& forces = TestChart->Model();
+    forces.SetBackColor(Qt::white);
+    forces.SetBackWallColor(Qt::white);
+    forces.SetTitleVisible(false);
+    forces.SetLegendVisible(false);
+    forces.LeftAxis().SetMinMax(-100, 5000);
+    forces.LeftAxis().SetTitle("Vudud (Newton)");
+    forces.LeftAxis().SetAxisLineVisible(false);
+    forces.BottomAxis().SetTitle("Time (Milliseconds)");
+    forces.BottomAxis().SetAxisLineVisible(false);
+
+    charting::Chart& posturogram = PosturogramChart->Model();
+    posturogram.SetBackColor(Qt::white);
+    posturogram.SetBackWallColor(Qt::white);
+    posturogram.SetTitleVisible(false);
+    posturogram.SetLegendVisible(false);
+    posturogram.LeftAxis().SetMinMax(-300, 300);
+    posturogram.LeftAxis().SetAxisLineVisible(false);
+    posturogram.BottomAxis().SetMinMax(-300, 300);
+    posturogram.BottomAxis().SetAxisLineVisible(false);
+    SeriesPlatformArea = posturogram.AddShapeSeries();
+    SeriesPlatformArea->SetTitle("Platform Area");
+    SeriesPlatformArea->SetBrushColour(Qt::lightGray);
+    SeriesPlatformArea->SetBrushStyle(Qt::DiagCrossPattern);
+    SeriesPlatformArea->SetPenStyle(Qt::DashLine);
+    SeriesPlatformArea->SetStyle(charting::ShapeSeries::Style::InvertedTriangle);
+    SeriesPlatformArea->SetCorners(-280, 280, 280, -280);
+    SeriesPosturogram = posturogram.AddLineSeries();
+    SeriesPosturogram->SetTitle("Posturogram line");
+    SeriesPosturogram->SetColour(Qt::red);
+    Series1 = posturogram.AddPointSeries();
+    Series1->SetTitle("Current Point");
+    Series1->SetPointerSize(5, 5);
+
+    connect(ContinueBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::ContinueBitBtnClick);
+    connect(SaveBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::SaveBitBtnClick);
+    connect(AbortBitBtn, &QPushButton::clicked, this, [this] { done(AbortResult); });
+    connect(ProgBarTimer, &TickTimer::Timer, this, &TFatigueTestForm::ProgBarTimerTimer);
+
+    beepThread_ = std::make_unique<BeepThread>();
+    controller_ = std::make_unique<CKyvFatigueTestCtrl>(this, person);
+    controller_->Initialize(durationSeconds);
+    controller_->Start(false);
+    NewForceSeries();
+    const std::string name = person ? person->LastName() + " " + person->FirstName() : "";
+    setWindowTitle(QString::fromStdString("Fatigue Test - " + name));
+}
+
+TFatigueTestForm::~TFatigueTestForm() {
+    controller_->Stop();
+    controller_.reset();
+    beepThread_.reset();
+}
+
+void TFatigueTestForm::NewForceSeries() {
+    forceSeries_ = TestChart->Model().AddLineSeries();
+    forceSeries_->SetColour(Qt::red);
+}
+
+int TFatigueTestForm::ForceCurveCount() const {
+    return int(TestChart->Model().AllSeries().size());
+}
+
+void TFatigueTestForm::SetBeginEnabled(bool enabled) {
+    ContinueBitBtn->setEnabled(enabled);
+}
+
+void TFatigueTestForm::SetSaveEnabled(bool enabled) {
+    SaveBitBtn->setEnabled(enabled);
+}
+
+bool TFatigueTestForm::SetAxisRange(charting::Axis& axis, double minimum, double maximum) {
+    if (!(maximum > minimum))
+        return false;
+    axis.SetMinMax(minimum, maximum);
+    return true;
+}
+
+void TFatigueTestForm::UpdateDisplay(const std::vector<float>& forces, int /*sensorCount*/,
+                                     int32_t elapsedMs, float x, float y, bool landed) {
+    double total = 0;
+    for (float force : forces)
+        total += double(force);
+    if (landed)
+        NewForceSeries();
+    JumpLabel->setText(QString::number(controller_->JumpCount()));
+    AvgContactTimeLabel->setText(QString::number(controller_->AverageContactTime()) + " ms");
+    Series1->Clear();
+    Series1->AddXY(x, y, {}, Qt::red);
+    if (seriesDisplay_)
+        ShowSeries(total, elapsedMs, x, y);
+    else if (!ProgBarTimer->Enabled())
+        ShowWeight(total);
+}
+
+void TFatigueTestForm::ShowSeries(double total, int32_t elapsedMs, float x, float y) {
+    if (!firstSeriesUpdateSeen_) {
+        firstSeriesUpdateSeen_ = true;
+        beepThread_->Play(1000, 500, 100);
+        TestProgBar->setValue(0);
+        TestProgBar->setMaximum(duration_);
+    }
+    const int second = elapsedMs / 1000;
+    if (TestProgBar->value() != second)
+        TestProgBar->setValue(std::clamp(second, TestProgBar->minimum(), TestProgBar->maximum()));
+    const uint32_t t = uint32_t(elapsedMs);
+    if (t - lastShownSecond_ >= 1000) {
+        lastShownSecond_ = t - t % 1000;
+        const uint32_t s = t / 1000;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u:%02u", s / 60, s % 60);
+        TimeLabel->setText(QString::fromLatin1(text));
+    }
+    forceSeries_->AddXY(double(elapsedMs - controller_->LastLandingTime()), total);
+    charting::Axis& left = TestChart->Model().LeftAxis();
+    if (total > left.Maximum())
+        left.SetMinMax(left.Minimum(), total);
+    if (x != 0 && y != 0)
+        SeriesPosturogram->AddXY(x, y);
+}
+
+void TFatigueTestForm::ShowWeight(double total) {
+    const int32_t whole = int32_t(std::trunc(total));
+    if (ringCounter_ < 9) {
+        ring_[size_t(ringCounter_)] = whole;
+        ++ringCounter_;
+        previousRingSum_ = 0;
+        PWeightLabel->setText(QString::fromStdString(Kilograms(total * KgPerNewton)));
+        return;
+    }
+    std::rotate(ring_.begin(), ring_.begin() + 1, ring_.end());
+    ring_[9] = whole;
+    ringSum_ = std::accumulate(ring_.begin(), ring_.end(), 0);
+    if (!(previousRingSum_ - 10 < ringSum_ && ringSum_ < previousRingSum_ + 10))
+        ringCounter_ = 10;
+    previousRingSum_ = ringSum_;
+    PWeightLabel->setText(QString::fromStdString(Kilograms((ringSum_ / 10) * KgPerNewton)));
+    if (ringSum_ > 100 && ringCounter_ > 30) {
+        SetLabelColour(PWeightLabel, Qt::darkGreen);
+        ContinueBitBtn->setEnabled(true);
+    } else {
+        SetLabelColour(PWeightLabel, Qt::red);
+        ContinueBitBtn->setEnabled(false);
+        ++ringCounter_;
+    }
+}
+
+void TFatigueTestForm::ContinueBitBtnClick() {
+    ContinueBitBtn->setEnabled(false);
+    ProgBarTimer->SetEnabled(true);
+    weightSumAtBegin_ = ringSum_;
+}
+
+void TFatigueTestForm::ProgBarTimerTimer() {
+    ++countdownTicks_;
+    if (countdownTicks_ % 10 == 0) {
+        TestProgBar->setValue(std::max(TestProgBar->value() - 1, TestProgBar->minimum()));
+        if (TestProgBar->value() < 4)
+            beepThread_->Play(800, 100, 100);
+    }
+    if (countdownTicks_ >= 70 && TestProgBar->value() == 1) {
+        ProgBarTimer->SetEnabled(false);
+        firstSeriesUpdateSeen_ = false;
+        controller_->Stop();
+        controller_->Start(true);
+        seriesDisplay_ = true;
+    }
+}
+
+void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
+    const int n = std::clamp(int(record.SensorCount), 0, CPlatformRecord::SensorEntries);
+    SeriesPlatformArea->SetVisible(n == 3 || n == 4);
+    if (n == 4)
+        SeriesPlatformArea->SetStyle(charting::ShapeSeries::Style::Rectangle);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = record.Sensors[size_t(i)].X;
+        const double y = record.Sensors[size_t(i)].Y;
+        charting::ShapeSeries* circle = PosturogramChart->Model().AddShapeSeries();
+        circle->SetStyle(charting::ShapeSeries::Style::Circle);
+        circle->SetCorners(x - 10, y - 10, x + 10, y + 10);
+        circle->SetPenColour(Qt::blue);
+        ++sensorCircles_;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (n == 3) {
+        // The outline's apex is the sensor alone at its edge: at the top when one sensor lies
+        // highest, otherwise at the bottom.
+        int highest = 0;
+        for (int i = 0; i < n; ++i)
+            highest += record.Sensors[size_t(i)].Y == maxY ? 1 : 0;
+        SeriesPlatformArea->SetStyle(highest == 1 ? charting::ShapeSeries::Style::Triangle
+                                                  : charting::ShapeSeries::Style::InvertedTriangle);
+    }
+    SeriesPlatformArea->SetCorners(minX, minY, maxX, maxY);
+    charting::Chart& chart = PosturogramChart->Model();
+    SetAxisRange(chart.BottomAxis(), minX - 20, maxX + 20);
+    SetAxisRange(chart.LeftAxis(), minY - 20, maxY + 20);
+}
+
+void TFatigueTestForm::SaveBitBtnClick() {
+    controller_->BuildTest();
+    CKyvFTest* test = controller_->BuiltTest();
+    if (!test || test->Performances().empty()) {
+        classlib::ShowMessage("No jumps made! Nothing to save.");
+        done(QDialog::Rejected);
+        return;
+    }
+    TSaveTestForm dialog(nullptr);
+    dialog.InfoMemo->setPlainText(QString("Test duration %1s").arg(duration_));
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+    test->SetName(dialog.TestName);
+    test->SetInfo(dialog.Info);
+    test->SetSupervisor(dialog.Supervisor);
+    test->SetPersonWeight(weightSumAtBegin_ / 10);
+    // A test that was not stored stays here, so that saving can be tried again.
+    try {
+        if (!dataManager_ || !dataManager_->AddTest(*test)) {
+            classlib::ShowError(NotSavedText);
+            return;
+        }
+    } catch (const classlib::Exception& error) {
+        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+        return;
+    }
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(test);
+    done(QDialog::Accepted);
+}

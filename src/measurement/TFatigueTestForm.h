@@ -1,0 +1,112 @@
+#pragma once
+
+#include "measurement/CKyvFatigueTestCtrl.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class BeepThread;
+class CKyvBDataManager;
+class CKyvPerson;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TickTimer;
+
+namespace charting {
+class Axis;
+class ChartWidget;
+class LineSeries;
+class PointSeries;
+class ShapeSeries;
+} // namespace charting
+
+// The fatigue test window: shows the person's body weight live until it is stable, then, after
+// Begin and a 7 s countdown with beeps, the series of continuous jumps for the chosen duration
+// with the number of jumps, the average contact time, the clock, the force curve of each jump
+// and the posturogram (the path of the centre of pressure over the platform); Save stores the
+// test through the data manager, after which the main window opens its analysis.
+//
+// Created by the application shell after the zero measurement and the fatigue settings window,
+// shown modally and destroyed after it closes. Owns its controls (through Qt's parents), its
+// controller and its beep thread. User-interface thread only.
+class TFatigueTestForm : public QDialog, public FatigueTestWindow {
+    Q_OBJECT
+
+public:
+    // The modal result of Abort.
+    static constexpr int AbortResult = 3;
+
+    TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
+                     CKyvBDataManager* dataManager);
+    ~TFatigueTestForm() override;
+
+    int ShowModal() { return exec(); }
+
+    // Controls, by their form names.
+    QLabel* PWeightLabel = nullptr;
+    QLabel* JumpLabel = nullptr;
+    QLabel* AvgContactTimeLabel = nullptr;
+    QLabel* TimeLabel = nullptr;
+    charting::ChartWidget* TestChart = nullptr;
+    charting::ChartWidget* PosturogramChart = nullptr;
+    charting::ShapeSeries* SeriesPlatformArea = nullptr;
+    charting::LineSeries* SeriesPosturogram = nullptr;
+    charting::PointSeries* Series1 = nullptr;
+    QProgressBar* TestProgBar = nullptr;
+    QPushButton* ContinueBitBtn = nullptr;
+    QPushButton* SaveBitBtn = nullptr;
+    QPushButton* AbortBitBtn = nullptr;
+    TickTimer* ProgBarTimer = nullptr;
+
+    CKyvFatigueTestCtrl& Controller() { return *controller_; }
+    bool SeriesDisplay() const { return seriesDisplay_; }
+    int RingSum() const { return ringSum_; }
+    int RingCounter() const { return ringCounter_; }
+    int CountdownTicks() const { return countdownTicks_; }
+    // The curves of the force chart, one per landing and the first.
+    int ForceCurveCount() const;
+    // The sensor circles of the posturogram.
+    int SensorCircleCount() const { return sensorCircles_; }
+
+    // FatigueTestWindow.
+    void UpdateDisplay(const std::vector<float>& forces, int sensorCount, int32_t elapsedMs,
+                       float x, float y, bool landed) override;
+    void SetupPosturogram(const CPlatformRecord& record) override;
+    void SetBeginEnabled(bool enabled) override;
+    void SetSaveEnabled(bool enabled) override;
+    int WeightSumAtBegin() const override { return weightSumAtBegin_; }
+
+    // Fixes the axis to minimum … maximum: false, changing nothing, unless maximum > minimum.
+    static bool SetAxisRange(charting::Axis& axis, double minimum, double maximum);
+
+    // Event handlers.
+    void ContinueBitBtnClick();
+    void ProgBarTimerTimer();
+    void SaveBitBtnClick();
+
+private:
+    void ShowSeries(double total, int32_t elapsedMs, float x, float y);
+    void ShowWeight(double total);
+    void NewForceSeries();
+
+    std::unique_ptr<CKyvFatigueTestCtrl> controller_;
+    bool seriesDisplay_ = false;
+    charting::LineSeries* forceSeries_ = nullptr;
+    CKyvBDataManager* dataManager_;
+    int countdownTicks_ = 0;
+    std::unique_ptr<BeepThread> beepThread_;
+    bool firstSeriesUpdateSeen_ = false;
+    int duration_;
+    // The last ten totals, whole newtons; zero before they are filled.
+    std::array<int32_t, 10> ring_{};
+    int ringCounter_ = 0;
+    int ringSum_ = 0;
+    int previousRingSum_ = 0;
+    int weightSumAtBegin_ = 0;
+    uint32_t lastShownSecond_ = 0;
+    int sensorCircles_ = 0;
+};

@@ -1,0 +1,60 @@
+#include "shell/ShowTestWindow.h"
+
+#include "data/Settings.h"
+#include "measurement/CKyvWeightCtrl.h"
+#include "measurement/TElasticTestForm.h"
+#include "measurement/TFatigueSettingsForm.h"
+#include "measurement/TFatigueTestForm.h"
+#include "platform/LinkFactory.h"
+#include "simulator/SimulatedPlatform.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ElasticityKind = 8;
+constexpr int FatigueKind = 10;
+
+// On the simulator the person follows the test: in an elasticity test a counter movement jump
+// and then a squat jump, with the weight checks the settings ask for; in a fatigue test hops
+// after the long weighing, landing before the series ends. The wire alone does not tell the
+// simulator these.
+void FollowOnSimulator(int kind, const CKyvPerson* person, int fatigueSeconds) {
+    if (ChosenLinkBackend() != LinkBackend::Simulator)
+        return;
+    const auto platform = ProcessSimulatedPlatform();
+    simulator::Director::Course course;
+    if (kind == ElasticityKind) {
+        const Settings& settings = Settings::Instance();
+        float weight = 0;
+        course.elasticity = true;
+        course.weightCheck = settings.GetUseWeightCheck();
+        course.rememberWeight =
+            settings.RememberWeight && CKyvWeightCtrl::Instance().FindWeight(person, weight);
+    } else {
+        simulator::PersonModel::HopSeries hops;
+        hops.duration = std::max(1.0, fatigueSeconds - 2.0);
+        platform->SetHopSeries(hops);
+    }
+    platform->SetCourse(course);
+}
+
+} // namespace
+
+bool ShowTestWindow(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager) {
+    if (kind == ElasticityKind) {
+        FollowOnSimulator(kind, person, 0);
+        TElasticTestForm form(owner, person, dataManager);
+        return form.ShowModal() == QDialog::Accepted && form.StoredTest();
+    }
+    if (kind == FatigueKind) {
+        TFatigueSettingsForm settings(owner);
+        if (settings.ShowModal() != QDialog::Accepted)
+            return false;
+        const int seconds = settings.GetDurationSeconds();
+        FollowOnSimulator(kind, person, seconds);
+        TFatigueTestForm form(owner, seconds, person, dataManager);
+        form.ShowModal();
+    }
+    return false;
+}
