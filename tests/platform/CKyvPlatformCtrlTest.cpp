@@ -200,6 +200,11 @@ TEST_F(DriverCommandTest, CancellingDoesNothing) {
 namespace {
 
 TEST(SystemProcessRunnerTest, MergesTheOutputAndGivesTheExitCode) {
+#if defined(__SANITIZE_THREAD__)
+    // A fork from a process with threads leaves the thread sanitizer's state behind it broken:
+    // every later test would report races that are not there.
+    GTEST_SKIP() << "starting a process is not followed by the thread sanitizer";
+#endif
     const auto runner = SystemProcessRunner();
     const ProcessOutcome ended =
         runner->Run("/bin/sh", {"-c", "echo out; echo err >&2; read line || exit 3"});
