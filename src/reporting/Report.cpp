@@ -8,7 +8,8 @@
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <cmath>
 
 namespace reporting {
@@ -24,7 +26,9 @@ namespace {
 
 // Charts are laid out as a chart widget of the element's size on a screen of this resolution
 // shows them, then scaled onto the page: their texts keep the size they have on screen.
-constexpr double ChartDotsPerMm = 100.0 / 25.4;
+constexpr double ChartDotsPerMm = 115.0 / 25.4;
+// Charts are put on paper at 300 dots per inch at most: sharp in print, small in a file.
+constexpr double MaxChartDotsPerMm = 300.0 / 25.4;
 
 void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double fontScale) {
     const QRectF rect(item.rect.left() * dotsPerMm, item.rect.top() * dotsPerMm,
@@ -60,13 +64,29 @@ void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double
     case DrawItem::Type::Chart: {
         if (!item.chart)
             break;
-        const QRect nominal(0, 0, int(std::lround(item.rect.width() * ChartDotsPerMm)),
-                            int(std::lround(item.rect.height() * ChartDotsPerMm)));
-        painter.save();
-        painter.translate(rect.topLeft());
-        painter.scale(dotsPerMm / ChartDotsPerMm, dotsPerMm / ChartDotsPerMm);
-        charting::ChartRenderer::Paint(*item.chart, painter, nominal);
-        painter.restore();
+        // The chart is laid out as a chart widget of the element's size on the screen lays it
+        // out, drawn onto a picture of the screen's resolution scaled up to the page's, and the
+        // picture is put on the page: fonts, pens and curves keep their proportions on every
+        // device, whatever resolution it has.
+        const double dots = std::min(dotsPerMm, MaxChartDotsPerMm);
+        QImage picture(std::max(1, int(std::ceil(item.rect.width() * dots))),
+                       std::max(1, int(std::ceil(item.rect.height() * dots))),
+                       QImage::Format_ARGB32_Premultiplied);
+        const double screenDpi =
+            QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                             : 96.0;
+        picture.setDotsPerMeterX(int(std::lround(screenDpi / 0.0254)));
+        picture.setDotsPerMeterY(int(std::lround(screenDpi / 0.0254)));
+        picture.fill(Qt::white);
+        {
+            QPainter onPicture(&picture);
+            onPicture.setRenderHint(QPainter::Antialiasing);
+            onPicture.scale(dots / ChartDotsPerMm, dots / ChartDotsPerMm);
+            const QRect nominal(0, 0, int(std::lround(item.rect.width() * ChartDotsPerMm)),
+                                int(std::lround(item.rect.height() * ChartDotsPerMm)));
+            charting::ChartRenderer::Paint(*item.chart, onPicture, nominal);
+        }
+        painter.drawImage(rect, picture);
         break;
     }
     }

@@ -58,6 +58,7 @@ public:
     // Lays the bands out onto pages; returns the page count.
     int Prepare();
     int PageCount() const { return int(pages_.size()); }
+    const std::vector<PreparedPage>& Pages() const { return pages_; }
     // Paints prepared page `index` (from 0) with the painter's origin at the paper's top left
     // corner; `dotsPerMm` is the device's resolution.
     void PaintPage(QPainter& painter, int index, double dotsPerMm) const;

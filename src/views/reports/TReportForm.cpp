@@ -25,16 +25,16 @@ namespace {
 
 // Page geometry in millimetres: A4 landscape inside margins of 10 mm.
 constexpr double Width = 277;
-constexpr double RowPitch = 4.6;
+constexpr double RowPitch = 4.4;
 // The results table: its title, the headings and the top of its memos.
-constexpr double ResultsTitleTop = 47;
-constexpr double HeadingsTop = 52.5;
-constexpr double HeadingsHeight = 11;
+constexpr double ResultsTitleTop = 46.5;
+constexpr double HeadingsTop = 52;
+constexpr double HeadingsHeight = 9;
 constexpr double ResultMemosTop = HeadingsTop + HeadingsHeight + 0.5;
 // The graph band: recruitment headings and memos, and the chart.
 constexpr double RecruitmentHeadingsTop = 11.5;
 constexpr double RecruitmentMemosTop = 19.5;
-constexpr double GraphHeight = 82;
+constexpr double GraphHeight = 76;
 
 QFont Caption() {
     return ReportFont("Arial", 9);
@@ -105,9 +105,9 @@ TReportForm::TReportForm(QWidget* owner) : owner_(owner) {
     BuildPageHeader();
     BuildInformation();
     BuildGraphBand();
-    PageFooterBand1 = QuickRep.AddBand(ReportBand::Kind::PageFooter, 6);
+    PageFooterBand1 = QuickRep.AddBand(ReportBand::Kind::PageFooter, 4);
     QRSysData2 = PageFooterBand1->Add<reporting::ReportSysData>(
-        QRectF(0, 1, Width, 4), reporting::ReportSysData::Data::PageNumber, Caption(),
+        QRectF(0, 0, Width, 4), reporting::ReportSysData::Data::PageNumber, Caption(),
         Qt::AlignHCenter);
     QRSysData2->Enabled = false;
 }
@@ -115,9 +115,9 @@ TReportForm::TReportForm(QWidget* owner) : owner_(owner) {
 TReportForm::~TReportForm() = default;
 
 void TReportForm::BuildPageHeader() {
-    TitleQRBand = QuickRep.AddBand(ReportBand::Kind::PageHeader, 25);
+    TitleQRBand = QuickRep.AddBand(ReportBand::Kind::PageHeader, 22);
     QRImage1 = TitleQRBand->Add<reporting::ReportImage>(QRectF(0, 0, 15, 12), Logo());
-    QRLabel1 = TitleQRBand->Add<ReportLabel>(QRectF(0, 12.8, 30, 5), "Pexil", Bold(10));
+    QRLabel1 = TitleQRBand->Add<ReportLabel>(QRectF(0, 12.5, 30, 5), "Pexil", Bold(10));
     HeaderQRLabel = TitleQRBand->Add<ReportLabel>(QRectF(40, 4, Width - 80, 8),
                                                   "Counter Movement Jump Report", Bold(14),
                                                   Qt::AlignHCenter);
@@ -126,7 +126,7 @@ void TReportForm::BuildPageHeader() {
     QRSysData1 = TitleQRBand->Add<reporting::ReportSysData>(
         QRectF(Width - 60, 8, 60, 4.5), reporting::ReportSysData::Data::DateTime,
         ReportFont("Arial", 8), Qt::AlignRight);
-    QRShape1 = TitleQRBand->Add<ReportShape>(QRectF(0, 19.5, Width, 2.5),
+    QRShape1 = TitleQRBand->Add<ReportShape>(QRectF(0, 18, Width, 2.5),
                                              ReportShape::Form::Rectangle, QColor(71, 209, 217));
     QRShape1->PenWidth = 0;
 }
@@ -141,26 +141,26 @@ void TReportForm::BuildInformation() {
         return band->Add<ReportLabel>(QRectF(left + 35, top, valueWidth, 4.5), "", Caption());
     };
     band->Add<ReportLabel>(QRectF(0, 0, 100, 6), "Person Information", Bold(12));
-    QRLabel17 = field(0, 6.5, "Name ....................", 95);
-    BirthDateQRLabel = field(0, 6.5 + RowPitch, "Birth Date ..............", 95);
-    GroupNameQRLabel = field(0, 6.5 + 2 * RowPitch, "Group Name .........", 95);
-    SexQRLabel = field(150, 6.5, "Sex ..............", 90);
-    QRLabel23 = field(150, 6.5 + RowPitch, "Height ...........", 90);
-    WeightQRLabel = field(150, 6.5 + 2 * RowPitch, "Weight ..........", 90);
-    band->Add<ReportShape>(QRectF(0, 21, Width, 0.6), ReportShape::Form::HorizontalLine);
+    QRLabel17 = field(0, 6.2, "Name ....................", 95);
+    BirthDateQRLabel = field(0, 6.2 + RowPitch, "Birth Date ..............", 95);
+    GroupNameQRLabel = field(0, 6.2 + 2 * RowPitch, "Group Name .........", 95);
+    SexQRLabel = field(150, 6.2, "Sex ..............", 90);
+    QRLabel23 = field(150, 6.2 + RowPitch, "Height ...........", 90);
+    WeightQRLabel = field(150, 6.2 + 2 * RowPitch, "Weight ..........", 90);
+    band->Add<ReportShape>(QRectF(0, 20, Width, 0.6), ReportShape::Form::HorizontalLine);
 
-    band->Add<ReportLabel>(QRectF(0, 22.5, 100, 6), "Test Information", Bold(12));
-    QRLabel25 = field(0, 29, "Name ....................", 95);
-    TestDateQRLabel = field(0, 29 + RowPitch, "Date .....................", 95);
-    TestSupervisorQRLabel = field(0, 29 + 2 * RowPitch, "Supervisor ...........", 95);
-    TestWeightQRLabel = field(0, 29 + 3 * RowPitch, "Test Weight [kg] ....", 95);
-    Drop1QRLabel = band->Add<ReportLabel>(QRectF(150, 29, 31, 4.5), "Drop Height [mm] ..",
+    band->Add<ReportLabel>(QRectF(0, 21.5, 100, 6), "Test Information", Bold(12));
+    QRLabel25 = field(0, 27.7, "Name ....................", 95);
+    TestDateQRLabel = field(0, 27.7 + RowPitch, "Date .....................", 95);
+    TestSupervisorQRLabel = field(0, 27.7 + 2 * RowPitch, "Supervisor ...........", 95);
+    TestWeightQRLabel = field(0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 95);
+    Drop1QRLabel = band->Add<ReportLabel>(QRectF(150, 27.7, 31, 4.5), "Drop Height [mm] ..",
                                           Caption());
-    Drop2QRLabel = band->Add<ReportLabel>(QRectF(182, 29, 2, 4.5), ":", Caption());
-    Drop3QRLabel = band->Add<ReportLabel>(QRectF(185, 29, 40, 4.5), "50", Caption());
-    band->Add<ReportLabel>(QRectF(150, 29 + RowPitch, 60, 4.5), "Additional Info:", Caption());
+    Drop2QRLabel = band->Add<ReportLabel>(QRectF(182, 27.7, 2, 4.5), ":", Caption());
+    Drop3QRLabel = band->Add<ReportLabel>(QRectF(185, 27.7, 40, 4.5), "50", Caption());
+    band->Add<ReportLabel>(QRectF(150, 27.7 + RowPitch, 60, 4.5), "Additional Info:", Caption());
     TestAdditonalInfoQRMemo = band->Add<ReportMemo>(
-        QRectF(150, 29 + 2 * RowPitch, Width - 150, 2 * RowPitch), ReportFont("Arial", 8));
+        QRectF(150, 27.7 + 2 * RowPitch, Width - 150, 2 * RowPitch), ReportFont("Arial", 8));
     TestAdditonalInfoQRMemo->Frame = true;
 
     QRLabel10 = band->Add<ReportLabel>(QRectF(0, ResultsTitleTop, 60, 5), "Results", Bold(10));
@@ -188,7 +188,7 @@ void TReportForm::BuildResultsTable(const std::vector<ResultColumn>& ownColumns)
     double left = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         const double w = i == 0 ? nameWidth : width;
-        HeadingLabel(PersonGroupQRBand, left + 0.3, HeadingsTop, w - 0.6, HeadingsHeight,
+        HeadingLabel(PersonGroupQRBand, left + 0.8, HeadingsTop, w - 1.6, HeadingsHeight,
                      columns[i].heading);
         *columns[i].memo = CellMemo(PersonGroupQRBand, left + 0.3, ResultMemosTop, w - 0.6);
         resultColumns_.emplace_back(*columns[i].memo, columns[i].gridColumn);
@@ -208,9 +208,9 @@ void TReportForm::BuildGraphBand() {
     keep(QRLabel12);
     // The rows' names, then seven columns of the recruitment grid and two pairs of columns of
     // the analyses.
-    const double nameWidth = 12;
-    const double gridWidth = 11;
-    const double pairWidth = 11.5;
+    const double nameWidth = 11;
+    const double gridWidth = 10;
+    const double pairWidth = 13.5;
     keep(HeadingLabel(band, 0, RecruitmentHeadingsTop, nameWidth, 7, "Name"));
     keep(RecruitmentNameMemo = CellMemo(band, 0, RecruitmentMemosTop, nameWidth));
     const struct {
@@ -240,10 +240,11 @@ void TReportForm::BuildGraphBand() {
     } pairs[] = {{&ForceNQRLabel, "Vudud from (N) to (N)", &TimeNQRMemo, &RateNQRMemo},
                  {&ForcePercQRLabel, "Vudud from (%) to (%)", &TimePercQRMemo, &RatePercQRMemo}};
     for (const auto& pair : pairs) {
-        *pair.caption = band->Add<ReportLabel>(QRectF(left, 6.5, 2 * pairWidth, 3.5), pair.design,
-                                               ReportFont("Arial", 6.5, true), Qt::AlignHCenter);
+        *pair.caption = band->Add<ReportLabel>(QRectF(left, 7.3, 2 * pairWidth, 3), pair.design,
+                                               ReportFont("Arial", 6, true), Qt::AlignHCenter);
+        (*pair.caption)->WordWrap = true;
         keep(*pair.caption);
-        keep(band->Add<ReportShape>(QRectF(left + 0.5, 10, 2 * pairWidth - 1, 0.6),
+        keep(band->Add<ReportShape>(QRectF(left + 0.5, 10.3, 2 * pairWidth - 1, 0.6),
                                     ReportShape::Form::HorizontalLine));
         keep(HeadingLabel(band, left + 0.3, RecruitmentHeadingsTop, pairWidth - 0.6, 7,
                           "Time (ms)"));
