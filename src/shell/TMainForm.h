@@ -185,6 +185,9 @@ public:
     void ViewEditGroupItemClick();
     void AddPersonItemClick();
     void ViewEditPersonItemClick();
+    void Printersetup1Click();
+    void PrintPreviewItemClick();
+    void PrintItemClick();
 
 private:
     void BuildMenus();

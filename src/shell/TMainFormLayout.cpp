@@ -233,9 +233,8 @@ void TMainForm::MarkNotAvailable() {
         // The browser: its modes, removal, container, analysis.
         DatabaseToolButton, SearchToolButton, ContainerToolButton, DeleteToolButton,
         RemoveGroupItem, RemovePersonItem, ContainerAnalysis, TestAnalysis1,
-        // The views: export, printing and comparisons.
-        ExportDataItem, ExportDataToolButton, Printersetup1, PrintPreviewItem, PrintItem,
-        PrintPreviewToolButton, PrintToolButton, TrainerToolButton, Compare1, CounterMovement2,
+        // The views: export and comparisons.
+        ExportDataItem, ExportDataToolButton, TrainerToolButton, Compare1, CounterMovement2,
         Squat1, Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
@@ -281,4 +280,10 @@ void TMainForm::ConnectHandlers() {
     connect(AddPersonToolButton, &QToolButton::clicked, this, &TMainForm::AddPersonItemClick);
     connect(ViewEditPersonItem, &QAction::triggered, this, &TMainForm::ViewEditPersonItemClick);
     connect(EditPersonToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditPersonItemClick);
+    connect(Printersetup1, &QAction::triggered, this, &TMainForm::Printersetup1Click);
+    connect(PrintPreviewItem, &QAction::triggered, this, &TMainForm::PrintPreviewItemClick);
+    connect(PrintPreviewToolButton, &QToolButton::clicked, this,
+            &TMainForm::PrintPreviewItemClick);
+    connect(PrintItem, &QAction::triggered, this, &TMainForm::PrintItemClick);
+    connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
 }

@@ -12,8 +12,13 @@
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
+#include "reporting/TReportPreviewForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -99,6 +104,31 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheWorkArea) {
     Controller().AnalyseTest(stored);
     EXPECT_NE(Controller().WorkAreaForm(), nullptr);
     EXPECT_EQ(form->WorkArea->findChildren<views::TAnalyzeForm*>().size(), 1);
+}
+
+// Print Preview of the shown analysis: its report in the modal preview window, closed again.
+TEST_F(AnalyseTestTest, PrintPreviewShowsTheReportOfTheShownAnalysis) {
+    SaveTestAndRestart();
+    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+    EXPECT_TRUE(form->Printersetup1->isEnabled());
+    Controller().AnalyseTest(StoredTest());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_TRUE(form->PrintItem->isEnabled());
+    EXPECT_TRUE(form->PrintToolButton->isEnabled());
+    std::string status;
+    QTimer::singleShot(0, [&] {
+        auto* preview =
+            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        QApplication::processEvents();
+        status = preview->StatusPanel0->text().toStdString();
+        preview->ToolButton11->click();
+    });
+    form->PrintPreviewItem->trigger();
+    EXPECT_EQ(status, "Page 1 of 1");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The view is still shown.
+    EXPECT_NE(qobject_cast<views::TAnalyzeForm*>(Controller().WorkAreaForm()), nullptr);
 }
 
 TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {

@@ -29,7 +29,7 @@ constexpr double RowPitch = 4.4;
 // The results table: its title, the headings and the top of its memos.
 constexpr double ResultsTitleTop = 46.5;
 constexpr double HeadingsTop = 52;
-constexpr double HeadingsHeight = 9;
+constexpr double HeadingsHeight = 10;
 constexpr double ResultMemosTop = HeadingsTop + HeadingsHeight + 0.5;
 // The graph band: recruitment headings and memos, and the chart.
 constexpr double RecruitmentHeadingsTop = 11.5;

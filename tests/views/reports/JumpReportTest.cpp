@@ -344,6 +344,14 @@ TEST_F(JumpReportTest, PreviewOpensModalAndReturnsWhenClosed) {
         modal = preview->isModal();
         QApplication::processEvents();
         status = preview->StatusPanel0->text().toStdString();
+        if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+            preview->setWindowState(Qt::WindowNoState);
+            preview->resize(1200, 860);
+            QApplication::processEvents();
+            preview->QRPreviewPageAvailable(1);
+            preview->grab().save(QString::fromStdString(
+                (std::filesystem::path(folder) / "report-preview.png").string()));
+        }
         preview->ToolButton11Click();
     });
     EXPECT_TRUE(ctrl->PrintReport(1));
