@@ -9,13 +9,13 @@
 #include "reporting/TReportPreviewForm.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +72,9 @@ void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double
         QImage picture(std::max(1, int(std::ceil(item.rect.width() * dots))),
                        std::max(1, int(std::ceil(item.rect.height() * dots))),
                        QImage::Format_ARGB32_Premultiplied);
-        const double screenDpi =
-            QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
-                                             : 96.0;
+        const double screenDpi = QGuiApplication::primaryScreen()
+                                     ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                     : 96.0;
         picture.setDotsPerMeterX(int(std::lround(screenDpi / 0.0254)));
         picture.setDotsPerMeterY(int(std::lround(screenDpi / 0.0254)));
         picture.fill(Qt::white);
@@ -134,8 +134,8 @@ void Report::PaintPage(QPainter& painter, int index, double dotsPerMm) const {
 QImage Report::PageImage(int index, double dotsPerInch) const {
     const QSizeF mm = PageSizeMm();
     const double dotsPerMm = dotsPerInch / 25.4;
-    QImage image(int(std::lround(mm.width() * dotsPerMm)), int(std::lround(mm.height() * dotsPerMm)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::lround(mm.width() * dotsPerMm)),
+                 int(std::lround(mm.height() * dotsPerMm)), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(dotsPerMm * 1000)));
     image.setDotsPerMeterY(int(std::lround(dotsPerMm * 1000)));
     image.fill(Qt::white);

@@ -170,9 +170,8 @@ ReportLayout::Stretch ReportLayout::Measure(const ReportBand& band) const {
         first = false;
         Stretch::Column column{memo, LineHeightMm(memo->Font), {}};
         for (const std::string& line : memo->Lines)
-            column.rows.push_back(memo->WordWrap
-                                      ? WrapLine(memo->Font, Q(line), memo->Rect.width())
-                                      : std::vector<QString>{Q(line)});
+            column.rows.push_back(memo->WordWrap ? WrapLine(memo->Font, Q(line), memo->Rect.width())
+                                                 : std::vector<QString>{Q(line)});
         if (stretch.rows.size() < column.rows.size())
             stretch.rows.resize(column.rows.size(), 0.0);
         for (size_t i = 0; i < column.rows.size(); ++i)
@@ -201,8 +200,8 @@ void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
     const double first = std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
     if (body && pageHasBody_ && y_ + first > bottom_)
         NewPage();
-    const double repeat = band.RepeatFrom >= 0 ? std::min(band.RepeatFrom, stretch.top)
-                                               : stretch.top;
+    const double repeat =
+        band.RepeatFrom >= 0 ? std::min(band.RepeatFrom, stretch.top) : stretch.top;
     size_t row = 0;
     bool continued = false;
     while (true) {
@@ -248,8 +247,8 @@ void ReportLayout::PlaceRows(const Stretch& stretch, double top, size_t first, s
             DrawItem frame;
             frame.type = DrawItem::Type::Rectangle;
             const double frameHeight = whole ? std::max(height, memo.Rect.height()) : height;
-            frame.rect = QRectF(left, top + (memo.Rect.top() - stretch.top), memo.Rect.width(),
-                                frameHeight);
+            frame.rect =
+                QRectF(left, top + (memo.Rect.top() - stretch.top), memo.Rect.width(), frameHeight);
             frame.penWidth = 0.2;
             Items().push_back(frame);
         }
@@ -342,8 +341,8 @@ void ReportLayout::PlaceElements(const ReportBand& band, double top, double from
                     if (y + lineHeight > rect.bottom() - inset + 1e-9)
                         break;
                     DrawItem text;
-                    text.rect = QRectF(rect.left() + inset, y, rect.width() - 2 * inset,
-                                       lineHeight);
+                    text.rect =
+                        QRectF(rect.left() + inset, y, rect.width() - 2 * inset, lineHeight);
                     text.text = part;
                     text.font = memo.Font;
                     text.alignment = (memo.Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
@@ -356,7 +355,7 @@ void ReportLayout::PlaceElements(const ReportBand& band, double top, double from
         case ReportElement::Kind::Shape: {
             const auto& shape = static_cast<const ReportShape&>(*element);
             item.type = shape.Shape == ReportShape::Form::Rectangle ? DrawItem::Type::Rectangle
-                                                                     : DrawItem::Type::Line;
+                                                                    : DrawItem::Type::Line;
             item.fill = shape.Fill;
             item.colour = shape.Pen;
             item.penWidth = shape.PenWidth;

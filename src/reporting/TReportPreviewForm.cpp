@@ -4,9 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -146,8 +146,8 @@ void ReportPreviewControl::SetPageCount(int count) {
 void ReportPreviewControl::ZoomToFit() {
     const QSize full = PagePixels(100);
     const QSize room = viewport()->size();
-    const double share = std::min(0.95 * room.width() / full.width(),
-                                  0.95 * room.height() / full.height());
+    const double share =
+        std::min(0.95 * room.width() / full.width(), 0.95 * room.height() / full.height());
     SetZoom(std::clamp(int(std::floor(share * 100)), MinimumZoom, MaximumZoom));
 }
 

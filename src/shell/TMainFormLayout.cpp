@@ -234,8 +234,8 @@ void TMainForm::MarkNotAvailable() {
         DatabaseToolButton, SearchToolButton, ContainerToolButton, DeleteToolButton,
         RemoveGroupItem, RemovePersonItem, ContainerAnalysis, TestAnalysis1,
         // The views: export and comparisons.
-        ExportDataItem, ExportDataToolButton, TrainerToolButton, Compare1, CounterMovement2,
-        Squat1, Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
+        ExportDataItem, ExportDataToolButton, TrainerToolButton, Compare1, CounterMovement2, Squat1,
+        Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
@@ -282,8 +282,7 @@ void TMainForm::ConnectHandlers() {
     connect(EditPersonToolButton, &QToolButton::clicked, this, &TMainForm::ViewEditPersonItemClick);
     connect(Printersetup1, &QAction::triggered, this, &TMainForm::Printersetup1Click);
     connect(PrintPreviewItem, &QAction::triggered, this, &TMainForm::PrintPreviewItemClick);
-    connect(PrintPreviewToolButton, &QToolButton::clicked, this,
-            &TMainForm::PrintPreviewItemClick);
+    connect(PrintPreviewToolButton, &QToolButton::clicked, this, &TMainForm::PrintPreviewItemClick);
     connect(PrintItem, &QAction::triggered, this, &TMainForm::PrintItemClick);
     connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
 }

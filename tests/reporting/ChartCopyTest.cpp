@@ -1,5 +1,5 @@
-#include "charting/Chart.h"
 #include "reporting/ChartCopy.h"
+#include "charting/Chart.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,8 @@ TEST(WrapLineTest, BreaksAtBlanksAndInsideWordsWiderThanTheWidth) {
         {"JumpJump", word + 0.01, {"Jump", "Jump"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WrapLine(font, c.line, c.width), c.lines) << c.line.toStdString() << " " << c.width;
+        EXPECT_EQ(WrapLine(font, c.line, c.width), c.lines)
+            << c.line.toStdString() << " " << c.width;
 }
 
 // A report of every band kind: the header and footer on every page, the title once, the column

@@ -20,8 +20,8 @@ TEST(ReportFontTest, ArialAndCourierNewPrintWithTheirLiberationTwins) {
         const char* printed;
         bool fixedPitch;
     };
-    for (const Case& c : {Case{"Arial", "Liberation Sans", false},
-                          Case{"Courier New", "Liberation Mono", true}}) {
+    for (const Case& c :
+         {Case{"Arial", "Liberation Sans", false}, Case{"Courier New", "Liberation Mono", true}}) {
         const QFont font = ReportFont(c.family, 6, true);
         const QFontInfo info(font);
         EXPECT_EQ(info.family().toStdString(), c.printed);

@@ -85,7 +85,9 @@ TEST_F(PreviewTest, PagingAndZoomAsATableOfCases) {
         {"back to the first", 5, {last, first}, "Page 1 of 5 | Zoom 100%"},
         {"five zoom plus", 1, {plus, plus, plus, plus, plus}, "Page 1 of 1 | Zoom 200%"},
         {"zoom minus", 1, {minus, minus}, "Page 1 of 1 | Zoom 60%"},
-        {"zoom minus stops before leaving 2", 1, {minus, minus, minus, minus, minus, minus},
+        {"zoom minus stops before leaving 2",
+         1,
+         {minus, minus, minus, minus, minus, minus},
          "Page 1 of 1 | Zoom 20%"},
         {"paging keeps the zoom", 3, {plus, next}, "Page 2 of 3 | Zoom 120%"},
     };

@@ -9,21 +9,21 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "reporting/TReportPreviewForm.h"
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
-#include "reporting/TReportPreviewForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QTimer>
-#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 

@@ -86,8 +86,8 @@ ReportMemo* CellMemo(ReportBand* band, double left, double top, double width) {
 
 ReportLabel* HeadingLabel(ReportBand* band, double left, double top, double width, double height,
                           const std::string& text) {
-    auto* label = band->Add<ReportLabel>(QRectF(left, top, width, height), text, Heading(),
-                                         Qt::AlignHCenter);
+    auto* label =
+        band->Add<ReportLabel>(QRectF(left, top, width, height), text, Heading(), Qt::AlignHCenter);
     label->WordWrap = true;
     return label;
 }
@@ -118,11 +118,10 @@ void TReportForm::BuildPageHeader() {
     TitleQRBand = QuickRep.AddBand(ReportBand::Kind::PageHeader, 22);
     QRImage1 = TitleQRBand->Add<reporting::ReportImage>(QRectF(0, 0, 15, 12), Logo());
     QRLabel1 = TitleQRBand->Add<ReportLabel>(QRectF(0, 12.5, 30, 5), "Pexil", Bold(10));
-    HeaderQRLabel = TitleQRBand->Add<ReportLabel>(QRectF(40, 4, Width - 80, 8),
-                                                  "Counter Movement Jump Report", Bold(14),
-                                                  Qt::AlignHCenter);
-    QRLabel3 = TitleQRBand->Add<ReportLabel>(QRectF(Width - 60, 3, 60, 4.5), "Report printed:",
-                                             Caption(), Qt::AlignRight);
+    HeaderQRLabel = TitleQRBand->Add<ReportLabel>(
+        QRectF(40, 4, Width - 80, 8), "Counter Movement Jump Report", Bold(14), Qt::AlignHCenter);
+    QRLabel3 = TitleQRBand->Add<ReportLabel>(QRectF(Width - 60, 3, 60, 4.5),
+                                             "Report printed:", Caption(), Qt::AlignRight);
     QRSysData1 = TitleQRBand->Add<reporting::ReportSysData>(
         QRectF(Width - 60, 8, 60, 4.5), reporting::ReportSysData::Data::DateTime,
         ReportFont("Arial", 8), Qt::AlignRight);
@@ -154,8 +153,8 @@ void TReportForm::BuildInformation() {
     TestDateQRLabel = field(0, 27.7 + RowPitch, "Date .....................", 95);
     TestSupervisorQRLabel = field(0, 27.7 + 2 * RowPitch, "Supervisor ...........", 95);
     TestWeightQRLabel = field(0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 95);
-    Drop1QRLabel = band->Add<ReportLabel>(QRectF(150, 27.7, 31, 4.5), "Drop Height [mm] ..",
-                                          Caption());
+    Drop1QRLabel =
+        band->Add<ReportLabel>(QRectF(150, 27.7, 31, 4.5), "Drop Height [mm] ..", Caption());
     Drop2QRLabel = band->Add<ReportLabel>(QRectF(182, 27.7, 2, 4.5), ":", Caption());
     Drop3QRLabel = band->Add<ReportLabel>(QRectF(185, 27.7, 40, 4.5), "50", Caption());
     band->Add<ReportLabel>(QRectF(150, 27.7 + RowPitch, 60, 4.5), "Additional Info:", Caption());
@@ -222,9 +221,8 @@ void TReportForm::BuildGraphBand() {
                 {"Max (N/s)", &MaxNQRMemo}};
     double left = nameWidth;
     for (const auto& column : grid) {
-        ReportLabel* heading =
-            HeadingLabel(band, left + 0.3, RecruitmentHeadingsTop, gridWidth - 0.6, 7,
-                         column.heading);
+        ReportLabel* heading = HeadingLabel(band, left + 0.3, RecruitmentHeadingsTop,
+                                            gridWidth - 0.6, 7, column.heading);
         keep(heading);
         if (column.memo == &MaxNQRMemo)
             MaxRecrTimeQRLabel = heading;

@@ -47,8 +47,9 @@ void SaveScreenshots(const std::filesystem::path& pdf, const std::string& name) 
     if (!folder)
         return;
     QProcess process;
-    process.start("pdftoppm", {"-png", "-r", "110", QString::fromStdString(pdf.string()),
-                               QString::fromStdString((std::filesystem::path(folder) / name).string())});
+    process.start("pdftoppm",
+                  {"-png", "-r", "110", QString::fromStdString(pdf.string()),
+                   QString::fromStdString((std::filesystem::path(folder) / name).string())});
     process.waitForFinished(60000);
 }
 
@@ -113,21 +114,29 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
               (std::vector<std::string>{"After warm-up", "Dry floor"}));
     EXPECT_EQ(report->ForceNQRLabel->Caption, "Vudud from 200 to 800 N");
     EXPECT_EQ(report->ForcePercQRLabel->Caption, "Vudud from 10 to 90 %");
-    EXPECT_EQ(report->MaxRecrTimeQRLabel->Caption, view->MaxFRLabel->text().toStdString() + " (N/s)");
+    EXPECT_EQ(report->MaxRecrTimeQRLabel->Caption,
+              view->MaxFRLabel->text().toStdString() + " (N/s)");
     // A counter movement test shows no drop height, and the report prints none.
     EXPECT_FALSE(report->Drop1QRLabel->Enabled);
     EXPECT_FALSE(report->Drop3QRLabel->Enabled);
 
     // n + 1 lines in every column: the average first, then the jumps; each the grid's cell.
-    const std::pair<ReportMemo*, int> columns[] = {
-        {report->NameMemo, 0},           {report->JH1QRMemo, 1},
-        {report->JH2QRMemo, 2},          {report->TakeoffQRMemo, 3},
-        {report->MaxPowerQRMemo, 4},     {report->MaxForceQRMemo, 6},
-        {report->MaxImpulseQRMemo, 5},   {report->NKgQRMemo, 7},
-        {report->StartingQRMemo, 8},     {report->FlightTimeQRMemo, 9},
-        {report->AverageForceQRMemo, 10}, {report->AveragePowerQRMemo, 11},
-        {report->ContractionTimeQRMemo, 12}, {report->FlightContractionTimeQRMemo, 13},
-        {report->JHContractionQRMemo, 14},   {report->FTCTQRMemo, 15}};
+    const std::pair<ReportMemo*, int> columns[] = {{report->NameMemo, 0},
+                                                   {report->JH1QRMemo, 1},
+                                                   {report->JH2QRMemo, 2},
+                                                   {report->TakeoffQRMemo, 3},
+                                                   {report->MaxPowerQRMemo, 4},
+                                                   {report->MaxForceQRMemo, 6},
+                                                   {report->MaxImpulseQRMemo, 5},
+                                                   {report->NKgQRMemo, 7},
+                                                   {report->StartingQRMemo, 8},
+                                                   {report->FlightTimeQRMemo, 9},
+                                                   {report->AverageForceQRMemo, 10},
+                                                   {report->AveragePowerQRMemo, 11},
+                                                   {report->ContractionTimeQRMemo, 12},
+                                                   {report->FlightContractionTimeQRMemo, 13},
+                                                   {report->JHContractionQRMemo, 14},
+                                                   {report->FTCTQRMemo, 15}};
     for (const auto& [memo, column] : columns) {
         ASSERT_EQ(memo->Lines.size(), 4u) << column;
         for (int r = 0; r < 4; ++r)
@@ -136,18 +145,18 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
     EXPECT_EQ(report->NameMemo->Lines.front(), "Average");
     EXPECT_NE(report->MaxForceQRMemo->Lines, report->MaxImpulseQRMemo->Lines);
 
-    const ReportMemo* recruitment[] = {report->MS030QRMemo, report->MS3060QRMemo,
-                                       report->MS6090QRMemo, report->N030QRMemo,
-                                       report->N3060QRMemo,  report->N6090QRMemo,
-                                       report->MaxNQRMemo};
+    const ReportMemo* recruitment[] = {
+        report->MS030QRMemo, report->MS3060QRMemo, report->MS6090QRMemo, report->N030QRMemo,
+        report->N3060QRMemo, report->N6090QRMemo,  report->MaxNQRMemo};
     for (int c = 1; c <= 7; ++c) {
         ASSERT_EQ(recruitment[c - 1]->Lines.size(), 4u);
         for (int r = 0; r < 4; ++r)
-            EXPECT_EQ(recruitment[c - 1]->Lines[size_t(r)], Cell(view->RecruitmentStringGrid, c, r));
+            EXPECT_EQ(recruitment[c - 1]->Lines[size_t(r)],
+                      Cell(view->RecruitmentStringGrid, c, r));
     }
     // The four analysis columns: an empty first line, then the analyses' whole numbers.
-    for (const ReportMemo* memo : {report->TimeNQRMemo, report->RateNQRMemo,
-                                   report->TimePercQRMemo, report->RatePercQRMemo}) {
+    for (const ReportMemo* memo : {report->TimeNQRMemo, report->RateNQRMemo, report->TimePercQRMemo,
+                                   report->RatePercQRMemo}) {
         ASSERT_EQ(memo->Lines.size(), 4u);
         EXPECT_EQ(memo->Lines[0], "");
     }
@@ -339,7 +348,8 @@ TEST_F(JumpReportTest, PreviewOpensModalAndReturnsWhenClosed) {
     std::string status;
     bool modal = false;
     QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
+        auto* preview =
+            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
         modal = preview->isModal();
         QApplication::processEvents();
