@@ -30,7 +30,26 @@ constexpr double ChartDotsPerMm = 115.0 / 25.4;
 // Charts are put on paper at 300 dots per inch at most: sharp in print, small in a file.
 constexpr double MaxChartDotsPerMm = 300.0 / 25.4;
 
-void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double fontScale) {
+QImage ChartPicture(const charting::Chart& chart, const QSizeF& mm, const QSize& size,
+                    double dots) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    const double screenDpi = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
+                                 : 96.0;
+    picture.setDotsPerMeterX(int(std::lround(screenDpi / 0.0254)));
+    picture.setDotsPerMeterY(int(std::lround(screenDpi / 0.0254)));
+    picture.fill(Qt::white);
+    QPainter onPicture(&picture);
+    onPicture.setRenderHint(QPainter::Antialiasing);
+    onPicture.scale(dots / ChartDotsPerMm, dots / ChartDotsPerMm);
+    const QRect nominal(0, 0, int(std::lround(mm.width() * ChartDotsPerMm)),
+                        int(std::lround(mm.height() * ChartDotsPerMm)));
+    charting::ChartRenderer::Paint(chart, onPicture, nominal);
+    return picture;
+}
+
+void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double fontScale,
+               Report::ChartPictures& charts) {
     const QRectF rect(item.rect.left() * dotsPerMm, item.rect.top() * dotsPerMm,
                       item.rect.width() * dotsPerMm, item.rect.height() * dotsPerMm);
     switch (item.type) {
@@ -69,23 +88,12 @@ void PaintItem(QPainter& painter, const DrawItem& item, double dotsPerMm, double
         // picture is put on the page: fonts, pens and curves keep their proportions on every
         // device, whatever resolution it has.
         const double dots = std::min(dotsPerMm, MaxChartDotsPerMm);
-        QImage picture(std::max(1, int(std::ceil(item.rect.width() * dots))),
-                       std::max(1, int(std::ceil(item.rect.height() * dots))),
-                       QImage::Format_ARGB32_Premultiplied);
-        const double screenDpi = QGuiApplication::primaryScreen()
-                                     ? QGuiApplication::primaryScreen()->logicalDotsPerInch()
-                                     : 96.0;
-        picture.setDotsPerMeterX(int(std::lround(screenDpi / 0.0254)));
-        picture.setDotsPerMeterY(int(std::lround(screenDpi / 0.0254)));
-        picture.fill(Qt::white);
-        {
-            QPainter onPicture(&picture);
-            onPicture.setRenderHint(QPainter::Antialiasing);
-            onPicture.scale(dots / ChartDotsPerMm, dots / ChartDotsPerMm);
-            const QRect nominal(0, 0, int(std::lround(item.rect.width() * ChartDotsPerMm)),
-                                int(std::lround(item.rect.height() * ChartDotsPerMm)));
-            charting::ChartRenderer::Paint(*item.chart, onPicture, nominal);
-        }
+        const QSize size(std::max(1, int(std::ceil(item.rect.width() * dots))),
+                         std::max(1, int(std::ceil(item.rect.height() * dots))));
+        // The preview repaints often; a chart of the same size is drawn once.
+        QImage& picture = charts[{item.chart, size.width(), size.height()}];
+        if (picture.isNull())
+            picture = ChartPicture(*item.chart, item.rect.size(), size, dots);
         painter.drawImage(rect, picture);
         break;
     }
@@ -111,6 +119,7 @@ QSizeF Report::PageSizeMm() const {
 }
 
 int Report::Prepare() {
+    chartPictures_.clear();
     ReportLayout(*this).Run();
     return PageCount();
 }
@@ -127,7 +136,7 @@ void Report::PaintPage(QPainter& painter, int index, double dotsPerMm) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const DrawItem& item : pages_[size_t(index)].items)
-        PaintItem(painter, item, dotsPerMm, fontScale);
+        PaintItem(painter, item, dotsPerMm, fontScale, chartPictures_);
     painter.restore();
 }
 

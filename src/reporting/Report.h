@@ -3,15 +3,17 @@
 #include "reporting/PreparedPage.h"
 #include "reporting/ReportBand.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
-class QImage;
 class QPagedPaintDevice;
 class QPainter;
 class QWidget;
@@ -80,10 +82,14 @@ public:
     // The texts printed on prepared page `index`, in printing order (for tests and checks).
     std::vector<std::string> PageTexts(int index) const;
 
+    // The pictures of the charts drawn since the last preparation, by chart and pixel size.
+    using ChartPictures = std::map<std::tuple<const charting::Chart*, int, int>, QImage>;
+
 private:
     friend class ReportLayout;
     std::vector<std::unique_ptr<ReportBand>> bands_;
     std::vector<PreparedPage> pages_;
+    mutable ChartPictures chartPictures_;
 };
 
 } // namespace reporting

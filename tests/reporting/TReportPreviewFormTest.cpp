@@ -1,5 +1,6 @@
 #include "ReportTestSupport.h"
 
+#include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
@@ -174,6 +175,24 @@ TEST_F(PreviewTest, PrintPrintsEveryPageAndTheWindowStaysOpen) {
     for (const char* page : {"page 1", "page 2", "page 3"})
         EXPECT_NE(text.find(page), std::string::npos) << page;
     EXPECT_EQ(Status(), "Page 1 of 3 | Zoom " + std::to_string(form->QRPreview->Zoom()) + "%");
+}
+
+// A printer that cannot be painted on is reported, never taken for a printed report.
+TEST_F(PreviewTest, APrintThatFailsIsReported) {
+    FillPages(report, 2, row);
+    testing_support::TempDir dir;
+    QPrinter& printer = ReportPrinter::Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "missing" / "out.pdf").string()));
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(report.Print());
+    printer.setOutputFileName({});
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    ASSERT_EQ(testing_support::Responder().Shown().size(), 1u);
+    EXPECT_EQ(testing_support::Responder().Shown()[0].kind, classlib::MessageKind::Error);
+    EXPECT_EQ(testing_support::Responder().Shown()[0].text,
+              "The report could not be printed. Please check the printer in File > Printer "
+              "Setup.");
 }
 
 // The report's preview is modal and returns when the window closes; its pages arrive once

@@ -183,6 +183,27 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
     EXPECT_EQ(Occurrences(texts, "Jump 3"), 2); // results and recruitment rows
 }
 
+// The report prints the view's texts as they stand: pounds and feet under the same captions,
+// and the squat test's own title.
+TEST_F(JumpReportTest, ASquatViewInUsUnitsPrintsItsTextsUnchanged) {
+    settings.SetSIUnits(false);
+    Open(MakeTest(1, {Sample(model.SquatJump(2.2)), Sample(model.SquatJump(2.3))}));
+    auto report = MakeReport<TStandardReportForm>();
+    EXPECT_EQ(report->HeaderQRLabel->Caption, "Squat Jump Test Report");
+    EXPECT_EQ(report->WeightQRLabel->Caption, view->PersonWeightLabel->text().toStdString());
+    EXPECT_NE(report->WeightQRLabel->Caption.find(" lbs"), std::string::npos);
+    EXPECT_NE(report->TestWeightQRLabel->Caption.find(" lbs"), std::string::npos);
+    EXPECT_EQ(report->QRLabel23->Caption, view->PersonHeightLabel->text().toStdString());
+    EXPECT_NE(report->QRLabel23->Caption.find("' "), std::string::npos);
+    EXPECT_FALSE(report->Drop1QRLabel->Enabled);
+    report->QuickRep.Prepare();
+    const std::vector<std::string> texts = AllTexts(report->QuickRep);
+    EXPECT_EQ(Occurrences(texts, "Test Weight [kg] ...."), 1);
+    EXPECT_EQ(Occurrences(texts, "Weight .........."), 1);
+    EXPECT_EQ(Occurrences(texts, report->TestWeightQRLabel->Caption), 1);
+    EXPECT_EQ(report->NameMemo->Lines.size(), 3u);
+}
+
 TEST_F(JumpReportTest, TheChartCopyKeepsLinesWithDarkenedPensAndDropsAreasAndFlags) {
     Open(CounterMovementTest({2.3, 2.45, 2.6}));
     auto report = MakeReport<TStandardReportForm>();
