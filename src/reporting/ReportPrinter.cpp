@@ -1,7 +1,9 @@
 #include "reporting/ReportPrinter.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace reporting {
 
@@ -13,7 +15,10 @@ QPrinter& ReportPrinter::Printer() {
 bool ReportPrinter::Setup(QWidget* owner) {
     QPrintDialog dialog(&Printer(), owner);
     dialog.setWindowTitle("Printer Setup");
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // The set-up only chooses the printer; nothing is printed when it is confirmed.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText("OK");
     return dialog.exec() == QDialog::Accepted;
 }
 

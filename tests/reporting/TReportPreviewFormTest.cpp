@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -177,6 +179,25 @@ TEST_F(PreviewTest, PrintPrintsEveryPageAndTheWindowStaysOpen) {
     EXPECT_EQ(Status(), "Page 1 of 3 | Zoom " + std::to_string(form->QRPreview->Zoom()) + "%");
 }
 
+// The printer set-up chooses the printer and prints nothing: its confirming button says so.
+TEST(ReportPrinterTest, SetupConfirmsWithOk) {
+    QStringList buttons;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible())
+                buttons << button->text();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(ReportPrinter::Setup(nullptr));
+    EXPECT_EQ(title.toStdString(), "Printer Setup");
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(buttons.contains("&Print"));
+}
+
 // A printer that cannot be painted on is reported, never taken for a printed report.
 TEST_F(PreviewTest, APrintThatFailsIsReported) {
     FillPages(report, 2, row);
@@ -203,6 +224,9 @@ TEST_F(PreviewTest, PreviewReturnsWhenTheWindowCloses) {
     QTimer::singleShot(50, [&] {
         auto* preview = qobject_cast<TReportPreviewForm*>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
+        // The pages arrive once the window is open.
+        for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 2; ++i)
+            QTest::qWait(10);
         status = preview->StatusPanel0->text().toStdString();
         preview->NextToolButtonClick();
         preview->ToolButton11->click();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -120,7 +121,8 @@ TEST_F(AnalyseTestTest, PrintPreviewShowsTheReportOfTheShownAnalysis) {
         auto* preview =
             qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
-        QApplication::processEvents();
+        for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
+            QTest::qWait(10);
         status = preview->StatusPanel0->text().toStdString();
         preview->ToolButton11->click();
     });

@@ -199,6 +199,8 @@ void TReportForm::BuildResultsTable(const std::vector<ResultColumn>& ownColumns)
 
 void TReportForm::BuildGraphBand() {
     ReportBand* band = GraphQRBand = QuickRep.AddBand(ReportBand::Kind::Detail, GraphHeight + 1);
+    // Recruitment rows that continue on a further page do so under their headings again.
+    band->RepeatFrom = 5;
     auto keep = [this](reporting::ReportElement* element) {
         recruitment_.push_back(element);
         return element;

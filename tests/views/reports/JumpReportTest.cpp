@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,14 @@ TEST_F(JumpReportTest, ManyJumpsContinueOnTheNextPagesWithTheirHeadings) {
     EXPECT_EQ(Occurrences(second, "Results"), 1);
     EXPECT_GE(Occurrences(second, "Name"), 1);
     EXPECT_GE(Occurrences(second, "Maximum power"), 1);
+    // The recruitment rows that continue on the last page, under their headings.
+    const std::vector<std::string> last = report->QuickRep.PageTexts(pages - 1);
+    EXPECT_EQ(Occurrences(last, "Jump 70"), 1);
+    EXPECT_EQ(Occurrences(last, "0-30%"), 2);
+    EXPECT_EQ(Occurrences(last, "Time (ms)"), 2);
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR"))
+        report->QuickRep.PageImage(1, 110).save(QString::fromStdString(
+            (std::filesystem::path(folder) / "report-continued-page.png").string()));
 }
 
 TEST_F(JumpReportTest, PdfOfBothReportsHoldsTheTitleAndTheResults) {
@@ -373,7 +382,8 @@ TEST_F(JumpReportTest, PreviewOpensModalAndReturnsWhenClosed) {
             qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
         modal = preview->isModal();
-        QApplication::processEvents();
+        for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
+            QTest::qWait(10);
         status = preview->StatusPanel0->text().toStdString();
         if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
             preview->setWindowState(Qt::WindowNoState);
