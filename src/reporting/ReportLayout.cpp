@@ -214,8 +214,9 @@ void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
         const double rowsTop = top + stretch.top;
         size_t last = row;
         double used = 0;
+        // Headers print whole on every page: splitting one would only repeat it.
         while (last < stretch.rows.size() &&
-               (last == row || rowsTop + used + stretch.rows[last] <= bottom_)) {
+               (last == row || !body || rowsTop + used + stretch.rows[last] <= bottom_)) {
             used += stretch.rows[last];
             ++last;
         }
@@ -225,7 +226,7 @@ void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
         if (!continued)
             end = std::max({end, top + stretch.staticBottom, done ? top + band.Height : 0.0});
         y_ = end;
-        pageHasBody_ = true;
+        pageHasBody_ = pageHasBody_ || body;
         if (done)
             break;
         row = last;

@@ -100,6 +100,22 @@ TEST(ReportLayoutTest, ABandThatDoesNotFitStartsTheNextPageAndDisabledPartsAreLe
     EXPECT_EQ(report.PageTexts(2), std::vector<std::string>{"tall"});
 }
 
+// A page header's stretching memo is never split, and a header alone does not count as the
+// page's content: a page header taller than the page prints whole, and the report still ends.
+TEST(ReportLayoutTest, AStretchingPageHeaderIsNeverSplit) {
+    Report report;
+    ReportBand* header = report.AddBand(Kind::PageHeader, 10);
+    auto* memo = header->Add<ReportMemo>(QRectF(0, 0, 50, 3), Plain());
+    memo->Stretch = true;
+    for (int i = 0; i < 200; ++i)
+        memo->Add("line " + std::to_string(i));
+    report.AddBand(Kind::Detail, 10)->Add<ReportLabel>(QRectF(0, 0, 50, 5), "detail", Plain());
+    ASSERT_EQ(report.Prepare(), 1);
+    EXPECT_EQ(Count(report.PageTexts(0), "line 0"), 1);
+    EXPECT_EQ(Count(report.PageTexts(0), "line 199"), 1);
+    EXPECT_EQ(Count(report.PageTexts(0), "detail"), 1);
+}
+
 // Stretching memos of one band: line i of each stands in row i, as tall as its tallest line.
 TEST(ReportLayoutTest, StretchingMemosShareTheirRows) {
     Report report;
