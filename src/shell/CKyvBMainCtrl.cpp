@@ -278,6 +278,16 @@ bool CKyvBMainCtrl::EditSelected(int kind) {
     return false;
 }
 
+void CKyvBMainCtrl::Print() {
+    if (lowerController_)
+        lowerController_->PrintReport(0);
+}
+
+void CKyvBMainCtrl::PrintPreview() {
+    if (lowerController_)
+        lowerController_->PrintReport(1);
+}
+
 void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     const classlib::BusyCursor busy;
     if (!test || !dataManager_)

@@ -107,6 +107,10 @@ public:
     // its recordings loaded; the view replaces the lower-panel view shown before. Other kinds
     // open nothing in this build.
     void AnalyseTest(CKyvFBaseTest* test);
+    // The report of the view shown in the lower panel, printed or previewed; nothing without
+    // a view (the commands are enabled only while one is shown).
+    void Print();
+    void PrintPreview();
     // The controller of the view shown in the lower panel (for now the work area), or null.
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.

@@ -192,6 +192,9 @@ public:
     void DeleteElementItemClick();
     void ContainerAnalysisClick();
     void TestAnalysis1Click();
+    void Printersetup1Click();
+    void PrintPreviewItemClick();
+    void PrintItemClick();
 
 private:
     void BuildMenus();

@@ -13,6 +13,7 @@
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TPlatformIdentifyForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
+#include "reporting/ReportPrinter.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
@@ -157,6 +158,18 @@ void TMainForm::MenuItem1Click() {
 
 void TMainForm::Settings1Click() {
     controller_->ShowDatabaseSettings();
+}
+
+void TMainForm::Printersetup1Click() {
+    reporting::ReportPrinter::Setup(this);
+}
+
+void TMainForm::PrintPreviewItemClick() {
+    controller_->PrintPreview();
+}
+
+void TMainForm::PrintItemClick() {
+    controller_->Print();
 }
 
 void TMainForm::DatabaseInformationItemClick() {

@@ -230,10 +230,9 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The views: export, printing and comparisons.
-        ExportDataItem, ExportDataToolButton, Printersetup1, PrintPreviewItem, PrintItem,
-        PrintPreviewToolButton, PrintToolButton, TrainerToolButton, Compare1, CounterMovement2,
-        Squat1, Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
+        // The views: export and comparisons.
+        ExportDataItem, ExportDataToolButton, TrainerToolButton, Compare1, CounterMovement2, Squat1,
+        Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
         FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
@@ -288,4 +287,9 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, &TMainForm::DeleteElementItemClick);
     connect(ContainerAnalysis, &QAction::triggered, this, &TMainForm::ContainerAnalysisClick);
     connect(TestAnalysis1, &QAction::triggered, this, &TMainForm::TestAnalysis1Click);
+    connect(Printersetup1, &QAction::triggered, this, &TMainForm::Printersetup1Click);
+    connect(PrintPreviewItem, &QAction::triggered, this, &TMainForm::PrintPreviewItemClick);
+    connect(PrintPreviewToolButton, &QToolButton::clicked, this, &TMainForm::PrintPreviewItemClick);
+    connect(PrintItem, &QAction::triggered, this, &TMainForm::PrintItemClick);
+    connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
 }

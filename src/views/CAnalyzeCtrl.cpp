@@ -76,4 +76,10 @@ bool CAnalyzeCtrl::ExportToFile() {
         "Test Analysis");
 }
 
+bool CAnalyzeCtrl::PrintReport(int preview) {
+    if (view_)
+        view_->PrintReport(preview);
+    return true;
+}
+
 } // namespace views

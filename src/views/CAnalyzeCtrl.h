@@ -32,8 +32,8 @@ public:
     QWidget* GetHeaderPanel() override;
     // The export sequence with the view's text, caption "Test Analysis".
     bool ExportToFile() override;
-    // The printed reports are not part of this build.
-    bool CanPrint() override { return false; }
+    // The view's report, printed (0) or previewed (1); true, also without a view.
+    bool PrintReport(int preview) override;
 
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }

@@ -1,4 +1,6 @@
 #include "views/TAnalyzeForm.h"
+#include "views/reports/TDropReportForm.h"
+#include "views/reports/TStandardReportForm.h"
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
@@ -618,6 +620,23 @@ std::string TAnalyzeForm::AllReadings1Click() {
     const std::string text = AllDataText(*test_, analyses);
     SetClipboardText(text);
     return text;
+}
+
+void TAnalyzeForm::PrintReport(int preview) {
+    std::unique_ptr<TReportForm> report;
+    if (kind_ == DropKind)
+        report = std::make_unique<TDropReportForm>(this, analyses_, *this, reportTitle_);
+    else
+        report = std::make_unique<TStandardReportForm>(this, analyses_, *this, reportTitle_);
+    if (preview == 1)
+        report->Preview();
+    else
+        report->Print();
+    try {
+        report.reset();
+    } catch (...) {
+        // The report is gone either way; nothing of it is needed any more.
+    }
 }
 
 } // namespace views

@@ -58,6 +58,9 @@ public:
     // The export text in "Normal" or "SPSS" (empty for any other style); it also replaces the
     // clipboard's text.
     std::string GetExportText(const std::string& style);
+    // The report of the test (the standard report for counter movement and squat tests, the
+    // drop report for drop tests), printed (0) or previewed (1) once and destroyed.
+    void PrintReport(int preview);
     // "All Data": the raw-data text on the clipboard; returned too.
     std::string AllReadings1Click();
 

@@ -9,18 +9,24 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "reporting/TReportPreviewForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -102,6 +108,34 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheBrowsersLowerPanel) {
     Controller().AnalyseTest(stored);
     EXPECT_NE(Controller().LowerController(), nullptr);
     EXPECT_EQ(lowerPanel->findChildren<views::TAnalyzeForm*>().size(), 1);
+}
+
+// Print Preview of the shown analysis: its report in the modal preview window, closed again.
+TEST_F(AnalyseTestTest, PrintPreviewShowsTheReportOfTheShownAnalysis) {
+    SaveTestAndRestart();
+    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+    EXPECT_TRUE(form->Printersetup1->isEnabled());
+    Controller().AnalyseTest(StoredTest());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_TRUE(form->PrintItem->isEnabled());
+    EXPECT_TRUE(form->PrintToolButton->isEnabled());
+    std::string status;
+    QTimer::singleShot(0, [&] {
+        auto* preview =
+            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
+            QTest::qWait(10);
+        status = preview->StatusPanel0->text().toStdString();
+        preview->ToolButton11->click();
+    });
+    form->PrintPreviewItem->trigger();
+    EXPECT_EQ(status, "Page 1 of 1");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The view is still shown.
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_TRUE(ctrl->JumpView()->isVisibleTo(form.get()));
 }
 
 TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {

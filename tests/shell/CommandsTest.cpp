@@ -111,8 +111,12 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
 TEST_F(CommandsTest, ExportAndPrintFollowTheirOperations) {
     EXPECT_TRUE(Controller().EnablePrint(true));
     EXPECT_TRUE(Controller().EnableExport(true));
-    // The views are not part of this build: the commands stay disabled.
+    // Printing follows its operation; the export is not part of this build and stays disabled.
+    EXPECT_TRUE(form->PrintItem->isEnabled());
+    EXPECT_TRUE(form->PrintPreviewToolButton->isEnabled());
+    EXPECT_TRUE(Controller().EnablePrint(false));
     EXPECT_FALSE(form->PrintItem->isEnabled());
+    EXPECT_FALSE(form->PrintPreviewToolButton->isEnabled());
     EXPECT_FALSE(form->ExportDataToolButton->isEnabled());
 }
 

@@ -1,0 +1,87 @@
+#include "reporting/ChartCopy.h"
+
+#include "charting/Chart.h"
+
+namespace reporting {
+
+namespace {
+
+void CopyAxis(const charting::Axis& source, charting::Axis& target) {
+    if (source.Automatic())
+        target.SetAutomatic(true);
+    else
+        target.SetMinMax(source.Minimum(), source.Maximum());
+    target.SetTitle(source.Title());
+    target.SetAxisLineVisible(source.AxisLineVisible());
+    target.SetVisible(source.Visible());
+}
+
+void CopyCommon(const charting::Series& source, charting::Series& target, bool darken) {
+    target.SetTitle(source.Title());
+    target.SetColour(darken ? DarkenForPaper(source.Colour()) : source.Colour());
+    target.SetVisible(source.Visible());
+    target.SetValueAxis(source.GetValueAxis());
+    target.SetMarksVisible(source.MarksVisible());
+    for (const charting::ChartPoint& p : source.Points())
+        target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
+}
+
+} // namespace
+
+QColor DarkenForPaper(const QColor& colour) {
+    const QRgb rgb = colour.rgb();
+    if (rgb == qRgb(255, 168, 168))
+        return QColor(Qt::red);
+    if (rgb == qRgb(192, 220, 192))
+        return QColor(0, 128, 128); // teal
+    if (rgb == qRgb(192, 192, 192))
+        return QColor(128, 128, 128); // grey
+    return colour;
+}
+
+void CopyChartSettings(const charting::Chart& source, charting::Chart& target) {
+    target.SetBackColor(source.BackColor());
+    target.SetBackWallColor(source.BackWallColor());
+    target.SetTitle(source.Title());
+    target.SetTitleVisible(source.TitleVisible());
+    target.SetLegendVisible(source.LegendVisible());
+    CopyAxis(source.LeftAxis(), target.LeftAxis());
+    CopyAxis(source.BottomAxis(), target.BottomAxis());
+    CopyAxis(source.RightAxis(), target.RightAxis());
+    target.ResetZoom();
+    if (source.Zoomed())
+        target.Zoom(source.CurrentZoom());
+}
+
+int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target) {
+    int copied = 0;
+    for (const auto& series : source.AllSeries()) {
+        switch (series->GetKind()) {
+        case charting::Series::Kind::Bar: {
+            const auto& from = static_cast<const charting::BarSeries&>(*series);
+            charting::BarSeries* to = target.AddBarSeries();
+            to->SetBarWidthPercent(from.BarWidthPercent());
+            to->SetOrigin(from.Origin());
+            to->SetUseOrigin(from.UseOrigin());
+            CopyCommon(from, *to, false);
+            ++copied;
+            break;
+        }
+        case charting::Series::Kind::Line: {
+            const auto& from = static_cast<const charting::LineSeries&>(*series);
+            charting::LineSeries* to = target.AddLineSeries();
+            to->SetPointerVisible(from.PointerVisible());
+            to->SetPenWidth(from.PenWidth());
+            to->SetEnvelopeDrawn(from.EnvelopeDrawn());
+            CopyCommon(from, *to, true);
+            ++copied;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return copied;
+}
+
+} // namespace reporting

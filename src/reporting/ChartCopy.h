@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+
+namespace charting {
+class Chart;
+}
+
+namespace reporting {
+
+// The report's copy of a view's chart. CopyChartSettings takes over every setting of the source
+// (title, legend, colours, all three axes, the zoom the user chose), none of its series.
+void CopyChartSettings(const charting::Chart& source, charting::Chart& target);
+
+// Copies the bar and line series of the source, in order, with their settings and points; the
+// pens of copied lines are darkened for paper (DarkenForPaper). Series of other kinds are left
+// out. Returns the number of series copied.
+int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target);
+
+// The pale curve colours of the screen in their strong shades: RGB(255, 168, 168) red, money
+// green RGB(192, 220, 192) teal, silver RGB(192, 192, 192) grey; any other colour stays.
+QColor DarkenForPaper(const QColor& colour);
+
+} // namespace reporting

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "reporting/ReportElements.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace reporting {
+
+// A horizontal strip of a report page with the elements it prints. What kind of band it is
+// decides where and how often it prints (see Report). Owned by its report.
+class ReportBand {
+public:
+    enum class Kind { PageHeader, Title, ColumnHeader, Detail, SubDetail, Summary, PageFooter };
+
+    ReportBand(Kind kind, double height) : Height(height), kind_(kind) {}
+    ReportBand(const ReportBand&) = delete;
+    ReportBand& operator=(const ReportBand&) = delete;
+
+    Kind GetKind() const { return kind_; }
+
+    // Adds an element; the band keeps it. Returns it, for its caller to fill.
+    template <typename E, typename... Args> E* Add(Args&&... args) {
+        auto element = std::make_unique<E>(std::forward<Args>(args)...);
+        E* raw = element.get();
+        elements_.push_back(std::move(element));
+        return raw;
+    }
+    const std::vector<std::unique_ptr<ReportElement>>& Elements() const { return elements_; }
+
+    // Millimetres, before stretching memos make it taller.
+    double Height;
+    bool Enabled = true;
+    // Filled behind the elements when valid and not transparent.
+    QColor Colour;
+    // Asked each time before the band prints, with the number of the page it would print on;
+    // false leaves it out that time.
+    std::function<bool(int page)> BeforePrint;
+    // When a stretching band continues on a further page, the part of the band from this y
+    // down to the top of its memos (their column headings) is printed again above the rows
+    // that continue. Negative: nothing is repeated.
+    double RepeatFrom = -1;
+
+private:
+    Kind kind_;
+    std::vector<std::unique_ptr<ReportElement>> elements_;
+};
+
+} // namespace reporting

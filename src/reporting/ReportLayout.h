@@ -1,0 +1,53 @@
+#pragma once
+
+#include "reporting/PreparedPage.h"
+
+#include <QFont>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace reporting {
+
+class Report;
+class ReportBand;
+class ReportMemo;
+
+// Text measured in millimetres the same way on every device: on a reference of 1200 dots per
+// inch, with fonts that are not hinted.
+double TextWidthMm(const QFont& font, const QString& text);
+double LineHeightMm(const QFont& font);
+// A line broken into the lines that fit the width, at blanks where it can and inside a word
+// that is wider than the width on its own. An empty line stays one empty line.
+std::vector<QString> WrapLine(const QFont& font, const QString& line, double widthMm);
+
+// Lays the bands of a report out onto prepared pages (see Report for the rules). Used by
+// Report::Prepare for one pass; it fills the report's pages.
+class ReportLayout {
+public:
+    explicit ReportLayout(Report& report);
+    void Run();
+
+private:
+    struct Stretch;
+
+    void NewPage();
+    void EndPage();
+    void PlaceBand(const ReportBand& band, bool body);
+    void PlaceElements(const ReportBand& band, double top, double from, double to);
+    void PlaceRows(const Stretch& stretch, double top, size_t first, size_t last, bool whole);
+    Stretch Measure(const ReportBand& band) const;
+    double FooterHeight() const;
+    std::vector<DrawItem>& Items();
+
+    Report& report_;
+    std::string printTime_;
+    double pageHeight_ = 0;
+    double bottom_ = 0;
+    double y_ = 0;
+    bool pageOpen_ = false;
+    bool pageHasBody_ = false;
+};
+
+} // namespace reporting
