@@ -259,23 +259,37 @@ void CKyvBMainCtrl::ShowDatabaseSettings() {
 CKyvGroup* CKyvBMainCtrl::AddGroup() {
     if (!dataManager_)
         return nullptr;
-    return CKyvEditGroupCtrl(dataManager_.get()).Add();
+    CKyvGroup* added = CKyvEditGroupCtrl(dataManager_.get()).Add();
+    if (added)
+        RefillBrowser();
+    return added;
 }
 
 CKyvPerson* CKyvBMainCtrl::AddPerson() {
     if (!dataManager_ || !selection_.group)
         return nullptr;
-    return CKyvEditPersonCtrl(dataManager_.get()).Add(*selection_.group);
+    CKyvPerson* added = CKyvEditPersonCtrl(dataManager_.get()).Add(*selection_.group);
+    if (added)
+        RefillBrowser();
+    return added;
 }
 
 bool CKyvBMainCtrl::EditSelected(int kind) {
     if (!dataManager_)
         return false;
+    bool stored = false;
     if (kind == 1 && selection_.group)
-        return CKyvEditGroupCtrl(dataManager_.get()).Edit(*selection_.group);
-    if (kind == 2 && selection_.person)
-        return CKyvEditPersonCtrl(dataManager_.get()).Edit(*selection_.person);
-    return false;
+        stored = CKyvEditGroupCtrl(dataManager_.get()).Edit(*selection_.group);
+    else if (kind == 2 && selection_.person)
+        stored = CKyvEditPersonCtrl(dataManager_.get()).Edit(*selection_.person);
+    if (stored)
+        RefillBrowser();
+    return stored;
+}
+
+void CKyvBMainCtrl::RefillBrowser() {
+    if (browser_)
+        browser_->Form()->Refill();
 }
 
 void CKyvBMainCtrl::Print() {

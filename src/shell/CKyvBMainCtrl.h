@@ -126,6 +126,9 @@ public:
     void SetTestWindow(TestWindow window) { testWindow_ = std::move(window); }
 
 private:
+    // The browser's tree shows the records as the editors left them.
+    void RefillBrowser();
+
     TMainForm* mainForm_;
     QWidget* workAreaForm_ = nullptr;
     // The browser fills its tree and takes over the main window's mode buttons.

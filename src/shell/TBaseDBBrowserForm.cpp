@@ -446,13 +446,22 @@ void TBaseDBBrowserForm::CloseLowerPanel() {
     LowerViewPanel->hide();
 }
 
-void TBaseDBBrowserForm::Reload() {
-    int keptID = -1;
+int TBaseDBBrowserForm::FocusedRecordID() const {
     if (const Node* node = FocusedTreeNode())
         if (node->data.Kind == BrowserKind::Group || node->data.Kind == BrowserKind::Person)
-            keptID = node->data.ID;
+            return node->data.ID;
+    return -1;
+}
+
+void TBaseDBBrowserForm::Reload() {
+    // Only the ID is taken before the reload: the focused record is freed by it.
+    const int keptID = FocusedRecordID();
     CKyvBDataManager* manager = controller_->GetDataManager();
     manager->Reload();
     manager->ReloadTests();
     controller_->FillTree(keptID);
+}
+
+void TBaseDBBrowserForm::Refill() {
+    controller_->FillTree(FocusedRecordID());
 }

@@ -56,6 +56,8 @@ public:
     // The node whose Object is the pointer (groups in order, each followed by its persons).
     Node* FindTreeNode(const void* object) const;
     Node* FocusedTreeNode() const;
+    // The ID of the focused group or person, -1 when another node or none is focused.
+    int FocusedRecordID() const;
     Node* RootNode() const;
     void FocusTreeNode(Node* node);
     // Deletes the node with its children, whose records may be gone already; the tree is left
@@ -117,6 +119,9 @@ public:
     void RemoveFromContainerItemClick();
     // The database is loaded again and the tree refilled, keeping the focused group or person.
     void Reload();
+    // The tree filled again from the data manager's records as they are (after this program
+    // added or changed one), keeping the focused group or person.
+    void Refill();
 
     CBrowserTreeModel* TreeModel = nullptr;
     CBrowserContentsModel* ContentsModel = nullptr;

@@ -5,7 +5,9 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/DBTools.h"
+#include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TAboutForm.h"
+#include "shell/TBaseDBBrowserForm.h"
 #include "shell/TDBSettingsForm.h"
 #include "shell/TDatabaseInformationForm.h"
 #include "shell/TEditGroupForm.h"
@@ -52,6 +54,21 @@ protected:
                 window->close();
         });
     }
+    // The browser tree's captions under the database root, each person after its group.
+    std::vector<std::string> TreeCaptions() {
+        std::vector<std::string> captions;
+        TBaseDBBrowserForm& browser = *Controller().Browser()->Form();
+        std::function<void(const CBrowserTreeModel::Node&)> walk =
+            [&](const CBrowserTreeModel::Node& node) {
+                if (node.data.Kind != BrowserKind::Database)
+                    captions.push_back(node.data.Caption);
+                for (const auto& child : node.children)
+                    walk(*child);
+            };
+        for (const auto& top : browser.TreeModel->TopLevel())
+            walk(*top);
+        return captions;
+    }
     int modalWindowsShown = 0;
 };
 
@@ -87,6 +104,12 @@ TEST_F(EditorCommandsTest, USUnitsChosenInTheSettingsAreShownByTheNextPersonEdit
     CKyvPerson* person = group->FirstPerson();
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(person->FirstName(), "Anna");
+    // The new person shows in the tree under the group (the tree was filled before the group was
+    // added behind the browser's back, so the group comes with it).
+    const std::vector<std::string> tree = TreeCaptions();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0], "Sprinters");
+    EXPECT_NE(tree[1].find("Berg"), std::string::npos) << tree[1];
     EXPECT_EQ(person->Height(), 175);
     EXPECT_EQ(person->Weight(), 70000);
 }
@@ -102,6 +125,7 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
     CKyvGroup* group = Controller().DataManager()->FirstGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Name(), "Sprinters");
+    EXPECT_EQ(TreeCaptions(), std::vector<std::string>{"Sprinters"});
 
     Controller().SetSelection({1, group, nullptr, nullptr, 0});
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
@@ -112,6 +136,19 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
     form->ViewEditGroupItem->trigger();
     EXPECT_EQ(group->Name(), "Jumpers");
     EXPECT_EQ(modalWindowsShown, 2);
+    EXPECT_EQ(TreeCaptions(), std::vector<std::string>{"Jumpers"});
+
+    // A cancelled editor changes neither the group nor the tree. (The test chose the group
+    // behind the tree's back; the refilled tree reported its own selection.)
+    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
+        editor.NameEdit->setText("Throwers");
+        editor.CancelBitBtn->click();
+    });
+    form->ViewEditGroupItem->trigger();
+    EXPECT_EQ(modalWindowsShown, 3);
+    EXPECT_EQ(group->Name(), "Jumpers");
+    EXPECT_EQ(TreeCaptions(), std::vector<std::string>{"Jumpers"});
 }
 
 TEST_F(EditorCommandsTest, DatabaseInformationShowsTheOpenDatabase) {
