@@ -124,7 +124,8 @@ TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLengt
     MakeController();
     Choose(500, 1, 400, TGdaqForm::AllSensorsView);
     Record();
-    ASSERT_GT(gda->RawSamples()[0].size(), 150u);
+    // A recording to be forgotten: as long as the last tick showed.
+    ASSERT_GT(gda->RawSamples()[0].size(), 0u);
     // Started and stopped before any tick showed a sample.
     Window().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());

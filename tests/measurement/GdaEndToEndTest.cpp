@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <numeric>
 
@@ -48,9 +49,10 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     EXPECT_EQ(sum->SamplingRate(), 500);
     ASSERT_EQ(sum->Performances().size(), 1u);
     const std::vector<float>& total = sum->Performances()[0].Data();
-    // About 1000 samples: up to the last one the window showed.
-    EXPECT_GE(total.size(), 960u);
-    EXPECT_LE(total.size(), 1000u);
+    // Up to the last sample the window showed (how far the last tick came depends on the
+    // machine's load), never past the 1000 asked for.
+    ASSERT_GT(total.size(), 0u);
+    EXPECT_EQ(total.size(), std::min<size_t>(size_t(gda->LastElapsed()) * 500 / 1000, 1000));
     EXPECT_NEAR(Mean(total), Mass * G, 0.01 * Mass * G);
     EXPECT_EQ(sum->Performances()[0].DataType(), TGdaqForm::Newtons);
 
