@@ -36,3 +36,9 @@ bool JumpToBeRepeated(const JumpHeights& heights, bool recordingEmpty) {
         Fixed2(heights.byTakeoffVelocity) + "cm and " + Fixed2(heights.byFlightTime) +
         "cm\n\nWould you like to repeat the jump?");
 }
+
+bool WeightChanged(float current, float reference, int checkGrams) {
+    const int tolerance = checkGrams / 100;
+    return double(current) < double(reference) - tolerance ||
+           double(current) > double(reference) + tolerance;
+}

@@ -21,3 +21,7 @@ bool IsProperJump(float byTakeoffVelocity, float byFlightTime);
 // improper jump is repeated at once with "Vudud Repeat Jump" on, and else only when the user
 // answers Yes to the question that shows both heights.
 bool JumpToBeRepeated(const JumpHeights& heights, bool recordingEmpty);
+
+// Whether a weight check's weight (N) lies outside the reference weight ± the "Check Weight"
+// tolerance, given in grams and taken in whole newtons (grams / 100).
+bool WeightChanged(float current, float reference, int checkGrams);

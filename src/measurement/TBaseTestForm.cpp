@@ -3,11 +3,15 @@
 #include "ui_TBaseTestForm.h"
 
 #include "charting/ChartWidget.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/Messages.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/Settings.h"
 #include "measurement/BeepThread.h"
 #include "measurement/CKyvWeightCtrl.h"
+#include "measurement/JumpCheck.h"
+#include "measurement/TestCtrl.h"
 #include "measurement/TickTimer.h"
 
 #include <QFontDatabase>
@@ -318,4 +322,29 @@ void TBaseTestForm::SetStepImage(int row, int image) {
         return;
     item->setData(0, ImageRole, image);
     item->setIcon(0, image >= 0 && image < ImageList.size() ? ImageList[image] : QIcon());
+}
+
+bool TBaseTestForm::OfferNewZeroPoints(TestCtrl& controller, float current, float reference,
+                                       const std::string& question, bool& busy) {
+    const int checkGrams = Settings::Instance().GetCheckWeight();
+    if (!WeightChanged(current, reference, checkGrams) ||
+        !classlib::AskYesNo("Weight has changed more than " + std::to_string(checkGrams) +
+                            " grams.\n" + question))
+        return true;
+    float zeroed = 0;
+    {
+        classlib::BusyCursor hourglass;
+        busy = true;
+        zeroed = controller.MeasureZeroPoints(reference);
+        busy = false;
+    }
+    ContinueBitBtn->setEnabled(true);
+    if (zeroed == TestCtrl::ZeroPointsAbandoned) {
+        // The old zero values stay, and the weight still differs.
+        classlib::ShowMessage(
+            "The zero points were not measured again.\nThe weight will be checked once more.");
+        return false;
+    }
+    ShowInstruction(12);
+    return true;
 }

@@ -36,6 +36,8 @@ class LineSeries;
 // after it closes. Owns its controls (through Qt's parents) and the beep thread. User-interface
 // thread only; during a recording window messages (ticks, clicks) are processed inside
 // MeasureJump.
+class TestCtrl;
+
 class TBaseTestForm : public QDialog {
     Q_OBJECT
 
@@ -119,6 +121,14 @@ protected:
 
     // The window has no close box: it ends with Abort or after saving, never with Escape.
     void reject() override {}
+
+    // The weight check's offer of new zero points: when the weight lies outside the tolerance
+    // the user is asked ("Weight has changed more than … grams." and the question); Yes measures
+    // the zero points under the hourglass (`busy` set meanwhile) and shows instruction 12. False
+    // when the user gave the zero points up under a person who stayed on the plate: the check is
+    // not passed, and Continue checks again.
+    bool OfferNewZeroPoints(TestCtrl& controller, float current, float reference,
+                            const std::string& question, bool& busy);
 
     QColor ForceColour = Qt::red;
 

@@ -35,8 +35,6 @@ constexpr float MinimumWeight = 10.0f; // N
 constexpr long double KgPerNewton = 0.1019367991845056L;
 constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
-const char* const ZeroPointsKeptText =
-    "The zero points were not measured again.\nThe weight will be checked once more.";
 
 std::string Fixed2(double value, int precision) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, precision, 2);
@@ -182,27 +180,9 @@ void TElasticTestForm::CheckWeight() {
     ContinueBitBtn->setEnabled(true);
     ShowWeightInRow(WeightCheckRow(), currentWeight_);
 
-    const int checkGrams = Settings::Instance().GetCheckWeight();
-    if (TTestForm::WeightChanged(currentWeight_, referenceWeight_, checkGrams) &&
-        classlib::AskYesNo("Weight has changed more than " + std::to_string(checkGrams) +
-                           " grams.\nRecalculate Zero Point?")) {
-        float zeroed = 0;
-        {
-            classlib::BusyCursor hourglass;
-            busy_ = true;
-            zeroed = controller_->MeasureZeroPoints(referenceWeight_);
-            busy_ = false;
-        }
-        if (zeroed == TestCtrl::ZeroPointsAbandoned) {
-            // The old zero values stay, and the weight still differs: the check is not passed,
-            // and Continue weighs again.
-            classlib::ShowMessage(ZeroPointsKeptText);
-            ContinueBitBtn->setEnabled(true);
-            return;
-        }
-        ShowInstruction(12);
-        ContinueBitBtn->setEnabled(true);
-    }
+    if (!OfferNewZeroPoints(*controller_, currentWeight_, referenceWeight_,
+                            "Recalculate Zero Point?", busy_))
+        return;
     ShowInstruction(11);
     SetStepImage(WeightCheckRow(), FinishedStepImage);
     SetStepImage(SquatRow(), NextStepImage);

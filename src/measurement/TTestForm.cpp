@@ -36,8 +36,6 @@ constexpr float MinimumWeight = 10.0f; // N
 constexpr long double KgPerNewton = 0.1019367991845056L;
 constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
-const char* const ZeroPointsKeptText =
-    "The zero points were not measured again.\nThe weight will be checked once more.";
 
 struct KindInfo {
     int type;
@@ -152,9 +150,7 @@ bool TTestForm::AskDropHeight() {
 }
 
 bool TTestForm::WeightChanged(float current, float reference, int checkGrams) {
-    const int tolerance = checkGrams / 100;
-    return double(current) < double(reference) - tolerance ||
-           double(current) > double(reference) + tolerance;
+    return ::WeightChanged(current, reference, checkGrams);
 }
 
 std::string TTestForm::AutomaticName(const QDateTime& at) {
@@ -241,27 +237,9 @@ void TTestForm::CheckWeight() {
     ContinueBitBtn->setEnabled(true);
     ShowWeightInRow(StepCount() - 2, currentWeight_);
 
-    const int checkGrams = Settings::Instance().GetCheckWeight();
-    if (WeightChanged(currentWeight_, referenceWeight_, checkGrams) &&
-        classlib::AskYesNo("Weight has changed more than " + std::to_string(checkGrams) +
-                           " grams.\nRecalculate Zero Point(no weight on the platform)?")) {
-        float zeroed = 0;
-        {
-            classlib::BusyCursor hourglass;
-            busy_ = true;
-            zeroed = controller_->MeasureZeroPoints(referenceWeight_);
-            busy_ = false;
-        }
-        if (zeroed == TestCtrl::ZeroPointsAbandoned) {
-            // The old zero values stay, and the weight still differs: the check is not passed,
-            // and Continue weighs again.
-            classlib::ShowMessage(ZeroPointsKeptText);
-            ContinueBitBtn->setEnabled(true);
-            return;
-        }
-        ShowInstruction(12);
-        ContinueBitBtn->setEnabled(true);
-    }
+    if (!OfferNewZeroPoints(*controller_, currentWeight_, referenceWeight_,
+                            "Recalculate Zero Point(no weight on the platform)?", busy_))
+        return;
     ShowInstruction(11);
     SetLastRowsImages(StepCount() - 2);
     previousState_ = WeightCheck;
