@@ -5,9 +5,11 @@
 #include "analysis/SquatAnalysis.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
+#include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
+#include "views/TGDAAnalyzeForm.h"
 
 namespace views {
 
@@ -28,7 +30,17 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     Ok = true;
 }
 
+CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test) : gdaTest_(std::move(test)) {
+    const classlib::BusyCursor busy;
+    if (!gdaTest_ || !gdaTest_->Person() || !IsGDAKind(gdaTest_->Type()))
+        return;
+    gdaView_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
+    Ok = true;
+}
+
 CAnalyzeCtrl::~CAnalyzeCtrl() {
+    gdaView_.reset();
+    gdaTest_.reset();
     view_.reset();
     analyses_.clear();
     test_.reset();
@@ -60,17 +72,24 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
 }
 
 QWidget* CAnalyzeCtrl::GetForm() {
+    if (gdaView_)
+        return gdaView_.get();
     return view_.get();
 }
 
 QWidget* CAnalyzeCtrl::GetHeaderPanel() {
+    if (gdaView_)
+        return gdaView_->HeaderPanel;
     return view_ ? view_->HeaderPanel : nullptr;
 }
 
 bool CAnalyzeCtrl::ExportToFile() {
-    SpssOffered = true;
+    // The acquisition view has one layout.
+    SpssOffered = !gdaView_;
     return ExportText(
         [this](const std::string& style) {
+            if (gdaView_)
+                return gdaView_->GetExportText();
             return view_ ? view_->GetExportText(style) : std::string();
         },
         "Test Analysis");

@@ -2,15 +2,18 @@
 
 #include "views/CBaseWithFormCtrl.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 class Analysis;
+class CKyvFGDATest;
 class CKyvFTest;
 
 namespace views {
 
 class TAnalyzeForm;
+class TGDAAnalyzeForm;
 
 // The controller of the analysis view of one stored jump test (counter movement, squat or
 // drop) in the browser's lower panel. It takes the copy of the test that the application
@@ -26,6 +29,12 @@ public:
     // recording, a kind this view does not show, or recordings that cannot be analysed (after
     // the message "Can't read from database...\nTest data is not valid").
     explicit CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test);
+    // A general data acquisition (kinds 4 to 9) with its recordings loaded: nothing is
+    // analysed, the view reads the recordings. Ok is false for a missing acquisition, one
+    // without person or of another kind.
+    explicit CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test);
+    // No record: no view.
+    explicit CAnalyzeCtrl(std::nullptr_t) : CAnalyzeCtrl(std::unique_ptr<CKyvFTest>()) {}
     ~CAnalyzeCtrl() override;
 
     QWidget* GetForm() override;
@@ -34,11 +43,15 @@ public:
     bool ExportToFile() override;
     // The view's report, printed (0) or previewed (1); true, also without a view.
     bool PrintReport(int preview) override;
+    // The acquisition view has no report.
+    bool CanPrint() override { return !gdaView_; }
 
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }
     const std::vector<std::unique_ptr<Analysis>>& Analyses() const { return analyses_; }
     TAnalyzeForm* JumpView() const { return view_.get(); }
+    CKyvFGDATest* GDATest() const { return gdaTest_.get(); }
+    TGDAAnalyzeForm* GDAView() const { return gdaView_.get(); }
 
 private:
     bool LoadJumpAnalyses();
@@ -46,6 +59,8 @@ private:
     std::unique_ptr<CKyvFTest> test_;
     std::vector<std::unique_ptr<Analysis>> analyses_;
     std::unique_ptr<TAnalyzeForm> view_;
+    std::unique_ptr<CKyvFGDATest> gdaTest_;
+    std::unique_ptr<TGDAAnalyzeForm> gdaView_;
 };
 
 } // namespace views

@@ -4,8 +4,10 @@
 #include "ShellFixture.h"
 
 #include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
 #include "classlib/DateTime.h"
 #include "data/CKyvBDataManager.h"
+#include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -15,12 +17,14 @@
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
+#include "views/TGDAAnalyzeForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -177,3 +181,36 @@ TEST_F(AnalyseTestTest, Screenshots) {
 }
 
 } // namespace
+
+// A saved sum acquisition opens its view in the lower panel with its recording loaded; Export
+// Data is offered and Print is not (the acquisition view has no report).
+TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    ASSERT_NE(person, nullptr);
+    CKyvFGDATest acquisition(person);
+    acquisition.SetType(9);
+    acquisition.SetTypeName("General Data Aquisition");
+    acquisition.SetName("Balance");
+    acquisition.SetSamplingRate(100);
+    CKyvFTestPerformance sum(&acquisition);
+    sum.SetData({500, 981, 20});
+    acquisition.AddPerformance(sum);
+    ASSERT_NE(manager.AddGDATest(acquisition), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFGDATest* stored = Controller().DataManager()->FirstGDATest(reloaded);
+    ASSERT_NE(stored, nullptr);
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TGDAAnalyzeForm* view = ctrl->GDAView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(view->Series(4)->Count(), 3);
+    EXPECT_EQ(view->MaxNEdit->text().toStdString(), "981.00");
+    EXPECT_NE(ctrl->GDATest(), stored);
+    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+}
