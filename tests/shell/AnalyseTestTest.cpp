@@ -24,8 +24,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
