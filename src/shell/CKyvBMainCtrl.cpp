@@ -6,6 +6,7 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvFBaseTest.h"
+#include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
@@ -316,6 +317,22 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(std::move(copy)));
         break;
     }
+    case 3: {
+        const auto& elasticity = static_cast<const CKyvFElasticityTest&>(*test);
+        // Copies of both part tests with their recordings; the stored ones stay as they are.
+        auto part = [this](CKyvFTest* stored) -> std::unique_ptr<CKyvFTest> {
+            if (!stored)
+                return nullptr;
+            auto copy = std::make_unique<CKyvFTest>(*stored);
+            if (!copy->FirstPerformance())
+                dataManager_->LoadTestPerformances(*copy);
+            return copy;
+        };
+        ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(
+            std::make_unique<CKyvFElasticityTest>(elasticity), part(elasticity.CounterTest()),
+            part(elasticity.SquatTest())));
+        break;
+    }
     case 4:
     case 5:
     case 6:
@@ -329,7 +346,7 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         break;
     }
     default:
-        // The elasticity and fatigue views are not part of this build.
+        // The fatigue view is not part of this build.
         break;
     }
 }

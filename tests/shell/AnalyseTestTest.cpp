@@ -7,6 +7,7 @@
 #include "charting/LineSeries.h"
 #include "classlib/DateTime.h"
 #include "data/CKyvBDataManager.h"
+#include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
@@ -17,6 +18,7 @@
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
+#include "views/TElasticAnalyzeForm.h"
 #include "views/TGDAAnalyzeForm.h"
 
 #include <QApplication>
@@ -213,4 +215,42 @@ TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(view->MaxNEdit->text().toStdString(), "981.00");
     EXPECT_NE(ctrl->GDATest(), stored);
     EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+}
+
+// A saved elasticity test made of the saved counter movement test and a squat test opens its
+// view with copies of both parts and their recordings.
+TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    CKyvFTest* counter = StoredTest();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(manager.LoadTestPerformances(*counter));
+    CKyvFTest squat(*counter);
+    squat.SetType(1);
+    squat.SetTypeName("Squat");
+    squat.SetName("SJ morning");
+    CKyvFTest* storedSquat = manager.AddTest(squat);
+    ASSERT_NE(storedSquat, nullptr);
+    CKyvFElasticityTest elasticity(person);
+    elasticity.SetType(3);
+    elasticity.SetName("Spring test");
+    elasticity.SetCounterTest(counter);
+    elasticity.SetSquatTest(storedSquat);
+    ASSERT_NE(manager.AddElasticityTest(elasticity, false), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFElasticityTest* stored = Controller().DataManager()->FirstElasticityTest(reloaded);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->CounterTest(), nullptr);
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->ElasticView(), nullptr);
+    EXPECT_EQ(ctrl->ElasticView()->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(ctrl->CounterAnalyses().size(), 2u);
+    EXPECT_EQ(ctrl->SquatAnalyses().size(), 2u);
+    EXPECT_EQ(ctrl->ElasticView()->Label29->text().toStdString(), "Spring test");
+    EXPECT_NE(ctrl->ElasticityTest()->CounterTest(), stored->CounterTest());
 }
