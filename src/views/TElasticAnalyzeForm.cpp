@@ -144,6 +144,16 @@ void TElasticAnalyzeForm::BuildForm() {
     sj->SetColour(SquatColour);
     counterSeries_ = std::make_shared<ChartAnalysisSeries>(cm);
     squatSeries_ = std::make_shared<ChartAnalysisSeries>(sj);
+    ValuesLabel = new QLabel(TestChart);
+    ValuesLabel->setObjectName("ValuesLabel");
+    ValuesLabel->setAutoFillBackground(true);
+    ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
+    ValuesLabel->setForegroundRole(QPalette::ToolTipText);
+    ValuesLabel->hide();
+    TestChart->SetMouseMoveHandler(
+        [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
+            TestChartMouseMove(args.position);
+        });
     middle->addWidget(TestChart, 1);
 
     auto* axisPanel = new QWidget(this);
@@ -435,6 +445,18 @@ void TElasticAnalyzeForm::AlignButtonClick() {
 
 void TElasticAnalyzeForm::UnArrangeButtonClick() {
     SetOffsets(0, 0);
+}
+
+void TElasticAnalyzeForm::TestChartMouseMove(const QPoint& position) {
+    const charting::ChartWidget::Values v = TestChart->ValueAt(position);
+    ValuesLabel->setText(Q(ReadoutText(ForceCurve, v.x, v.left)));
+    ValuesLabel->adjustSize();
+    const int w = ValuesLabel->width();
+    const int x =
+        position.x() + w + 15 < TestChart->width() ? position.x() + 15 : TestChart->width() - w;
+    ValuesLabel->move(x, position.y() + 10);
+    ValuesLabel->show();
+    ValuesLabel->raise();
 }
 
 ElasticExportSource TElasticAnalyzeForm::Source() const {

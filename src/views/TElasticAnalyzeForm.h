@@ -54,6 +54,8 @@ public:
     void SetBest(int index);
     void AlignButtonClick();
     void UnArrangeButtonClick();
+    // The read-out of the force and time at a chart position.
+    void TestChartMouseMove(const QPoint& position);
 
     QWidget* HeaderPanel = nullptr;
     QLabel* Label29 = nullptr;
@@ -69,6 +71,7 @@ public:
     QLabel* WeightInTheTestLabel = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     charting::ChartWidget* TestChart = nullptr;
+    QLabel* ValuesLabel = nullptr;
     QSpinBox* CMSyncCSpinEdit = nullptr;
     QSpinBox* SquatSyncCSpinEdit = nullptr;
     QTableWidget* DataStringGrid = nullptr;

@@ -300,6 +300,13 @@ TEST_F(ElasticViewTest, ViewAsAUserSeesIt) {
     view.show();
     view.TestChart->Refresh();
     QCoreApplication::processEvents();
+    const QPoint at = view.TestChart->PositionOf(2000, 1000);
+    view.TestChartMouseMove(at);
+    EXPECT_TRUE(view.ValuesLabel->isVisible());
+    EXPECT_EQ(
+        view.ValuesLabel->text().toStdString(),
+        ReadoutText(ForceCurve, view.TestChart->ValueAt(at).x, view.TestChart->ValueAt(at).left));
+    EXPECT_TRUE(view.ValuesLabel->text().endsWith(" ms"));
     const QImage shot = view.grab().toImage();
     EXPECT_FALSE(shot.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
