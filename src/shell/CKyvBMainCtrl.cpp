@@ -6,6 +6,8 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvFBaseTest.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -302,6 +304,19 @@ void CKyvBMainCtrl::PrintPreview() {
         lowerController_->PrintReport(1);
 }
 
+void CKyvBMainCtrl::ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> controller) {
+    if (!controller->Ok)
+        return;
+    // The new view takes the place first; the old controller and its view go after.
+    if (browser_)
+        browser_->Form()->ShowLowerView(controller->GetForm());
+    else
+        ShowInWorkArea(controller->GetForm());
+    lowerController_ = std::move(controller);
+    EnableExport(lowerController_->CanExport());
+    EnablePrint(lowerController_->CanPrint());
+}
+
 void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     const classlib::BusyCursor busy;
     if (!test || !dataManager_)
@@ -313,22 +328,39 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         auto copy = std::make_unique<CKyvFTest>(static_cast<const CKyvFTest&>(*test));
         if (!copy->FirstPerformance())
             dataManager_->LoadTestPerformances(*copy);
-        auto controller = std::make_unique<views::CAnalyzeCtrl>(std::move(copy));
-        if (!controller->Ok)
-            return;
-        // The new view takes the place first; the old controller and its view go after.
-        if (browser_)
-            browser_->Form()->ShowLowerView(controller->GetForm());
-        else
-            ShowInWorkArea(controller->GetForm());
-        lowerController_ = std::move(controller);
-        EnableExport(lowerController_->CanExport());
-        EnablePrint(lowerController_->CanPrint());
+        ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(std::move(copy)));
+        break;
+    }
+    case 3: {
+        const auto& elasticity = static_cast<const CKyvFElasticityTest&>(*test);
+        // Copies of both part tests with their recordings; the stored ones stay as they are.
+        auto part = [this](CKyvFTest* stored) -> std::unique_ptr<CKyvFTest> {
+            if (!stored)
+                return nullptr;
+            auto copy = std::make_unique<CKyvFTest>(*stored);
+            if (!copy->FirstPerformance())
+                dataManager_->LoadTestPerformances(*copy);
+            return copy;
+        };
+        ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(
+            std::make_unique<CKyvFElasticityTest>(elasticity), part(elasticity.CounterTest()),
+            part(elasticity.SquatTest())));
+        break;
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+        auto copy = std::make_unique<CKyvFGDATest>(static_cast<const CKyvFGDATest&>(*test));
+        if (!copy->FirstPerformance())
+            dataManager_->LoadGDATestPerformances(*copy);
+        ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(std::move(copy)));
         break;
     }
     default:
-        // The elasticity, fatigue and general data acquisition views are not part of this
-        // build.
+        // The fatigue view is not part of this build.
         break;
     }
 }

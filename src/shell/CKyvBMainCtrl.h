@@ -15,8 +15,9 @@ class QWidget;
 class TMainForm;
 
 namespace views {
+class CAnalyzeCtrl;
 class CBaseWithFormCtrl;
-}
+} // namespace views
 
 // The application controller behind the main window: it opens the database named by the
 // settings, owns the data manager, places the browser's window in the main window's work area,
@@ -133,6 +134,8 @@ private:
     QWidget* workAreaForm_ = nullptr;
     // The browser fills its tree and takes over the main window's mode buttons.
     void BindBrowser();
+    // An analysis controller with a view takes the lower panel; one without is dropped.
+    void ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> controller);
 
     std::unique_ptr<CKyvBDataManager> dataManager_;
     std::unique_ptr<CKyvBDBBrowserCtrl> browser_;

@@ -5,9 +5,13 @@
 #include "analysis/SquatAnalysis.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
+#include "views/TElasticAnalyzeForm.h"
+#include "views/TGDAAnalyzeForm.h"
 
 namespace views {
 
@@ -28,7 +32,51 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     Ok = true;
 }
 
+CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test) : gdaTest_(std::move(test)) {
+    const classlib::BusyCursor busy;
+    if (!gdaTest_ || !gdaTest_->Person() || !IsGDAKind(gdaTest_->Type()))
+        return;
+    gdaView_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
+    Ok = true;
+}
+
+CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
+                           std::unique_ptr<CKyvFTest> counter, std::unique_ptr<CKyvFTest> squat)
+    : elasticityTest_(std::move(test)), counterTest_(std::move(counter)),
+      squatTest_(std::move(squat)) {
+    const classlib::BusyCursor busy;
+    if (!elasticityTest_ || !elasticityTest_->Person() || !counterTest_ || !squatTest_)
+        return;
+    elasticityTest_->SetCounterTest(counterTest_.get());
+    elasticityTest_->SetSquatTest(squatTest_.get());
+    try {
+        for (CKyvFTest* part : {counterTest_.get(), squatTest_.get()}) {
+            for (CKyvFTestPerformance* p = part->FirstPerformance(); p;
+                 p = part->NextPerformance()) {
+                // Each jump reads the rate and weight of its own test's copy.
+                p->SetTest(part);
+                if (part == counterTest_.get())
+                    counterAnalyses_.push_back(std::make_unique<CMAnalysis>(p));
+                else
+                    squatAnalyses_.push_back(std::make_unique<SquatAnalysis>(p));
+            }
+        }
+    } catch (...) {
+        classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
+        return;
+    }
+    if (counterAnalyses_.empty() || squatAnalyses_.empty())
+        return;
+    elasticView_ = std::make_unique<TElasticAnalyzeForm>(this);
+    Ok = true;
+}
+
 CAnalyzeCtrl::~CAnalyzeCtrl() {
+    elasticView_.reset();
+    counterAnalyses_.clear();
+    squatAnalyses_.clear();
+    gdaView_.reset();
+    gdaTest_.reset();
     view_.reset();
     analyses_.clear();
     test_.reset();
@@ -60,17 +108,30 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
 }
 
 QWidget* CAnalyzeCtrl::GetForm() {
+    if (elasticView_)
+        return elasticView_.get();
+    if (gdaView_)
+        return gdaView_.get();
     return view_.get();
 }
 
 QWidget* CAnalyzeCtrl::GetHeaderPanel() {
+    if (elasticView_)
+        return elasticView_->HeaderPanel;
+    if (gdaView_)
+        return gdaView_->HeaderPanel;
     return view_ ? view_->HeaderPanel : nullptr;
 }
 
 bool CAnalyzeCtrl::ExportToFile() {
-    SpssOffered = true;
+    // The acquisition view has one layout.
+    SpssOffered = !gdaView_;
     return ExportText(
         [this](const std::string& style) {
+            if (gdaView_)
+                return gdaView_->GetExportText();
+            if (elasticView_)
+                return elasticView_->GetExportText(style);
             return view_ ? view_->GetExportText(style) : std::string();
         },
         "Test Analysis");

@@ -2,15 +2,20 @@
 
 #include "views/CBaseWithFormCtrl.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 class Analysis;
+class CKyvFElasticityTest;
+class CKyvFGDATest;
 class CKyvFTest;
 
 namespace views {
 
 class TAnalyzeForm;
+class TElasticAnalyzeForm;
+class TGDAAnalyzeForm;
 
 // The controller of the analysis view of one stored jump test (counter movement, squat or
 // drop) in the browser's lower panel. It takes the copy of the test that the application
@@ -26,6 +31,18 @@ public:
     // recording, a kind this view does not show, or recordings that cannot be analysed (after
     // the message "Can't read from database...\nTest data is not valid").
     explicit CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test);
+    // A general data acquisition (kinds 4 to 9) with its recordings loaded: nothing is
+    // analysed, the view reads the recordings. Ok is false for a missing acquisition, one
+    // without person or of another kind.
+    explicit CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test);
+    // An elasticity test (kind 3) with copies of its counter movement and squat tests, their
+    // recordings loaded; the controller keeps all three and points the elasticity test at the
+    // copies. Ok is false when a record is missing, has no person or either test has no
+    // recording.
+    CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test, std::unique_ptr<CKyvFTest> counter,
+                 std::unique_ptr<CKyvFTest> squat);
+    // No record: no view.
+    explicit CAnalyzeCtrl(std::nullptr_t) : CAnalyzeCtrl(std::unique_ptr<CKyvFTest>()) {}
     ~CAnalyzeCtrl() override;
 
     QWidget* GetForm() override;
@@ -34,11 +51,21 @@ public:
     bool ExportToFile() override;
     // The view's report, printed (0) or previewed (1); true, also without a view.
     bool PrintReport(int preview) override;
+    // The acquisition and elasticity views have no report.
+    bool CanPrint() override { return !gdaView_ && !elasticView_; }
 
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }
     const std::vector<std::unique_ptr<Analysis>>& Analyses() const { return analyses_; }
     TAnalyzeForm* JumpView() const { return view_.get(); }
+    CKyvFGDATest* GDATest() const { return gdaTest_.get(); }
+    TGDAAnalyzeForm* GDAView() const { return gdaView_.get(); }
+    CKyvFElasticityTest* ElasticityTest() const { return elasticityTest_.get(); }
+    const std::vector<std::unique_ptr<Analysis>>& CounterAnalyses() const {
+        return counterAnalyses_;
+    }
+    const std::vector<std::unique_ptr<Analysis>>& SquatAnalyses() const { return squatAnalyses_; }
+    TElasticAnalyzeForm* ElasticView() const { return elasticView_.get(); }
 
 private:
     bool LoadJumpAnalyses();
@@ -46,6 +73,15 @@ private:
     std::unique_ptr<CKyvFTest> test_;
     std::vector<std::unique_ptr<Analysis>> analyses_;
     std::unique_ptr<TAnalyzeForm> view_;
+    std::unique_ptr<CKyvFGDATest> gdaTest_;
+    std::unique_ptr<TGDAAnalyzeForm> gdaView_;
+    // The elasticity test's parts, then the analyses that read them, then the view.
+    std::unique_ptr<CKyvFElasticityTest> elasticityTest_;
+    std::unique_ptr<CKyvFTest> counterTest_;
+    std::unique_ptr<CKyvFTest> squatTest_;
+    std::vector<std::unique_ptr<Analysis>> counterAnalyses_;
+    std::vector<std::unique_ptr<Analysis>> squatAnalyses_;
+    std::unique_ptr<TElasticAnalyzeForm> elasticView_;
 };
 
 } // namespace views

@@ -4,8 +4,11 @@
 #include "ShellFixture.h"
 
 #include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
 #include "classlib/DateTime.h"
 #include "data/CKyvBDataManager.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -15,6 +18,8 @@
 #include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
+#include "views/TElasticAnalyzeForm.h"
+#include "views/TGDAAnalyzeForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +27,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -177,3 +183,74 @@ TEST_F(AnalyseTestTest, Screenshots) {
 }
 
 } // namespace
+
+// A saved sum acquisition opens its view in the lower panel with its recording loaded; Export
+// Data is offered and Print is not (the acquisition view has no report).
+TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    ASSERT_NE(person, nullptr);
+    CKyvFGDATest acquisition(person);
+    acquisition.SetType(9);
+    acquisition.SetTypeName("General Data Aquisition");
+    acquisition.SetName("Balance");
+    acquisition.SetSamplingRate(100);
+    CKyvFTestPerformance sum(&acquisition);
+    sum.SetData({500, 981, 20});
+    acquisition.AddPerformance(sum);
+    ASSERT_NE(manager.AddGDATest(acquisition), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFGDATest* stored = Controller().DataManager()->FirstGDATest(reloaded);
+    ASSERT_NE(stored, nullptr);
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TGDAAnalyzeForm* view = ctrl->GDAView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(view->Series(4)->Count(), 3);
+    EXPECT_EQ(view->MaxNEdit->text().toStdString(), "981.00");
+    EXPECT_NE(ctrl->GDATest(), stored);
+    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+}
+
+// A saved elasticity test made of the saved counter movement test and a squat test opens its
+// view with copies of both parts and their recordings.
+TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    CKyvFTest* counter = StoredTest();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(manager.LoadTestPerformances(*counter));
+    CKyvFTest squat(*counter);
+    squat.SetType(1);
+    squat.SetTypeName("Squat");
+    squat.SetName("SJ morning");
+    CKyvFTest* storedSquat = manager.AddTest(squat);
+    ASSERT_NE(storedSquat, nullptr);
+    CKyvFElasticityTest elasticity(person);
+    elasticity.SetType(3);
+    elasticity.SetName("Spring test");
+    elasticity.SetCounterTest(counter);
+    elasticity.SetSquatTest(storedSquat);
+    ASSERT_NE(manager.AddElasticityTest(elasticity, false), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFElasticityTest* stored = Controller().DataManager()->FirstElasticityTest(reloaded);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->CounterTest(), nullptr);
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->ElasticView(), nullptr);
+    EXPECT_EQ(ctrl->ElasticView()->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(ctrl->CounterAnalyses().size(), 2u);
+    EXPECT_EQ(ctrl->SquatAnalyses().size(), 2u);
+    EXPECT_EQ(ctrl->ElasticView()->Label29->text().toStdString(), "Spring test");
+    EXPECT_NE(ctrl->ElasticityTest()->CounterTest(), stored->CounterTest());
+}
