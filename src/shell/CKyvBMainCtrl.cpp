@@ -304,6 +304,11 @@ void CKyvBMainCtrl::PrintPreview() {
         lowerController_->PrintReport(1);
 }
 
+void CKyvBMainCtrl::ExportData() {
+    if (lowerController_)
+        lowerController_->ExportToFile();
+}
+
 void CKyvBMainCtrl::ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> controller) {
     if (!controller->Ok)
         return;

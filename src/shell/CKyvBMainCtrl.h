@@ -112,6 +112,8 @@ public:
     // a view (the commands are enabled only while one is shown).
     void Print();
     void PrintPreview();
+    // The view in the lower panel exports its results (its export dialog, then the file).
+    void ExportData();
     // The controller of the view shown in the lower panel (for now the work area), or null.
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.

@@ -195,6 +195,7 @@ public:
     void Printersetup1Click();
     void PrintPreviewItemClick();
     void PrintItemClick();
+    void ExportDataItemClick();
 
 private:
     void BuildMenus();

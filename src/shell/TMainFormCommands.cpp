@@ -172,6 +172,10 @@ void TMainForm::PrintItemClick() {
     controller_->Print();
 }
 
+void TMainForm::ExportDataItemClick() {
+    controller_->ExportData();
+}
+
 void TMainForm::DatabaseInformationItemClick() {
     TDatabaseInformationForm information(nullptr, controller_->DataManager());
     information.ShowModal();

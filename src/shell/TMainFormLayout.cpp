@@ -230,10 +230,10 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The views: export and comparisons.
-        ExportDataItem, ExportDataToolButton, TrainerToolButton, Compare1, CounterMovement2, Squat1,
-        Drop1, Elastic1, CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1,
-        FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
+        // The comparisons.
+        TrainerToolButton, Compare1, CounterMovement2, Squat1, Drop1, Elastic1,
+        CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1, FatigueTests1,
+        GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
         // Backup.
         Backup1,
         // The composed elasticity tests.
@@ -291,5 +291,7 @@ void TMainForm::ConnectHandlers() {
     connect(PrintPreviewItem, &QAction::triggered, this, &TMainForm::PrintPreviewItemClick);
     connect(PrintPreviewToolButton, &QToolButton::clicked, this, &TMainForm::PrintPreviewItemClick);
     connect(PrintItem, &QAction::triggered, this, &TMainForm::PrintItemClick);
+    connect(ExportDataItem, &QAction::triggered, this, &TMainForm::ExportDataItemClick);
+    connect(ExportDataToolButton, &QToolButton::clicked, this, &TMainForm::ExportDataItemClick);
     connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
 }

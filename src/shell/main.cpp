@@ -4,12 +4,12 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "shell/PexilApplication.h"
 #include "shell/TMainForm.h"
 #include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
-#include "platform/LinkFactory.h"
 #include "simulator/SimulatedPlatform.h"
 
 #include <QScreen>

@@ -37,6 +37,7 @@
 namespace {
 
 using namespace shell_testing;
+using classlib::MessageButton;
 
 class AnalyseTestTest : public ShellTest {
 protected:
@@ -114,6 +115,26 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheBrowsersLowerPanel) {
     Controller().AnalyseTest(stored);
     EXPECT_NE(Controller().LowerController(), nullptr);
     EXPECT_EQ(lowerPanel->findChildren<views::TAnalyzeForm*>().size(), 1);
+}
+
+// Export Data of the shown analysis: the view's export dialog, then its text in the file.
+TEST_F(AnalyseTestTest, ExportDataWritesTheShownAnalysisIntoTheChosenFile) {
+    SaveTestAndRestart();
+    EXPECT_FALSE(form->ExportDataItem->isEnabled());
+    Controller().AnalyseTest(StoredTest());
+    ASSERT_TRUE(form->ExportDataItem->isEnabled());
+    ASSERT_TRUE(form->ExportDataToolButton->isEnabled());
+    const std::string file = (dataHome.Path() / "results.txt").string();
+    views::CBaseWithFormCtrl::SetFileChooser(
+        [&](const std::string&, const std::vector<std::string>&) {
+            return std::optional<views::CBaseWithFormCtrl::FileChoice>({file, 1});
+        });
+    Responder().Answer(MessageButton::Ok); // the export's message of success
+    form->ExportDataToolButton->click();
+    views::CBaseWithFormCtrl::SetFileChooser({});
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("Jump 2"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
 }
 
 // Print Preview of the shown analysis: its report in the modal preview window, closed again.

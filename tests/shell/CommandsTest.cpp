@@ -111,10 +111,12 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
 TEST_F(CommandsTest, ExportAndPrintFollowTheirOperations) {
     EXPECT_TRUE(Controller().EnablePrint(true));
     EXPECT_TRUE(Controller().EnableExport(true));
-    // Printing follows its operation; the export is not part of this build and stays disabled.
     EXPECT_TRUE(form->PrintItem->isEnabled());
     EXPECT_TRUE(form->PrintPreviewToolButton->isEnabled());
+    EXPECT_TRUE(form->ExportDataItem->isEnabled());
+    EXPECT_TRUE(form->ExportDataToolButton->isEnabled());
     EXPECT_TRUE(Controller().EnablePrint(false));
+    EXPECT_TRUE(Controller().EnableExport(false));
     EXPECT_FALSE(form->PrintItem->isEnabled());
     EXPECT_FALSE(form->PrintPreviewToolButton->isEnabled());
     EXPECT_FALSE(form->ExportDataToolButton->isEnabled());
