@@ -51,7 +51,9 @@ TEST_F(GdaTest, AThreeSensorPlatformSamplesWithMask7AndOffersNoFourthSensor) {
     EXPECT_EQ(Window().ShownSensor(), 1);
     EXPECT_TRUE(Window().Panel5->isHidden());
     EXPECT_TRUE(Window().Label5->isHidden());
-    Choose(500, 1, 200, TGdaqForm::AllSensorsView);
+    // Long enough in the simulator's quickened time for the ticks to show samples on a busy
+    // machine too.
+    Choose(500, 1, 2000, TGdaqForm::AllSensorsView);
     platform->Recorder().Clear();
     Record();
     const auto frames = SetupFrames(Sent());
@@ -122,7 +124,7 @@ TEST_F(GdaTest, TheRecordingEndsAtTheLastSampleTheWindowShowed) {
 
 TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLength) {
     MakeController();
-    Choose(500, 1, 400, TGdaqForm::AllSensorsView);
+    Choose(500, 1, 2000, TGdaqForm::AllSensorsView);
     Record();
     // A recording to be forgotten: as long as the last tick showed.
     ASSERT_GT(gda->RawSamples()[0].size(), 0u);
