@@ -144,14 +144,13 @@ void TBaseDBBrowserForm::BuildMenus() {
     ContentsListViewInContainerPopupMenu = new QMenu(this);
     AddViewItems(ContentsListViewInContainerPopupMenu);
 
-    // Opening another database, the synchronisation and the import are not part of this build.
+    // The synchronisation and the import are not part of this build.
     DBOptionsPopupMenu = new QMenu(this);
-    NotAvailable(DBOptionsPopupMenu->addAction("Change Database"));
+    DBOptionsPopupMenu->addAction("Change Database", [this] { BrowseDBSpeedButtonClick(); });
     RefreshItem = DBOptionsPopupMenu->addAction("Refresh", [this] { RefreshSpeedButtonClick(); });
     NotAvailable(DBOptionsPopupMenu->addAction("Synchronize"));
     NotAvailable(DBOptionsPopupMenu->addAction("Import Paradox Database"));
-    for (QToolButton* link : {BrowseDBSpeedButton, ConvertSpeedButton, IntegritySpeedButton})
-        link->setEnabled(false);
+    ConvertSpeedButton->setEnabled(false);
 }
 
 QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const {
@@ -177,6 +176,10 @@ void TBaseDBBrowserForm::ConnectHandlers() {
             &TBaseDBBrowserForm::MoreSpeedButtonClick);
     connect(RefreshSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::RefreshSpeedButtonClick);
+    connect(BrowseDBSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::BrowseDBSpeedButtonClick);
+    connect(IntegritySpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::IntegritySpeedButtonClick);
     connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
     connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
     connect(SearchNowButton, &QPushButton::clicked, this,
