@@ -83,7 +83,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupPopupMenu->addAction("Add All Tests to Container", addAllTests);
     GroupPopupMenu->addSeparator();
     QMenu* groupExport = GroupPopupMenu->addMenu("Export ...");
-    NotAvailable(groupExport->addAction("Variable Data"));
+    groupExport->addAction("Variable Data", [c = controller_] { c->ExportGroupTests(false); });
     NotAvailable(groupExport->addAction("Raw Data"));
 
     PersonPopupMenu = new QMenu(this);
@@ -96,7 +96,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonPopupMenu->addAction("Add All Tests to Container", addAllTests);
     PersonPopupMenu->addSeparator();
     QMenu* personExport = PersonPopupMenu->addMenu("Export ...");
-    NotAvailable(personExport->addAction("Variable Data"));
+    personExport->addAction("Variable Data", [c = controller_] { c->ExportPersonTests(false); });
     NotAvailable(personExport->addAction("Raw Data"));
 
     TestPopupMenu = new QMenu(this);
