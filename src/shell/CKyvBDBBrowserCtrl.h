@@ -65,6 +65,12 @@ public:
     using SaveFileChooser = std::function<std::optional<FileChoice>(
         const std::string& title, const std::vector<std::string>& types)>;
     static void SetSaveFileChooser(SaveFileChooser chooser);
+    // One text file per jump in the folder the folder dialog names; an existing file is
+    // replaced only when the user agrees. False when cancelled or a file was not written.
+    bool ExportRawData(tests_export::WorkList& list);
+    // The folder dialog of the raw export: the chosen folder or nothing; tests put their own.
+    using FolderChooser = std::function<std::optional<std::string>(const std::string& title)>;
+    static void SetFolderChooser(FolderChooser chooser);
 
     CKyvFBaseTest* GetSelectedTest() const;
     void InsertTest(CKyvFBaseTest* test);

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include <filesystem>
+
 namespace {
 
 std::optional<CKyvBDBBrowserCtrl::FileChoice> DialogChoice(const std::string& title,
@@ -37,7 +39,50 @@ CKyvBDBBrowserCtrl::SaveFileChooser& Chooser() {
     return chooser;
 }
 
+std::optional<std::string> FolderDialog(const std::string& title) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder.toStdString();
+}
+
+CKyvBDBBrowserCtrl::FolderChooser& Folders() {
+    static CKyvBDBBrowserCtrl::FolderChooser chooser = FolderDialog;
+    return chooser;
+}
+
 } // namespace
+
+void CKyvBDBBrowserCtrl::SetFolderChooser(FolderChooser chooser) {
+    Folders() = chooser ? std::move(chooser) : FolderChooser(FolderDialog);
+}
+
+bool CKyvBDBBrowserCtrl::ExportRawData(tests_export::WorkList& list) {
+    const std::optional<std::string> folder = Folders()("Choose a folder");
+    if (!folder || folder->empty())
+        return false;
+    const bool withName = Settings::Instance().ExportSubjectName;
+    bool allWritten = true;
+    for (const tests_export::ExportJump& entry : list) {
+        const tests_export::RawFile file = tests_export::RawDataFile(entry, withName);
+        const std::string path =
+            (std::filesystem::path(*folder) / (file.baseName + ".txt")).string();
+        std::error_code error;
+        if (std::filesystem::exists(path, error) &&
+            !classlib::AskYesNo(
+                "File '" + file.baseName + "' exists. Do you wish to write over it?", "Error"))
+            continue;
+        if (!views::WriteExportFile(path, file.text)) {
+            classlib::ShowError(
+                "There were problems exporting the following files: " + file.baseName + "\n");
+            allWritten = false;
+        }
+    }
+    if (allWritten)
+        classlib::ShowMessage("The test data has been exported.");
+    return allWritten;
+}
 
 void CKyvBDBBrowserCtrl::SetSaveFileChooser(SaveFileChooser chooser) {
     Chooser() = chooser ? std::move(chooser) : SaveFileChooser(DialogChoice);
@@ -79,7 +124,7 @@ void CKyvBDBBrowserCtrl::ExportPersonTests(bool raw) {
 
 bool CKyvBDBBrowserCtrl::ExportTests(tests_export::WorkList& list, bool raw) {
     if (raw)
-        return false; // the raw files are not part of this build
+        return ExportRawData(list);
     const std::optional<FileChoice> choice =
         Chooser()("Export Data to File", {"Excel files, SPSS style (*.xls)", "Text Files (*.txt)"});
     if (!choice || choice->path.empty())

@@ -84,7 +84,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupPopupMenu->addSeparator();
     QMenu* groupExport = GroupPopupMenu->addMenu("Export ...");
     groupExport->addAction("Variable Data", [c = controller_] { c->ExportGroupTests(false); });
-    NotAvailable(groupExport->addAction("Raw Data"));
+    groupExport->addAction("Raw Data", [c = controller_] { c->ExportGroupTests(true); });
 
     PersonPopupMenu = new QMenu(this);
     PersonPopupMenu->addAction("Open", open);
@@ -97,7 +97,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonPopupMenu->addSeparator();
     QMenu* personExport = PersonPopupMenu->addMenu("Export ...");
     personExport->addAction("Variable Data", [c = controller_] { c->ExportPersonTests(false); });
-    NotAvailable(personExport->addAction("Raw Data"));
+    personExport->addAction("Raw Data", [c = controller_] { c->ExportPersonTests(true); });
 
     TestPopupMenu = new QMenu(this);
     TestPopupMenu->addAction("Analyse", open);

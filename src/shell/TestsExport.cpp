@@ -16,6 +16,8 @@
 #include "data/CKyvPerson.h"
 #include "data/TestKind.h"
 
+#include <QDateTime>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -142,6 +144,42 @@ std::string VariableDataText(WorkList& list, bool withName) {
         text += "\n";
     }
     return text;
+}
+
+RawFile RawDataFile(const ExportJump& entry, bool withName) {
+    const CKyvFTest& test = *entry.test;
+    const CKyvPerson* person = test.Person();
+    auto fixed2 = [](double value) {
+        return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, 2);
+    };
+    const double weight =
+        entry.analysis ? entry.analysis->Results().BodyWeight : test.PersonWeight();
+    RawFile file;
+    std::string& t = file.text;
+    t += test.Name() + "\n";
+    t += test.TypeName() + "\n";
+    t += (withName && person ? person->LastName() + " " + person->FirstName() : "") + "\n";
+    t += (person ? person->CustomID() : "") + "\n";
+    t += (person && person->Group() ? person->Group()->Name() : "") + "\n";
+    t += classlib::DateToString(test.Created()) + "\n";
+    t += test.Supervisor() + "\n";
+    t += fixed2(weight * KilogramsPerNewton) + "\n";
+    t += "Jump " + classlib::IntToStr(entry.number + 1) + "\n";
+    for (float sample : entry.jump->Data())
+        t += fixed2(sample) + "\n";
+
+    std::string name;
+    if (person)
+        name = person->CustomID().empty() ? person->FirstName() + " " + person->LastName()
+                                          : person->CustomID();
+    const QDateTime created = classlib::ToQDateTime(test.Created());
+    name += " - " + created.toString("dd.MM.yyyy hh.mm.ss").toStdString() + " " + test.TypeName() +
+            " " + classlib::IntToStr(entry.number + 1);
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    file.baseName = name;
+    return file;
 }
 
 std::string WithDefaultExtension(const std::string& path, const std::string& extension) {

@@ -36,6 +36,15 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
 // With `withName` off the name column stays empty.
 std::string VariableDataText(WorkList& list, bool withName);
 
+// The raw file of one jump: its text (a short header, then the samples, two decimals, one a
+// line) and its base name (the person's ID or name, the test's time, kind and jump number), in
+// which "/" and control characters become "_" so that the file stays in the chosen folder.
+struct RawFile {
+    std::string baseName;
+    std::string text;
+};
+RawFile RawDataFile(const ExportJump& entry, bool withName);
+
 // The path with "." + extension appended when the file's own name holds no ".".
 std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 

@@ -5,6 +5,7 @@
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/FatigueCarryOver.h"
+#include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
 #include "shell/TestsExport.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -367,6 +369,93 @@ TEST_F(TestsExportCommandTest, TheGroupsMenuExportsEveryPersonsJumpsAndCancelWri
     EXPECT_EQ(asked, "Export Data to File");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kept");
     EXPECT_TRUE(Responder().ShownTexts().empty());
+}
+
+// The raw files, one per jump, in a chosen folder.
+class RawExportTest : public TestsExportCommandTest {
+protected:
+    void SetUp() override {
+        TestsExportCommandTest::SetUp();
+        folder = dataHome.Path() / "raw";
+        std::filesystem::create_directories(folder);
+        CKyvBDBBrowserCtrl::SetFolderChooser([this](const std::string& title) {
+            asked = title;
+            return std::optional<std::string>(folder.string());
+        });
+    }
+    void TearDown() override {
+        CKyvBDBBrowserCtrl::SetFolderChooser({});
+        TestsExportCommandTest::TearDown();
+    }
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Stamp() {
+        return classlib::ToQDateTime(45100.5).toString("dd.MM.yyyy hh.mm.ss").toStdString();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(RawExportTest, EachJumpGetsAFileWithItsHeaderAndSamplesAndASlashStaysInTheFolder) {
+    eva->SetCustomID("E/7");
+    ASSERT_TRUE(manager->UpdatePerson(*eva));
+    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement(), CounterMovement(40, 320)});
+    StartOn("Team");
+    ClickContentsEntry("Lind Eva");
+    Responder().Answer(MessageButton::Ok);
+    Browser().ExportPersonTests(true);
+    EXPECT_EQ(asked, "Choose a folder");
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"The test data has been exported."});
+    const std::string base = "E_7 - " + Stamp() + " Counter Movement ";
+    ASSERT_EQ(Files(), (std::vector<std::string>{base + "1.txt", base + "2.txt"}));
+    const std::string header = "CMJ\r\nCounter Movement\r\nLind Eva\r\nE/7\r\nTeam\r\n" +
+                               classlib::DateToString(45100.5) + "\r\n\r\n10.19\r\n";
+    const std::string first = ReadFile(folder / (base + "1.txt"));
+    EXPECT_EQ(first.substr(0, header.size() + 24), header + "Jump 1\r\n100.00\r\n100.00\r\n");
+    std::vector<float> samples = CounterMovement();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 9 + static_cast<long>(samples.size()));
+    EXPECT_NE(first.find("\r\n95.00\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / (base + "2.txt")).substr(0, 4), "CMJ\r");
+}
+
+TEST_F(RawExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFailureIsNamed) {
+    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement(), CounterMovement()});
+    StartOn("Team");
+    ClickContentsEntry("Lind Eva");
+    const std::string base = "Eva Lind - " + Stamp() + " Counter Movement ";
+    WriteFile(folder / (base + "1.txt"), "one");
+    WriteFile(folder / (base + "2.txt"), "two");
+    // No for the first, Yes for the second.
+    Responder().Answer(MessageButton::No);
+    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Ok);
+    Browser().ExportPersonTests(true);
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        (std::vector<std::string>{"File '" + base + "1' exists. Do you wish to write over it?",
+                                  "File '" + base + "2' exists. Do you wish to write over it?",
+                                  "The test data has been exported."}));
+    EXPECT_EQ(ReadFile(folder / (base + "1.txt")), "one");
+    EXPECT_EQ(ReadFile(folder / (base + "2.txt")).substr(0, 4), "CMJ\r");
+
+    // A file that cannot be written (a folder holds its name): named, and no success claimed.
+    std::filesystem::remove(folder / (base + "1.txt"));
+    std::filesystem::create_directories(folder / (base + "1.txt"));
+    Responder().Reset();
+    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Ok);
+    Browser().ExportPersonTests(true);
+    EXPECT_EQ(Responder().ShownTexts(),
+              (std::vector<std::string>{
+                  "File '" + base + "1' exists. Do you wish to write over it?",
+                  "There were problems exporting the following files: " + base + "1\n",
+                  "File '" + base + "2' exists. Do you wish to write over it?"}));
 }
 
 } // namespace
