@@ -8,6 +8,7 @@
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/Settings.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/TestsExport.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -41,15 +42,6 @@ std::string FolderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
-// A name without an extension gets the default one; the dot is looked for in the file's own
-// name, never in its folders.
-std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
-    std::filesystem::path file(path);
-    if (file.filename().string().find('.') == std::string::npos)
-        file += "." + extension;
-    return file.string();
-}
-
 // Stops the change poll for its lifetime; the poll runs again however the scope is left.
 class PollPause {
 public:
@@ -75,7 +67,7 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
         "Load database", "SQLite-database files (*.s3db)", FolderOf(settings.GetOptionalPath()));
     if (!chosen || chosen->empty())
         return;
-    const std::string path = WithDefaultExtension(*chosen, "s3db");
+    const std::string path = tests_export::WithDefaultExtension(*chosen, "s3db");
 
     // The file is tried on a connection of its own first: one that fails leaves the current
     // database open and shown.
