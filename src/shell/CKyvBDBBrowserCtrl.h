@@ -1,6 +1,10 @@
 #pragma once
 
 #include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/TestsExport.h"
+
+#include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -46,6 +50,27 @@ public:
     int GetContainerCount() override { return static_cast<int>(container_.size()); }
     int GetSelectionLevel() override { return selectionKind_; }
     void ResolveEntries() override;
+    void ExportGroupTests(bool raw) override;
+    void ExportPersonTests(bool raw) override;
+    // Writes the variable data of the work list to the file the save dialog names and puts it on
+    // the clipboard; false when cancelled or not written (a failure is reported by name).
+    bool ExportTests(tests_export::WorkList& list, bool raw);
+
+    // The save dialog of the export: given its title and file types, the chosen path and type
+    // (1 for the first), or nothing when cancelled. A file dialog by default; tests put their own.
+    struct FileChoice {
+        std::string path;
+        int type = 1;
+    };
+    using SaveFileChooser = std::function<std::optional<FileChoice>(
+        const std::string& title, const std::vector<std::string>& types)>;
+    static void SetSaveFileChooser(SaveFileChooser chooser);
+    // One text file per jump in the folder the folder dialog names; an existing file is
+    // replaced only when the user agrees. False when cancelled or a file was not written.
+    bool ExportRawData(tests_export::WorkList& list);
+    // The folder dialog of the raw export: the chosen folder or nothing; tests put their own.
+    using FolderChooser = std::function<std::optional<std::string>(const std::string& title)>;
+    static void SetFolderChooser(FolderChooser chooser);
 
     CKyvFBaseTest* GetSelectedTest() const;
     void InsertTest(CKyvFBaseTest* test);

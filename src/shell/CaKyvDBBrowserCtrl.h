@@ -68,6 +68,10 @@ public:
     // After the tree was refilled from reloaded records: the container and the contents list
     // are found again by (kind, ID) and drop what is gone.
     virtual void ResolveEntries() = 0;
+    // Variable data of every jump of the focused group's or person's tests (raw: one file of
+    // samples per jump).
+    virtual void ExportGroupTests(bool raw) = 0;
+    virtual void ExportPersonTests(bool raw) = 0;
 
     // Refills the tree; the group or person with the ID stays focused (-1: the root), then the
     // contents list and the container are brought up to date and the selection reported again.

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CaKyvDBBrowserCtrl;
@@ -116,6 +118,13 @@ public:
     void MoreSpeedButtonClick();
     void TriggerTimerTimer();
     void RefreshSpeedButtonClick();
+    // Change Database: another file (a new name creates an empty database) replaces the open
+    // one once it opened and read on a connection of its own; the container is emptied and the
+    // path stored in the settings. A file that fails is reported and the current one stays.
+    void BrowseDBSpeedButtonClick();
+    // The integrity check of the open database, with the poll stopped; a report other than
+    // "ok" is shown and put on the clipboard.
+    void IntegritySpeedButtonClick();
     void RemoveFromContainerItemClick();
     // The database is loaded again and the tree refilled, keeping the focused group or person.
     void Reload();
@@ -174,6 +183,13 @@ public:
     QPushButton* RemoveDuplicatesButton = nullptr;
     QTreeView* ContentsTree = nullptr;
     QTimer* TriggerTimer = nullptr;
+
+    // The open-file dialog of the database commands: given its title, filter and initial
+    // folder, the chosen path or nothing when cancelled. A file dialog by default; tests put
+    // their own.
+    using OpenFileChooser = std::function<std::optional<std::string>(
+        const std::string& title, const std::string& filter, const std::string& folder)>;
+    static void SetOpenFileChooser(OpenFileChooser chooser);
 
     // Popup menus.
     QMenu* DBOptionsPopupMenu = nullptr;

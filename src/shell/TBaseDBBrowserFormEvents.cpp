@@ -83,8 +83,8 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupPopupMenu->addAction("Add All Tests to Container", addAllTests);
     GroupPopupMenu->addSeparator();
     QMenu* groupExport = GroupPopupMenu->addMenu("Export ...");
-    NotAvailable(groupExport->addAction("Variable Data"));
-    NotAvailable(groupExport->addAction("Raw Data"));
+    groupExport->addAction("Variable Data", [c = controller_] { c->ExportGroupTests(false); });
+    groupExport->addAction("Raw Data", [c = controller_] { c->ExportGroupTests(true); });
 
     PersonPopupMenu = new QMenu(this);
     PersonPopupMenu->addAction("Open", open);
@@ -96,8 +96,8 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonPopupMenu->addAction("Add All Tests to Container", addAllTests);
     PersonPopupMenu->addSeparator();
     QMenu* personExport = PersonPopupMenu->addMenu("Export ...");
-    NotAvailable(personExport->addAction("Variable Data"));
-    NotAvailable(personExport->addAction("Raw Data"));
+    personExport->addAction("Variable Data", [c = controller_] { c->ExportPersonTests(false); });
+    personExport->addAction("Raw Data", [c = controller_] { c->ExportPersonTests(true); });
 
     TestPopupMenu = new QMenu(this);
     TestPopupMenu->addAction("Analyse", open);
@@ -144,14 +144,13 @@ void TBaseDBBrowserForm::BuildMenus() {
     ContentsListViewInContainerPopupMenu = new QMenu(this);
     AddViewItems(ContentsListViewInContainerPopupMenu);
 
-    // Opening another database, the synchronisation and the import are not part of this build.
+    // The synchronisation and the import are not part of this build.
     DBOptionsPopupMenu = new QMenu(this);
-    NotAvailable(DBOptionsPopupMenu->addAction("Change Database"));
+    DBOptionsPopupMenu->addAction("Change Database", [this] { BrowseDBSpeedButtonClick(); });
     RefreshItem = DBOptionsPopupMenu->addAction("Refresh", [this] { RefreshSpeedButtonClick(); });
     NotAvailable(DBOptionsPopupMenu->addAction("Synchronize"));
     NotAvailable(DBOptionsPopupMenu->addAction("Import Paradox Database"));
-    for (QToolButton* link : {BrowseDBSpeedButton, ConvertSpeedButton, IntegritySpeedButton})
-        link->setEnabled(false);
+    ConvertSpeedButton->setEnabled(false);
 }
 
 QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const {
@@ -177,6 +176,10 @@ void TBaseDBBrowserForm::ConnectHandlers() {
             &TBaseDBBrowserForm::MoreSpeedButtonClick);
     connect(RefreshSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::RefreshSpeedButtonClick);
+    connect(BrowseDBSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::BrowseDBSpeedButtonClick);
+    connect(IntegritySpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::IntegritySpeedButtonClick);
     connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
     connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
     connect(SearchNowButton, &QPushButton::clicked, this,

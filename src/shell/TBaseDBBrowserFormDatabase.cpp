@@ -1,0 +1,119 @@
+// The browser window's database commands: opening another database file and the integrity check.
+
+#include "shell/TBaseDBBrowserForm.h"
+
+#include "classlib/Exception.h"
+#include "classlib/Messages.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvDatabase_SQLite.h"
+#include "data/Settings.h"
+#include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/TestsExport.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* DatabaseName = "Kyv Database v.2.0";
+
+std::optional<std::string> DialogChoice(const std::string& title, const std::string& filter,
+                                        const std::string& folder) {
+    QFileDialog dialog(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
+                       QString::fromStdString(filter));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+TBaseDBBrowserForm::OpenFileChooser& Chooser() {
+    static TBaseDBBrowserForm::OpenFileChooser chooser = DialogChoice;
+    return chooser;
+}
+
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// Stops the change poll for its lifetime; the poll runs again however the scope is left.
+class PollPause {
+public:
+    explicit PollPause(TBaseDBBrowserForm& form) : form_(form) { form_.SetPollEnabled(false); }
+    ~PollPause() { form_.SetPollEnabled(true); }
+    PollPause(const PollPause&) = delete;
+    PollPause& operator=(const PollPause&) = delete;
+
+private:
+    TBaseDBBrowserForm& form_;
+};
+
+} // namespace
+
+void TBaseDBBrowserForm::SetOpenFileChooser(OpenFileChooser chooser) {
+    Chooser() = chooser ? std::move(chooser) : OpenFileChooser(DialogChoice);
+}
+
+void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
+    PollPause pause(*this);
+    Settings& settings = Settings::Instance();
+    const std::optional<std::string> chosen = Chooser()(
+        "Load database", "SQLite-database files (*.s3db)", FolderOf(settings.GetOptionalPath()));
+    if (!chosen || chosen->empty())
+        return;
+    const std::string path = tests_export::WithDefaultExtension(*chosen, "s3db");
+
+    // The file is tried on a connection of its own first: one that fails leaves the current
+    // database open and shown.
+    {
+        CKyvDatabase_SQLite probe(DatabaseName);
+        if (!probe.Open(path) || !probe.IsReadable()) {
+            classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
+            return;
+        }
+    }
+    CKyvBDataManager* manager = controller_->GetDataManager();
+    CKyvDatabase_SQLite* database = manager->Database();
+    const std::string previous = database->GetFileName();
+    // The lower panel's view and the container point into the records about to be replaced.
+    controller_->CloseLowerPanel();
+    controller_->ClearContainer();
+    if (!database->Open(path) || !database->IsReadable()) {
+        classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
+        database->Open(previous);
+        Reload();
+        return;
+    }
+    try {
+        Reload();
+        controller_->SelectionChanged();
+        settings.SetOptionalPath(path);
+        settings.Save();
+    } catch (const classlib::Exception& error) {
+        classlib::ShowError(std::string(error.what()) +
+                            "\n\nMake sure you have file read/write permissions to the database "
+                            "and to the program directories.\n\nApplication will now terminate.");
+        throw;
+    }
+}
+
+void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
+    PollPause pause(*this);
+    std::string report;
+    controller_->GetDataManager()->Database()->CheckIntegrity(report);
+    if (report == "ok\n") {
+        classlib::ShowMessage("No errors found!");
+        return;
+    }
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(report));
+    }
+    classlib::ShowMessage(report + "\nResults were copied to the clipboard.");
+}
