@@ -3,6 +3,9 @@
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/ParadoxTable.h"
+#include <list>
+#include <vector>
 #include "data/KyvTestMaps.h"
 
 // The statements of the table ForceGDATests; the channel recordings are
@@ -34,5 +37,15 @@ public:
     // Reads the whole table in one pass and files each acquisition under the person of `persons`
     // with its PersonID. False (the map unchanged) when they cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests);
+    // Appends the PfGDA rows of the old person as acquisitions of `person` with the recordings
+    // their type takes (all four sensors, one sensor or the sum). True also when there is none;
+    // false, with nothing appended, when the table is not open or a field cannot be read.
+    static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                               std::list<CKyvFGDATest>& tests);
+    static void ReadOldBlob(const std::vector<unsigned char>& blob, std::vector<float>& values);
+    // A new recording of the test with the blob's values, the data type and the number.
+    static CKyvFTestPerformance* ReadOldRecord(CKyvFGDATest& test, int dataType,
+                                               const std::vector<unsigned char>& blob,
+                                               int executeNumber);
     bool CreateTable();
 };
