@@ -153,6 +153,9 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
             if (!counter || !squat)
                 continue;
             CKyvFElasticityTest& test = read.emplace_back(person);
+            // As a stored elasticity test reads back, so that a second import finds it equal.
+            test.SetType(TestKind::Elasticity);
+            test.SetTypeName(TestKind::Name(TestKind::Elasticity));
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));

@@ -103,6 +103,18 @@ bool SoundTableFile(const std::filesystem::path& path) {
     const std::size_t blockSize = std::size_t(blockKiB) * 1024;
     if (recordSize + 6 > blockSize)
         return false;
+    // Every block the header counts is in the file, and the field descriptions (type and
+    // length, two bytes each, after the fixed part) are in the header and make up the record.
+    if (bytes.size() < headerSize + std::size_t(fileBlocks) * blockSize)
+        return false;
+    const std::size_t descriptions = bytes[0x39] >= 4 ? 0x78 : 0x58;
+    if (descriptions + numFields * 2 > headerSize)
+        return false;
+    std::size_t fieldBytes = 0;
+    for (unsigned i = 0; i < numFields; ++i)
+        fieldBytes += bytes[descriptions + i * 2 + 1];
+    if (fieldBytes != recordSize)
+        return false;
     std::vector<bool> visited(fileBlocks + 1, false);
     for (unsigned block = U16(&bytes[0x0E]); block != 0;) {
         if (block > fileBlocks || visited[block])
@@ -260,8 +272,8 @@ std::string ParadoxTable::Text(const std::string& name) const {
     }
     if (field.type == pxfMemoBLOb || field.type == pxfFmtMemoBLOb) {
         const std::vector<unsigned char> memo = Blob(name);
-        const auto* text = reinterpret_cast<const char*>(memo.data());
-        return DecodeStoredText(std::string_view(text, strnlen(text, memo.size())));
+        const auto end = std::find(memo.begin(), memo.end(), 0);
+        return DecodeStoredText(std::string(memo.begin(), end));
     }
     const std::optional<double> value = RawNumber(field);
     if (!value)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+class Zipper;
+
+// The writer thread of a backup: adds the zipper's files one after another to its open archive,
+// each as one deflated entry under its bare name, in chunks of 16384 bytes read into one buffer.
+// After every written chunk it reports progress through the zipper's synchronised call and waits
+// for it; at its end it hands the zipper its end report the same way.
+//
+// Each file that SQLite can open is read while a read-only connection of its own holds a read
+// transaction on it, so no program sharing the database writes it during the copy.
+//
+// Ownership: created by Zipper::Start, which owns and joins it; the thread runs Execute. The
+// stop flag is the only thing the user-interface thread touches while it runs.
+class AddingToZip {
+public:
+    explicit AddingToZip(Zipper& zipper);
+    ~AddingToZip();
+    AddingToZip(const AddingToZip&) = delete;
+    AddingToZip& operator=(const AddingToZip&) = delete;
+
+    // Starts the thread; false when it cannot be created.
+    bool Run();
+    void Terminate() { terminated_.store(true); }
+    bool Terminated() const { return terminated_.load(); }
+    void Join();
+
+private:
+    void Execute();
+    // Adds one file; true to go on with the next one.
+    bool AddFile(const std::filesystem::path& file);
+    void ReportProgress();
+
+    Zipper& zipper_;
+    std::vector<unsigned char> buffer_;
+    std::string name_;
+    std::uint64_t written_ = 0;
+    std::uint64_t length_ = 0;
+    std::atomic<bool> terminated_{false};
+    std::thread thread_;
+};
