@@ -14,7 +14,7 @@ namespace {
 // The gauges in blue.
 constexpr const char* kGaugeStyle =
     "QProgressBar { border: 1px solid #7a7a7a; background: white; text-align: center; }"
-    "QProgressBar::chunk { background-color: #1f4fd8; }";
+    "QProgressBar::chunk { background-color: #5b8def; }";
 
 } // namespace
 
