@@ -5,10 +5,13 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
 namespace {
+
+constexpr std::chrono::milliseconds kReportEvery{33};
 
 // A read transaction on the database file through a read-only connection of its own, held
 // while the file is copied; nothing when SQLite cannot read the file (it is copied as it is).
@@ -124,9 +127,16 @@ bool AddingToZip::AddFile(const std::filesystem::path& file) {
                 zipper_.error_ = Zipper::kCannotWrite;
                 failed = true;
             } else {
+                const bool first = written_ == 0;
                 written_ += read;
-                if (zipper_.onProgress_)
+                // The dialog repaints at most about 30 times a second: a file's first and last
+                // chunks are always shown, the ones between when a report is due.
+                const auto now = std::chrono::steady_clock::now();
+                if (zipper_.onProgress_ &&
+                    (first || written_ >= length_ || now - lastReport_ >= kReportEvery)) {
+                    lastReport_ = now;
                     ReportProgress();
+                }
             }
         }
         if (failed || read == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,10 @@ class Zipper;
 
 // The writer thread of a backup: adds the zipper's files one after another to its open archive,
 // each as one deflated entry under its bare name, in chunks of 16384 bytes read into one buffer.
-// After every written chunk it reports progress through the zipper's synchronised call and waits
-// for it; at its end it hands the zipper its end report the same way.
+// It reports progress through the zipper's synchronised call and waits for it: after a file's
+// first and last chunks and, between them, after a chunk when the last report is 33 ms old, so
+// the hand-over to the user-interface thread costs nothing next to the compression. At its end
+// it hands the zipper its end report the same way.
 //
 // Each file that SQLite can open is read while a read-only connection of its own holds a read
 // transaction on it, so no program sharing the database writes it during the copy.
@@ -43,6 +46,7 @@ private:
     std::string name_;
     std::uint64_t written_ = 0;
     std::uint64_t length_ = 0;
+    std::chrono::steady_clock::time_point lastReport_{};
     std::atomic<bool> terminated_{false};
     std::thread thread_;
 };

@@ -304,4 +304,3 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
         ConvertPersonContent(folder, imported, form, personCount);
     return true;
 }
-

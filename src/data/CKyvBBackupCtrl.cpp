@@ -32,8 +32,9 @@ bool IsDatabaseFile(const std::filesystem::directory_entry& entry) {
 std::string Stamp() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            now.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[96];
@@ -110,7 +111,9 @@ bool CKyvBBackupCtrl::Backup(const std::filesystem::path& databaseFolder,
     return result;
 }
 
-void CKyvBBackupCtrl::Abort() { zipper_.Abort(); }
+void CKyvBBackupCtrl::Abort() {
+    zipper_.Abort();
+}
 
 void CKyvBBackupCtrl::OnZipProgress(const std::string& name, std::uint64_t written,
                                     std::uint64_t length) {

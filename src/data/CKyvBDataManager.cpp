@@ -458,9 +458,8 @@ bool CKyvBDataManager::ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasti
     return true;
 }
 
-bool CKyvBDataManager::ConvertPersonContent(const std::string& folder,
-                                            std::list<CKyvGroup>& groups, CaKyvConvertForm& form,
-                                            int personCount) {
+bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list<CKyvGroup>& groups,
+                                            CaKyvConvertForm& form, int personCount) {
     ParadoxTable jumps, elasticity, gda;
     // A table that cannot be opened gives its readers nothing: no tests of that kind.
     jumps.Open(folder, "FTests");
@@ -488,4 +487,3 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder,
     }
     return true;
 }
-

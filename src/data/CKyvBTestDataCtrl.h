@@ -3,12 +3,12 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
-#include "data/ParadoxTable.h"
-#include <list>
-#include <vector>
 #include "data/KyvTestMaps.h"
+#include "data/ParadoxTable.h"
 
+#include <list>
 #include <string>
+#include <vector>
 
 class CKyvPerson;
 

@@ -3,12 +3,13 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
+
 #include <list>
 #include <string>
 #include <utility>
 #include <vector>
-#include "data/KyvTestMaps.h"
 
 // The statements of the table ForceElasticityTests. A row names its counter movement and squat
 // tests by their IDs in ForceTests. Created, owned and deleted by the data manager of tests;
@@ -50,9 +51,8 @@ public:
     // the jump tests of `jumpTests` (old ID, jump test) named by CounterID and SquatID; a row
     // whose parts are not both there is left out. True also when there is none; false, with
     // nothing appended, when the table is not open or a field cannot be read.
-    static bool ImportOldTests(
-        ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
-        std::list<CKyvFElasticityTest>& tests,
-        const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests);
+    static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                               std::list<CKyvFElasticityTest>& tests,
+                               const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests);
     bool CreateTable();
 };

@@ -4,8 +4,8 @@
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
-#include "data/SqlStatement.h"
 #include "data/SeriesBlob.h"
+#include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
 #include <sqlite3.h>
@@ -122,8 +122,8 @@ CKyvFTestPerformance* CKyvGDADataCtrl::ReadOldRecord(CKyvFGDATest& test, int dat
     return test.AddPerformance(recording);
 }
 
-bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
-                                     CKyvPerson* person, std::list<CKyvFGDATest>& tests) {
+bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                                     std::list<CKyvFGDATest>& tests) {
     std::list<CKyvFGDATest> read;
     try {
         for (int row = 0; row < table.RecordCount(); ++row) {

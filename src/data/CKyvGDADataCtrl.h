@@ -3,10 +3,11 @@
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
+
 #include <list>
 #include <vector>
-#include "data/KyvTestMaps.h"
 
 // The statements of the table ForceGDATests; the channel recordings are
 // CKyvBTestPerformanceDataCtrl's. Created, owned and deleted by the data manager of tests;

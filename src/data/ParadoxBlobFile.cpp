@@ -18,7 +18,9 @@ std::uint32_t Le32(const unsigned char* p) {
 
 } // namespace
 
-ParadoxBlobFile::~ParadoxBlobFile() { Close(); }
+ParadoxBlobFile::~ParadoxBlobFile() {
+    Close();
+}
 
 bool ParadoxBlobFile::Open(const std::filesystem::path& path) {
     Close();

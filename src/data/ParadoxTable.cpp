@@ -66,7 +66,9 @@ std::optional<double> StoredDouble(const unsigned char* p) {
 
 void IgnoreErrors(pxdoc_t*, int, const char*, void*) {}
 
-unsigned U16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned U16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 
 // pxlib trusts the table file's header and the chain of its data blocks: a chain that loops
 // keeps it reading for ever, a record size of 0 divides by zero, a block beyond the file is read
@@ -135,7 +137,9 @@ bool SoundTableFile(const std::filesystem::path& path) {
 
 ParadoxTable::ParadoxTable() = default;
 
-ParadoxTable::~ParadoxTable() { Close(); }
+ParadoxTable::~ParadoxTable() {
+    Close();
+}
 
 std::filesystem::path ParadoxTable::FindFile(const std::filesystem::path& folder,
                                              const std::string& name) {
@@ -184,8 +188,8 @@ bool ParadoxTable::OpenFiles(const std::filesystem::path& table,
             Close();
             return false;
         }
-        fields_.push_back({f.px_fname ? f.px_fname : "", f.px_ftype, offset,
-                           std::size_t(f.px_flen)});
+        fields_.push_back(
+            {f.px_fname ? f.px_fname : "", f.px_ftype, offset, std::size_t(f.px_flen)});
         offset += std::size_t(f.px_flen);
     }
     // Fields that do not fit the record would be read past it.
@@ -211,7 +215,9 @@ void ParadoxTable::Close() {
     blobs_.Close();
 }
 
-int ParadoxTable::RecordCount() const { return doc_ ? std::max(0, PX_get_num_records(doc_)) : 0; }
+int ParadoxTable::RecordCount() const {
+    return doc_ ? std::max(0, PX_get_num_records(doc_)) : 0;
+}
 
 bool ParadoxTable::ReadRecord(int index) {
     haveRecord_ = false;

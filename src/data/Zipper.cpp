@@ -120,7 +120,8 @@ bool Zipper::GetFileDosTime(const std::filesystem::path& file, std::uint32_t& do
     if (!localtime_r(&modified, &local))
         return false;
     const unsigned year = local.tm_year + 1900 < 1980 ? 0 : unsigned(local.tm_year + 1900 - 1980);
-    const std::uint32_t date = (year << 9) | (unsigned(local.tm_mon + 1) << 5) | unsigned(local.tm_mday);
+    const std::uint32_t date =
+        (year << 9) | (unsigned(local.tm_mon + 1) << 5) | unsigned(local.tm_mday);
     const std::uint32_t time = (unsigned(local.tm_hour) << 11) | (unsigned(local.tm_min) << 5) |
                                (unsigned(local.tm_sec) / 2);
     dosTime = date << 16 | time;

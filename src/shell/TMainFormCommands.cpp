@@ -119,7 +119,9 @@ void TMainForm::Settings1Click() {
     controller_->ShowDatabaseSettings();
 }
 
-void TMainForm::Backup1Click() { controller_->BackupDatabase(); }
+void TMainForm::Backup1Click() {
+    controller_->BackupDatabase();
+}
 
 void TMainForm::DatabaseInformationItemClick() {
     TDatabaseInformationForm information(nullptr, controller_->DataManager());

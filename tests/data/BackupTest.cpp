@@ -63,9 +63,9 @@ TEST_F(Backup, TakesEveryDatabaseFileWholeAndNothingElse) {
     local.tm_sec = 8;
     local.tm_isdst = -1;
     const std::time_t stamp = std::mktime(&local);
-    std::filesystem::last_write_time(Databases() / "b.S3DB",
-                                     std::chrono::file_clock::from_sys(
-                                         std::chrono::system_clock::from_time_t(stamp)));
+    std::filesystem::last_write_time(
+        Databases() / "b.S3DB",
+        std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(stamp)));
     const std::filesystem::path before = std::filesystem::current_path();
 
     Responder().Answer(MessageButton::Ok);
@@ -83,9 +83,9 @@ TEST_F(Backup, TakesEveryDatabaseFileWholeAndNothingElse) {
     ASSERT_EQ(archives.size(), 1u);
     EXPECT_EQ(archives[0], backup.ArchivePath());
     EXPECT_EQ(archives[0].filename().string().rfind("KyvDB30_Backup_at_", 0), 0u);
-    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{
-                                            "Backup successfully created in file:\n" +
-                                            archives[0].string()});
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        std::vector<std::string>{"Backup successfully created in file:\n" + archives[0].string()});
 
     const std::vector<Entry> entries = ReadArchive(archives[0]);
     ASSERT_EQ(entries.size(), 2u);
@@ -123,7 +123,8 @@ TEST_F(Backup, RefusesWithoutAnArchiveWhenThereIsNothingOrNowhereToWrite) {
         Responder().Answer(MessageButton::Ok);
         CKyvBBackupCtrl backup(form_);
         EXPECT_FALSE(backup.Backup(Databases(), dir_ / "missing"));
-        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Error creating backup file!"});
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"Error creating backup file!"});
         EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
     }
     EXPECT_TRUE(Archives(Backups()).empty());
@@ -205,11 +206,12 @@ TEST_F(Backup, AnotherConnectionWritingMeanwhileLeavesASoundCopy) {
         sqlite3_open(file.c_str(), &db);
         sqlite3_busy_timeout(db, 20);
         while (!stop) {
-            if (sqlite3_exec(db,
-                             "BEGIN; INSERT INTO T (Data) VALUES (randomblob(3000)); "
-                             "UPDATE T SET Data = randomblob(1000) WHERE ID = 1 + abs(random()) % 1000; "
-                             "COMMIT;",
-                             nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (sqlite3_exec(
+                    db,
+                    "BEGIN; INSERT INTO T (Data) VALUES (randomblob(3000)); "
+                    "UPDATE T SET Data = randomblob(1000) WHERE ID = 1 + abs(random()) % 1000; "
+                    "COMMIT;",
+                    nullptr, nullptr, nullptr) == SQLITE_OK)
                 ++writes;
             else
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -22,31 +22,51 @@ inline std::vector<unsigned char> Floats(std::vector<float> values) {
 }
 
 inline const std::vector<Column>& GroupColumns() {
-    static const std::vector<Column> c = {
-        {"ID", pxfLong, 4},           {"Name", pxfAlpha, 40},        {"ContactFirstName", pxfAlpha, 30},
-        {"ContactLastName", pxfAlpha, 30}, {"ContactPhone", pxfAlpha, 20}, {"AdditionalInfo", pxfAlpha, 60},
-        {"ContactEmail", pxfAlpha, 40},   {"Created", pxfTimestamp, 8}};
+    static const std::vector<Column> c = {{"ID", pxfLong, 4},
+                                          {"Name", pxfAlpha, 40},
+                                          {"ContactFirstName", pxfAlpha, 30},
+                                          {"ContactLastName", pxfAlpha, 30},
+                                          {"ContactPhone", pxfAlpha, 20},
+                                          {"AdditionalInfo", pxfAlpha, 60},
+                                          {"ContactEmail", pxfAlpha, 40},
+                                          {"Created", pxfTimestamp, 8}};
     return c;
 }
 
 inline const std::vector<Column>& PersonColumns() {
-    static const std::vector<Column> c = {
-        {"ID", pxfLong, 4},          {"GroupID", pxfLong, 4},        {"FirstName", pxfAlpha, 30},
-        {"LastName", pxfAlpha, 30},  {"StreetAddress", pxfAlpha, 40}, {"PostCode", pxfAlpha, 10},
-        {"Town", pxfAlpha, 30},      {"Country", pxfAlpha, 30},      {"Phone", pxfAlpha, 20},
-        {"Email", pxfAlpha, 40},     {"Sex", pxfAlpha, 1},           {"DateOfBirth", pxfDate, 4},
-        {"Weight", pxfNumber, 8},    {"Height", pxfShort, 2},        {"AdditionalInfo", pxfAlpha, 60},
-        {"Created", pxfTimestamp, 8}};
+    static const std::vector<Column> c = {{"ID", pxfLong, 4},
+                                          {"GroupID", pxfLong, 4},
+                                          {"FirstName", pxfAlpha, 30},
+                                          {"LastName", pxfAlpha, 30},
+                                          {"StreetAddress", pxfAlpha, 40},
+                                          {"PostCode", pxfAlpha, 10},
+                                          {"Town", pxfAlpha, 30},
+                                          {"Country", pxfAlpha, 30},
+                                          {"Phone", pxfAlpha, 20},
+                                          {"Email", pxfAlpha, 40},
+                                          {"Sex", pxfAlpha, 1},
+                                          {"DateOfBirth", pxfDate, 4},
+                                          {"Weight", pxfNumber, 8},
+                                          {"Height", pxfShort, 2},
+                                          {"AdditionalInfo", pxfAlpha, 60},
+                                          {"Created", pxfTimestamp, 8}};
     return c;
 }
 
 // The recordings' blob fields hold no leader: every blob goes to the blob file.
 inline const std::vector<Column>& JumpColumns() {
-    static const std::vector<Column> c = {
-        {"ID", pxfLong, 4},         {"PersonID", pxfLong, 4},     {"Created", pxfTimestamp, 8},
-        {"TestName", pxfAlpha, 40}, {"TestType", pxfShort, 2},    {"TestInfo", pxfAlpha, 60},
-        {"PersonTestWeight", pxfNumber, 8}, {"DropHeight", pxfLong, 4}, {"SampleRate", pxfLong, 4},
-        {"Supervisor", pxfAlpha, 30}, {"Jump1Data", pxfBLOb, 10}, {"Jump2Data", pxfBLOb, 10}};
+    static const std::vector<Column> c = {{"ID", pxfLong, 4},
+                                          {"PersonID", pxfLong, 4},
+                                          {"Created", pxfTimestamp, 8},
+                                          {"TestName", pxfAlpha, 40},
+                                          {"TestType", pxfShort, 2},
+                                          {"TestInfo", pxfAlpha, 60},
+                                          {"PersonTestWeight", pxfNumber, 8},
+                                          {"DropHeight", pxfLong, 4},
+                                          {"SampleRate", pxfLong, 4},
+                                          {"Supervisor", pxfAlpha, 30},
+                                          {"Jump1Data", pxfBLOb, 10},
+                                          {"Jump2Data", pxfBLOb, 10}};
     return c;
 }
 
@@ -70,16 +90,21 @@ inline const std::vector<Column>& GDAColumns() {
 }
 
 inline Row Group(long id, const std::string& name) {
-    return {{"ID", I(id)}, {"Name", T(name)}, {"ContactFirstName", T("Ana")},
-            {"ContactLastName", T("Coach")}, {"ContactPhone", T("555")},
-            {"ContactEmail", T("c@x.org")}, {"AdditionalInfo", T("info")}, {"Created", S(36000.5)}};
+    return {{"ID", I(id)},
+            {"Name", T(name)},
+            {"ContactFirstName", T("Ana")},
+            {"ContactLastName", T("Coach")},
+            {"ContactPhone", T("555")},
+            {"ContactEmail", T("c@x.org")},
+            {"AdditionalInfo", T("info")},
+            {"Created", S(36000.5)}};
 }
 
 inline Row Person(long id, long group, const std::string& first, const std::string& last) {
-    return {{"ID", I(id)},          {"GroupID", I(group)},     {"FirstName", T(first)},
-            {"LastName", T(last)},  {"Town", T("Graz")},       {"Country", T("Austria")},
-            {"Sex", T("F")},        {"DateOfBirth", D(33000)}, {"Weight", R(72.9)},
-            {"Height", I(171)},     {"Email", T("p@x.org")},   {"Created", S(37000.25)}};
+    return {{"ID", I(id)},         {"GroupID", I(group)},     {"FirstName", T(first)},
+            {"LastName", T(last)}, {"Town", T("Graz")},       {"Country", T("Austria")},
+            {"Sex", T("F")},       {"DateOfBirth", D(33000)}, {"Weight", R(72.9)},
+            {"Height", I(171)},    {"Email", T("p@x.org")},   {"Created", S(37000.25)}};
 }
 
 inline Row Jump(long id, long person, int oldType, std::vector<unsigned char> first,
@@ -99,16 +124,26 @@ inline Row Jump(long id, long person, int oldType, std::vector<unsigned char> fi
 }
 
 inline Row Elastic(long id, long person, long counter, long squat) {
-    return {{"ID", I(id)},          {"PersonID", I(person)},         {"Created", S(38100.5 + id)},
-            {"TestName", T("Elastic " + std::to_string(id))}, {"TestInfo", T("e")},
-            {"Supervisor", T("Sup")}, {"CounterID", I(counter)}, {"SquatID", I(squat)}};
+    return {{"ID", I(id)},
+            {"PersonID", I(person)},
+            {"Created", S(38100.5 + id)},
+            {"TestName", T("Elastic " + std::to_string(id))},
+            {"TestInfo", T("e")},
+            {"Supervisor", T("Sup")},
+            {"CounterID", I(counter)},
+            {"SquatID", I(squat)}};
 }
 
 // Sensor k holds {k, k + 0.5}; the sum {9, 9.5}.
 inline Row Acquisition(long id, long person, int oldType) {
-    Row row = {{"ID", I(id)},          {"PersonID", I(person)}, {"Created", S(38200.5 + id)},
-               {"TestName", T("GDA " + std::to_string(id))}, {"TestInfo", T("g")},
-               {"Supervisor", T("Sup")}, {"TestType", I(oldType)}, {"SampleRate", I(500)},
+    Row row = {{"ID", I(id)},
+               {"PersonID", I(person)},
+               {"Created", S(38200.5 + id)},
+               {"TestName", T("GDA " + std::to_string(id))},
+               {"TestInfo", T("g")},
+               {"Supervisor", T("Sup")},
+               {"TestType", I(oldType)},
+               {"SampleRate", I(500)},
                {"DataType", I(2)}};
     for (int k = 1; k <= 4; ++k)
         row["Sensor" + std::to_string(k)] = B(Floats({float(k), float(k) + 0.5f}));

@@ -77,11 +77,26 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
     };
     const std::vector<float> none;
     const Case cases[] = {
-        {"counter movement, blobs of 0 and 10 bytes", false, 1, 0, 10, TestKind::CounterMovement,
+        {"counter movement, blobs of 0 and 10 bytes",
+         false,
+         1,
+         0,
+         10,
+         TestKind::CounterMovement,
          {{0, {}}, {1, {0.0f, 0.25f}}}},
-        {"squat, a blob of 24000 bytes", false, 2, 24000, 4, TestKind::Squat,
+        {"squat, a blob of 24000 bytes",
+         false,
+         2,
+         24000,
+         4,
+         TestKind::Squat,
          {{0, std::vector<float>(6000)}, {1, {0.0f}}}},
-        {"all four sensors", true, 5, 0, 0, TestKind::GDA,
+        {"all four sensors",
+         true,
+         5,
+         0,
+         0,
+         TestKind::GDA,
          {{0, {1, 1.5}}, {1, {2, 2.5}}, {2, {3, 3.5}}, {3, {4, 4.5}}}},
         {"sensor 1", true, 6, 0, 0, TestKind::GDASensor1, {{0, {1, 1.5}}}},
         {"sensor 2", true, 7, 0, 0, TestKind::GDASensor2, {{0, {2, 2.5}}}},
@@ -243,8 +258,8 @@ TEST_F(OldDatabaseImport, WithoutTheTestsFlagOnlyGroupsAndPersonsAreWritten) {
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(manager->FirstTest(person), nullptr);
     EXPECT_EQ(manager->FirstGDATest(person), nullptr);
-    EXPECT_EQ(form_.calls, (std::vector<std::string>{"Converting groups...",
-                                                     "Converting persons...", "0/1"}));
+    EXPECT_EQ(form_.calls,
+              (std::vector<std::string>{"Converting groups...", "Converting persons...", "0/1"}));
 }
 
 TEST_F(OldDatabaseImport, ASecondRunAddsNothing) {

@@ -30,13 +30,25 @@ struct Cell {
     std::vector<unsigned char> bytes;
 };
 
-inline Cell T(std::string text) { return {Cell::Text, std::move(text), 0, {}}; }
-inline Cell I(long value) { return {Cell::Integer, {}, double(value), {}}; }
-inline Cell R(double value) { return {Cell::Real, {}, value, {}}; }
+inline Cell T(std::string text) {
+    return {Cell::Text, std::move(text), 0, {}};
+}
+inline Cell I(long value) {
+    return {Cell::Integer, {}, double(value), {}};
+}
+inline Cell R(double value) {
+    return {Cell::Real, {}, value, {}};
+}
 // A timestamp at this program's date-time (days since 30 December 1899).
-inline Cell S(double dateTime) { return {Cell::Stamp, {}, dateTime, {}}; }
-inline Cell D(double dateTime) { return {Cell::Day, {}, dateTime, {}}; }
-inline Cell B(std::vector<unsigned char> bytes) { return {Cell::Bytes, {}, 0, std::move(bytes)}; }
+inline Cell S(double dateTime) {
+    return {Cell::Stamp, {}, dateTime, {}};
+}
+inline Cell D(double dateTime) {
+    return {Cell::Day, {}, dateTime, {}};
+}
+inline Cell B(std::vector<unsigned char> bytes) {
+    return {Cell::Bytes, {}, 0, std::move(bytes)};
+}
 
 using Row = std::map<std::string, Cell>;
 

@@ -16,8 +16,8 @@ namespace {
 
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path f = std::filesystem::temp_directory_path() /
-                                  ("pexil-fuzz-" + std::to_string(getpid()));
+        std::filesystem::path f =
+            std::filesystem::temp_directory_path() / ("pexil-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(f);
         return f;
     }();

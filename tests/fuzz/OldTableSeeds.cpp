@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     const std::filesystem::path work = out / "work";
     std::filesystem::create_directories(work);
-    const std::vector<Column> columns = {{"ID", pxfLong, 4},        {"Name", pxfAlpha, 20},
-                                         {"Data", pxfBLOb, 20},     {"Created", pxfTimestamp, 8},
-                                         {"Weight", pxfNumber, 8},  {"Jump1Data", pxfBLOb, 10}};
+    const std::vector<Column> columns = {{"ID", pxfLong, 4},       {"Name", pxfAlpha, 20},
+                                         {"Data", pxfBLOb, 20},    {"Created", pxfTimestamp, 8},
+                                         {"Weight", pxfNumber, 8}, {"Jump1Data", pxfBLOb, 10}};
     const std::size_t sizes[][2] = {{0, 0}, {10, 10}, {400, 3000}, {8, 24000}};
     int n = 0;
     for (const auto& size : sizes) {

@@ -22,9 +22,9 @@ TEST_F(ShellTest, TheBackupCommandBacksTheOpenDatabaseUp) {
     const std::filesystem::path backups = dataHome.Path() / "KyvDB30" / "Backups";
     const std::vector<std::filesystem::path> archives = backuptest::Archives(backups);
     ASSERT_EQ(archives.size(), 1u);
-    EXPECT_EQ(Responder().ShownTexts(),
-              std::vector<std::string>{"Backup successfully created in file:\n" +
-                                       archives[0].string()});
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        std::vector<std::string>{"Backup successfully created in file:\n" + archives[0].string()});
     const std::vector<backuptest::Entry> entries = backuptest::ReadArchive(archives[0]);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "kyv.s3db");

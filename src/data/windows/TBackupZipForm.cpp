@@ -49,16 +49,22 @@ TBackupZipForm::TBackupZipForm(QWidget* owner) : QDialog(owner) {
     connect(Button1, &QPushButton::clicked, this, &TBackupZipForm::Button1Click);
 }
 
-void TBackupZipForm::SetFullMaximum(std::uint64_t bytes) { full_.SetMaximum(bytes); }
+void TBackupZipForm::SetFullMaximum(std::uint64_t bytes) {
+    full_.SetMaximum(bytes);
+}
 
 void TBackupZipForm::ShowFile(const std::string& name, std::uint64_t length) {
     file_.SetMaximum(length);
     AddingFileLabel->setText(QString::fromStdString(name));
 }
 
-void TBackupZipForm::SetFileProgress(std::uint64_t written) { file_.SetValue(written); }
+void TBackupZipForm::SetFileProgress(std::uint64_t written) {
+    file_.SetValue(written);
+}
 
-void TBackupZipForm::SetFullProgress(std::uint64_t written) { full_.SetValue(written); }
+void TBackupZipForm::SetFullProgress(std::uint64_t written) {
+    full_.SetValue(written);
+}
 
 bool TBackupZipForm::ShowModal() {
     ending_ = false;

@@ -24,8 +24,9 @@ using testing_support::TempDir;
 // The real dialog, with a look at it during each progress call.
 class WatchedBackupForm : public TBackupZipForm {
 public:
-    void SetFileProgress(std::uint64_t written) override {
-        TBackupZipForm::SetFileProgress(written);
+    // The last of the dialog's updates for one progress report.
+    void SetFullProgress(std::uint64_t written) override {
+        TBackupZipForm::SetFullProgress(written);
         if (onProgress)
             onProgress(written);
     }
@@ -71,7 +72,8 @@ TEST_F(BackupDialog, TheCloseBoxAndCancelAskTheBackupToStopAndTheDialogWaitsForI
         EXPECT_TRUE(asked);
         EXPECT_TRUE(stayedOpen);
         EXPECT_FALSE(form_.isVisible());
-        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Backup interrupted by User."});
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"Backup interrupted by User."});
         EXPECT_TRUE(Archives(backups_).empty());
     }
 }
@@ -90,16 +92,18 @@ TEST_F(BackupDialog, GaugesFollowTheBytesAndScaleSizesBeyondWhatABarHolds) {
     EXPECT_EQ(form_.AddingFileLabel->text(), "kyv.s3db");
 }
 
-// The dialog halfway through the second of three files, saved as a picture when
-// PEXIL_SCREENSHOT_DIR names a folder.
+// The dialog as the second of three files begins, saved as a picture when PEXIL_SCREENSHOT_DIR
+// names a folder.
 TEST_F(BackupDialog, ScreenshotMidBackup) {
     Responder().Answer(MessageButton::Ok);
     bool taken = false;
-    form_.onProgress = [&](std::uint64_t written) {
-        if (taken || form_.AddingFileLabel->text() != "kyv_second.s3db" || written < 100000)
+    form_.onProgress = [&](std::uint64_t) {
+        if (taken || form_.AddingFileLabel->text() != "kyv_second.s3db")
             return;
         taken = true;
         EXPECT_EQ(form_.windowTitle(), "Backup Progress");
+        EXPECT_GT(form_.AddingFileCGauge->value(), 0);
+        EXPECT_LT(form_.AddingFileCGauge->value(), form_.AddingFileCGauge->maximum());
         EXPECT_GT(form_.FullSizeCGauge->value(), form_.FullSizeCGauge->maximum() / 3);
         EXPECT_LT(form_.FullSizeCGauge->value(), form_.FullSizeCGauge->maximum() * 2 / 3);
         const QImage image = form_.grab().toImage();
