@@ -194,6 +194,27 @@ TEST_F(Backup, AShortReadOrAFailedWriteFailsTheBackupWithItsErrorNumber) {
     }
 }
 
+// A Zipper destroyed while its writer runs stops the writer and waits for it: the writer never
+// outlives the archive handle and the callbacks it uses.
+TEST_F(Backup, AZipperDestroyedWhileItsWriterRunsStopsAndJoinsIt) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back(Databases() / ("f" + std::to_string(i) + ".s3db"));
+        Spit(files.back(), Noise(100000, unsigned(i)));
+    }
+    int done = -1;
+    {
+        Zipper zipper;
+        zipper.SetOnDone([&done](int error) { done = error; });
+        // The writer waits in its first progress report until the destructor serves it.
+        zipper.SetOnProgress([](const std::string&, std::uint64_t, std::uint64_t) {});
+        ASSERT_TRUE(zipper.Open(Backups() / "a.zip"));
+        ASSERT_TRUE(zipper.Start(files));
+        EXPECT_FALSE(zipper.Close()); // refused while the writer runs
+    }
+    EXPECT_EQ(done, Zipper::kStopped);
+}
+
 // While a file is copied its read transaction keeps other connections from writing it, so
 // the copy is a sound database even though another program writes all the time.
 TEST_F(Backup, AnotherConnectionWritingMeanwhileLeavesASoundCopy) {
