@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <new>
 #include <utility>
 
 Zipper::Zipper() {
@@ -65,7 +66,12 @@ bool Zipper::Start(const std::vector<std::filesystem::path>& files) {
     files_ = files;
     error_ = kNoError;
     sync_ = std::make_unique<classlib::Synchronizer>();
-    writer_ = std::make_unique<AddingToZip>(*this);
+    try {
+        writer_ = std::make_unique<AddingToZip>(*this);
+    } catch (const std::bad_alloc&) {
+        error_ = kCannotStartWriter; // the read buffer could not be allocated
+        return false;
+    }
     running_ = true;
     if (!writer_->Run()) {
         running_ = false;
