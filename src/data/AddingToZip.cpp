@@ -14,29 +14,58 @@ namespace {
 constexpr std::chrono::milliseconds kReportEvery{33};
 
 // A read transaction on the database file through a read-only connection of its own, held
-// while the file is copied; nothing when SQLite cannot read the file (it is copied as it is).
+// while the file is copied. SQLite may answer "busy" even within its busy timeout (while a
+// writer finishes its commit); the lock is then asked for again until it is held, the writer is
+// stopped or a long wait has passed. A file SQLite cannot read (not a database, or enciphered)
+// is copied as it is, without a lock.
 class ReadLock {
 public:
-    explicit ReadLock(const std::filesystem::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    enum class State { Held, Unreadable, Busy };
+
+    ReadLock(const std::filesystem::path& file, const std::atomic<bool>& stop) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            state_ = State::Unreadable;
             return;
-        sqlite3_busy_timeout(db_, 5000);
-        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;
-        // The first read takes the shared lock, which the open transaction then keeps.
-        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_timeout(db_, 1000);
+        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+        for (;;) {
+            // The first read takes the shared lock, which the open transaction then keeps.
+            int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                  nullptr);
+            if (rc == SQLITE_OK) {
+                state_ = State::Held;
+                return;
+            }
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) {
+                state_ = State::Unreadable;
+                return;
+            }
+            if (stop.load() || std::chrono::steady_clock::now() >= deadline) {
+                state_ = State::Busy;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     ~ReadLock() {
-        if (db_) {
+        if (state_ == State::Held)
             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (db_)
             sqlite3_close_v2(db_);
-        }
     }
     ReadLock(const ReadLock&) = delete;
     ReadLock& operator=(const ReadLock&) = delete;
 
+    State Result() const { return state_; }
+
 private:
+    static constexpr std::chrono::seconds kLongestWait{30};
     sqlite3* db_ = nullptr;
+    State state_ = State::Unreadable;
 };
 
 } // namespace
@@ -102,7 +131,13 @@ bool AddingToZip::AddFile(const std::filesystem::path& file) {
         zipper_.error_ = Zipper::kCannotStartEntry;
         return false;
     }
-    ReadLock lock(file);
+    const ReadLock lock(file, terminated_);
+    if (lock.Result() == ReadLock::State::Busy) {
+        // Other programs kept writing the database: it cannot be read whole.
+        zipCloseFileInZip(archive);
+        zipper_.error_ = Terminated() ? Zipper::kStopped : Zipper::kCannotOpenFile;
+        return false;
+    }
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) {
         zipCloseFileInZip(archive);

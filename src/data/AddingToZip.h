@@ -17,8 +17,9 @@ class Zipper;
 // the hand-over to the user-interface thread costs nothing next to the compression. At its end
 // it hands the zipper its end report the same way.
 //
-// Each file that SQLite can open is read while a read-only connection of its own holds a read
-// transaction on it, so no program sharing the database writes it during the copy.
+// Each file that SQLite can read is copied while a read-only connection of its own holds a read
+// transaction on it, so no program sharing the database writes it during the copy; a database
+// that stays locked by writers for 30 s fails as a file that cannot be opened (error 5).
 //
 // Ownership: created by Zipper::Start, which owns and joins it; the thread runs Execute. The
 // stop flag is the only thing the user-interface thread touches while it runs.
