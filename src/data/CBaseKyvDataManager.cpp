@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
 
 #include <sqlite3.h>
@@ -271,4 +272,35 @@ CKyvGroup* CBaseKyvDataManager::StoredGroupWithID(int id) {
         if (group.ID() == id)
             return &group;
     return nullptr;
+}
+
+bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvConvertForm& form,
+                                             bool withTests) {
+    std::list<CKyvGroup> imported;
+    {
+        ParadoxTable groups;
+        if (groups.Open(folder, "GROUPS"))
+            CGroupKyvDataCtrl::ImportOldGroups(groups, imported);
+    }
+    form.ShowConversionStatus("Converting groups...");
+    ParadoxTable persons;
+    persons.Open(folder, "PERSONS");
+    int groupIndex = 0;
+    int personCount = 0;
+    for (CKyvGroup& group : imported) {
+        // Either way the imported group then carries the ID of its row.
+        if (!FindEqualGroup(group))
+            AddGroup(group);
+        CPersonKyvDataCtrl::ImportOldPersons(persons, group);
+        form.ShowConversionStatus("Converting persons...");
+        form.ShowConversionProgress(groupIndex++, int(imported.size()));
+        for (CKyvPerson* person = group.FirstPerson(); person; person = group.NextPerson()) {
+            ++personCount;
+            if (!FindEqualPerson(*person))
+                AddPerson(*person);
+        }
+    }
+    if (withTests)
+        ConvertPersonContent(folder, imported, form, personCount);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/CPersonKyvDataCtrl.h"
+#include "data/CaKyvConvertForm.h"
 #include "data/SqlSavepoint.h"
 
 #include <list>
@@ -102,6 +103,20 @@ public:
     bool RemovePersonTests(CKyvPerson& person);
     // Re-creates the test controllers and loads every test again; follows every Reload.
     virtual bool ReloadTests() = 0;
+
+    // Imports the groups and persons of a database in the earlier Paradox format (the folder of
+    // its tables GROUPS, PERSONS, FTests, ETests and PfGDA), and with `withTests` every imported
+    // person's tests: groups and persons equal to stored ones are not written again. Reports
+    // its steps to the form. Always true; the import of the tests tells of its own failure.
+    // Nothing is ever written to the old files. The stored lists then hold what was written;
+    // the caller reloads as after any import.
+    bool ConvertOldDatabase(const std::string& folder, CaKyvConvertForm& form, bool withTests);
+    // The tests of every imported person, each with its recordings whole or not at all; a test
+    // found equal to a stored one of the person is not written again. False, after the message
+    // "Error converting '<first> <last>'-person's content!", when a write failed: the import
+    // ends there and what was written stays.
+    virtual bool ConvertPersonContent(const std::string& folder, std::list<CKyvGroup>& groups,
+                                      CaKyvConvertForm& form, int personCount) = 0;
 
 protected:
     // The rows of the person's tests and baseline, deleted inside the caller's savepoint; false,

@@ -136,3 +136,28 @@ bool CGroupKyvDataCtrl::RepairCreatedDates(std::list<CKyvGroup>& groups) {
     }
     return true;
 }
+
+bool CGroupKyvDataCtrl::ImportOldGroups(ParadoxTable& table, std::list<CKyvGroup>& groups) {
+    std::list<CKyvGroup> read;
+    try {
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            if (!table.ReadRecord(row))
+                return false;
+            CKyvGroup& group = read.emplace_back();
+            group.SetOldID(table.Text("ID"));
+            group.SetName(table.Text("Name"));
+            group.SetContactFirstName(table.Text("ContactFirstName"));
+            group.SetContactLastName(table.Text("ContactLastName"));
+            group.SetContactPhone(table.Text("ContactPhone"));
+            group.SetAdditionalInfo(table.Text("AdditionalInfo"));
+            group.SetContactEmail(table.Text("ContactEmail"));
+            group.SetCreated(table.DateTime("Created"));
+        }
+    } catch (const ParadoxTable::Error&) {
+        return false;
+    }
+    if (read.empty())
+        return false;
+    groups.splice(groups.end(), read);
+    return true;
+}

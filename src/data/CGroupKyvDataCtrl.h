@@ -2,6 +2,7 @@
 
 #include "data/CKyvGroup.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/ParadoxTable.h"
 
 #include <list>
 
@@ -31,5 +32,9 @@ public:
     // A group whose AdditionalInfo is, as a whole, a non-zero number takes it as its Created;
     // its AdditionalInfo becomes empty and the row is rewritten. Always true.
     bool RepairCreatedDates(std::list<CKyvGroup>& groups);
+    // Appends every group of the earlier database's GROUPS table, each with the old ID as its
+    // OldID. False (the list as it was) when the table is not open, has no row or a field
+    // cannot be read.
+    static bool ImportOldGroups(ParadoxTable& table, std::list<CKyvGroup>& groups);
     bool CreateTable();
 };

@@ -1,6 +1,8 @@
 #include "data/CKyvBDataManager.h"
 
+#include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
 
 #include <sqlite3.h>
@@ -420,5 +422,68 @@ bool CKyvBDataManager::GetBaseline(CKyvFlightContractionBaseline& baseline) {
     if (stored == baselines_.end())
         return false;
     baseline = stored->second;
+    return true;
+}
+
+bool CKyvBDataManager::ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasticity,
+                                       ParadoxTable& gda, const CKyvPerson& old,
+                                       CKyvPerson* person) {
+    // Each jump test's old ID with the stored test that holds it now, for the elasticity parts.
+    std::vector<std::pair<std::string, CKyvFTest*>> written;
+    std::list<CKyvFTest> jumpTests;
+    CKyvBTestDataCtrl::ImportOldTests(jumps, old, person, jumpTests);
+    for (CKyvFTest& test : jumpTests) {
+        CKyvFTest* stored = nullptr;
+        if (FindEqualTest(test, person)) {
+            for (CKyvFTest* t = FirstTest(person); t && !stored; t = NextTest())
+                if (t->ID() == test.ID())
+                    stored = t;
+        } else if (!(stored = AddTest(test))) {
+            return false;
+        }
+        written.emplace_back(test.OldID(), stored);
+    }
+
+    std::list<CKyvFElasticityTest> elasticityTests;
+    CKyvElasticityDataCtrl::ImportOldTests(elasticity, old, person, elasticityTests, written);
+    for (CKyvFElasticityTest& test : elasticityTests)
+        if (!FindEqualElasticityTest(test, person) && !AddElasticityTest(test, false))
+            return false;
+
+    std::list<CKyvFGDATest> gdaTests;
+    CKyvGDADataCtrl::ImportOldTests(gda, old, person, gdaTests);
+    for (CKyvFGDATest& test : gdaTests)
+        if (!FindEqualGDATest(test, person) && !AddGDATest(test))
+            return false;
+    return true;
+}
+
+bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list<CKyvGroup>& groups,
+                                            CaKyvConvertForm& form, int personCount) {
+    ParadoxTable jumps, elasticity, gda;
+    // A table that cannot be opened gives its readers nothing: no tests of that kind.
+    jumps.Open(folder, "FTests");
+    elasticity.Open(folder, "ETests");
+    gda.Open(folder, "PfGDA");
+    int personIndex = 0;
+    for (CKyvGroup& group : groups) {
+        form.ShowConversionStatus("Converting person specific content...");
+        for (CKyvPerson* old = group.FirstPerson(); old; old = group.NextPerson()) {
+            form.ShowConversionProgress(personIndex++, personCount);
+            CKyvPerson* person = StoredPerson(*old);
+            if (!person)
+                continue; // the person's row could not be written
+            bool converted = false;
+            try {
+                converted = ConvertOldTests(jumps, elasticity, gda, *old, person);
+            } catch (const classlib::Exception&) {
+            }
+            if (!converted) {
+                classlib::ShowMessage("Error converting '" + old->FirstName() + " " +
+                                      old->LastName() + "'-person's content!");
+                return false;
+            }
+        }
+    }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/KyvTestMaps.h"
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,9 @@ public:
     bool FindEqualElasticityTest(CKyvFElasticityTest& test, CKyvPerson* person);
     bool FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person);
 
+    bool ConvertPersonContent(const std::string& folder, std::list<CKyvGroup>& groups,
+                              CaKyvConvertForm& form, int personCount) override;
+
     // Inserts a row for the baseline's person and stores a copy as the person's baseline; null
     // when the row could not be written.
     CKyvFlightContractionBaseline* AddBaseline(CKyvFlightContractionBaseline& baseline);
@@ -142,6 +146,9 @@ private:
     int LoadTests(const CKyvPersonIndex& persons);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
+    // The old tests of one imported person, stored under `person`; false when a write failed.
+    bool ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasticity, ParadoxTable& gda,
+                         const CKyvPerson& old, CKyvPerson* person);
     // Clears the parts of every stored elasticity test that point at one of the removed tests.
     void ForgetParts(const std::vector<const CKyvFTest*>& removed);
 

@@ -115,3 +115,47 @@ bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMa
         stmt, persons, tests,
         [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
+
+void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,
+                                    std::vector<float>& values) {
+    values.assign(SeriesBlobCount(blob), 0.0f);
+    ReadFloatSeries(blob, values);
+}
+
+bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
+                                       CKyvPerson* person, std::list<CKyvFTest>& tests) {
+    std::list<CKyvFTest> read;
+    try {
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            if (!table.ReadRecord(row))
+                return false;
+            if (table.Text("PersonID") != old.OldID())
+                continue;
+            CKyvFTest& test = read.emplace_back(person);
+            test.SetOldID(table.Text("ID"));
+            test.SetCreated(table.DateTime("Created"));
+            test.SetName(table.Text("TestName"));
+            // The old kinds are numbered from 1.
+            test.SetType(table.WholeNumber("TestType") - 1);
+            test.SetInfo(table.Text("TestInfo"));
+            test.SetPersonWeight(table.WholeNumber("PersonTestWeight"));
+            test.SetDropHeight(table.WholeNumber("DropHeight"));
+            test.SetSamplingRate(std::uint16_t(table.WholeNumber("SampleRate")));
+            test.SetSupervisor(table.Text("Supervisor"));
+            const char* const blobs[] = {"Jump1Data", "Jump2Data"};
+            for (int number = 0; number < 2; ++number) {
+                std::vector<float> values;
+                ReadOldBlob(table.Blob(blobs[number]), values);
+                CKyvFTestPerformance recording(&test);
+                recording.SetExecuteNumber(number);
+                recording.SetDataType(0);
+                recording.SetData(std::move(values));
+                test.AddPerformance(recording);
+            }
+        }
+    } catch (const ParadoxTable::Error&) {
+        return false;
+    }
+    tests.splice(tests.end(), read);
+    return true;
+}

@@ -4,8 +4,11 @@
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
+#include "data/ParadoxTable.h"
 
+#include <list>
 #include <string>
+#include <vector>
 
 class CKyvPerson;
 
@@ -40,6 +43,14 @@ public:
     // every person, without a scan of the table per person. False (the map unchanged) when the
     // tests cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
+    // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
+    // True also when there is none; false, with nothing appended, when the table is not open or
+    // a field cannot be read.
+    static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                               std::list<CKyvFTest>& tests);
+    // The blob's whole 4-byte little-endian floats.
+    static void ReadOldBlob(const std::vector<unsigned char>& blob, std::vector<float>& values);
     bool CreateTable();
     // Adds a column to an older ForceTests; 1 when it is there afterwards, 0 after a message.
     int EnsureColumn(const std::string& column, const std::string& type);

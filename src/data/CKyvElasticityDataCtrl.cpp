@@ -128,3 +128,45 @@ bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
             ReadElasticityTest(row, columns, jumpTests, test);
         });
 }
+
+bool CKyvElasticityDataCtrl::ImportOldTests(
+    ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+    std::list<CKyvFElasticityTest>& tests,
+    const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests) {
+    std::list<CKyvFElasticityTest> read;
+    try {
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            if (!table.ReadRecord(row))
+                return false;
+            if (table.Text("PersonID") != old.OldID())
+                continue;
+            const std::string counterID = table.Text("CounterID");
+            const std::string squatID = table.Text("SquatID");
+            CKyvFTest* counter = nullptr;
+            CKyvFTest* squat = nullptr;
+            for (const auto& [oldID, jump] : jumpTests) {
+                if (oldID == counterID)
+                    counter = jump;
+                else if (oldID == squatID)
+                    squat = jump;
+            }
+            if (!counter || !squat)
+                continue;
+            CKyvFElasticityTest& test = read.emplace_back(person);
+            // As a stored elasticity test reads back, so that a second import finds it equal.
+            test.SetType(TestKind::Elasticity);
+            test.SetTypeName(TestKind::Name(TestKind::Elasticity));
+            test.SetOldID(table.Text("ID"));
+            test.SetCreated(table.DateTime("Created"));
+            test.SetName(table.Text("TestName"));
+            test.SetInfo(table.Text("TestInfo"));
+            test.SetSupervisor(table.Text("Supervisor"));
+            test.SetCounterTest(counter);
+            test.SetSquatTest(squat);
+        }
+    } catch (const ParadoxTable::Error&) {
+        return false;
+    }
+    tests.splice(tests.end(), read);
+    return true;
+}

@@ -4,6 +4,12 @@
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
+#include "data/ParadoxTable.h"
+
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The statements of the table ForceElasticityTests. A row names its counter movement and squat
 // tests by their IDs in ForceTests. Created, owned and deleted by the data manager of tests;
@@ -41,5 +47,12 @@ public:
     // before. False (the map unchanged) when the tests cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFElasticityTestMap& tests,
                       CKyvFTestMap& jumpTests);
+    // Appends the ETests rows of the old person as elasticity tests of `person` whose parts are
+    // the jump tests of `jumpTests` (old ID, jump test) named by CounterID and SquatID; a row
+    // whose parts are not both there is left out. True also when there is none; false, with
+    // nothing appended, when the table is not open or a field cannot be read.
+    static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                               std::list<CKyvFElasticityTest>& tests,
+                               const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests);
     bool CreateTable();
 };

@@ -4,6 +4,7 @@
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
+#include "data/SeriesBlob.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
@@ -101,4 +102,60 @@ bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestM
                                   [&columns](const SqlStatement& row, CKyvFGDATest& test) {
                                       ReadGDATest(row, columns, test);
                                   });
+}
+
+void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,
+                                  std::vector<float>& values) {
+    values.assign(SeriesBlobCount(blob), 0.0f);
+    ReadFloatSeries(blob, values);
+}
+
+CKyvFTestPerformance* CKyvGDADataCtrl::ReadOldRecord(CKyvFGDATest& test, int dataType,
+                                                     const std::vector<unsigned char>& blob,
+                                                     int executeNumber) {
+    std::vector<float> values;
+    ReadOldBlob(blob, values);
+    CKyvFTestPerformance recording(&test);
+    recording.SetDataType(dataType);
+    recording.SetExecuteNumber(executeNumber);
+    recording.SetData(std::move(values));
+    return test.AddPerformance(recording);
+}
+
+bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                                     std::list<CKyvFGDATest>& tests) {
+    std::list<CKyvFGDATest> read;
+    try {
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            if (!table.ReadRecord(row))
+                return false;
+            if (table.Text("PersonID") != old.OldID())
+                continue;
+            CKyvFGDATest& test = read.emplace_back(person);
+            test.SetOldID(table.Text("ID"));
+            test.SetCreated(table.DateTime("Created"));
+            test.SetName(table.Text("TestName"));
+            test.SetInfo(table.Text("TestInfo"));
+            test.SetSupervisor(table.Text("Supervisor"));
+            const int type = table.WholeNumber("TestType") - 1;
+            test.SetType(type);
+            test.SetSamplingRate(std::uint16_t(table.WholeNumber("SampleRate")));
+            const int dataType = table.WholeNumber("DataType");
+            // Which blobs hold the recordings, by the new type: all four sensors, one sensor,
+            // or their sum; any other type has none.
+            static const char* const sensors[] = {"Sensor1", "Sensor2", "Sensor3", "Sensor4"};
+            if (type == TestKind::GDA) {
+                for (int number = 0; number < 4; ++number)
+                    ReadOldRecord(test, dataType, table.Blob(sensors[number]), number);
+            } else if (type >= TestKind::GDASensor1 && type <= TestKind::GDASensor4) {
+                ReadOldRecord(test, dataType, table.Blob(sensors[type - TestKind::GDASensor1]), 0);
+            } else if (type == TestKind::GDASum) {
+                ReadOldRecord(test, dataType, table.Blob("SumOfAll"), 0);
+            }
+        }
+    } catch (const ParadoxTable::Error&) {
+        return false;
+    }
+    tests.splice(tests.end(), read);
+    return true;
 }

@@ -4,6 +4,10 @@
 #include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
+#include "data/ParadoxTable.h"
+
+#include <list>
+#include <vector>
 
 // The statements of the table ForceGDATests; the channel recordings are
 // CKyvBTestPerformanceDataCtrl's. Created, owned and deleted by the data manager of tests;
@@ -34,5 +38,15 @@ public:
     // Reads the whole table in one pass and files each acquisition under the person of `persons`
     // with its PersonID. False (the map unchanged) when they cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests);
+    // Appends the PfGDA rows of the old person as acquisitions of `person` with the recordings
+    // their type takes (all four sensors, one sensor or the sum). True also when there is none;
+    // false, with nothing appended, when the table is not open or a field cannot be read.
+    static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
+                               std::list<CKyvFGDATest>& tests);
+    static void ReadOldBlob(const std::vector<unsigned char>& blob, std::vector<float>& values);
+    // A new recording of the test with the blob's values, the data type and the number.
+    static CKyvFTestPerformance* ReadOldRecord(CKyvFGDATest& test, int dataType,
+                                               const std::vector<unsigned char>& blob,
+                                               int executeNumber);
     bool CreateTable();
 };

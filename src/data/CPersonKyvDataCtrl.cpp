@@ -171,3 +171,37 @@ bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups) {
         entry.group->AppendPersons(std::move(entry.persons));
     return true;
 }
+
+bool CPersonKyvDataCtrl::ImportOldPersons(ParadoxTable& table, CKyvGroup& group) {
+    std::list<CKyvPerson> read;
+    try {
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            if (!table.ReadRecord(row))
+                return false;
+            if (table.Text("GroupID") != group.OldID())
+                continue;
+            CKyvPerson& person = read.emplace_back(&group);
+            person.SetOldID(table.Text("ID"));
+            person.SetFirstName(table.Text("FirstName"));
+            person.SetLastName(table.Text("LastName"));
+            person.SetStreetAddress(table.Text("StreetAddress"));
+            person.SetPostCode(table.Text("PostCode"));
+            person.SetTown(table.Text("Town"));
+            person.SetCountry(table.Text("Country"));
+            person.SetPhone(table.Text("Phone"));
+            person.SetEMail(table.Text("Email"));
+            person.SetSex(table.Text("Sex"));
+            person.SetDateOfBirth(table.DateTime("DateOfBirth"));
+            // The old weight's unit is not known: it is kept as a whole number.
+            person.SetWeight(table.WholeNumber("Weight"));
+            person.SetHeight(table.WholeNumber("Height"));
+            person.SetAdditionalInfo(table.Text("AdditionalInfo"));
+            person.SetCreated(table.DateTime("Created"));
+        }
+    } catch (const ParadoxTable::Error&) {
+        return false;
+    }
+    for (const CKyvPerson& person : read)
+        group.AddPerson(person);
+    return !read.empty();
+}

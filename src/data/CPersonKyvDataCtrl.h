@@ -3,6 +3,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvDataCtrl.h"
+#include "data/ParadoxTable.h"
 
 #include <list>
 #include <string>
@@ -42,5 +43,10 @@ public:
     // Adds a column that an older table lacks (the data manager: "Persons", "CustomID",
     // "varchar(50)"). 1 when the column is there afterwards, 0 after a message otherwise.
     int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);
+    // Appends the persons of the PERSONS table whose GroupID, as text, equals the group's OldID
+    // to the group's persons. The weight is truncated to a whole number, the country kept as it
+    // stands. False (the group as it was) when the table is not open, has no such row or a field
+    // cannot be read.
+    static bool ImportOldPersons(ParadoxTable& table, CKyvGroup& group);
     bool CreateTable();
 };

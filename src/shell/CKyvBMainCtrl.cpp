@@ -3,6 +3,8 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/StringTable.h"
+#include "data/CKyvBBackupCtrl.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvFBaseTest.h"
@@ -12,6 +14,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
+#include "data/windows/TBackupZipForm.h"
 #include "measurement/CGDACtrl.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
@@ -256,6 +259,20 @@ int CKyvBMainCtrl::PerformTest(int kind) {
 void CKyvBMainCtrl::ShowDatabaseSettings() {
     TDBSettingsForm form(nullptr);
     form.ShowModal();
+}
+
+void CKyvBMainCtrl::BackupDatabase() {
+    TBackupZipForm form(mainForm_);
+    CKyvBBackupCtrl backup(form);
+    form.SetOnCancel([&backup] { backup.Abort(); });
+    const char* file = dataManager_ ? dataManager_->Database()->GetFileName() : "";
+    if (!file || !*file) {
+        classlib::ShowMessage("Database is not local...Backup failed!");
+        return;
+    }
+    if (!backup.Backup(std::filesystem::path(file).parent_path(),
+                       Settings::Instance().GetBackupPath()))
+        classlib::ShowError(classlib::LoadStr(10004));
 }
 
 CKyvGroup* CKyvBMainCtrl::AddGroup() {

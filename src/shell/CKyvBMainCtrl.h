@@ -97,6 +97,9 @@ public:
     int PerformTest(int kind);
     // File > Settings: the settings dialog, modal.
     void ShowDatabaseSettings();
+    // File > Backup: every database file of the open database's folder into a new archive in
+    // the settings' backup folder, with the progress dialog; a failure is reported.
+    void BackupDatabase();
     // The group and person editors; each gives what it stored (null or false when nothing).
     // Adding a person and editing need the selection's group or person.
     CKyvGroup* AddGroup();

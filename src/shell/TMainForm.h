@@ -183,6 +183,7 @@ public:
     void MenuItem1Click();
     void Settings1Click();
     void DatabaseInformationItemClick();
+    void Backup1Click();
     void MenuItem2Click();
     void AddGroupItemClick();
     void ViewEditGroupItemClick();

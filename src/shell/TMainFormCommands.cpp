@@ -176,6 +176,10 @@ void TMainForm::ExportDataItemClick() {
     controller_->ExportData();
 }
 
+void TMainForm::Backup1Click() {
+    controller_->BackupDatabase();
+}
+
 void TMainForm::DatabaseInformationItemClick() {
     TDatabaseInformationForm information(nullptr, controller_->DataManager());
     information.ShowModal();

@@ -234,8 +234,6 @@ void TMainForm::MarkNotAvailable() {
         TrainerToolButton, Compare1, CounterMovement2, Squat1, Drop1, Elastic1,
         CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1, FatigueTests1,
         GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
-        // Backup.
-        Backup1,
         // The composed elasticity tests.
         Create1, CreatenewElasticTestfromexistingtests1};
     for (QObject* command : later) {
@@ -271,6 +269,7 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::PerformTestToolButtonClick);
     connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);
     connect(Settings1, &QAction::triggered, this, &TMainForm::Settings1Click);
+    connect(Backup1, &QAction::triggered, this, &TMainForm::Backup1Click);
     connect(DatabaseInformationItem, &QAction::triggered, this,
             &TMainForm::DatabaseInformationItemClick);
     connect(MenuItem2, &QAction::triggered, this, &TMainForm::MenuItem2Click);

@@ -1,0 +1,135 @@
+#include "data/Zipper.h"
+
+#include "data/AddingToZip.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <new>
+#include <utility>
+
+Zipper::Zipper() {
+    io_.read = [](void* buffer, std::size_t size, std::FILE* file) {
+        return std::fread(buffer, 1, size, file);
+    };
+    io_.write = [](void* archive, const void* buffer, unsigned size) {
+        return zipWriteInFileInZip(static_cast<zipFile>(archive), buffer, size);
+    };
+}
+
+Zipper::~Zipper() {
+    Abort();
+    Join();
+    if (archive_)
+        zipClose(static_cast<zipFile>(archive_), nullptr);
+}
+
+bool Zipper::SetOnProgress(ProgressCallback callback) {
+    if (Running())
+        return false;
+    onProgress_ = std::move(callback);
+    return true;
+}
+
+bool Zipper::SetOnDone(DoneCallback callback) {
+    if (Running())
+        return false;
+    onDone_ = std::move(callback);
+    return true;
+}
+
+bool Zipper::SetIo(Io io) {
+    if (Running())
+        return false;
+    io_ = std::move(io);
+    return true;
+}
+
+bool Zipper::Open(const std::filesystem::path& archive) {
+    if (Running())
+        return false;
+    path_ = archive;
+    archive_ = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    if (!archive_) {
+        error_ = kCannotCreate;
+        return false;
+    }
+    return true;
+}
+
+bool Zipper::Start(const std::vector<std::filesystem::path>& files) {
+    if (Running() || !archive_)
+        return false;
+    Join();
+    files_ = files;
+    error_ = kNoError;
+    sync_ = std::make_unique<classlib::Synchronizer>();
+    try {
+        writer_ = std::make_unique<AddingToZip>(*this);
+    } catch (const std::bad_alloc&) {
+        error_ = kCannotStartWriter; // the read buffer could not be allocated
+        return false;
+    }
+    running_ = true;
+    if (!writer_->Run()) {
+        running_ = false;
+        writer_.reset();
+        error_ = kCannotStartWriter;
+        return false;
+    }
+    return true;
+}
+
+bool Zipper::Close() {
+    if (Running())
+        return false;
+    Join();
+    if (!archive_)
+        return true;
+    const int result = zipClose(static_cast<zipFile>(std::exchange(archive_, nullptr)), nullptr);
+    if (result != ZIP_OK) {
+        error_ = kCannotClose;
+        return false;
+    }
+    return true;
+}
+
+void Zipper::Abort() {
+    if (writer_)
+        writer_->Terminate();
+}
+
+void Zipper::OnThreadTerminate() {
+    running_ = false;
+    if (onDone_)
+        onDone_(error_.load());
+}
+
+void Zipper::Join() {
+    if (!writer_)
+        return;
+    sync_->WaitForThreadEnd();
+    writer_->Join();
+    writer_.reset();
+    sync_.reset();
+    running_ = false;
+}
+
+bool Zipper::GetFileDosTime(const std::filesystem::path& file, std::uint32_t& dosTime) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0)
+        return false;
+    std::tm local{};
+    const std::time_t modified = info.st_mtime;
+    if (!localtime_r(&modified, &local))
+        return false;
+    const unsigned year = local.tm_year + 1900 < 1980 ? 0 : unsigned(local.tm_year + 1900 - 1980);
+    const std::uint32_t date =
+        (year << 9) | (unsigned(local.tm_mon + 1) << 5) | unsigned(local.tm_mday);
+    const std::uint32_t time = (unsigned(local.tm_hour) << 11) | (unsigned(local.tm_min) << 5) |
+                               (unsigned(local.tm_sec) / 2);
+    dosTime = date << 16 | time;
+    return true;
+}

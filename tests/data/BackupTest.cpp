@@ -1,0 +1,267 @@
+#include "BackupFixture.h"
+
+#include "common/ScriptedResponder.h"
+#include "common/TempDatabase.h"
+#include "data/CKyvBBackupCtrl.h"
+
+#include <sqlite3.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace backuptest;
+using classlib::MessageButton;
+using testing_support::Responder;
+using testing_support::TempDir;
+
+// A SQLite file of some hundred kilobytes: several chunks of the writer.
+void MakeDatabase(const std::filesystem::path& path, int rows = 400) {
+    dbtest::RawConnection db(path.string());
+    db.Exec("CREATE TABLE T (ID integer primary key, Data blob)");
+    db.Exec("BEGIN");
+    for (int i = 0; i < rows; ++i)
+        db.Exec("INSERT INTO T (Data) VALUES (randomblob(1000))");
+    db.Exec("COMMIT");
+}
+
+class Backup : public testing::Test {
+protected:
+    void SetUp() override {
+        Responder().Reset();
+        std::filesystem::create_directories(databases_);
+        std::filesystem::create_directories(backups_);
+    }
+
+    std::filesystem::path Databases() const { return databases_; }
+    std::filesystem::path Backups() const { return backups_; }
+
+    TempDir dir_;
+    std::filesystem::path databases_ = dir_ / "db";
+    std::filesystem::path backups_ = dir_ / "backups";
+    RecordingBackupForm form_;
+};
+
+TEST_F(Backup, TakesEveryDatabaseFileWholeAndNothingElse) {
+    MakeDatabase(Databases() / "a.s3db");
+    Spit(Databases() / "b.S3DB", Noise(40000, 7)); // not SQLite's: copied as it is
+    std::filesystem::create_directories(Databases() / "c.s3db");
+    Spit(Databases() / "notes.txt", "notes");
+    // A known modification time, given in local time.
+    std::tm local{};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 4;
+    local.tm_hour = 5;
+    local.tm_min = 6;
+    local.tm_sec = 8;
+    local.tm_isdst = -1;
+    const std::time_t stamp = std::mktime(&local);
+    std::filesystem::last_write_time(
+        Databases() / "b.S3DB",
+        std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(stamp)));
+    const std::filesystem::path before = std::filesystem::current_path();
+
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+
+    const std::string a = Slurp(Databases() / "a.s3db");
+    const std::string b = Slurp(Databases() / "b.S3DB");
+    EXPECT_EQ(form_.fullMaximum, a.size() + b.size());
+    EXPECT_EQ(form_.fullProgress, a.size() + b.size());
+    EXPECT_EQ(form_.files, (std::vector<std::string>{"a.s3db " + std::to_string(a.size()),
+                                                     "b.S3DB " + std::to_string(b.size())}));
+    const std::vector<std::filesystem::path> archives = Archives(Backups());
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(archives[0], backup.ArchivePath());
+    EXPECT_EQ(archives[0].filename().string().rfind("KyvDB30_Backup_at_", 0), 0u);
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        std::vector<std::string>{"Backup successfully created in file:\n" + archives[0].string()});
+
+    const std::vector<Entry> entries = ReadArchive(archives[0]);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "a.s3db");
+    EXPECT_EQ(entries[1].name, "b.S3DB");
+    EXPECT_TRUE(entries[0].bytes == a);
+    EXPECT_TRUE(entries[1].bytes == b);
+    EXPECT_EQ(entries[1].crc, crc32(0, reinterpret_cast<const Bytef*>(b.data()), uInt(b.size())));
+    // 2021-03-04 05:06:08: date (41 << 9 | 3 << 5 | 4), time (5 << 11 | 6 << 5 | 4).
+    EXPECT_EQ(entries[1].dosDate, (41ul << 9 | 3 << 5 | 4) << 16 | (5ul << 11 | 6 << 5 | 4));
+}
+
+TEST_F(Backup, AnEmptyFileGivesAnEmptyEntryAndNoProgress) {
+    Spit(Databases() / "empty.s3db", "");
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    EXPECT_EQ(form_.progressCalls, 0);
+    const std::vector<Entry> entries = ReadArchive(backup.ArchivePath());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "empty.s3db");
+    EXPECT_TRUE(entries[0].bytes.empty());
+}
+
+TEST_F(Backup, RefusesWithoutAnArchiveWhenThereIsNothingOrNowhereToWrite) {
+    {
+        Spit(Databases() / "notes.txt", "notes");
+        CKyvBBackupCtrl backup(form_);
+        EXPECT_FALSE(backup.Backup(Databases(), Backups()));
+        EXPECT_TRUE(Responder().ShownTexts().empty());
+        EXPECT_EQ(form_.shown, 0);
+    }
+    {
+        Spit(Databases() / "a.s3db", "x");
+        Responder().Answer(MessageButton::Ok);
+        CKyvBBackupCtrl backup(form_);
+        EXPECT_FALSE(backup.Backup(Databases(), dir_ / "missing"));
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"Error creating backup file!"});
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+    }
+    EXPECT_TRUE(Archives(Backups()).empty());
+}
+
+TEST_F(Backup, WithoutABackupFolderWritesIntoTheDataFoldersBackups) {
+    Spit(Databases() / "a.s3db", "x");
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), {}));
+    EXPECT_EQ(backup.ArchivePath().parent_path(), CKyvBBackupCtrl::DefaultBackupFolder());
+    EXPECT_EQ(ReadArchive(backup.ArchivePath()).size(), 1u);
+    std::filesystem::remove(backup.ArchivePath());
+}
+
+TEST_F(Backup, CancelDuringTheSecondOfThreeFilesLeavesNoArchive) {
+    for (const char* name : {"1.s3db", "2.s3db", "3.s3db"})
+        Spit(Databases() / name, Noise(50000, 3));
+    CKyvBBackupCtrl backup(form_);
+    form_.onProgress = [&backup](const std::string& name, std::uint64_t) {
+        if (name == "2.s3db")
+            backup.Abort();
+    };
+    Responder().Answer(MessageButton::Ok);
+    EXPECT_FALSE(backup.Backup(Databases(), Backups()));
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Backup interrupted by User."});
+    EXPECT_EQ(form_.files.size(), 2u);
+    EXPECT_TRUE(Archives(Backups()).empty());
+}
+
+TEST_F(Backup, AShortReadOrAFailedWriteFailsTheBackupWithItsErrorNumber) {
+    const struct {
+        const char* what;
+        Zipper::Io io;
+        const char* message;
+    } cases[] = {
+        {"short read",
+         {[](void* buffer, std::size_t size, std::FILE* file) {
+              return std::fread(buffer, 1, size / 2, file); // fewer bytes, the end not reached
+          },
+          {}},
+         "Zipping Error number: 6"},
+        {"failed write",
+         {{}, [](void*, const void*, unsigned) { return -1; }},
+         "Zipping Error number: 7"},
+    };
+    Spit(Databases() / "a.s3db", Noise(50000, 5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Responder().Reset();
+        Responder().Answer(MessageButton::Ok);
+        RecordingBackupForm form;
+        CKyvBBackupCtrl backup(form);
+        Zipper::Io io = c.io;
+        if (!io.read)
+            io.read = [](void* buffer, std::size_t size, std::FILE* file) {
+                return std::fread(buffer, 1, size, file);
+            };
+        if (!io.write)
+            io.write = [](void* archive, const void* buffer, unsigned size) {
+                return zipWriteInFileInZip(static_cast<zipFile>(archive), buffer, size);
+            };
+        ASSERT_TRUE(backup.ZipperForTest().SetIo(io));
+        EXPECT_FALSE(backup.Backup(Databases(), Backups()));
+        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(Archives(Backups()).empty());
+    }
+}
+
+// A Zipper destroyed while its writer runs stops the writer and waits for it: the writer never
+// outlives the archive handle and the callbacks it uses.
+TEST_F(Backup, AZipperDestroyedWhileItsWriterRunsStopsAndJoinsIt) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back(Databases() / ("f" + std::to_string(i) + ".s3db"));
+        Spit(files.back(), Noise(100000, unsigned(i)));
+    }
+    int done = -1;
+    {
+        Zipper zipper;
+        zipper.SetOnDone([&done](int error) { done = error; });
+        // The writer waits in its first progress report until the destructor serves it.
+        zipper.SetOnProgress([](const std::string&, std::uint64_t, std::uint64_t) {});
+        ASSERT_TRUE(zipper.Open(Backups() / "a.zip"));
+        ASSERT_TRUE(zipper.Start(files));
+        EXPECT_FALSE(zipper.Close()); // refused while the writer runs
+    }
+    EXPECT_EQ(done, Zipper::kStopped);
+}
+
+// While a file is copied its read transaction keeps other connections from writing it, so
+// the copy is a sound database even though another program writes all the time.
+TEST_F(Backup, AnotherConnectionWritingMeanwhileLeavesASoundCopy) {
+    const std::filesystem::path file = Databases() / "kyv.s3db";
+    MakeDatabase(file, 800);
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_busy_timeout(db, 20);
+        while (!stop) {
+            if (sqlite3_exec(
+                    db,
+                    "BEGIN; INSERT INTO T (Data) VALUES (randomblob(3000)); "
+                    "UPDATE T SET Data = randomblob(1000) WHERE ID = 1 + abs(random()) % 1000; "
+                    "COMMIT;",
+                    nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++writes;
+            else
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    });
+    int refused = 0;
+    dbtest::RawConnection other(file.string());
+    form_.onProgress = [&](const std::string&, std::uint64_t) {
+        // A write while the copy runs is refused at once.
+        if (sqlite3_exec(other.Handle(), "INSERT INTO T (Data) VALUES (x'00')", nullptr, nullptr,
+                         nullptr) == SQLITE_BUSY)
+            ++refused;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    const bool done = backup.Backup(Databases(), Backups());
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(refused, form_.progressCalls);
+
+    const std::vector<Entry> entries = ReadArchive(backup.ArchivePath());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::filesystem::path copy = dir_ / "copy.s3db";
+    Spit(copy, entries[0].bytes);
+    dbtest::RawConnection check(copy.string());
+    EXPECT_EQ(check.Scalar("PRAGMA integrity_check"), "ok");
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+#include "OldDatabaseFixture.h"
+
+#include "common/ManagerFile.h"
+#include "common/ScriptedResponder.h"
+#include "data/CGroupKyvDataCtrl.h"
+#include "data/CPersonKyvDataCtrl.h"
+#include "data/SqlStatement.h"
+#include "data/TestKind.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace olddb;
+using testing_support::Responder;
+using testing_support::TempDir;
+
+std::vector<unsigned char> Bytes(std::size_t n) {
+    std::vector<float> values(n / 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i) * 0.25f;
+    std::vector<unsigned char> blob = FloatSeriesBlob(values);
+    blob.resize(n, 0xAB); // a trailing part of fewer than 4 bytes
+    return blob;
+}
+
+// One group with one person: the usual old database of the cases below.
+OldDatabase OnePerson() {
+    OldDatabase db;
+    db.groups = {Group(1, "Team")};
+    db.persons = {Person(11, 1, "Eva", "Novak")};
+    return db;
+}
+
+class OldDatabaseImport : public testing::Test {
+protected:
+    void SetUp() override { Responder().Reset(); }
+    void TearDown() override { SqlStatement::ClearFaults(); }
+
+    // Imports the folder into the database file and returns a fresh manager over it.
+    std::unique_ptr<CKyvBDataManager> Import(const std::filesystem::path& folder,
+                                             bool withTests = true) {
+        {
+            auto manager = file_.Manager();
+            EXPECT_TRUE(manager->ConvertOldDatabase(folder.string() + "/", form_, withTests));
+        }
+        return file_.Manager();
+    }
+
+    static CKyvPerson* OnlyPerson(CKyvBDataManager& manager) {
+        CKyvGroup* group = manager.FirstGroup();
+        return group ? group->FirstPerson() : nullptr;
+    }
+
+    TempDir dir_;
+    dmtest::ManagerFile file_;
+    RecordingConvertForm form_;
+};
+
+struct Recording {
+    int executeNumber;
+    std::vector<float> values;
+};
+
+// Every kind of old test row and what it becomes.
+TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
+    struct Case {
+        const char* what;
+        bool gda;
+        int oldType;
+        std::size_t blob1, blob2; // jump tests: the sizes of Jump1Data and Jump2Data
+        int type;
+        std::vector<Recording> recordings;
+    };
+    const std::vector<float> none;
+    const Case cases[] = {
+        {"counter movement, blobs of 0 and 10 bytes",
+         false,
+         1,
+         0,
+         10,
+         TestKind::CounterMovement,
+         {{0, {}}, {1, {0.0f, 0.25f}}}},
+        {"squat, a blob of 24000 bytes",
+         false,
+         2,
+         24000,
+         4,
+         TestKind::Squat,
+         {{0, std::vector<float>(6000)}, {1, {0.0f}}}},
+        {"all four sensors",
+         true,
+         5,
+         0,
+         0,
+         TestKind::GDA,
+         {{0, {1, 1.5}}, {1, {2, 2.5}}, {2, {3, 3.5}}, {3, {4, 4.5}}}},
+        {"sensor 1", true, 6, 0, 0, TestKind::GDASensor1, {{0, {1, 1.5}}}},
+        {"sensor 2", true, 7, 0, 0, TestKind::GDASensor2, {{0, {2, 2.5}}}},
+        {"sensor 3", true, 8, 0, 0, TestKind::GDASensor3, {{0, {3, 3.5}}}},
+        {"sensor 4", true, 9, 0, 0, TestKind::GDASensor4, {{0, {4, 4.5}}}},
+        {"sum of all", true, 10, 0, 0, TestKind::GDASum, {{0, {9, 9.5}}}},
+        {"an unknown acquisition", true, 11, 0, 0, 10, {}},
+    };
+    OldDatabase db = OnePerson();
+    long id = 100;
+    for (const Case& c : cases) {
+        if (c.gda)
+            db.gda.push_back(Acquisition(++id, 11, c.oldType));
+        else
+            db.jumps.push_back(Jump(++id, 11, c.oldType, Bytes(c.blob1), Bytes(c.blob2)));
+    }
+    db.Write(dir_.Path());
+    auto manager = Import(dir_.Path());
+    CKyvPerson* person = OnlyPerson(*manager);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->Weight(), 72); // 72.9, its unit unknown, truncated
+    EXPECT_EQ(person->Country(), "Austria");
+    EXPECT_EQ(person->DateOfBirth(), 33000);
+
+    std::map<std::string, CKyvFTest*> jumps;
+    for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest())
+        jumps[t->Name()] = t;
+    std::map<std::string, CKyvFGDATest*> gdas;
+    for (CKyvFGDATest* t = manager->FirstGDATest(person); t; t = manager->NextGDATest())
+        gdas[t->Name()] = t;
+    EXPECT_EQ(jumps.size(), 2u);
+    EXPECT_EQ(gdas.size(), 7u);
+
+    id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        const std::vector<CKyvFTestPerformance>* recordings = nullptr;
+        if (c.gda) {
+            CKyvFGDATest* test = gdas["GDA " + std::to_string(id)];
+            ASSERT_NE(test, nullptr);
+            EXPECT_EQ(test->Type(), c.type);
+            EXPECT_EQ(test->SamplingRate(), 500);
+            EXPECT_DOUBLE_EQ(test->Created(), 38200.5 + double(id));
+            ASSERT_TRUE(manager->LoadGDATestPerformances(*test) || c.recordings.empty());
+            recordings = &test->Performances();
+        } else {
+            CKyvFTest* test = jumps["Jump " + std::to_string(id)];
+            ASSERT_NE(test, nullptr);
+            EXPECT_EQ(test->Type(), c.type);
+            EXPECT_EQ(test->PersonWeight(), 700); // 700.6 truncated
+            EXPECT_EQ(test->DropHeight(), 40);
+            EXPECT_EQ(test->SamplingRate(), 1000);
+            EXPECT_EQ(test->Supervisor(), "Sup");
+            EXPECT_DOUBLE_EQ(test->Created(), 38000.5 + double(id));
+            ASSERT_TRUE(manager->LoadTestPerformances(*test));
+            recordings = &test->Performances();
+        }
+        ASSERT_EQ(recordings->size(), c.recordings.size());
+        for (std::size_t i = 0; i < c.recordings.size(); ++i) {
+            const CKyvFTestPerformance& r = (*recordings)[i];
+            EXPECT_EQ(r.ExecuteNumber(), c.recordings[i].executeNumber);
+            EXPECT_EQ(r.DataType(), c.gda ? 2 : 0);
+            if (c.recordings[i].values.size() == 6000) { // the long blob: count and shape
+                ASSERT_EQ(r.Data().size(), 6000u);
+                EXPECT_FLOAT_EQ(r.Data()[5999], 5999 * 0.25f);
+            } else {
+                EXPECT_EQ(r.Data(), c.recordings[i].values);
+            }
+        }
+    }
+}
+
+TEST_F(OldDatabaseImport, AnElasticityTestNeedsBothItsPartsAmongThePersonsJumpTests) {
+    OldDatabase db = OnePerson();
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8)), Jump(2, 11, 2, Bytes(8), Bytes(8))};
+    db.elasticity = {Elastic(5, 11, 1, 2), Elastic(6, 11, 1, 99)}; // 99: no such squat test
+    db.Write(dir_.Path());
+    auto manager = Import(dir_.Path());
+    CKyvPerson* person = OnlyPerson(*manager);
+    ASSERT_NE(person, nullptr);
+    CKyvFElasticityTest* test = manager->FirstElasticityTest(person);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->Name(), "Elastic 5");
+    ASSERT_NE(test->CounterTest(), nullptr);
+    ASSERT_NE(test->SquatTest(), nullptr);
+    EXPECT_EQ(test->CounterTest()->Name(), "Jump 1");
+    EXPECT_EQ(test->SquatTest()->Name(), "Jump 2");
+    EXPECT_EQ(manager->NextElasticityTest(), nullptr);
+}
+
+TEST_F(OldDatabaseImport, FindsItsTablesWhateverTheCaseOfTheirNamesAndInAFolderWithAnApostrophe) {
+    const struct {
+        const char* folder;
+        bool lowerCase;
+    } cases[] = {{"plain", false}, {"lower", true}, {"O'Brien's data", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        dmtest::ManagerFile file;
+        OldDatabase db = OnePerson();
+        db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8))};
+        db.Write(dir_ / c.folder, c.lowerCase);
+        {
+            auto manager = file.Manager();
+            manager->ConvertOldDatabase((dir_ / c.folder).string() + "/", form_, true);
+        }
+        auto manager = file.Manager();
+        CKyvPerson* person = OnlyPerson(*manager);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->LastName(), "Novak");
+        EXPECT_NE(manager->FirstTest(person), nullptr);
+    }
+}
+
+TEST_F(OldDatabaseImport, AGroupEqualToAStoredOneTakesOnlyItsNewPersons) {
+    {
+        auto manager = file_.Manager();
+        CKyvGroup group;
+        group.SetName("Team");
+        group.SetContactFirstName("Ana");
+        group.SetContactLastName("Coach");
+        group.SetContactPhone("555");
+        group.SetContactEmail("c@x.org");
+        group.SetAdditionalInfo("info");
+        ASSERT_NE(manager->AddGroup(group), nullptr);
+        CKyvPerson person(&group);
+        person.SetFirstName("Eva");
+        person.SetLastName("Novak");
+        person.SetTown("Graz");
+        person.SetCountry("Austria");
+        person.SetSex("F");
+        person.SetEMail("p@x.org");
+        person.SetDateOfBirth(33000);
+        person.SetWeight(72);
+        person.SetHeight(171);
+        ASSERT_NE(manager->AddPerson(person), nullptr);
+    }
+    OldDatabase db;
+    db.groups = {Group(1, "Team")};
+    db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 1, "Ivo", "Horvat")};
+    db.Write(dir_.Path());
+    auto manager = Import(dir_.Path());
+    CKyvGroup* group = manager->FirstGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(manager->NextGroup(), nullptr);
+    std::vector<std::string> names;
+    for (CKyvPerson* p = group->FirstPerson(); p; p = group->NextPerson())
+        names.push_back(p->LastName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Horvat", "Novak"}));
+}
+
+TEST_F(OldDatabaseImport, WithoutTheTestsFlagOnlyGroupsAndPersonsAreWritten) {
+    OldDatabase db = OnePerson();
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8))};
+    db.gda = {Acquisition(2, 11, 5)};
+    db.Write(dir_.Path());
+    auto manager = Import(dir_.Path(), false);
+    CKyvPerson* person = OnlyPerson(*manager);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(manager->FirstTest(person), nullptr);
+    EXPECT_EQ(manager->FirstGDATest(person), nullptr);
+    EXPECT_EQ(form_.calls,
+              (std::vector<std::string>{"Converting groups...", "Converting persons...", "0/1"}));
+}
+
+TEST_F(OldDatabaseImport, ASecondRunAddsNothing) {
+    OldDatabase db = OnePerson();
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8)), Jump(2, 11, 2, Bytes(8), Bytes(8))};
+    db.elasticity = {Elastic(5, 11, 1, 2)};
+    db.gda = {Acquisition(3, 11, 5)};
+    db.Write(dir_.Path());
+    Import(dir_.Path());
+    const std::string once = file_.Fresh();
+    Import(dir_.Path());
+    EXPECT_EQ(file_.Fresh(), once);
+    EXPECT_NE(once.find("/E"), std::string::npos);
+    EXPECT_NE(once.find("/D"), std::string::npos);
+}
+
+TEST_F(OldDatabaseImport, ReportsItsStepsInOrder) {
+    OldDatabase db;
+    db.groups = {Group(1, "A"), Group(2, "B")};
+    db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 2, "Ivo", "Horvat"),
+                  Person(13, 2, "Ana", "Kovac")};
+    db.Write(dir_.Path());
+    Import(dir_.Path());
+    EXPECT_EQ(form_.calls,
+              (std::vector<std::string>{"Converting groups...", "Converting persons...", "0/2",
+                                        "Converting persons...", "1/2",
+                                        "Converting person specific content...", "0/3",
+                                        "Converting person specific content...", "1/3", "2/3"}));
+}
+
+// A recording that cannot be written ends the import of the tests with the message; the test
+// whose recording failed is not there without it, and what was written before stays.
+TEST_F(OldDatabaseImport, AFailedWriteEndsTheTestsWithAMessageAndLeavesNoTestWithoutRecordings) {
+    OldDatabase db = OnePerson();
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8)), Jump(2, 11, 2, Bytes(8), Bytes(8))};
+    db.gda = {Acquisition(3, 11, 5)};
+    db.Write(dir_.Path());
+    const std::string folder = dir_.Path().string() + "/";
+    auto manager = file_.Manager();
+    manager->ConvertOldDatabase(folder, form_, false);
+
+    // The imported groups and persons as the first phase hands them on.
+    std::list<CKyvGroup> groups;
+    ParadoxTable groupsTable, personsTable;
+    ASSERT_TRUE(groupsTable.Open(dir_.Path(), "GROUPS"));
+    ASSERT_TRUE(personsTable.Open(dir_.Path(), "PERSONS"));
+    ASSERT_TRUE(CGroupKyvDataCtrl::ImportOldGroups(groupsTable, groups));
+    int persons = 0;
+    for (CKyvGroup& group : groups) {
+        ASSERT_TRUE(manager->FindEqualGroup(group));
+        CPersonKyvDataCtrl::ImportOldPersons(personsTable, group);
+        for (CKyvPerson* p = group.FirstPerson(); p; p = group.NextPerson(), ++persons)
+            ASSERT_NE(manager->FindEqualPerson(*p), nullptr);
+    }
+    // The second test's second recording.
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances", 3);
+    Responder().Reset();
+    Responder().Answer(classlib::MessageButton::Ok); // the recordings controller's own report
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(manager->ConvertPersonContent(folder, groups, form_, persons));
+    const std::vector<std::string> shown = Responder().ShownTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Error converting 'Eva Novak'-person's content!");
+
+    auto fresh = file_.Manager();
+    CKyvPerson* person = OnlyPerson(*fresh);
+    ASSERT_NE(person, nullptr);
+    std::vector<std::string> names;
+    for (CKyvFTest* t = fresh->FirstTest(person); t; t = fresh->NextTest()) {
+        names.push_back(t->Name());
+        ASSERT_TRUE(fresh->LoadTestPerformances(*t));
+        EXPECT_EQ(t->Performances().size(), 2u);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Jump 1"});
+    EXPECT_EQ(fresh->FirstGDATest(person), nullptr);
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spit(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Damaged table and blob files: the import goes on, and every recording it writes is either
+// whole or empty, never bytes from past the file.
+TEST_F(OldDatabaseImport, TruncatedAndBitFlippedFilesGiveErrorsOrEmptyRecordings) {
+    OldDatabase db = OnePerson();
+    db.jumps = {Jump(1, 11, 1, Bytes(10), Bytes(400)), Jump(2, 11, 2, Bytes(24000), Bytes(8))};
+    db.Write(dir_ / "source");
+    const std::string table = Slurp(dir_ / "source" / "FTests.DB");
+    const std::string blobs = Slurp(dir_ / "source" / "FTests.MB");
+    const std::map<std::string, std::vector<std::size_t>> whole = {{"Jump 1", {2, 100}},
+                                                                   {"Jump 2", {6000, 2}}};
+    struct Damage {
+        std::string what;
+        std::string table, blobs;
+    };
+    std::vector<Damage> damages;
+    for (std::size_t n : {std::size_t(0), std::size_t(100), table.size() / 2, table.size() - 1})
+        damages.push_back({"table cut at " + std::to_string(n), table.substr(0, n), blobs});
+    for (std::size_t n : {std::size_t(0), std::size_t(4096), std::size_t(4200), blobs.size() - 1})
+        damages.push_back({"blobs cut at " + std::to_string(n), table, blobs.substr(0, n)});
+    unsigned seed = 12345;
+    for (int i = 0; i < 24; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        Damage d{"bit flip " + std::to_string(i), table, blobs};
+        std::string& target = i % 2 ? d.blobs : d.table;
+        const std::size_t at = (seed >> 8) % target.size();
+        target[at] = char(target[at] ^ (1 << (seed % 8)));
+        damages.push_back(d);
+    }
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const std::filesystem::path folder = dir_ / "damaged";
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(dir_ / "source", folder);
+        Spit(folder / "FTests.DB", d.table);
+        Spit(folder / "FTests.MB", d.blobs);
+        dmtest::ManagerFile file;
+        {
+            auto manager = file.Manager();
+            EXPECT_TRUE(manager->ConvertOldDatabase(folder.string() + "/", form_, true));
+        }
+        auto manager = file.Manager();
+        CKyvPerson* person = OnlyPerson(*manager);
+        ASSERT_NE(person, nullptr);
+        for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest()) {
+            ASSERT_TRUE(manager->LoadTestPerformances(*t));
+            const auto expected = whole.find(t->Name());
+            for (std::size_t i = 0; i < t->Performances().size(); ++i) {
+                const std::size_t n = t->Performances()[i].Data().size();
+                if (expected != whole.end() && i < 2)
+                    EXPECT_TRUE(n == 0 || n == expected->second[i]) << t->Name() << " " << n;
+                else
+                    EXPECT_LE(n, 6000u);
+            }
+        }
+    }
+}
+
+} // namespace
