@@ -269,9 +269,9 @@ void TCreateElasticForm::CreateBitBtnClick() {
     elasticityTest_->SetCounterTest(counterTest_);
     elasticityTest_->SetSquatTest(squatTest_);
     elasticityTest_->SetPerson(person_);
-    bool stored = false;
+    CKyvFElasticityTest* stored = nullptr;
     try {
-        stored = dataManager_ && dataManager_->AddElasticityTest(*elasticityTest_, false);
+        stored = dataManager_ ? dataManager_->AddElasticityTest(*elasticityTest_, false) : nullptr;
         if (!stored)
             classlib::ShowError(NotSavedText);
     } catch (const classlib::Exception& error) {
@@ -280,6 +280,7 @@ void TCreateElasticForm::CreateBitBtnClick() {
     // A test that was not stored keeps the composer open with its selections.
     if (!stored)
         return;
+    storedTest_ = stored;
     if (CaKyvMainForm* main = MainForm())
         main->AnalyseTest(elasticityTest_);
     done(QDialog::Accepted);

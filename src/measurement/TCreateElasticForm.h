@@ -33,6 +33,8 @@ public:
                        CKyvFElasticityTest* elasticityTest, CKyvPerson* person);
 
     int ShowModal() { return exec(); }
+    // The data manager's stored copy of the composed test once it was saved, else null.
+    CKyvFElasticityTest* StoredTest() const { return storedTest_; }
 
     QGroupBox* GroupBox1 = nullptr;
     QWidget* CounterPanel = nullptr;
@@ -88,6 +90,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    CKyvFElasticityTest* storedTest_ = nullptr;
     struct SelectionRow {
         QLabel* groupImage;
         QLabel* groupLabel;

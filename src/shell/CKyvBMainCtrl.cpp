@@ -16,6 +16,7 @@
 #include "data/Settings.h"
 #include "data/windows/TBackupZipForm.h"
 #include "measurement/CGDACtrl.h"
+#include "measurement/TCreateElasticForm.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvEditGroupCtrl.h"
@@ -254,6 +255,20 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     if (browser_)
         browser_->PressDatabaseButton();
     return result;
+}
+
+void CKyvBMainCtrl::CreateElasticityTest() {
+    if (!browser_ || !GetSelectedPerson() || !browser_->OpenSelectedPerson())
+        return;
+    CKyvPerson* person = GetSelectedPerson();
+    if (!person)
+        return;
+    CKyvFElasticityTest test(person);
+    test.SetType(3);
+    test.SetTypeName("Elasticity");
+    TCreateElasticForm composer(mainForm_, dataManager_.get(), &test, person);
+    if (composer.ShowModal() == QDialog::Accepted && composer.StoredTest())
+        browser_->InsertTest(composer.StoredTest());
 }
 
 void CKyvBMainCtrl::ShowDatabaseSettings() {

@@ -95,6 +95,9 @@ public:
     // (1 counter movement, 2 squat, 3 drop, 8 elasticity, 10 fatigue). 1 when a new elasticity
     // test came back, else 0.
     int PerformTest(int kind);
+    // Test > Create Elasticity Test from existing tests: the composer for the selected person;
+    // a composed test shows in the browser's contents list.
+    void CreateElasticityTest();
     // File > Settings: the settings dialog, modal.
     void ShowDatabaseSettings();
     // File > Backup: every database file of the open database's folder into a new archive in

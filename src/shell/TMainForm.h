@@ -178,6 +178,8 @@ public:
     void DropJumpItemClick();
     void GeneralDataAquisitionGDA1Click();
     void ElasticityTestItemClick();
+    void Create1Click();
+    void CreatenewElasticTestfromexistingtests1Click();
     void FatigueTest1Click();
     void PerformTestToolButtonClick();
     void MenuItem1Click();

@@ -133,6 +133,16 @@ void TMainForm::ElasticityTestItemClick() {
     Newelasticitytest1->setChecked(true);
 }
 
+void TMainForm::Create1Click() {
+    controller_->CreateElasticityTest();
+}
+
+void TMainForm::CreatenewElasticTestfromexistingtests1Click() {
+    controller_->CreateElasticityTest();
+    CreatenewElasticTestfromexistingtests1->setChecked(true);
+    ElasticityTest1->setChecked(true);
+}
+
 void TMainForm::FatigueTest1Click() {
     ChooseTest(10, FatigueTest1);
 }

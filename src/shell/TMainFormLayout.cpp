@@ -233,9 +233,7 @@ void TMainForm::MarkNotAvailable() {
         // The comparisons.
         TrainerToolButton, Compare1, CounterMovement2, Squat1, Drop1, Elastic1,
         CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1, FatigueTests1,
-        GeneralDataAcquisitions1, CompareGroups1, ComparePersons1,
-        // The composed elasticity tests.
-        Create1, CreatenewElasticTestfromexistingtests1};
+        GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -263,6 +261,9 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::GeneralDataAquisitionGDA1Click);
     for (QAction* item : {ElasticityTestItem, Newelasticitytest1})
         connect(item, &QAction::triggered, this, &TMainForm::ElasticityTestItemClick);
+    connect(Create1, &QAction::triggered, this, &TMainForm::Create1Click);
+    connect(CreatenewElasticTestfromexistingtests1, &QAction::triggered, this,
+            &TMainForm::CreatenewElasticTestfromexistingtests1Click);
     for (QAction* item : {FatigueTestItem, FatigueTest1})
         connect(item, &QAction::triggered, this, &TMainForm::FatigueTest1Click);
     connect(PerformTestToolButton, &QToolButton::clicked, this,

@@ -65,9 +65,25 @@ void SimulatedPlatform::Finish(std::unique_lock<std::mutex>& lock) {
         notifyPending_ = false;
         notify = notify_;
     }
+    if (!notify) {
+        lock.unlock();
+        return;
+    }
+    // Called outside the lock, so that the host may call back in; the one who drops the
+    // notification waits until it has returned (the host's event may be gone after that).
+    ++notifying_;
     lock.unlock();
-    if (notify)
-        notify();
+    notify();
+    lock.lock();
+    if (--notifying_ == 0)
+        notified_.notify_all();
+    lock.unlock();
+}
+
+void SimulatedPlatform::ForgetNotification(std::unique_lock<std::mutex>& lock) {
+    notify_ = {};
+    notifyPending_ = false;
+    notified_.wait(lock, [this] { return notifying_ == 0; });
 }
 
 Status SimulatedPlatform::Hold(const void* link) {
@@ -79,10 +95,9 @@ Status SimulatedPlatform::Hold(const void* link) {
     return Status::Ok;
 }
 
-void SimulatedPlatform::DropLink() {
+void SimulatedPlatform::DropLink(std::unique_lock<std::mutex>& lock) {
     owner_ = nullptr;
-    notify_ = {};
-    notifyPending_ = false;
+    ForgetNotification(lock);
     settings_.notificationMask = 0;
     queue_.Clear();
     queue_.Interrupt();
@@ -306,10 +321,10 @@ Status SimulatedPlatform::LinkOpen(const void* link, int index) {
 }
 
 Status SimulatedPlatform::LinkClose(const void* link) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (owner_ != link || !link)
         return Status::InvalidHandle;
-    DropLink();
+    DropLink(lock);
     ++counters_.closes;
     return Status::Ok;
 }
@@ -455,7 +470,7 @@ Status SimulatedPlatform::LinkCycle(const void* link) {
         // The device leaves the bus and comes back idle; every handle to it is gone.
         device_.Restart();
         if (owner_)
-            DropLink();
+            DropLink(lock);
         ++counters_.cycles;
         wake_.notify_all();
     }

@@ -111,7 +111,9 @@ private:
     usb::Status Hold(const void* link);
     // Releases the lock, then runs the receive notification when bytes arrived.
     void Finish(std::unique_lock<std::mutex>& lock);
-    void DropLink();
+    void DropLink(std::unique_lock<std::mutex>& lock);
+    // Drops the host's receive notification and waits for one in progress on another thread.
+    void ForgetNotification(std::unique_lock<std::mutex>& lock);
     void Run();
 
     // The bridge, for SimulatedLink.
@@ -148,6 +150,8 @@ private:
     LinkCounters counters_;
     usb::Link::Notify notify_;
     bool notifyPending_ = false;
+    int notifying_ = 0; // notifications running outside the lock
+    std::condition_variable notified_;
     uint32_t events_ = 0;
 
     bool stopping_ = false;

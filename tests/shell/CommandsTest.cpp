@@ -101,7 +101,8 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->DeleteToolButton->isEnabled(), s.deleteButton);
         EXPECT_EQ(form->RemovePersonItem->isEnabled(), s.personItems);
         EXPECT_EQ(form->RemoveGroupItem->isEnabled(), s.groupItems);
-        for (QAction* later : {form->Create1, form->Compare1})
+        EXPECT_EQ(form->Create1->isEnabled(), s.testCommands);
+        for (QAction* later : {form->Compare1})
             EXPECT_FALSE(later->isEnabled());
         for (QToolButton* later : {form->TrainerToolButton})
             EXPECT_FALSE(later->isEnabled());
