@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingBeeper.h"
+#include "common/WhenShown.h"
 #include "common/ManagerFile.h"
 #include "common/ProcessPlatform.h"
 #include "common/RecordFactory.h"
@@ -63,25 +64,7 @@ public:
     std::vector<Call> calls;
 };
 
-// Acts on the next modal dialog of type Dialog once it is shown (as a user would), from a
-// timer of the modal loop. A dialog that never shows fails the test after about 10 s.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        } else if (++*tries > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the dialog was never shown";
-        }
-    });
-    timer->start();
-}
+using testing_support::WhenShown;
 
 // A jump whose flight lasts `factor` times as long as its take-off velocity gives: the height
 // by flight time then disagrees with the height by take-off velocity.

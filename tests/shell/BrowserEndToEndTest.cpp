@@ -3,6 +3,7 @@
 // contents list then shows.
 
 #include "BrowserFixture.h"
+#include "common/WhenShown.h"
 
 #include "data/CKyvParameterCtrl.h"
 #include "measurement/TSaveTestForm.h"
@@ -22,25 +23,7 @@ namespace {
 
 using namespace shell_testing;
 
-// Acts on the next modal window of type Dialog once it is shown, from a timer of the modal
-// loop, as a user would. A window that never shows fails the test after about 10 s.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        } else if (++*tries > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the window was never shown";
-        }
-    });
-    timer->start();
-}
+using testing_support::WhenShown;
 
 class EndToEndTest : public BrowserTest {
 protected:
