@@ -51,8 +51,9 @@ function(pexil_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     PEXIL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # A test that hangs fails after five minutes instead of holding the whole run.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # pexil_benchmark(<name> <source> [DEPS <targets>...])

@@ -2,6 +2,7 @@
 // person selected in the browser, and the composed test in the contents list.
 
 #include "BrowserFixture.h"
+#include "common/WhenShown.h"
 
 #include "measurement/TCreateElasticForm.h"
 #include "measurement/TSaveTestForm.h"
@@ -23,15 +24,16 @@ protected:
     }
     // Picks the first counter movement and squat tests, then Create with the given name.
     static void Compose(TCreateElasticForm& composer, const char* name) {
+        composer.TestsPageControl->setCurrentIndex(0);
         composer.CounterListView->setCurrentItem(composer.CounterListView->topLevelItem(0));
         composer.SelectCounterBitBtn->click();
+        composer.TestsPageControl->setCurrentIndex(1);
         composer.SquatListView->setCurrentItem(composer.SquatListView->topLevelItem(0));
         composer.SelectSquatBitBtn->click();
-        QTimer::singleShot(0, [name] {
-            auto* save = qobject_cast<TSaveTestForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(save, nullptr);
-            save->TestNameEdit->setText(name);
-            save->SaveTestBitBtn->click();
+        ASSERT_TRUE(composer.CreateBitBtn->isEnabled());
+        testing_support::WhenShown<TSaveTestForm>([name](TSaveTestForm& save) {
+            save.TestNameEdit->setText(name);
+            save.SaveTestBitBtn->click();
         });
         composer.CreateBitBtn->click();
     }
@@ -41,11 +43,9 @@ TEST_F(ComposeElasticityTest, AComposedTestShowsInTheContentsList) {
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     ASSERT_TRUE(form->Create1->isEnabled());
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* composer = qobject_cast<TCreateElasticForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(composer, nullptr);
+    testing_support::WhenShown<TCreateElasticForm>([&](TCreateElasticForm& composer) {
         shown = true;
-        Compose(*composer, "Elastic C");
+        Compose(composer, "Elastic C");
     });
     form->Create1->trigger();
     ASSERT_TRUE(shown);
@@ -55,11 +55,8 @@ TEST_F(ComposeElasticityTest, AComposedTestShowsInTheContentsList) {
 TEST_F(ComposeElasticityTest, ClosedWithoutATestNothingIsAdded) {
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     const size_t entries = ContentsCaptions().size();
-    QTimer::singleShot(0, [] {
-        auto* composer = qobject_cast<TCreateElasticForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(composer, nullptr);
-        composer->CloseBitBtn->click();
-    });
+    testing_support::WhenShown<TCreateElasticForm>(
+        [](TCreateElasticForm& composer) { composer.CloseBitBtn->click(); });
     form->CreatenewElasticTestfromexistingtests1->trigger();
     EXPECT_EQ(ContentsCaptions().size(), entries);
     EXPECT_TRUE(form->CreatenewElasticTestfromexistingtests1->isChecked());
