@@ -48,6 +48,24 @@ QPoint ChartWidget::PositionOf(double x, double left) const {
     return plot_->mapTo(this, at);
 }
 
+ChartWidget::PointHit ChartWidget::PointAt(const QPoint& position) const {
+    const auto& all = chart_.AllSeries();
+    for (auto series = all.rbegin(); series != all.rend(); ++series) {
+        if (!(*series)->Visible() || (*series)->GetKind() != Series::Kind::Point)
+            continue;
+        const auto& points = static_cast<const PointSeries&>(**series);
+        const auto& list = points.Points();
+        for (int i = int(list.size()) - 1; i >= 0; --i) {
+            const QPoint at = PositionOf(list[size_t(i)].x, list[size_t(i)].y);
+            // The pointer's edge counts too.
+            if (std::abs(at.x() - position.x()) <= points.PointerWidth() + 1 &&
+                std::abs(at.y() - position.y()) <= points.PointerHeight() + 1)
+                return {series->get(), i};
+        }
+    }
+    return {};
+}
+
 QRect ChartWidget::PlotRect() const {
     const QRect inside = plot_->axisRect()->rect();
     return QRect(plot_->mapTo(this, inside.topLeft()), inside.size());

@@ -53,6 +53,15 @@ public:
     // The position of a value of the bottom and the left axis, as last drawn.
     QPoint PositionOf(double x, double left) const;
 
+    // The point of a visible point series whose pointer covers a position of this widget, as
+    // last drawn; the series drawn last wins, and within it the point added last. Series null
+    // when no pointer is there.
+    struct PointHit {
+        const Series* series = nullptr;
+        int index = -1;
+    };
+    PointHit PointAt(const QPoint& position) const;
+
     // The rectangle inside the axes, in this widget's coordinates, as last drawn.
     QRect PlotRect() const;
 

@@ -10,4 +10,11 @@ void PointSeries::SetPointerSize(int width, int height) {
     Changed();
 }
 
+void PointSeries::SetPointerStyle(Pointer style) {
+    if (style == style_)
+        return;
+    style_ = style;
+    Changed();
+}
+
 } // namespace charting

@@ -56,17 +56,21 @@ void RenderPoints(const PointSeries& series, QCustomPlot& plot) {
         auto* graph = plot.addGraph();
         graph->setData(QVector<double>{p.x}, QVector<double>{p.y});
         graph->setLineStyle(QCPGraph::lsNone);
-        // A diamond reaching the pointer's size to each side of the point, in pixels (a custom
-        // scatter path is drawn at its own scale when the style's size is 6).
-        QPainterPath diamond;
+        // The pointer reaches its size to each side of the point, in pixels (a custom scatter
+        // path is drawn at its own scale when the style's size is 6).
+        QPainterPath pointer;
         const double w = series.PointerWidth();
         const double h = series.PointerHeight();
-        diamond.moveTo(0, -h);
-        diamond.lineTo(w, 0);
-        diamond.lineTo(0, h);
-        diamond.lineTo(-w, 0);
-        diamond.closeSubpath();
-        graph->setScatterStyle(QCPScatterStyle(diamond, QPen(Qt::black), QBrush(p.colour), 6));
+        if (series.PointerStyle() == PointSeries::Pointer::Square) {
+            pointer.addRect(-w, -h, 2 * w, 2 * h);
+        } else {
+            pointer.moveTo(0, -h);
+            pointer.lineTo(w, 0);
+            pointer.lineTo(0, h);
+            pointer.lineTo(-w, 0);
+            pointer.closeSubpath();
+        }
+        graph->setScatterStyle(QCPScatterStyle(pointer, QPen(Qt::black), QBrush(p.colour), 6));
         graph->setName(QString::fromStdString(series.Title()));
         graph->removeFromLegend();
     }

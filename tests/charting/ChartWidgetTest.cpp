@@ -170,4 +170,52 @@ TEST_F(ChartWidgetTest, TheCurveIsPaintedInItsColour) {
               QColor(Qt::white));
 }
 
+// Square pointers are painted over their whole square in each point's own colour, and a click
+// finds the point under it in the series drawn last.
+TEST_F(ChartWidgetTest, SquarePointersInEachPointsColourAndThePointUnderAPosition) {
+    auto& chart = widget.Model();
+    chart.BottomAxis().SetMinMax(0, 4);
+    chart.LeftAxis().SetMinMax(0, 40);
+    auto* points = chart.AddPointSeries();
+    points->SetPointerStyle(charting::PointSeries::Pointer::Square);
+    points->SetPointerSize(6, 6);
+    points->AddXY(1, 10, "", Qt::red);
+    points->AddXY(2, 20, "", Qt::blue);
+    points->AddXY(3, 30, "", Qt::red);
+    auto* highlight = chart.AddPointSeries();
+    highlight->SetPointerStyle(charting::PointSeries::Pointer::Square);
+    highlight->SetPointerSize(6, 6);
+    highlight->AddXY(2, 20, "", Qt::white);
+    widget.Refresh();
+
+    const QImage image = widget.grab().toImage();
+    // Near a corner of the square: a diamond of the same size leaves it white.
+    const QPoint first = widget.PositionOf(1, 10);
+    const QColor corner = image.pixelColor(first.x() + 4, first.y() - 4);
+    EXPECT_GT(corner.red(), 200);
+    EXPECT_LT(corner.green(), 80);
+
+    const struct {
+        QPoint at;
+        const charting::Series* series;
+        int index;
+    } cases[] = {
+        {widget.PositionOf(1, 10) + QPoint(5, -5), points, 0},
+        {widget.PositionOf(3, 30), points, 2},
+        // The highlight lies over point 1 and is drawn after it.
+        {widget.PositionOf(2, 20), highlight, 0},
+        {widget.PositionOf(1, 10) + QPoint(12, 0), nullptr, -1},
+        {widget.PositionOf(1.5, 35), nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        const ChartWidget::PointHit hit = widget.PointAt(c.at);
+        EXPECT_EQ(hit.series, c.series) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(hit.index, c.index) << c.at.x() << "," << c.at.y();
+    }
+    highlight->SetVisible(false);
+    widget.Refresh();
+    EXPECT_EQ(widget.PointAt(widget.PositionOf(2, 20)).series, points);
+    EXPECT_EQ(widget.PointAt(widget.PositionOf(2, 20)).index, 1);
+}
+
 } // namespace
