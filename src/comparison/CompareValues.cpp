@@ -1,0 +1,76 @@
+#include "comparison/CompareValues.h"
+
+#include "analysis/Analysis.h"
+#include "analysis/TestResults.h"
+
+#include <algorithm>
+
+namespace comparison {
+
+ComparedValues JumpValues(const TestResults& r, const Recruitment& recruitment) {
+    ComparedValues v;
+    v[Value::HeightByTakeoffVelocity] = r.HeightByTakeoffVelocity;
+    v[Value::HeightByFlightTime] = r.HeightByFlightTime;
+    v[Value::TakeoffVelocity] = r.TakeoffVelocity;
+    v[Value::MaxImpulse] = r.MaxImpulse;
+    v[Value::MaxPower] = r.MaxPower;
+    v[Value::MaxForce] = r.MaxForce;
+    v[Value::RelativeMaxForce] = r.RelativeMaxForce;
+    for (size_t i = 0; i < recruitment.size(); ++i)
+        v.values[size_t(int(Value::Time0To30) - 1) + i] = recruitment[i];
+    v[Value::ReactiveStrengthIndex] = r.ReactiveStrengthIndex;
+    v[Value::FlightTime] = r.FlightTime;
+    v[Value::FlightTimeRatio] = r.FlightTimeRatio;
+    v[Value::MeanPower] = r.MeanPower;
+    v[Value::MeanForce] = r.MeanForce;
+    v[Value::StartingStrength] = r.StartingStrength;
+    v[Value::ContractionTime] = r.ContractionTime;
+    return v;
+}
+
+Recruitment RecruitmentOf(Analysis& a, int frIntervalMs) {
+    return {a.GetTimeBetweenPercents(0, 30),  a.GetTimeBetweenPercents(30, 60),
+            a.GetTimeBetweenPercents(60, 90), a.GetRateBetweenPercents(0, 30),
+            a.GetRateBetweenPercents(30, 60), a.GetRateBetweenPercents(60, 90),
+            a.GetMaxRateOfForce(frIntervalMs)};
+}
+
+ComparedValues Reduce(const std::vector<ComparedValues>& jumps, Reduction reduction) {
+    ComparedValues r;
+    for (const ComparedValues& jump : jumps)
+        for (size_t i = 0; i < r.values.size(); ++i)
+            r.values[i] = reduction == Reduction::Best ? std::max(r.values[i], jump.values[i])
+                                                       : r.values[i] + jump.values[i];
+    if (reduction == Reduction::Average && !jumps.empty())
+        for (double& value : r.values)
+            value /= double(jumps.size());
+    return r;
+}
+
+int BestJump(const std::vector<const TestResults*>& jumps, BestJumpBy by) {
+    const auto height = [by](const TestResults& r) {
+        return by == BestJumpBy::TakeoffVelocity ? r.HeightByTakeoffVelocity : r.HeightByFlightTime;
+    };
+    int best = jumps.empty() ? -1 : 0;
+    for (size_t i = 1; i < jumps.size(); ++i)
+        if (height(*jumps[i]) > height(*jumps[size_t(best)]))
+            best = int(i);
+    return best;
+}
+
+float ElasticityPercent(float counter, float squat) {
+    if (squat == 0)
+        return 0;
+    return (counter - squat) * (1 / squat) * 100;
+}
+
+ComparedValues ElasticityValues(const TestResults& counter, const TestResults& squat) {
+    ComparedValues v;
+    v[Value::HeightByTakeoffVelocity] = ElasticityPercent(float(counter.HeightByTakeoffVelocity),
+                                                          float(squat.HeightByTakeoffVelocity));
+    v[Value::HeightByFlightTime] =
+        ElasticityPercent(float(counter.HeightByFlightTime), float(squat.HeightByFlightTime));
+    return v;
+}
+
+} // namespace comparison

@@ -1,0 +1,191 @@
+#include "comparison/ComparisonCtrl.h"
+
+#include "classlib/BusyCursor.h"
+#include "classlib/Messages.h"
+#include "classlib/StringTable.h"
+#include "comparison/TComparisonForm.h"
+#include "data/CKyvFBaseTest.h"
+#include "data/TestKind.h"
+
+#include <QWidget>
+
+namespace comparison {
+
+namespace {
+
+constexpr int NotEnoughTests = 6311;
+constexpr int NotEnoughPersons = 6312;
+constexpr int NotEnoughGroups = 6313;
+
+constexpr int GroupEntry = 1;
+constexpr int PersonEntry = 2;
+constexpr int TestEntry = 3;
+constexpr int GDAEntry = 4;
+constexpr int ElasticityEntry = 5;
+
+ComparisonCtrl::ViewFactory& Factory() {
+    static ComparisonCtrl::ViewFactory factory;
+    return factory;
+}
+
+} // namespace
+
+int ComparedKindOf(const ContentsEntry& entry) {
+    if (!entry.Object)
+        return -1;
+    switch (entry.Kind) {
+    case TestEntry: {
+        const int type = static_cast<const CKyvFBaseTest*>(entry.Object)->Type();
+        if (type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop)
+            return type;
+        return type == TestKind::Fatigue ? 4 : -1;
+    }
+    case GDAEntry:
+        return 5;
+    case ElasticityEntry:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void ComparisonCtrl::SetViewFactory(ViewFactory factory) {
+    Factory() = std::move(factory);
+}
+
+ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
+                               CKyvPerson* person, CKyvGroup* group)
+    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
+      CompareKind(std::uint8_t(kind)), SelectedPerson(person), SelectedGroup(group) {
+    const classlib::BusyCursor busy;
+    if (kind == 4 || kind == 5) {
+        ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
+        ExportAllowed = PrintAllowed = Built;
+        return;
+    }
+    auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
+    shownView_ = view;
+    testViewShown_ = true;
+    Built = view->Built;
+    ExportAllowed = true;
+    // The comparison reports are not part of this build.
+    PrintAllowed = false;
+}
+
+ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
+                               const std::vector<ContentsEntry>& contents, int source, int kind)
+    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
+      CompareKind(std::uint8_t(kind)) {
+    const classlib::BusyCursor busy;
+    for (const ContentsEntry& entry : contents)
+        if (ComparedKindOf(entry) == kind)
+            TestList.push_back(static_cast<CKyvFBaseTest*>(entry.Object));
+    if (TestList.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
+        Built = false;
+        return;
+    }
+    if (kind == 4 || kind == 5) {
+        ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
+        ExportAllowed = PrintAllowed = Built;
+        return;
+    }
+    auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
+    shownView_ = view;
+    testViewShown_ = true;
+    Built = view->Built;
+    ExportAllowed = true;
+    PrintAllowed = false;
+}
+
+ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
+                               CKyvBDataManager* dataManager)
+    : DataManager(dataManager) {
+    const classlib::BusyCursor busy;
+    for (const ContentsEntry& entry : contents)
+        if (entry.Kind == GroupEntry && entry.Object)
+            GroupList.push_back(static_cast<CKyvGroup*>(entry.Object));
+    if (GroupList.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughGroups));
+        Built = false;
+        return;
+    }
+    ShowOtherView(ViewKind::Groups);
+}
+
+ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
+    const classlib::BusyCursor busy;
+    for (const ContentsEntry& entry : contents)
+        if (entry.Kind == PersonEntry && entry.Object)
+            PersonList.push_back(static_cast<CKyvPerson*>(entry.Object));
+    if (PersonList.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughPersons));
+        Built = false;
+        return;
+    }
+    ShowOtherView(ViewKind::Persons);
+}
+
+void ComparisonCtrl::ShowOtherView(ViewKind kind) {
+    std::unique_ptr<OtherComparisonView> view;
+    if (Factory())
+        view = Factory()(kind, *this);
+    if (!view || !view->Form()) {
+        // No view of this kind in this build.
+        Built = false;
+        return;
+    }
+    otherView_ = view.release();
+    shownView_ = otherView_->Form();
+    Built = otherView_->Built();
+}
+
+ComparisonCtrl::~ComparisonCtrl() {
+    if (TComparisonForm* view = ComparisonView())
+        view->Controller = nullptr;
+    if (shownView_) {
+        if (KeepView)
+            shownView_->deleteLater();
+        else
+            delete shownView_.data();
+    }
+}
+
+TComparisonForm* ComparisonCtrl::ComparisonView() const {
+    return testViewShown_ ? static_cast<TComparisonForm*>(shownView_.data()) : nullptr;
+}
+
+QWidget* ComparisonCtrl::GetForm() {
+    return shownView_;
+}
+
+QWidget* ComparisonCtrl::GetHeaderPanel() {
+    if (TComparisonForm* view = ComparisonView())
+        return view->HeaderPanel;
+    return otherView_ && shownView_ ? otherView_->HeaderPanel() : nullptr;
+}
+
+bool ComparisonCtrl::ExportToFile() {
+    if (!shownView_)
+        return false;
+    SpssOffered = otherView_ && otherView_->OffersSpss();
+    return ExportText(
+        [this](const std::string& style) {
+            if (TComparisonForm* view = ComparisonView())
+                return view->GetExportText();
+            return otherView_ ? otherView_->GetExportText(style) : std::string();
+        },
+        "Test Comparison");
+}
+
+bool ComparisonCtrl::PrintReport(int preview) {
+    if (!shownView_)
+        return false;
+    if (TComparisonForm* view = ComparisonView())
+        view->PrintReport(preview);
+    else if (otherView_ && PrintAllowed)
+        otherView_->PrintReport(preview);
+    return false;
+}
+
+} // namespace comparison

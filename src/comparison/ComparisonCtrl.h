@@ -1,0 +1,118 @@
+#pragma once
+
+#include "views/CBaseWithFormCtrl.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKyvBDataManager;
+class CKyvFBaseTest;
+class CKyvGroup;
+class CKyvPerson;
+
+namespace comparison {
+
+class TComparisonForm;
+
+// One top-level entry of the browser's contents list as the comparison reads it: the entry's
+// object kind (1 group, 2 person, 3 jump or fatigue test, 4 general data acquisition, 5
+// elasticity test) and its record, which belongs to the data manager.
+struct ContentsEntry {
+    int Kind = 0;
+    void* Object = nullptr;
+};
+
+// A comparison view made outside this library: fatigue tests, general data acquisitions, the
+// container's groups or persons. Form() is the view's window; destroying it destroys the view.
+class OtherComparisonView {
+public:
+    virtual ~OtherComparisonView() = default;
+    virtual QWidget* Form() = 0;
+    virtual QWidget* HeaderPanel() = 0;
+    // Whether the view found enough to compare (it said so itself otherwise).
+    virtual bool Built() const = 0;
+    virtual bool OffersSpss() const { return false; }
+    // The export text in the style; it also goes to the clipboard.
+    virtual std::string GetExportText(const std::string&) { return {}; }
+    virtual void PrintReport(int) {}
+};
+
+// The lower-panel controller of every comparison: it picks what is compared, creates the one view
+// of the comparison and serves the browser (the view, its header panel, export and print).
+//
+// Ownership: created by the application controller for each comparison command and handed to the
+// lower panel when Built; destroyed when the next lower-panel controller replaces it. It owns its
+// view; with KeepView set (the view's Analyze replaces this controller while the view's click is
+// still running) the view is handed to deleteLater() instead, so it goes once its handler has
+// returned. The lists point at records of the data manager, which are not owned. User-interface
+// thread only.
+class ComparisonCtrl : public views::CBaseWithFormCtrl {
+public:
+    // Comparison kinds: 0 counter movement, 1 squat, 2 drop, 3 elasticity, 4 fatigue, 5 general
+    // data acquisition. Sources: 0 the selected person, 1 the selected group, 2 the container,
+    // 3 the search results.
+
+    // Tests of the person (source 0) or of the group's persons (source 1); the other is null.
+    ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind, CKyvPerson* person,
+                   CKyvGroup* group);
+    // Tests of the kind among the contents list's entries, in list order.
+    ComparisonCtrl(CKyvBDataManager* dataManager, const std::vector<ContentsEntry>& contents,
+                   int source, int kind);
+    // The groups of the contents list.
+    ComparisonCtrl(const std::vector<ContentsEntry>& contents, CKyvBDataManager* dataManager);
+    // The persons of the contents list.
+    explicit ComparisonCtrl(const std::vector<ContentsEntry>& contents);
+    ~ComparisonCtrl() override;
+
+    QWidget* GetForm() override;
+    QWidget* GetHeaderPanel() override;
+    // The export sequence with the view's text, caption "Test Comparison".
+    bool ExportToFile() override;
+    bool CanExport() override { return ExportAllowed; }
+    bool CanPrint() override { return PrintAllowed; }
+    bool PrintReport(int preview) override;
+
+    // The views made elsewhere, by what they compare; none until one is set.
+    enum class ViewKind { Fatigue, GDA, Groups, Persons };
+    using ViewFactory =
+        std::function<std::unique_ptr<OtherComparisonView>(ViewKind, ComparisonCtrl&)>;
+    static void SetViewFactory(ViewFactory factory);
+
+    TComparisonForm* ComparisonView() const;
+    OtherComparisonView* OtherView() const { return otherView_; }
+    QWidget* ShownView() const { return shownView_; }
+
+    bool ExportAllowed = false;
+    bool PrintAllowed = false;
+    CKyvBDataManager* DataManager = nullptr;
+    std::uint8_t CompareSource = 0;
+    std::uint8_t CompareKind = 0;
+    bool Built = true;
+    std::vector<CKyvFBaseTest*> TestList;
+    std::vector<CKyvGroup*> GroupList;
+    std::vector<CKyvPerson*> PersonList;
+    bool KeepView = false;
+    // The selection a person or group comparison was made for (either may be null).
+    CKyvPerson* SelectedPerson = nullptr;
+    CKyvGroup* SelectedGroup = nullptr;
+
+private:
+    void ShowOtherView(ViewKind kind);
+
+    bool testViewShown_ = false;
+    OtherComparisonView* otherView_ = nullptr;
+    // The one view created, owned; guarded, since the lower panel holds it as a child.
+    QPointer<QWidget> shownView_;
+};
+
+// The comparison kind a contents entry counts for, or -1: a jump test by its kind code (0, 1, 2;
+// 10 gives 4), a general data acquisition 5, an elasticity test 3; groups and persons none.
+int ComparedKindOf(const ContentsEntry& entry);
+
+} // namespace comparison

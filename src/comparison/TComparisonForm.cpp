@@ -1,0 +1,346 @@
+#include "comparison/TComparisonForm.h"
+
+#include "ui_TComparisonForm.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/DropAnalysis.h"
+#include "analysis/SquatAnalysis.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/Messages.h"
+#include "classlib/StringTable.h"
+#include "comparison/ComparisonCtrl.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/Settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "charting/ChartWidget.h"
+
+#include <memory>
+
+namespace comparison {
+
+namespace {
+
+constexpr int NotEnoughTests = 6311;
+
+// The analyses of a jump test's recordings, in jump order; empty when it has none. Throws what
+// the analyses throw.
+std::vector<std::unique_ptr<Analysis>> AnalysesOf(CKyvFTest& test) {
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+        switch (test.Type()) {
+        case CounterMovement:
+            analyses.push_back(std::make_unique<CMAnalysis>(p));
+            break;
+        case Squat:
+            analyses.push_back(std::make_unique<SquatAnalysis>(p));
+            break;
+        default: {
+            auto drop = std::make_unique<DropAnalysis>(p);
+            drop->Results().DropHeight = test.DropHeight();
+            analyses.push_back(std::move(drop));
+            break;
+        }
+        }
+    }
+    return analyses;
+}
+
+void ReportAnalyzeError() {
+    classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
+}
+
+} // namespace
+
+TComparisonForm::TComparisonForm(QWidget* owner) : QWidget(owner) {
+    SetUpForm();
+}
+
+TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
+                                 CKyvBDataManager* dataManager, int source, int kind,
+                                 CKyvPerson* person, CKyvGroup* group)
+    : QWidget(owner) {
+    SetUpForm();
+    const classlib::BusyCursor busy;
+    DataManager = dataManager;
+    CompareSource = std::uint8_t(source);
+    CompareKind = std::uint8_t(kind);
+    SourcePerson = person;
+    SourceGroup = group;
+    Controller = controller;
+    FromList = false;
+    SetUpGraphChoices();
+    if (source == 0)
+        LoadPersonTests();
+    else
+        LoadGroupTests();
+    if (person) {
+        OwnerLabel->setText("Person:");
+        FromLabel->setText(QString::fromStdString(person->FirstName() + " " + person->LastName()));
+    } else if (group) {
+        OwnerLabel->setText("Group:");
+        FromLabel->setText(QString::fromStdString(group->Name()));
+    }
+    LayoutOfKind();
+}
+
+TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
+                                 CKyvBDataManager* dataManager, int source, int kind)
+    : QWidget(owner) {
+    SetUpForm();
+    const classlib::BusyCursor busy;
+    Controller = controller;
+    DataManager = dataManager;
+    CompareSource = std::uint8_t(source);
+    CompareKind = std::uint8_t(kind);
+    FromList = true;
+    OwnerLabel->setText("Tests Taken From:");
+    FromLabel->setText("Container");
+    if (controller)
+        listTests_ = controller->TestList;
+    SetUpGraphChoices();
+    LoadListTests();
+    LayoutOfKind();
+}
+
+TComparisonForm::~TComparisonForm() = default;
+
+void TComparisonForm::SetUpForm() {
+    Ui::TComparisonForm ui;
+    ui.setupUi(this);
+    HeaderPanel = ui.HeaderPanel;
+    Label29 = ui.Label29;
+    TypeLabel = ui.TypeLabel;
+    OwnerLabel = ui.OwnerLabel;
+    FromLabel = ui.FromLabel;
+    Label6 = ui.Label6;
+    AnalysisItemLabel = ui.AnalysisItemLabel;
+    Label14 = ui.Label14;
+    NumberOfItemsLabel = ui.NumberOfItemsLabel;
+    Label36 = ui.Label36;
+    OldestCreatedLabel = ui.OldestCreatedLabel;
+    Label37 = ui.Label37;
+    YoungestCreatedLabel = ui.YoungestCreatedLabel;
+    CompareChart = ui.CompareChart;
+    RadioPanel = ui.RadioPanel;
+    GroupBox1 = ui.GroupBox1;
+    SortComboBox = ui.SortComboBox;
+    ElasticityComboBox = ui.ElasticityComboBox;
+    ShowValuesCheckBox = ui.ShowValuesCheckBox;
+    SelectRadioGroup = ui.SelectRadioGroup;
+    ElasticRadioGroup = ui.ElasticRadioGroup;
+    AnalyzeBitBtn = ui.AnalyzeBitBtn;
+    BottomPanel = ui.BottomPanel;
+    PageControl = ui.PageControl;
+    ResultTabSheet = ui.ResultTabSheet;
+    RecruitementTabSheet = ui.RecruitementTabSheet;
+    ElasticityTabSheet = ui.ElasticityTabSheet;
+    DropTabSheet = ui.DropTabSheet;
+    ValuesScrollBox = ui.ValuesScrollBox;
+    DataStringGrid = ui.DataStringGrid;
+    RecrStringGrid = ui.RecrStringGrid;
+    ElasticStringGrid = ui.ElasticStringGrid;
+    DropStringGrid = ui.DropStringGrid;
+    MaxFRLabel = ui.MaxFRLabel;
+    // The caption of the last recruitment column is read from the label.
+    MaxFRLabel->hide();
+
+    SelectButtons = new QButtonGroup(SelectRadioGroup);
+    SelectButtons->addButton(ui.BestRadioButton, 0);
+    SelectButtons->addButton(ui.AverageRadioButton, 1);
+    ElasticButtons = new QButtonGroup(ElasticRadioGroup);
+    ElasticButtons->addButton(ui.TakeoffVelocityRadioButton, 0);
+    ElasticButtons->addButton(ui.FlightTimeRadioButton, 1);
+    ElasticityComboBox->hide();
+    ElasticRadioGroup->hide();
+
+    charting::Chart& chart = CompareChart->Model();
+    CompareChart->SetZoomEnabled(false);
+    CompareChart->SetScrollEnabled(false);
+    chart.SetLegendVisible(false);
+    chart.SetTitle("");
+    chart.SetBackWallColor(Qt::white);
+    chart.BottomAxis().SetTitle("Test #");
+    chart.LeftAxis().SetTitle("Vudud (N)");
+    points_ = chart.AddPointSeries();
+    points_->SetTitle("Points");
+    highlight_ = chart.AddPointSeries();
+    highlight_->SetTitle("Highlight Series");
+    highlight_->SetColour(Qt::white);
+    for (charting::PointSeries* series : {points_, highlight_}) {
+        series->SetPointerStyle(charting::PointSeries::Pointer::Square);
+        series->SetPointerSize(4, 4);
+    }
+    ValuesLabel = new QLabel(CompareChart);
+    ValuesLabel->setAutoFillBackground(true);
+    ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
+    ValuesLabel->setForegroundRole(QPalette::ToolTipText);
+    ValuesLabel->setFrameShape(QFrame::Box);
+    ValuesLabel->hide();
+
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid})
+        grid->horizontalHeader()->setDefaultAlignment(
+            Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    ConnectHandlers();
+}
+
+void TComparisonForm::LoadPersonTests() {
+    std::vector<CKyvFBaseTest*> tests;
+    AppendPersonTests(SourcePerson, tests);
+    Build(tests);
+}
+
+void TComparisonForm::LoadGroupTests() {
+    std::vector<CKyvFBaseTest*> tests;
+    if (SourceGroup)
+        for (CKyvPerson* person = SourceGroup->FirstPerson(); person;
+             person = SourceGroup->NextPerson())
+            AppendPersonTests(person, tests);
+    Build(tests);
+}
+
+void TComparisonForm::LoadListTests() {
+    std::vector<CKyvFBaseTest*> tests;
+    for (CKyvFBaseTest* test : listTests_)
+        if (test && test->Type() == CompareKind)
+            tests.push_back(test);
+    Build(tests);
+}
+
+void TComparisonForm::AppendPersonTests(CKyvPerson* person, std::vector<CKyvFBaseTest*>& tests) {
+    if (!person || !DataManager)
+        return;
+    // The walk only collects; loading recordings happens after it.
+    if (CompareKind == Elasticity) {
+        for (CKyvFElasticityTest* t = DataManager->FirstElasticityTest(person); t;
+             t = DataManager->NextElasticityTest())
+            tests.push_back(t);
+        return;
+    }
+    for (CKyvFTest* t = DataManager->FirstTest(person); t; t = DataManager->NextTest())
+        if (t->Type() == CompareKind)
+            tests.push_back(t);
+}
+
+void TComparisonForm::Build(const std::vector<CKyvFBaseTest*>& tests) {
+    Collected collected;
+    for (CKyvFBaseTest* test : tests) {
+        if (CompareKind == Elasticity)
+            AddElasticityResults(static_cast<CKyvFElasticityTest*>(test), collected);
+        else
+            AddTestResults(static_cast<CKyvFTest*>(test), collected);
+    }
+    if (collected.results.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
+        // A first build refuses the comparison; a rebuild keeps what is shown.
+        if (shown_.results.empty())
+            Built = false;
+        return;
+    }
+    shown_ = std::move(collected);
+    Built = true;
+    ArrangePages();
+    FillGrids();
+    FillChart();
+    FillHeader();
+}
+
+Reduction TComparisonForm::ChosenReduction() const {
+    return SelectButtons->checkedId() == 1 ? Reduction::Average : Reduction::Best;
+}
+
+BestJumpBy TComparisonForm::ChosenBestJump() const {
+    return ElasticButtons->checkedId() == 1 ? BestJumpBy::FlightTime : BestJumpBy::TakeoffVelocity;
+}
+
+bool TComparisonForm::AddTestResults(CKyvFTest* test, Collected& into) {
+    if (!test)
+        return false;
+    if (!test->FirstPerformance() && DataManager)
+        DataManager->LoadTestPerformances(*test);
+    std::vector<ComparedValues> jumps;
+    try {
+        const std::vector<std::unique_ptr<Analysis>> analyses = AnalysesOf(*test);
+        const int interval = Settings::Instance().GetFRInterval();
+        for (const auto& a : analyses) {
+            a->ComputeResults();
+            a->ComputeContractionTime();
+            a->FindForceExtremes();
+            jumps.push_back(JumpValues(a->Results(), RecruitmentOf(*a, interval)));
+        }
+    } catch (...) {
+        ReportAnalyzeError();
+        return false;
+    }
+    if (jumps.empty())
+        return false;
+    into.jumpTests.push_back(test);
+    into.results.push_back(Reduce(jumps, ChosenReduction()));
+    return true;
+}
+
+bool TComparisonForm::AddElasticityResults(CKyvFElasticityTest* test, Collected& into) {
+    if (!test || !test->CounterTest() || !test->SquatTest())
+        return false;
+    CKyvFTest* parts[] = {test->CounterTest(), test->SquatTest()};
+    for (CKyvFTest* part : parts)
+        if (!part->FirstPerformance() && DataManager)
+            DataManager->LoadTestPerformances(*part);
+    ComparedValues values;
+    try {
+        std::vector<std::unique_ptr<Analysis>> counter;
+        std::vector<std::unique_ptr<Analysis>> squat;
+        for (CKyvFTestPerformance* p = parts[0]->FirstPerformance(); p;
+             p = parts[0]->NextPerformance())
+            counter.push_back(std::make_unique<CMAnalysis>(p));
+        for (CKyvFTestPerformance* p = parts[1]->FirstPerformance(); p;
+             p = parts[1]->NextPerformance())
+            squat.push_back(std::make_unique<SquatAnalysis>(p));
+        if (counter.empty() || squat.empty())
+            return false;
+        const auto best = [this](const std::vector<std::unique_ptr<Analysis>>& analyses) {
+            std::vector<const TestResults*> results;
+            for (const auto& a : analyses) {
+                a->ComputeResults();
+                results.push_back(&a->Results());
+            }
+            return *results[size_t(BestJump(results, ChosenBestJump()))];
+        };
+        const TestResults bestCounter = best(counter);
+        const TestResults bestSquat = best(squat);
+        values = ElasticityValues(bestCounter, bestSquat);
+    } catch (...) {
+        ReportAnalyzeError();
+        return false;
+    }
+    into.elasticityTests.push_back(test);
+    into.results.push_back(values);
+    return true;
+}
+
+void TComparisonForm::SelectRadioGroupClick() {
+    const classlib::BusyCursor busy;
+    if (FromList)
+        LoadListTests();
+    else if (CompareSource == 0)
+        LoadPersonTests();
+    else
+        LoadGroupTests();
+}
+
+} // namespace comparison

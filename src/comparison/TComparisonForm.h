@@ -1,0 +1,205 @@
+#pragma once
+
+#include "comparison/CompareValues.h"
+#include "comparison/ComparisonTexts.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKyvBDataManager;
+class CKyvFBaseTest;
+class CKyvFElasticityTest;
+class CKyvFTest;
+class CKyvGroup;
+class CKyvPerson;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTableWidget;
+
+namespace charting {
+class ChartWidget;
+class PointSeries;
+} // namespace charting
+
+namespace comparison {
+
+class ComparisonCtrl;
+
+// The comparison of counter movement, squat, drop or elasticity tests (kinds 0 to 3): one row
+// per test with the best or average values of its jumps (or its two elasticity percentages), a
+// point chart of one chosen value per test with the selected test highlighted, and the export
+// text. The tests come from a person, the persons of a group, or the list its controller picked
+// from the browser's contents list.
+//
+// Rows: row i of every grid, point i of the chart and record i belong to test i. A test whose
+// jumps cannot all be analysed, or that has no recordings (an elasticity test: a missing or
+// empty part), is left out. A rebuild (the radio groups) replaces the shown rows only when it
+// found at least two tests; otherwise it says so and the previous rows stay as they were.
+//
+// Ownership: created by its controller, which owns it; it owns its records and widgets, not the
+// tests (the data manager's). Setting a control from code runs its change handler when the value
+// changes, as a user's change does. User-interface thread only.
+class TComparisonForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // The form alone, without rows.
+    explicit TComparisonForm(QWidget* owner);
+    // The tests of the person (source 0) or of the group's persons (source 1).
+    TComparisonForm(QWidget* owner, ComparisonCtrl* controller, CKyvBDataManager* dataManager,
+                    int source, int kind, CKyvPerson* person, CKyvGroup* group);
+    // The tests of the controller's list (sources 2 and 3), read once here.
+    TComparisonForm(QWidget* owner, ComparisonCtrl* controller, CKyvBDataManager* dataManager,
+                    int source, int kind);
+    ~TComparisonForm() override;
+
+    // Build the comparison again from the person, the group or the list.
+    void LoadPersonTests();
+    void LoadGroupTests();
+    void LoadListTests();
+
+    // What a build collects: the tests and their records, index-aligned.
+    struct Collected {
+        std::vector<CKyvFTest*> jumpTests;
+        std::vector<CKyvFElasticityTest*> elasticityTests;
+        std::vector<ComparedValues> results;
+    };
+    // Analyses the test's jumps (loading its recordings when it holds none) and appends the test
+    // with its reduced record; false, with the test left out, when it has no recordings or its
+    // jumps cannot be analysed ("Analyze error").
+    bool AddTestResults(CKyvFTest* test, Collected& into);
+    // The same for an elasticity test from the best jumps of its two parts.
+    bool AddElasticityResults(CKyvFElasticityTest* test, Collected& into);
+
+    void ArrangePages();
+    void FillGrids();
+    void FillChart();
+    void FillHeader();
+
+    // The export text of the grids as shown; it also replaces the clipboard's text.
+    std::string GetExportText();
+    // The comparison reports are not part of this build: nothing is printed.
+    void PrintReport(int preview);
+
+    // Handlers, as the controls run them.
+    void SelectRadioGroupClick();
+    void SortComboBoxChange();
+    void ElasticityComboBoxChange();
+    void ShowValuesCheckBoxClick();
+    void CompareChartClickSeries(int index);
+    void CompareChartMouseMove(const QPoint& position);
+    void GridSelectCell(QTableWidget* grid, int row);
+    void ResultTabSheetShow();
+    void RecruitementTabSheetShow();
+    void AnalyzeClick();
+    void HeaderPanelClick();
+
+    // State.
+    CKyvBDataManager* DataManager = nullptr;
+    std::uint8_t CompareSource = 0;
+    std::uint8_t CompareKind = 0;
+    bool FromList = false;
+    CKyvPerson* SourcePerson = nullptr;
+    CKyvGroup* SourceGroup = nullptr;
+    // Cleared by the controller when it goes before this view.
+    ComparisonCtrl* Controller = nullptr;
+    bool Built = false;
+    const std::vector<CKyvFTest*>& JumpTests() const { return shown_.jumpTests; }
+    const std::vector<CKyvFElasticityTest*>& ElasticityTests() const {
+        return shown_.elasticityTests;
+    }
+    const std::vector<ComparedValues>& CompareResults() const { return shown_.results; }
+    int RowCount() const { return int(shown_.results.size()); }
+    // The test of a row, null outside the rows.
+    CKyvFBaseTest* TestOfRow(int row) const;
+    // The grid shown with the results on the second page: recruitment, or drop results.
+    QTableWidget* SecondGrid() const;
+    // The grid whose selected row Analyze opens.
+    QTableWidget* ActiveGrid() const;
+    // The graph choice shown.
+    GraphItem ChartedItem() const;
+    charting::PointSeries* PointSeries() const { return points_; }
+    charting::PointSeries* HighLightSeries() const { return highlight_; }
+
+    // The form's controls (names of its layout).
+    QWidget* HeaderPanel = nullptr;
+    QLabel* Label29 = nullptr;
+    QLabel* TypeLabel = nullptr;
+    QLabel* OwnerLabel = nullptr;
+    QLabel* FromLabel = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* AnalysisItemLabel = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* NumberOfItemsLabel = nullptr;
+    QLabel* Label36 = nullptr;
+    QLabel* OldestCreatedLabel = nullptr;
+    QLabel* Label37 = nullptr;
+    QLabel* YoungestCreatedLabel = nullptr;
+    charting::ChartWidget* CompareChart = nullptr;
+    QLabel* ValuesLabel = nullptr;
+    QWidget* RadioPanel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* SortComboBox = nullptr;
+    QComboBox* ElasticityComboBox = nullptr;
+    QCheckBox* ShowValuesCheckBox = nullptr;
+    QGroupBox* SelectRadioGroup = nullptr;
+    QGroupBox* ElasticRadioGroup = nullptr;
+    // The two radio groups' items, numbered from 0.
+    QButtonGroup* SelectButtons = nullptr;
+    QButtonGroup* ElasticButtons = nullptr;
+    QPushButton* AnalyzeBitBtn = nullptr;
+    QWidget* BottomPanel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* ResultTabSheet = nullptr;
+    QWidget* RecruitementTabSheet = nullptr;
+    QWidget* ElasticityTabSheet = nullptr;
+    QWidget* DropTabSheet = nullptr;
+    QScrollArea* ValuesScrollBox = nullptr;
+    QTableWidget* DataStringGrid = nullptr;
+    QTableWidget* RecrStringGrid = nullptr;
+    QTableWidget* ElasticStringGrid = nullptr;
+    QTableWidget* DropStringGrid = nullptr;
+    QLabel* MaxFRLabel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shown, the header panel takes the focus (the browser highlights it).
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpForm();
+    void ConnectHandlers();
+    // The graph choices of the kind, before the first build.
+    void SetUpGraphChoices();
+    // The type label, pages and columns of the kind, after the first build.
+    void LayoutOfKind();
+    // Builds from the tests in order; the new rows replace the shown ones when there are two
+    // or more, else the message and nothing changes.
+    void Build(const std::vector<CKyvFBaseTest*>& tests);
+    // The person's tests of the kind, in the data manager's order.
+    void AppendPersonTests(CKyvPerson* person, std::vector<CKyvFBaseTest*>& tests);
+    Reduction ChosenReduction() const;
+    BestJumpBy ChosenBestJump() const;
+    void ShowHighlight(int row);
+    RowHeading HeadingOf(const CKyvFBaseTest& test) const;
+
+    std::vector<CKyvFBaseTest*> listTests_;
+    Collected shown_;
+    charting::PointSeries* points_ = nullptr;
+    charting::PointSeries* highlight_ = nullptr;
+    std::vector<GraphItem> graphItems_;
+    // Layout steps that change controls from code run no chart redraw.
+    bool arranging_ = false;
+};
+
+} // namespace comparison

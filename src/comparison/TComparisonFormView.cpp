@@ -1,0 +1,406 @@
+// What the test comparison shows and how the user works with it: the layout of the kind, the
+// grids, the chart with its highlight point and value tip, the selection shared by grids and
+// chart, Analyze and the export text.
+
+#include "comparison/TComparisonForm.h"
+
+#include "charting/ChartWidget.h"
+#include "classlib/DateTime.h"
+#include "comparison/ComparisonCtrl.h"
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "data/Settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace comparison {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const int DataWidths[] = {22, 79, 95, 103, 89, 77, 55, 63, 55, 49,
+                          69, 55, 47, 55,  55, 71, 71, 95, 108};
+const int RecruitmentWidths[] = {22, 79, 95, 103, 59, 57, 61, 55, 57, 59, 55};
+const int ElasticityWidths[] = {22, 79, 95, 103, 91, 75};
+const int DropWidths[] = {22, 79, 95, 103, 63, 89};
+
+// Room for captions of up to four lines.
+constexpr int CaptionHeight = 58;
+// The result grid of a counter movement comparison is wider than the page, which scrolls.
+constexpr int WideResultGrid = 1349;
+
+// The grid's columns with their captions and widths.
+void SetColumns(QTableWidget& grid, const Row& captions, const int* widths) {
+    grid.setColumnCount(int(captions.size()));
+    QStringList labels;
+    for (const std::string& caption : captions)
+        labels << Q(caption);
+    grid.setHorizontalHeaderLabels(labels);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, widths[c]);
+    grid.horizontalHeader()->setFixedHeight(CaptionHeight);
+}
+
+// Each cell in black on one line, centred both ways.
+void SetRow(QTableWidget& grid, int row, const Row& cells) {
+    for (int c = 0; c < grid.columnCount() && c < int(cells.size()); ++c) {
+        auto* item = new QTableWidgetItem(Q(cells[size_t(c)]));
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setForeground(Qt::black);
+        grid.setItem(row, c, item);
+    }
+}
+
+Cells CellsOf(const QTableWidget& grid) {
+    Cells cells(size_t(grid.rowCount()), Row(size_t(grid.columnCount())));
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (const QTableWidgetItem* item = grid.item(r, c))
+                cells[size_t(r)][size_t(c)] = item->text().toStdString();
+    return cells;
+}
+
+std::string CreatedText(classlib::DateTime created) {
+    return classlib::DateTimeToString(created);
+}
+
+} // namespace
+
+void TComparisonForm::ConnectHandlers() {
+    connect(SelectButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !arranging_)
+            SelectRadioGroupClick();
+    });
+    connect(ElasticButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !arranging_)
+            SelectRadioGroupClick();
+    });
+    connect(SortComboBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!arranging_)
+            SortComboBoxChange();
+    });
+    connect(ElasticityComboBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!arranging_)
+            ElasticityComboBoxChange();
+    });
+    connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
+            &TComparisonForm::ShowValuesCheckBoxClick);
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid})
+        connect(grid, &QTableWidget::currentCellChanged, this,
+                [this, grid](int row, int, int previous, int) {
+                    if (!arranging_ && row != previous)
+                        GridSelectCell(grid, row);
+                });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (arranging_)
+            return;
+        QWidget* page = PageControl->widget(index);
+        if (page == ResultTabSheet)
+            ResultTabSheetShow();
+        else if (page && page->isAncestorOf(SecondGrid()))
+            RecruitementTabSheetShow();
+    });
+    connect(AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonForm::AnalyzeClick);
+    CompareChart->SetMouseMoveHandler(
+        [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
+            CompareChartMouseMove(args.position);
+        });
+    CompareChart->SetMouseDownHandler(
+        [this](charting::ChartWidget& chart, const charting::ChartWidget::MouseArgs& args) {
+            if (args.button != Qt::LeftButton)
+                return;
+            const charting::ChartWidget::PointHit hit = chart.PointAt(args.position);
+            // Clicks on the highlight or beside the points change nothing.
+            if (hit.series == points_)
+                CompareChartClickSeries(hit.index);
+        });
+    HeaderPanel->installEventFilter(this);
+    for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
+        label->installEventFilter(this);
+}
+
+void TComparisonForm::SetUpGraphChoices() {
+    arranging_ = true;
+    graphItems_ = GraphItems(CompareKind == Elasticity ? CounterMovement : CompareKind);
+    SortComboBox->clear();
+    for (const GraphItem& item : graphItems_)
+        SortComboBox->addItem(Q(item.text));
+    SortComboBox->setCurrentIndex(0);
+    arranging_ = false;
+}
+
+void TComparisonForm::LayoutOfKind() {
+    static const char* const types[] = {"Counter Movement", "Squat", "Drop", "Elasticity"};
+    if (CompareKind < std::size(types))
+        TypeLabel->setText(types[CompareKind]);
+    // A counter movement comparison shows columns 15 to 18, so its result page scrolls sideways.
+    DataStringGrid->setMinimumWidth(CompareKind == CounterMovement ? WideResultGrid : 0);
+    if (CompareKind == Elasticity)
+        CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
+    ArrangePages();
+}
+
+void TComparisonForm::ArrangePages() {
+    arranging_ = true;
+    const bool elasticity = CompareKind == Elasticity;
+    const auto remove = [this](QWidget* page) {
+        const int index = PageControl->indexOf(page);
+        if (index >= 0)
+            PageControl->removeTab(index);
+    };
+    if (elasticity) {
+        remove(ResultTabSheet);
+        remove(RecruitementTabSheet);
+        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), false);
+    } else {
+        remove(ElasticityTabSheet);
+        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet), CompareKind != Drop);
+        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), CompareKind == Drop);
+    }
+    SortComboBox->setVisible(!elasticity);
+    ElasticityComboBox->setVisible(elasticity);
+    SelectRadioGroup->setVisible(!elasticity);
+    ElasticRadioGroup->setVisible(elasticity);
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (PageControl->isTabVisible(i)) {
+            PageControl->setCurrentIndex(i);
+            break;
+        }
+    arranging_ = false;
+}
+
+RowHeading TComparisonForm::HeadingOf(const CKyvFBaseTest& test) const {
+    RowHeading heading;
+    heading.name = test.Name();
+    if (const CKyvPerson* person = test.Person())
+        heading.owner = person->FirstName() + " " + person->LastName();
+    heading.created = CreatedText(test.Created());
+    return heading;
+}
+
+void TComparisonForm::FillGrids() {
+    arranging_ = true;
+    const int rows = RowCount();
+    const auto keepRow = [rows](QTableWidget& grid) {
+        const int row = grid.currentRow();
+        grid.setCurrentCell(row >= 0 && row < rows ? row : 0, 0);
+    };
+    if (CompareKind == Elasticity) {
+        SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
+        ElasticStringGrid->setRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            SetRow(*ElasticStringGrid, r,
+                   ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
+                                   shown_.results[size_t(r)]));
+        keepRow(*ElasticStringGrid);
+        arranging_ = false;
+        return;
+    }
+    MaxFRLabel->setText(Q(MaxRateCaption(Settings::Instance().GetFRInterval())));
+    SetColumns(*DataStringGrid, DataCaptions(CompareKind), DataWidths);
+    SetColumns(*RecrStringGrid, RecruitmentCaptions(CompareKind, MaxFRLabel->text().toStdString()),
+               RecruitmentWidths);
+    SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+        grid->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const CKyvFTest& test = *shown_.jumpTests[size_t(r)];
+        const RowHeading heading = HeadingOf(test);
+        const ComparedValues& values = shown_.results[size_t(r)];
+        const double baseline = test.Person() ? test.Person()->FlightContractionBaseline() : 0;
+        SetRow(*DataStringGrid, r, DataCells(CompareKind, r, heading, values, baseline));
+        SetRow(*RecrStringGrid, r, RecruitmentCells(CompareKind, r, heading, values));
+        if (CompareKind == Drop)
+            SetRow(*DropStringGrid, r, DropCells(r, heading, values));
+    }
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+        keepRow(*grid);
+    arranging_ = false;
+}
+
+GraphItem TComparisonForm::ChartedItem() const {
+    if (CompareKind == Elasticity) {
+        const std::vector<GraphItem> items = GraphItems(Elasticity);
+        return items[size_t(std::clamp(ElasticityComboBox->currentIndex(), 0, 1))];
+    }
+    const int index = std::clamp(SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
+    return graphItems_[size_t(index)];
+}
+
+void TComparisonForm::FillChart() {
+    charting::Chart& chart = CompareChart->Model();
+    points_->Clear();
+    const int rows = RowCount();
+    chart.BottomAxis().SetMinMax(0.5, rows + 0.5);
+    const GraphItem item = ChartedItem();
+    std::vector<double> ys;
+    for (int i = 0; i < rows; ++i) {
+        // The chart holds single precision values.
+        const double y = double(float(shown_.results[size_t(i)][item.value]));
+        points_->AddXY(i + 1, y, "", Qt::black);
+        ys.push_back(y);
+    }
+    chart.LeftAxis().SetTitle(item.axisTitle);
+    const AxisRange range = LeftAxisRange(ys, CompareKind == Elasticity);
+    chart.LeftAxis().SetMinMax(range.minimum, range.maximum);
+    ShowHighlight(ActiveGrid()->currentRow());
+}
+
+void TComparisonForm::ShowHighlight(int row) {
+    highlight_->Clear();
+    if (row >= 0 && row < points_->Count())
+        highlight_->AddXY(row + 1, points_->Points()[size_t(row)].y);
+}
+
+void TComparisonForm::FillHeader() {
+    QTableWidget* grid = CompareKind == Elasticity ? ElasticStringGrid : DataStringGrid;
+    const QTableWidgetItem* first = grid->item(0, 1);
+    AnalysisItemLabel->setText(first ? first->text() : QString());
+    NumberOfItemsLabel->setText(QString::number(RowCount()));
+    // A creation time later than now never counts as the oldest.
+    classlib::DateTime oldest = classlib::Now();
+    classlib::DateTime youngest = 0;
+    for (int r = 0; r < RowCount(); ++r) {
+        const CKyvFBaseTest* test = TestOfRow(r);
+        oldest = std::min(oldest, test->Created());
+        youngest = std::max(youngest, test->Created());
+    }
+    OldestCreatedLabel->setText(Q(CreatedText(oldest)));
+    YoungestCreatedLabel->setText(Q(CreatedText(youngest)));
+}
+
+CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
+    if (row < 0 || row >= RowCount())
+        return nullptr;
+    if (CompareKind == Elasticity)
+        return shown_.elasticityTests[size_t(row)];
+    return shown_.jumpTests[size_t(row)];
+}
+
+QTableWidget* TComparisonForm::SecondGrid() const {
+    return CompareKind == Drop ? DropStringGrid : RecrStringGrid;
+}
+
+QTableWidget* TComparisonForm::ActiveGrid() const {
+    if (CompareKind == Elasticity)
+        return ElasticStringGrid;
+    return PageControl->currentWidget() == ResultTabSheet ? DataStringGrid : SecondGrid();
+}
+
+void TComparisonForm::SortComboBoxChange() {
+    FillChart();
+}
+
+void TComparisonForm::ElasticityComboBoxChange() {
+    FillChart();
+}
+
+void TComparisonForm::ShowValuesCheckBoxClick() {
+    points_->SetMarksVisible(ShowValuesCheckBox->isChecked());
+}
+
+void TComparisonForm::GridSelectCell(QTableWidget* grid, int row) {
+    ShowHighlight(row);
+    if (const QTableWidgetItem* name = grid->item(row, 1))
+        AnalysisItemLabel->setText(name->text());
+}
+
+void TComparisonForm::CompareChartClickSeries(int index) {
+    if (index < 0 || index >= RowCount())
+        return;
+    ShowHighlight(index);
+    if (CompareKind == Elasticity) {
+        ElasticStringGrid->setCurrentCell(index, 0);
+        return;
+    }
+    DataStringGrid->setCurrentCell(index, 0);
+    SecondGrid()->setCurrentCell(index, 0);
+}
+
+void TComparisonForm::CompareChartMouseMove(const QPoint& position) {
+    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
+    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    ValuesLabel->setText(
+        Q(TipText(values.left, values.x, left.Maximum() - left.Minimum(), ChartedItem().unit)));
+    ValuesLabel->adjustSize();
+    const int width = ValuesLabel->width();
+    const int x = position.x() + width + 15 < CompareChart->width() ? position.x() + 15
+                                                                    : CompareChart->width() - width;
+    ValuesLabel->move(x, position.y() + 10);
+    ValuesLabel->show();
+    ValuesLabel->raise();
+}
+
+void TComparisonForm::ResultTabSheetShow() {
+    const int second = SecondGrid()->currentRow();
+    if (second >= 0 && second != DataStringGrid->currentRow())
+        DataStringGrid->setCurrentCell(second, 0);
+}
+
+void TComparisonForm::RecruitementTabSheetShow() {
+    const int row = DataStringGrid->currentRow();
+    if (row >= 0 && row != SecondGrid()->currentRow())
+        SecondGrid()->setCurrentCell(row, 0);
+}
+
+void TComparisonForm::AnalyzeClick() {
+    CKyvFBaseTest* test = TestOfRow(ActiveGrid()->currentRow());
+    if (!test)
+        return;
+    // Opening the analysis replaces the controller while this click still runs; the view must
+    // outlive it.
+    if (Controller)
+        Controller->KeepView = true;
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(test);
+}
+
+void TComparisonForm::HeaderPanelClick() {
+    HeaderPanel->setFocus();
+}
+
+bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == HeaderPanel || HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        HeaderPanelClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TComparisonForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    HeaderPanel->setFocus();
+}
+
+std::string TComparisonForm::GetExportText() {
+    std::string text;
+    if (CompareKind == Elasticity)
+        text = ExportText(Elasticity, CellsOf(*ElasticStringGrid), {}, {});
+    else
+        text = ExportText(CompareKind, CellsOf(*DataStringGrid), CellsOf(*SecondGrid()),
+                          MaxFRLabel->text().toStdString());
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(Q(text));
+    return text;
+}
+
+void TComparisonForm::PrintReport(int) {}
+
+} // namespace comparison
