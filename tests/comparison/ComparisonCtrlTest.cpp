@@ -1,0 +1,178 @@
+#include "ComparisonFixture.h"
+
+#include "comparison/TComparisonForm.h"
+#include "data/CKyvFTest.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTableWidget>
+
+#include <optional>
+
+namespace {
+
+using comparison::ComparisonCtrl;
+using comparison::ContentsEntry;
+using comparison_testing::ComparisonFixture;
+
+const char* const NotEnoughTests = "Not enough tests to compare!";
+
+class ComparisonCtrlTest : public ComparisonFixture {
+protected:
+    // The names of the rows of a built comparison.
+    static std::vector<std::string> RowNames(ComparisonCtrl& ctrl) {
+        std::vector<std::string> names;
+        comparison::TComparisonForm* view = ctrl.ComparisonView();
+        if (!view)
+            return names;
+        QTableWidget* grid = ctrl.CompareKind == 3 ? view->ElasticStringGrid : view->DataStringGrid;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            names.push_back(grid->item(r, 1)->text().toStdString());
+        return names;
+    }
+};
+
+// Each container or search list, the comparison of each kind: the tests it takes in list order,
+// or the refusal with its message. Group and person entries never count as tests.
+TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
+    CKyvFTest* cm1 = Store(0, "CM 1", {2.4});
+    CKyvFTest* cm2 = Store(0, "CM 2", {2.5});
+    CKyvFTest* cm3 = Store(0, "CM 3", {2.3});
+    CKyvFTest* sq1 = Store(1, "SJ 1", {2.2});
+    CKyvFTest* sq2 = Store(1, "SJ 2", {2.1});
+    CKyvFTest* fatigue = Store(10, "Fatigue", {2.0});
+    CKyvFElasticityTest* elasticity = StoreElasticity("Elastic", cm1, sq1);
+    CKyvGroup other = dmtest::MakeGroup("Throwers");
+    CKyvGroup* group2 = manager->AddGroup(other);
+    CKyvPerson p2 = dmtest::MakePerson(group, "Lind", "Eva");
+    CKyvPerson p3 = dmtest::MakePerson(group2, "Novak", "Ivo");
+    CKyvPerson* eva = manager->AddPerson(p2);
+    CKyvPerson* ivo = manager->AddPerson(p3);
+
+    const struct {
+        const char* name;
+        std::vector<ContentsEntry> list;
+        int kind;
+        std::vector<std::string> rows; // empty: refused with "Not enough tests to compare!"
+    } cases[] = {
+        {"three CM, two squat: CM",
+         {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
+         0,
+         {"CM 1", "CM 2", "CM 3"}},
+        {"three CM, two squat: squat",
+         {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
+         1,
+         {"SJ 1", "SJ 2"}},
+        {"three CM, two squat: drop", {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2)}, 2, {}},
+        {"fatigue and CM: fatigue", {Entry(fatigue), Entry(cm1)}, 4, {}},
+        {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, 0, {}},
+        {"one CM twice", {Entry(cm2), Entry(cm2)}, 0, {"CM 2", "CM 2"}},
+        {"groups, persons, elasticity: elasticity",
+         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
+         3,
+         {}},
+        {"groups, persons, elasticity: CM",
+         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        responder.Reset();
+        if (c.rows.empty())
+            responder.Answer(classlib::MessageButton::Ok);
+        ComparisonCtrl ctrl(manager.get(), c.list, 2, c.kind);
+        EXPECT_EQ(RowNames(ctrl), c.rows);
+        EXPECT_EQ(ctrl.Built, !c.rows.empty());
+        if (c.rows.empty()) {
+            EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{NotEnoughTests});
+            EXPECT_EQ(ctrl.GetForm(), nullptr);
+        } else {
+            EXPECT_TRUE(responder.ShownTexts().empty());
+            EXPECT_TRUE(ctrl.CanExport());
+            // The comparison reports are not part of this build.
+            EXPECT_FALSE(ctrl.CanPrint());
+            EXPECT_EQ(ctrl.GetHeaderPanel(), ctrl.ComparisonView()->HeaderPanel);
+        }
+    }
+    responder.Reset();
+
+    // Groups and persons of the list: too few of either are refused with their own message.
+    const struct {
+        std::vector<ContentsEntry> list;
+        bool groups;
+        const char* message;
+    } refusals[] = {
+        {{{1, group}, {2, person}, {2, eva}, Entry(cm1)}, true, "Not enough groups to compare!"},
+        {{{1, group}, {1, group2}, {2, person}, Entry(cm1)},
+         false,
+         "Not enough persons to compare!"},
+    };
+    for (const auto& r : refusals) {
+        responder.Reset();
+        responder.Answer(classlib::MessageButton::Ok);
+        std::optional<ComparisonCtrl> ctrl;
+        if (r.groups)
+            ctrl.emplace(r.list, manager.get());
+        else
+            ctrl.emplace(r.list);
+        EXPECT_FALSE(ctrl->Built);
+        EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{r.message});
+        EXPECT_FALSE(ctrl->CanExport());
+        EXPECT_FALSE(ctrl->CanPrint());
+        EXPECT_EQ(ctrl->GetForm(), nullptr);
+    }
+    responder.Reset();
+}
+
+TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused) {
+    Store(0, "CM 1", {2.4});
+    Store(1, "SJ 1", {2.2});
+    Store(0, "CM 2", {2.5});
+    CKyvPerson other = dmtest::MakePerson(group, "Lind", "Eva");
+    CKyvPerson* eva = manager->AddPerson(other);
+    Store(0, "CM Eva", {2.1}, eva);
+    {
+        ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
+        EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2"}));
+        EXPECT_EQ(ctrl.ComparisonView()->FromLabel->text(), "Anna Berg");
+    }
+    {
+        ComparisonCtrl ctrl(manager.get(), 1, 0, nullptr, group);
+        EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2", "CM Eva"}));
+        EXPECT_EQ(ctrl.ComparisonView()->OwnerLabel->text(), "Group:");
+    }
+    for (const auto& [source, kind, who, team] :
+         {std::tuple{0, 1, person, (CKyvGroup*)nullptr},
+          std::tuple{0, 0, (CKyvPerson*)nullptr, (CKyvGroup*)nullptr}}) {
+        responder.Reset();
+        responder.Answer(classlib::MessageButton::Ok);
+        ComparisonCtrl ctrl(manager.get(), source, kind, who, team);
+        EXPECT_FALSE(ctrl.Built);
+        EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{NotEnoughTests});
+    }
+    responder.Reset();
+}
+
+TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
+    CKyvFTest* a = Store(0, "CM 1", {2.4});
+    CKyvFTest* b = Store(0, "CM 2", {2.5});
+    ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 0);
+    std::vector<std::string> offered;
+    const std::string path = file.Path() + "-export";
+    views::CBaseWithFormCtrl::SetFileChooser(
+        [&](const std::string&, const std::vector<std::string>& types) {
+            offered = types;
+            return views::CBaseWithFormCtrl::FileChoice{path, 2};
+        });
+    responder.Answer(classlib::MessageButton::Ok);
+    EXPECT_TRUE(ctrl.ExportToFile());
+    views::CBaseWithFormCtrl::SetFileChooser(nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Excel files, normal style (*.xls)",
+                                                 "Txt files, normal style (*.txt)"}));
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].caption, "Test Comparison");
+    EXPECT_EQ(ctrl.ExportFileName, path);
+}
+
+} // namespace

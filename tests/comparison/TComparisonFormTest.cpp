@@ -1,0 +1,366 @@
+#include "ComparisonFixture.h"
+
+#include "analysis/CMAnalysis.h"
+#include "analysis/DropAnalysis.h"
+#include "analysis/SquatAnalysis.h"
+#include "charting/ChartWidget.h"
+#include "comparison/TComparisonForm.h"
+#include "data/CKyvFTest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using comparison::ComparisonCtrl;
+using comparison::TComparisonForm;
+using comparison_testing::ComparisonFixture;
+
+std::string Cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().toStdString() : std::string("<none>");
+}
+
+std::string F(double value, int decimals) {
+    return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, decimals);
+}
+
+// Each jump of the test analysed on its own, as a reader of the results would.
+std::vector<std::unique_ptr<Analysis>> Analyse(CKyvFTest& test) {
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+        std::unique_ptr<Analysis> a;
+        if (test.Type() == 1)
+            a = std::make_unique<SquatAnalysis>(p);
+        else if (test.Type() == 2) {
+            auto drop = std::make_unique<DropAnalysis>(p);
+            drop->Results().DropHeight = test.DropHeight();
+            a = std::move(drop);
+        } else
+            a = std::make_unique<CMAnalysis>(p);
+        a->ComputeResults();
+        a->ComputeContractionTime();
+        a->FindForceExtremes();
+        analyses.push_back(std::move(a));
+    }
+    return analyses;
+}
+
+using Reading = std::function<double(Analysis&)>;
+double Best(const std::vector<std::unique_ptr<Analysis>>& jumps, const Reading& read) {
+    double best = 0;
+    for (const auto& a : jumps)
+        best = std::max(best, read(*a));
+    return best;
+}
+
+Reading Result(double TestResults::*field) {
+    return [field](Analysis& a) { return a.Results().*field; };
+}
+
+class TComparisonFormTest : public ComparisonFixture {
+protected:
+    std::unique_ptr<ComparisonCtrl> Compare(int kind, std::vector<CKyvFBaseTest*> tests) {
+        std::vector<comparison::ContentsEntry> list;
+        for (CKyvFBaseTest* t : tests)
+            list.push_back(Entry(t));
+        auto ctrl = std::make_unique<ComparisonCtrl>(manager.get(), list, 2, kind);
+        EXPECT_TRUE(ctrl->Built);
+        return ctrl;
+    }
+};
+
+// Every compared value lands in its own column with its format, for the jumps as the person
+// model made them; the recruitment grid and the drop grid alike.
+TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
+    person->SetFlightContractionBaseline(1.25);
+    CKyvFTest* cm1 = Store(0, "CM 1", {2.40, 2.55, 2.45}, person, 0);
+    CKyvFTest* cm2 = Store(0, "CM 2", {2.30, 2.35}, person, 3);
+    auto ctrl = Compare(0, {cm1, cm2});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    ASSERT_EQ(view.RowCount(), 2);
+    const auto jumps = Analyse(*cm1);
+    // Ground truth first: the best height by take-off velocity is that of 2.55 m/s.
+    EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 4)), 2.55 * 2.55 / (2 * 9.81) * 100, 0.5);
+
+    const struct {
+        int column;
+        Reading read;
+        int decimals;
+    } data[] = {
+        {4, Result(&TestResults::HeightByTakeoffVelocity), 2},
+        {5, Result(&TestResults::HeightByFlightTime), 2},
+        {6, Result(&TestResults::TakeoffVelocity), 2},
+        {7, Result(&TestResults::MaxPower), 2},
+        {8, Result(&TestResults::MaxImpulse), 2},
+        {9, Result(&TestResults::MaxForce), 2},
+        {10, Result(&TestResults::RelativeMaxForce), 2},
+        {11, Result(&TestResults::StartingStrength), 2},
+        {12, Result(&TestResults::FlightTime), 2},
+        {13, Result(&TestResults::MeanForce), 2},
+        {14, Result(&TestResults::MeanPower), 2},
+        {15, Result(&TestResults::ContractionTime), 3},
+    };
+    for (const auto& c : data)
+        EXPECT_EQ(Cell(view.DataStringGrid, 0, c.column), F(Best(jumps, c.read), c.decimals))
+            << "column " << c.column;
+    const double flight = Best(jumps, Result(&TestResults::FlightTime));
+    const double contraction = Best(jumps, Result(&TestResults::ContractionTime));
+    EXPECT_EQ(Cell(view.DataStringGrid, 0, 16), F(flight / contraction, 3));
+    EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), F(flight / contraction / 1.25 * 100, 2));
+
+    const struct {
+        int column;
+        Reading read;
+    } recruitment[] = {
+        {4, [](Analysis& a) { return a.GetTimeBetweenPercents(0, 30); }},
+        {5, [](Analysis& a) { return a.GetTimeBetweenPercents(30, 60); }},
+        {6, [](Analysis& a) { return a.GetTimeBetweenPercents(60, 90); }},
+        {7, [](Analysis& a) { return a.GetRateBetweenPercents(0, 30); }},
+        {8, [](Analysis& a) { return a.GetRateBetweenPercents(30, 60); }},
+        {9, [](Analysis& a) { return a.GetRateBetweenPercents(60, 90); }},
+        {10, [](Analysis& a) { return a.GetMaxRateOfForce(50); }},
+    };
+    for (const auto& c : recruitment)
+        EXPECT_EQ(Cell(view.RecrStringGrid, 0, c.column), classlib::FloatToStr(Best(jumps, c.read)))
+            << "recruitment column " << c.column;
+    EXPECT_EQ(view.RecrStringGrid->horizontalHeaderItem(10)->text(), "Max (50ms)");
+
+    // The layout of a counter movement comparison.
+    EXPECT_EQ(view.TypeLabel->text(), "Counter Movement");
+    EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
+    EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(18)->text(),
+              "Flight Time / Contraction Time % of Baseline");
+    EXPECT_EQ(view.DataStringGrid->minimumWidth(), 1349);
+    EXPECT_EQ(view.SortComboBox->count(), 18);
+    EXPECT_EQ(view.PageControl->count(), 3); // the drop page hidden, the elasticity page gone
+    EXPECT_TRUE(
+        view.PageControl->isTabVisible(view.PageControl->indexOf(view.RecruitementTabSheet)));
+    EXPECT_FALSE(view.PageControl->isTabVisible(view.PageControl->indexOf(view.DropTabSheet)));
+    EXPECT_EQ(view.NumberOfItemsLabel->text(), "2");
+    EXPECT_EQ(view.OldestCreatedLabel->text().toStdString(), Cell(view.DataStringGrid, 0, 3));
+    EXPECT_EQ(view.YoungestCreatedLabel->text().toStdString(), Cell(view.DataStringGrid, 1, 3));
+    EXPECT_EQ(Cell(view.DataStringGrid, 1, 2), "Anna Berg");
+}
+
+TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
+    CKyvFTest* sq1 = Store(1, "SJ 1", {2.2, 2.3});
+    CKyvFTest* sq2 = Store(1, "SJ 2", {2.1});
+    {
+        auto ctrl = Compare(1, {sq1, sq2});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        EXPECT_EQ(view.TypeLabel->text(), "Squat");
+        EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
+        // Values without captions; the baseline is 0, so the percentage reads "NA".
+        EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(15)->text(), "");
+        EXPECT_NE(Cell(view.DataStringGrid, 0, 15), "0.000");
+        EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), "NA");
+        EXPECT_EQ(view.DataStringGrid->minimumWidth(), 0);
+    }
+    CKyvFTest* d1 = Store(2, "Drop 1", {2.4, 2.5});
+    CKyvFTest* d2 = Store(2, "Drop 2", {2.3});
+    {
+        auto ctrl = Compare(2, {d1, d2});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        const auto jumps = Analyse(*d2);
+        EXPECT_EQ(view.DataStringGrid->columnCount(), 15);
+        EXPECT_EQ(view.RecrStringGrid->columnCount(), 4);
+        EXPECT_EQ(view.SortComboBox->count(), 9);
+        EXPECT_EQ(view.SortComboBox->itemText(8), "RSI");
+        EXPECT_FALSE(
+            view.PageControl->isTabVisible(view.PageControl->indexOf(view.RecruitementTabSheet)));
+        EXPECT_TRUE(view.PageControl->isTabVisible(view.PageControl->indexOf(view.DropTabSheet)));
+        EXPECT_EQ(Cell(view.DataStringGrid, 1, 11),
+                  F(Best(jumps, Result(&TestResults::StartingStrength)), 2));
+        EXPECT_EQ(Cell(view.DropStringGrid, 1, 4),
+                  F(Best(jumps, Result(&TestResults::FlightTimeRatio)), 2));
+        EXPECT_EQ(Cell(view.DropStringGrid, 1, 5),
+                  F(Best(jumps, Result(&TestResults::ReactiveStrengthIndex)), 2));
+        // Item 8 charts the RSI.
+        view.SortComboBox->setCurrentIndex(8);
+        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(), "RSI (mm/ms)");
+        EXPECT_FLOAT_EQ(float(view.PointSeries()->Points()[1].y),
+                        float(Best(jumps, Result(&TestResults::ReactiveStrengthIndex))));
+    }
+    CKyvFTest* cm = Store(0, "CM", {2.6, 2.5});
+    CKyvFElasticityTest* e1 = StoreElasticity("Elastic 1", cm, sq1);
+    CKyvFElasticityTest* e2 = StoreElasticity("Elastic 2", cm, sq2);
+    {
+        auto ctrl = Compare(3, {e1, e2});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        EXPECT_EQ(view.PageControl->count(), 2);
+        EXPECT_EQ(view.PageControl->currentWidget(), view.ElasticityTabSheet);
+        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(), "Elasticity Percent %");
+        EXPECT_TRUE(view.SortComboBox->isHidden());
+        EXPECT_FALSE(view.ElasticityComboBox->isHidden());
+        EXPECT_TRUE(view.SelectRadioGroup->isHidden());
+        const double counter = Best(Analyse(*cm), Result(&TestResults::HeightByTakeoffVelocity));
+        const double squat = Best(Analyse(*sq2), Result(&TestResults::HeightByTakeoffVelocity));
+        EXPECT_NEAR(std::stod(Cell(view.ElasticStringGrid, 1, 4)), (counter - squat) / squat * 100,
+                    0.006);
+        // The highlight follows the charted value.
+        view.ElasticityComboBox->setCurrentIndex(1);
+        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(),
+                  "Elasticity Percent by Flight Time (%)");
+        ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+        EXPECT_EQ(view.HighLightSeries()->Points()[0].y, view.PointSeries()->Points()[0].y);
+    }
+}
+
+// A test whose jump never leaves the plate cannot be analysed: it is left out with the message,
+// and rows, records, points and Analyze stay together.
+TEST_F(TComparisonFormTest, ATestThatCannotBeAnalysedIsLeftOut) {
+    CKyvFTest* good1 = Store(0, "Good 1", {2.4});
+    CKyvFTest* bad = StoreCurves(0, "Standing", {comparison_testing::Sample(model.Standing())});
+    CKyvFTest* good2 = Store(0, "Good 2", {2.5});
+    responder.Answer(classlib::MessageButton::Ok);
+    auto ctrl = Compare(0, {good1, bad, good2});
+    EXPECT_EQ(responder.ShownTexts(),
+              std::vector<std::string>{"Can't read from database...\nTest data is not valid"});
+    EXPECT_EQ(responder.Shown()[0].caption, "Analyze error");
+    TComparisonForm& view = *ctrl->ComparisonView();
+    ASSERT_EQ(view.RowCount(), 2);
+    EXPECT_EQ(view.DataStringGrid->rowCount(), 2);
+    EXPECT_EQ(view.PointSeries()->Count(), 2);
+    EXPECT_EQ(Cell(view.DataStringGrid, 1, 1), "Good 2");
+    view.DataStringGrid->setCurrentCell(1, 0);
+    QTest::mouseClick(view.AnalyzeBitBtn, Qt::LeftButton);
+    EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{good2});
+    EXPECT_TRUE(ctrl->KeepView);
+}
+
+TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {
+    CKyvFTest* a = Store(0, "CM A", {2.3});
+    CKyvFTest* b = Store(0, "CM B", {2.5});
+    CKyvFTest* c = Store(0, "CM C", {2.4});
+    auto ctrl = Compare(0, {a, b, c});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    view.resize(1000, 560);
+    view.show();
+    view.CompareChart->Refresh();
+    EXPECT_DOUBLE_EQ(view.CompareChart->Model().BottomAxis().Minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(view.CompareChart->Model().BottomAxis().Maximum(), 3.5);
+
+    const auto& third = view.PointSeries()->Points()[2];
+    QTest::mouseClick(view.CompareChart->Plot(), Qt::LeftButton, {},
+                      view.CompareChart->Plot()->mapFrom(
+                          view.CompareChart, view.CompareChart->PositionOf(third.x, third.y)));
+    EXPECT_EQ(view.DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view.RecrStringGrid->currentRow(), 2);
+    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM C");
+    ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+    EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3);
+    EXPECT_EQ(view.HighLightSeries()->Points()[0].y, third.y);
+
+    // A row chosen on the second page is the one the first page shows, and Analyze opens it.
+    view.PageControl->setCurrentWidget(view.RecruitementTabSheet);
+    view.RecrStringGrid->setCurrentCell(0, 0);
+    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM A");
+    view.PageControl->setCurrentWidget(view.ResultTabSheet);
+    EXPECT_EQ(view.DataStringGrid->currentRow(), 0);
+    view.AnalyzeClick();
+    EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{a});
+
+    // The value tip on a left axis of 0 to 8.
+    view.CompareChart->Model().LeftAxis().SetMinMax(0, 8);
+    view.CompareChart->Refresh();
+    view.CompareChartMouseMove(view.CompareChart->PositionOf(2, 3.7));
+    EXPECT_EQ(view.ValuesLabel->text(), "3.7 cm at Test 2");
+    EXPECT_TRUE(view.ValuesLabel->isVisible());
+}
+
+TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
+    person->SetFlightContractionBaseline(1.1);
+    Store(0, "CM 1", {2.3, 2.5});
+    Store(0, "CM 2", {2.4});
+    ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
+    TComparisonForm& view = *ctrl.ComparisonView();
+    const std::string bestHeight = Cell(view.DataStringGrid, 0, 6);
+    // A test saved meanwhile shows in the rebuild.
+    Store(0, "CM 3", {2.2}, person, 2);
+    view.SelectButtons->button(1)->click();
+    ASSERT_EQ(view.RowCount(), 3);
+    EXPECT_EQ(Cell(view.DataStringGrid, 2, 1), "CM 3");
+    EXPECT_NE(Cell(view.DataStringGrid, 0, 6), bestHeight);
+    EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 6)), 2.4, 0.02);
+
+    const std::string path = file.Path() + "-comparison";
+    views::CBaseWithFormCtrl::SetFileChooser(
+        [&](const std::string&, const std::vector<std::string>&) {
+            return views::CBaseWithFormCtrl::FileChoice{path, 1};
+        });
+    responder.Answer(classlib::MessageButton::Ok);
+    ASSERT_TRUE(ctrl.ExportToFile());
+    views::CBaseWithFormCtrl::SetFileChooser(nullptr);
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    std::string clipboard = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(std::count(clipboard.begin(), clipboard.end(), '\n'), 5);
+    EXPECT_NE(clipboard.find("\t" + Cell(view.DataStringGrid, 0, 6) + "\t"), std::string::npos);
+    std::string crlf;
+    for (char ch : clipboard)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    EXPECT_EQ(bytes.toStdString(), crlf);
+}
+
+// A rebuild that finds fewer than two tests says so and leaves the shown comparison whole.
+TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
+    CKyvFTest* a = Store(0, "CM 1", {2.3});
+    CKyvFTest* b = Store(0, "CM 2", {2.4});
+    auto ctrl = Compare(0, {a, b});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    const std::string before = view.GetExportText();
+    // Now no jump of either test falls below the threshold.
+    settings.StartFlightThreshold = -1000;
+    for (int i = 0; i < 3; ++i)
+        responder.Answer(classlib::MessageButton::Ok);
+    view.SelectButtons->button(1)->click();
+    EXPECT_EQ(responder.ShownTexts().back(), "Not enough tests to compare!");
+    EXPECT_EQ(view.RowCount(), 2);
+    EXPECT_TRUE(view.Built);
+    EXPECT_EQ(view.GetExportText(), before);
+    view.DataStringGrid->setCurrentCell(1, 0);
+    view.AnalyzeClick();
+    EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{b});
+}
+
+// Analyze replaces the controller while the click is handled, as the main window does: the view
+// outlives its click and goes afterwards; nothing leaks or is used after it went.
+TEST_F(TComparisonFormTest, AnalyzeReplacesTheControllerWhileItsViewIsInItsClick) {
+    CKyvFTest* a = Store(0, "CM 1", {2.3});
+    CKyvFTest* b = Store(0, "CM 2", {2.4});
+    std::unique_ptr<ComparisonCtrl> shown;
+    main.onAnalyse = [&](CKyvFBaseTest*) { shown.reset(); };
+    for (int i = 0; i < 20; ++i) {
+        shown = Compare(0, {a, b});
+        QPointer<TComparisonForm> view = shown->ComparisonView();
+        view->DataStringGrid->setCurrentCell(i % 2, 0);
+        QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
+        EXPECT_EQ(shown, nullptr);
+        ASSERT_FALSE(view.isNull());
+        EXPECT_EQ(view->Controller, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+    }
+    ASSERT_EQ(main.opened.size(), 20u);
+    EXPECT_EQ(main.opened[1], b);
+}
+
+} // namespace
