@@ -4,6 +4,7 @@
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
+#include "comparison/ComparisonCtrl.h"
 #include "data/CKyvBBackupCtrl.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
@@ -342,8 +343,11 @@ void CKyvBMainCtrl::ExportData() {
 }
 
 void CKyvBMainCtrl::ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> controller) {
-    if (!controller->Ok)
-        return;
+    if (controller->Ok)
+        ShowLowerView(std::move(controller));
+}
+
+void CKyvBMainCtrl::ShowLowerView(std::unique_ptr<views::CBaseWithFormCtrl> controller) {
     // The new view takes the place first; the old controller and its view go after.
     if (browser_)
         browser_->Form()->ShowLowerView(controller->GetForm());
@@ -412,4 +416,27 @@ void CKyvBMainCtrl::AnalyseSelectedTest() {
 void CKyvBMainCtrl::DeleteSelected() {
     if (browser_)
         browser_->RemoveSelected();
+}
+
+void CKyvBMainCtrl::CompareTests(int kind) {
+    if (!dataManager_ || !browser_)
+        return;
+    std::unique_ptr<comparison::ComparisonCtrl> controller;
+    const int panel = selection_.infoPanel;
+    if (panel == -2 || panel == -1) {
+        std::vector<comparison::ContentsEntry> contents;
+        for (const CBrowserNodeData& entry : browser_->Form()->ContentsModel->Entries())
+            contents.push_back({entry.Kind, entry.Object});
+        controller = std::make_unique<comparison::ComparisonCtrl>(dataManager_.get(), contents,
+                                                                  panel == -2 ? 2 : 3, kind);
+    } else if (selection_.level == 1) {
+        controller = std::make_unique<comparison::ComparisonCtrl>(dataManager_.get(), 1, kind,
+                                                                  nullptr, selection_.group);
+    } else {
+        controller = std::make_unique<comparison::ComparisonCtrl>(
+            dataManager_.get(), 0, kind, selection_.level >= 2 ? selection_.person : nullptr,
+            nullptr);
+    }
+    if (controller->Built)
+        ShowLowerView(std::move(controller));
 }

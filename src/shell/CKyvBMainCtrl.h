@@ -126,6 +126,11 @@ public:
     void AnalyseSelectedTest();
     // The browser removes its selected group, person or test.
     void DeleteSelected();
+    // The comparison of tests of the kind (0 counter movement, 1 squat, 2 drop, 3 elasticity):
+    // the tests of the container or search results when the browser shows them, else of the
+    // selected group or person. Shown in the lower panel when it could be built; otherwise the
+    // view shown before stays.
+    void CompareTests(int kind);
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     // Null when the database could not be opened.
@@ -144,6 +149,8 @@ private:
     void BindBrowser();
     // An analysis controller with a view takes the lower panel; one without is dropped.
     void ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> controller);
+    // A controller with a view takes the lower panel, the one shown before goes after.
+    void ShowLowerView(std::unique_ptr<views::CBaseWithFormCtrl> controller);
 
     std::unique_ptr<CKyvBDataManager> dataManager_;
     std::unique_ptr<CKyvBDBBrowserCtrl> browser_;

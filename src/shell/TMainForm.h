@@ -199,6 +199,9 @@ public:
     void PrintPreviewItemClick();
     void PrintItemClick();
     void ExportDataItemClick();
+    // The comparison of tests of the kind (0 to 3); the button runs the one chosen last.
+    void CompareTestsClick(int kind);
+    void TrainerToolButtonClick();
 
 private:
     void BuildMenus();

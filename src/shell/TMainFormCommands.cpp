@@ -182,6 +182,15 @@ void TMainForm::PrintItemClick() {
     controller_->Print();
 }
 
+void TMainForm::CompareTestsClick(int kind) {
+    controller_->CompareTests(kind);
+}
+
+void TMainForm::TrainerToolButtonClick() {
+    if (TrainerToolButtonTag >= 0 && TrainerToolButtonTag <= 3)
+        CompareTestsClick(TrainerToolButtonTag);
+}
+
 void TMainForm::ExportDataItemClick() {
     controller_->ExportData();
 }

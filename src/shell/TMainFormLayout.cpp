@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 // One owner-drawn panel of the status bar.
@@ -230,10 +232,8 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The comparisons.
-        TrainerToolButton, Compare1, CounterMovement2, Squat1, Drop1, Elastic1,
-        CounterMovementTests1, SquatTests1, DropTests1, ElasticityTests1, FatigueTests1,
-        GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
+        // The comparisons of fatigue tests, acquisitions, groups and persons.
+        FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -294,4 +294,16 @@ void TMainForm::ConnectHandlers() {
     connect(ExportDataItem, &QAction::triggered, this, &TMainForm::ExportDataItemClick);
     connect(ExportDataToolButton, &QToolButton::clicked, this, &TMainForm::ExportDataItemClick);
     connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
+    const std::pair<QAction*, int> comparisons[] = {
+        {CounterMovement2, 0}, {Squat1, 1}, {Drop1, 2}, {Elastic1, 3}};
+    for (const auto& [item, kind] : comparisons)
+        connect(item, &QAction::triggered, this, [this, kind = kind] { CompareTestsClick(kind); });
+    const std::pair<QAction*, int> tagged[] = {
+        {CounterMovementTests1, 0}, {SquatTests1, 1}, {DropTests1, 2}, {ElasticityTests1, 3}};
+    for (const auto& [item, kind] : tagged)
+        connect(item, &QAction::triggered, this, [this, kind = kind] {
+            TrainerToolButtonTag = kind;
+            CompareTestsClick(kind);
+        });
+    connect(TrainerToolButton, &QToolButton::clicked, this, &TMainForm::TrainerToolButtonClick);
 }

@@ -102,9 +102,10 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->RemovePersonItem->isEnabled(), s.personItems);
         EXPECT_EQ(form->RemoveGroupItem->isEnabled(), s.groupItems);
         EXPECT_EQ(form->Create1->isEnabled(), s.testCommands);
-        for (QAction* later : {form->Compare1})
-            EXPECT_FALSE(later->isEnabled());
-        for (QToolButton* later : {form->TrainerToolButton})
+        EXPECT_EQ(form->Compare1->isEnabled(), s.compareSubmenu);
+        EXPECT_EQ(form->TrainerToolButton->isEnabled(), s.compareButton);
+        for (QAction* later : {form->FatigueTests1, form->GeneralDataAcquisitions1,
+                               form->CompareGroups1, form->ComparePersons1})
             EXPECT_FALSE(later->isEnabled());
     }
 }
