@@ -1,0 +1,129 @@
+// The program on the simulator, as a new user tries the comparison: three counter movement tests
+// measured for a person, Compare > Counter Movement Tests lists them in the lower panel, and
+// Analyze opens the selected one.
+
+#include "BrowserFixture.h"
+#include "common/WhenShown.h"
+
+#include "comparison/ComparisonCtrl.h"
+#include "comparison/TComparisonForm.h"
+#include "data/CKyvParameterCtrl.h"
+#include "measurement/TSaveTestForm.h"
+#include "measurement/TTestForm.h"
+#include "measurement/TickTimer.h"
+#include "platform/windows/TZeroMeasurementForm.h"
+#include "simulator/PersonModel.h"
+#include "views/CAnalyzeCtrl.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+using namespace shell_testing;
+
+using testing_support::WhenShown;
+
+class CompareTestsEndToEndTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        savedSettings = Settings::Instance();
+        savedParameters = CKyvParameterCtrl::Instance();
+        Settings& settings = Settings::Instance();
+        settings.Countdown = 1;
+        settings.SetUseWeightCheck(false);
+        settings.RememberWeight = false;
+        settings.VududRepeatJump = false;
+        settings.SaveTestAutomatically = false;
+        CKyvParameterCtrl::Instance().EarlyValue = 1;
+        CKyvParameterCtrl::Instance().IgnoreFlag = false;
+        platform->SetPersonMass(72);
+    }
+    void TearDown() override {
+        BrowserTest::TearDown();
+        Settings::Instance() = savedSettings;
+        CKyvParameterCtrl::Instance() = savedParameters;
+    }
+
+    // Perform Test > Counter Movement: one jump of the height, saved under the name.
+    void MeasureCounterMovement(const std::string& name, double height) {
+        WhenShown<TZeroMeasurementForm>([](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
+        WhenShown<TTestForm>([&](TTestForm& test) {
+            test.ProgBarTimer->SetManual(true);
+            const simulator::PersonModel person = platform->Person();
+            platform->QueueMovement(person.Standing());
+            test.ContinueBitBtn->click();
+            platform->QueueMovement(
+                person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(height)));
+            test.ContinueBitBtn->click();
+            for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
+                test.ProgBarTimer->Fire();
+            ASSERT_TRUE(test.SaveBitBtn->isEnabled());
+            WhenShown<TSaveTestForm>([&](TSaveTestForm& save) {
+                save.TestNameEdit->setText(QString::fromStdString(name));
+                save.SaveTestBitBtn->click();
+            });
+            test.SaveBitBtn->click();
+        });
+        form->CounterMovementItem->trigger();
+    }
+
+    Settings savedSettings{Settings::DefaultFile()};
+    CKyvParameterCtrl savedParameters = CKyvParameterCtrl::Instance();
+};
+
+TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnalysed) {
+    StartSeeded();
+    ASSERT_EQ(form->PlatformReady, 1);
+    ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
+    const double heights[] = {0.28, 0.33, 0.30};
+    for (int i = 0; i < 3; ++i)
+        MeasureCounterMovement("CMJ " + std::to_string(i + 1), heights[i]);
+    ASSERT_EQ(ContentsCaptions().size(), 3u);
+
+    ASSERT_TRUE(form->TrainerToolButton->isEnabled());
+    ASSERT_TRUE(form->Compare1->isEnabled());
+    form->CounterMovementTests1->trigger();
+    auto* comparison = dynamic_cast<comparison::ComparisonCtrl*>(Controller().LowerController());
+    ASSERT_NE(comparison, nullptr);
+    QPointer<comparison::TComparisonForm> view = comparison->ComparisonView();
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view->parentWidget(), Form().LowerPanel());
+    EXPECT_TRUE(view->isVisibleTo(form.get()));
+    ASSERT_EQ(view->DataStringGrid->rowCount(), 3);
+    std::vector<std::string> names;
+    for (int r = 0; r < 3; ++r)
+        names.push_back(view->DataStringGrid->item(r, 1)->text().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"CMJ 1", "CMJ 2", "CMJ 3"}));
+    // The second jump was the highest: its row shows the greatest height.
+    EXPECT_GT(view->DataStringGrid->item(1, 4)->text().toDouble(),
+              view->DataStringGrid->item(2, 4)->text().toDouble());
+    EXPECT_TRUE(form->ExportDataItem->isEnabled());
+    EXPECT_FALSE(form->PrintItem->isEnabled());
+
+    view->DataStringGrid->setCurrentCell(1, 0);
+    view->AnalyzeBitBtn->click();
+    auto* analysis = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_NE(analysis->JumpTest(), nullptr);
+    EXPECT_EQ(analysis->JumpTest()->Name(), "CMJ 2");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isNull());
+
+    // A comparison that finds too few tests leaves the analysis in place.
+    Responder().Answer(classlib::MessageButton::Ok);
+    form->DropTests1->trigger();
+    EXPECT_EQ(Responder().ShownTexts().back(), "Not enough tests to compare!");
+    EXPECT_EQ(Controller().LowerController(), analysis);
+    // The tool button runs the comparison chosen last.
+    Responder().Answer(classlib::MessageButton::Ok);
+    form->TrainerToolButton->click();
+    EXPECT_EQ(Controller().LowerController(), analysis);
+    EXPECT_EQ(Responder().Shown().size(), 2u);
+}
+
+} // namespace
