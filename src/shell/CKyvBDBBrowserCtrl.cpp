@@ -61,6 +61,9 @@ std::string CKyvBDBBrowserCtrl::TestQuestion() const {
 }
 
 void CKyvBDBBrowserCtrl::RemoveSelected() {
+    // A comparison in the lower panel may list the records about to go.
+    if (mainCtrl_)
+        mainCtrl_->CloseLowerView(true);
     switch (GetSelectionLevel()) {
     case BrowserKind::Group: {
         CKyvGroup* group = selectedGroup_;
@@ -248,6 +251,8 @@ void CKyvBDBBrowserCtrl::RemoveSelectedTest() {
     if (!test || entry->Kind != BrowserKind::Test)
         return;
     RemoveEntryFromContainer(BrowserKind::Test, test);
+    if (mainCtrl_)
+        mainCtrl_->CloseLowerView(true);
     if (dataManager_->RemoveTest(*static_cast<CKyvFTest*>(test)))
         form_->RemoveFocusedNode();
 }

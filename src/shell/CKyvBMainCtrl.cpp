@@ -418,6 +418,17 @@ void CKyvBMainCtrl::DeleteSelected() {
         browser_->RemoveSelected();
 }
 
+void CKyvBMainCtrl::CloseLowerView(bool comparisonOnly) {
+    if (!lowerController_ ||
+        (comparisonOnly && !dynamic_cast<comparison::ComparisonCtrl*>(lowerController_.get())))
+        return;
+    if (browser_)
+        browser_->Form()->CloseLowerPanel();
+    lowerController_.reset();
+    EnableExport(false);
+    EnablePrint(false);
+}
+
 void CKyvBMainCtrl::CompareTests(int kind) {
     if (!dataManager_ || !browser_)
         return;

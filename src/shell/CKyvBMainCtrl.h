@@ -131,6 +131,10 @@ public:
     // selected group or person. Shown in the lower panel when it could be built; otherwise the
     // view shown before stays.
     void CompareTests(int kind);
+    // The lower panel closed and its controller dropped: before the records its view points
+    // into are replaced (a reload) or, for a comparison (which reads the stored records
+    // themselves), removed. `comparisonOnly` keeps an analysis, which shows copies.
+    void CloseLowerView(bool comparisonOnly = false);
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     // Null when the database could not be opened.

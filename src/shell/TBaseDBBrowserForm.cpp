@@ -5,6 +5,7 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
 #include "shell/ShellIcons.h"
 
@@ -456,6 +457,9 @@ int TBaseDBBrowserForm::FocusedRecordID() const {
 void TBaseDBBrowserForm::Reload() {
     // Only the ID is taken before the reload: the focused record is freed by it.
     const int keptID = FocusedRecordID();
+    // The lower panel's view points into the records about to be replaced.
+    if (CKyvBMainCtrl* main = controller_->GetMainCtrl())
+        main->CloseLowerView();
     CKyvBDataManager* manager = controller_->GetDataManager();
     manager->Reload();
     manager->ReloadTests();

@@ -126,4 +126,38 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     EXPECT_EQ(Responder().Shown().size(), 2u);
 }
 
+// The comparison reads the stored records themselves: a reload, which replaces them, and the
+// removal of a record close it first, so no later click reaches a freed record.
+TEST_F(CompareTestsEndToEndTest, AReloadOrARemovalClosesTheComparison) {
+    StartSeeded();
+    ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
+    for (int i = 0; i < 3; ++i)
+        MeasureCounterMovement("CMJ " + std::to_string(i + 1), 0.28 + 0.02 * i);
+    const auto compare = [&] {
+        form->CounterMovementTests1->trigger();
+        auto* ctrl = dynamic_cast<comparison::ComparisonCtrl*>(Controller().LowerController());
+        return QPointer<comparison::TComparisonForm>(ctrl ? ctrl->ComparisonView() : nullptr);
+    };
+    QPointer<comparison::TComparisonForm> view = compare();
+    ASSERT_FALSE(view.isNull());
+    Form().RefreshSpeedButtonClick();
+    EXPECT_EQ(Controller().LowerController(), nullptr);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(form->ExportDataItem->isEnabled());
+
+    ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
+    view = compare();
+    ASSERT_FALSE(view.isNull());
+    ClickContentsEntry("CMJ 3");
+    Responder().Answer(classlib::MessageButton::Yes);
+    form->DeleteToolButton->click();
+    EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"CMJ 1", "CMJ 2"}));
+    EXPECT_EQ(Controller().LowerController(), nullptr);
+    EXPECT_TRUE(view.isNull());
+    // Compared again, the two tests that are left.
+    view = compare();
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view->RowCount(), 2);
+}
+
 } // namespace
