@@ -199,10 +199,8 @@ RowHeading TComparisonForm::HeadingOf(const CKyvFBaseTest& test) const {
 void TComparisonForm::FillGrids() {
     arranging_ = true;
     const int rows = RowCount();
-    const auto keepRow = [rows](QTableWidget& grid) {
-        const int row = grid.currentRow();
-        grid.setCurrentCell(row >= 0 && row < rows ? row : 0, 0);
-    };
+    // Every build starts on the first test, in every grid as in the header and the chart.
+    const auto selectFirst = [](QTableWidget& grid) { grid.setCurrentCell(0, 0); };
     if (CompareKind == Elasticity) {
         SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
         ElasticStringGrid->setRowCount(rows);
@@ -210,7 +208,7 @@ void TComparisonForm::FillGrids() {
             SetRow(*ElasticStringGrid, r,
                    ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
                                    shown_.results[size_t(r)]));
-        keepRow(*ElasticStringGrid);
+        selectFirst(*ElasticStringGrid);
         arranging_ = false;
         return;
     }
@@ -232,7 +230,7 @@ void TComparisonForm::FillGrids() {
             SetRow(*DropStringGrid, r, DropCells(r, heading, values));
     }
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
-        keepRow(*grid);
+        selectFirst(*grid);
     arranging_ = false;
 }
 

@@ -294,8 +294,14 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     const std::string bestHeight = Cell(view.DataStringGrid, 0, 6);
     // A test saved meanwhile shows in the rebuild.
     Store(0, "CM 3", {2.2}, person, 2);
+    view.DataStringGrid->setCurrentCell(1, 0);
     view.SelectButtons->button(1)->click();
     ASSERT_EQ(view.RowCount(), 3);
+    // The rebuilt comparison starts on its first test everywhere.
+    EXPECT_EQ(view.DataStringGrid->currentRow(), 0);
+    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM 1");
+    ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+    EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 1);
     EXPECT_EQ(Cell(view.DataStringGrid, 2, 1), "CM 3");
     EXPECT_NE(Cell(view.DataStringGrid, 0, 6), bestHeight);
     EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 6)), 2.4, 0.02);
