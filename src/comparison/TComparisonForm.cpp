@@ -193,9 +193,12 @@ void TComparisonForm::SetUpForm() {
     ValuesLabel->setFrameShape(QFrame::Box);
     ValuesLabel->hide();
 
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid})
+    // The column captions: centred, in Tahoma, wrapped over several lines.
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid}) {
+        grid->horizontalHeader()->setFont(QFont("Tahoma", 8));
         grid->horizontalHeader()->setDefaultAlignment(
             Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    }
     ConnectHandlers();
 }
 
