@@ -5,6 +5,7 @@
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/SquatAnalysis.h"
+#include "charting/ChartWidget.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
@@ -27,8 +28,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
-
-#include "charting/ChartWidget.h"
 
 #include <memory>
 
