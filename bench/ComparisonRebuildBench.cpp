@@ -43,7 +43,7 @@ std::vector<std::unique_ptr<CKyvFTest>> FiftyTests() {
     for (int t = 0; t < Tests; ++t) {
         auto test = std::make_unique<CKyvFTest>(&person);
         test->SetType(0);
-        test->SetName("CMJ " + std::to_string(t + 1));
+        test->SetName(std::string("CMJ ") + std::to_string(t + 1));
         test->SetCreated(45000 + t);
         test->SetPersonWeight(736);
         test->SetSamplingRate(Rate);

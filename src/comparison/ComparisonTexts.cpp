@@ -149,7 +149,7 @@ Row ElasticityCaptions() {
 }
 
 std::string MaxRateCaption(int frIntervalMs) {
-    return "Max (" + classlib::IntToStr(frIntervalMs) + "ms)";
+    return std::string("Max (") + classlib::IntToStr(frIntervalMs) + "ms)";
 }
 
 std::vector<GraphItem> GraphItems(int kind) {
@@ -229,11 +229,13 @@ std::string ExportText(int kind, const Cells& data, const Cells& second,
             "(N)\tFlight Time (ms)\tAverage Vudud (N)\tAverage Power (Watts)\t";
     if (kind == Drop)
         text += "Flight to Contact Ratio\tRSI (mm/ms)\n";
-    else
+    else {
         text += "Contraction Time\tFlight Time / Contraction Time\tJump Height by Takeoff "
                 "Velocity / Contraction Time\tFlight Time / Contraction Time % of "
-                "Baseline\t0-30 (ms)\t30-60 (ms)\t60-90 (ms)\t0-30 (N/s)\t30-60 (N/s)\t60-90\t" +
-                maxCaption + "\n";
+                "Baseline\t0-30 (ms)\t30-60 (ms)\t60-90 (ms)\t0-30 (N/s)\t30-60 (N/s)\t60-90\t";
+        text += maxCaption;
+        text += "\n";
+    }
     for (size_t r = 0; r < data.size(); ++r) {
         append(data[r], 0, data[r].size());
         if (r < second.size()) {

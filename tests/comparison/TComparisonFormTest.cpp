@@ -319,7 +319,8 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     const QByteArray bytes = written.readAll();
     std::string clipboard = QApplication::clipboard()->text().toStdString();
     EXPECT_EQ(std::count(clipboard.begin(), clipboard.end(), '\n'), 5);
-    EXPECT_NE(clipboard.find("\t" + Cell(view.DataStringGrid, 0, 6) + "\t"), std::string::npos);
+    EXPECT_NE(clipboard.find(std::string("\t") + Cell(view.DataStringGrid, 0, 6) + "\t"),
+              std::string::npos);
     std::string crlf;
     for (char ch : clipboard)
         crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);

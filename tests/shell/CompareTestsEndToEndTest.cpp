@@ -82,7 +82,7 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     const double heights[] = {0.28, 0.33, 0.30};
     for (int i = 0; i < 3; ++i)
-        MeasureCounterMovement("CMJ " + std::to_string(i + 1), heights[i]);
+        MeasureCounterMovement(std::string("CMJ ") + std::to_string(i + 1), heights[i]);
     ASSERT_EQ(ContentsCaptions().size(), 3u);
 
     ASSERT_TRUE(form->TrainerToolButton->isEnabled());
@@ -132,7 +132,7 @@ TEST_F(CompareTestsEndToEndTest, AReloadOrARemovalClosesTheComparison) {
     StartSeeded();
     ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     for (int i = 0; i < 3; ++i)
-        MeasureCounterMovement("CMJ " + std::to_string(i + 1), 0.28 + 0.02 * i);
+        MeasureCounterMovement(std::string("CMJ ") + std::to_string(i + 1), 0.28 + 0.02 * i);
     const auto compare = [&] {
         form->CounterMovementTests1->trigger();
         auto* ctrl = dynamic_cast<comparison::ComparisonCtrl*>(Controller().LowerController());
