@@ -166,7 +166,8 @@ QWidget* ComparisonCtrl::GetHeaderPanel() {
 }
 
 bool ComparisonCtrl::ExportToFile() {
-    if (!shownView_)
+    // Group and person comparisons have no export text: no dialog, no file.
+    if (!shownView_ || !ExportAllowed)
         return false;
     SpssOffered = otherView_ && otherView_->OffersSpss();
     return ExportText(

@@ -175,4 +175,79 @@ TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
     EXPECT_EQ(ctrl.ExportFileName, path);
 }
 
+// A comparison view made outside this library: a window that is its own view.
+class MadeView : public QWidget, public comparison::OtherComparisonView {
+public:
+    MadeView(ComparisonCtrl::ViewKind kind, bool enough) : kind(kind), enough(enough) {}
+    QWidget* Form() override { return this; }
+    QWidget* HeaderPanel() override { return &header; }
+    bool Built() const override { return enough; }
+    bool OffersSpss() const override { return kind == ComparisonCtrl::ViewKind::GDA; }
+    ComparisonCtrl::ViewKind kind;
+    bool enough;
+    QWidget header;
+};
+
+// Fatigue tests, acquisitions, groups and persons are compared by views a factory makes; without
+// one nothing is shown.
+TEST_F(ComparisonCtrlTest, TheOtherKindsGoToTheViewFactory) {
+    CKyvFTest* f1 = Store(10, "Fatigue 1", {2.0});
+    CKyvFTest* f2 = Store(10, "Fatigue 2", {2.1});
+    CKyvGroup other = dmtest::MakeGroup("Throwers");
+    CKyvGroup* group2 = manager->AddGroup(other);
+    const std::vector<ContentsEntry> list = {Entry(f1), {1, group}, Entry(f2), {1, group2}};
+    {
+        ComparisonCtrl ctrl(manager.get(), list, 2, 4);
+        EXPECT_FALSE(ctrl.Built);
+        EXPECT_EQ(ctrl.GetForm(), nullptr);
+    }
+    std::vector<ComparisonCtrl::ViewKind> made;
+    std::vector<size_t> picked;
+    bool enough = true;
+    ComparisonCtrl::SetViewFactory([&](ComparisonCtrl::ViewKind kind, ComparisonCtrl& ctrl) {
+        made.push_back(kind);
+        // The view reads what the controller picked.
+        picked.push_back(ctrl.TestList.size() + ctrl.GroupList.size());
+        return std::make_unique<MadeView>(kind, enough);
+    });
+    {
+        ComparisonCtrl ctrl(manager.get(), list, 2, 4);
+        ASSERT_TRUE(ctrl.Built);
+        auto* view = dynamic_cast<MadeView*>(ctrl.GetForm());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(ctrl.GetHeaderPanel(), &view->header);
+        EXPECT_TRUE(ctrl.CanExport());
+        EXPECT_EQ(ctrl.ComparisonView(), nullptr);
+    }
+    {
+        ComparisonCtrl ctrl(list, manager.get());
+        ASSERT_TRUE(ctrl.Built);
+        EXPECT_EQ(ctrl.GroupList, (std::vector<CKyvGroup*>{group, group2}));
+        EXPECT_FALSE(ctrl.CanExport());
+        EXPECT_FALSE(ctrl.CanPrint());
+        // Group views are never exported: not even the dialog shows.
+        bool asked = false;
+        views::CBaseWithFormCtrl::SetFileChooser(
+            [&](const std::string&, const std::vector<std::string>&) {
+                asked = true;
+                return std::optional<views::CBaseWithFormCtrl::FileChoice>();
+            });
+        EXPECT_FALSE(ctrl.ExportToFile());
+        views::CBaseWithFormCtrl::SetFileChooser(nullptr);
+        EXPECT_FALSE(asked);
+    }
+    {
+        // A view that found too few refuses the comparison itself.
+        enough = false;
+        ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
+        EXPECT_FALSE(ctrl.Built);
+        EXPECT_FALSE(ctrl.CanExport());
+    }
+    ComparisonCtrl::SetViewFactory(nullptr);
+    EXPECT_EQ(made, (std::vector<ComparisonCtrl::ViewKind>{ComparisonCtrl::ViewKind::Fatigue,
+                                                           ComparisonCtrl::ViewKind::Groups,
+                                                           ComparisonCtrl::ViewKind::GDA}));
+    EXPECT_EQ(picked, (std::vector<size_t>{2, 2, 0}));
+}
+
 } // namespace
