@@ -84,4 +84,14 @@ int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target)
     return copied;
 }
 
+charting::LineSeries* CopyLineSeries(const charting::LineSeries& source, charting::Chart& target,
+                                     bool darken) {
+    charting::LineSeries* to = target.AddLineSeries();
+    to->SetPointerVisible(source.PointerVisible());
+    to->SetPenWidth(source.PenWidth());
+    to->SetEnvelopeDrawn(source.EnvelopeDrawn());
+    CopyCommon(source, *to, darken);
+    return to;
+}
+
 } // namespace reporting

@@ -140,6 +140,10 @@ bool CAnalyzeCtrl::ExportToFile() {
 bool CAnalyzeCtrl::PrintReport(int preview) {
     if (view_)
         view_->PrintReport(preview);
+    else if (gdaView_)
+        gdaView_->PrintReport(preview);
+    else if (elasticView_)
+        elasticView_->PrintReport(preview);
     return true;
 }
 
