@@ -2,6 +2,7 @@
 // area; the screenshots of a counter movement test with two jumps.
 
 #include "ShellFixture.h"
+#include "common/WhenShown.h"
 
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
@@ -205,8 +206,24 @@ TEST_F(AnalyseTestTest, Screenshots) {
 
 } // namespace
 
+// Print Preview from the main window's menu: the report of the shown view in the modal preview,
+// closed again; its page status.
+static std::string PreviewFromTheMenu(TMainForm& form) {
+    std::string status;
+    testing_support::WhenShown<reporting::TReportPreviewForm>(
+        [&](reporting::TReportPreviewForm& preview) {
+            for (int i = 0; i < 500 && preview.QRPreview->PageCount() < 1; ++i)
+                QTest::qWait(10);
+            status = preview.StatusPanel0->text().toStdString();
+            preview.ToolButton11->click();
+        });
+    form.PrintPreviewItem->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    return status;
+}
+
 // A saved sum acquisition opens its view in the lower panel with its recording loaded; Export
-// Data is offered and Print is not (the acquisition view has no report).
+// Data and Print are offered, and its report previews.
 TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     SaveTestAndRestart();
     CKyvBDataManager& manager = *Controller().DataManager();
@@ -235,7 +252,8 @@ TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(view->Series(4)->Count(), 3);
     EXPECT_EQ(view->MaxNEdit->text().toStdString(), "981.00");
     EXPECT_NE(ctrl->GDATest(), stored);
-    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
 }
 
 // A saved elasticity test made of the saved counter movement test and a squat test opens its
@@ -274,4 +292,6 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(ctrl->SquatAnalyses().size(), 2u);
     EXPECT_EQ(ctrl->ElasticView()->Label29->text().toStdString(), "Spring test");
     EXPECT_NE(ctrl->ElasticityTest()->CounterTest(), stored->CounterTest());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
 }
