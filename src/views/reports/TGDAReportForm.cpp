@@ -155,11 +155,11 @@ void TGDAReportForm::BuildData(const TGDAAnalyzeForm& source, const std::string&
     // series 5 their sum.
     const std::string type = Text(source.TestTypeEdit);
     for (int k = 1; k <= 4; ++k)
-        if (type == "Sensor " + std::to_string(k) || type == "All Sensors")
+        if (type == std::string("Sensor ") + std::to_string(k) || type == "All Sensors")
             reporting::CopyLineSeries(*source.Series(k - 1), chart, false);
     if (type == "Sum Of All")
         reporting::CopyLineSeries(*source.Series(4), chart, false);
-    QRLabel2->Caption = "Test Graph - " + type;
+    QRLabel2->Caption = std::string("Test Graph - ") + type;
     if (type == "All Sensors")
         chart.SetLegendVisible(true);
 }
