@@ -32,6 +32,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -301,6 +302,14 @@ protected:
         return report;
     }
 
+    // 10 s at 100 samples/s of a force between 419 N and 981 N.
+    static std::vector<float> Wave() {
+        std::vector<float> wave;
+        for (int i = 0; i < 1000; ++i)
+            wave.push_back(float(700 + 281 * std::sin(i / 80.0)));
+        return wave;
+    }
+
     std::unique_ptr<CAnalyzeCtrl> ctrl;
     TGDAAnalyzeForm* view = nullptr;
     testing_support::TempDir dir;
@@ -400,9 +409,7 @@ TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
         const char* file;
         std::vector<std::string> expected;
     };
-    std::vector<float> wave;
-    for (int i = 0; i < 1000; ++i)
-        wave.push_back(float(700 + 281 * std::sin(i / 80.0)));
+    const std::vector<float> wave = Wave();
     const Case cases[] = {
         {9, "report-gda-sum", {"Test Graph - Sum Of All", "Max Sum [kg]", "100.00", "981.00"}},
         {4, "report-gda-all-sensors", {"Test Graph - All Sensors", "All Sensors"}}};
@@ -430,7 +437,7 @@ TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
 }
 
 TEST_F(GDAReportTest, PreviewThroughTheController) {
-    Open(6, {{500, 981, 20, 730}});
+    Open(6, {Wave()});
     EXPECT_TRUE(ctrl->CanPrint());
     EXPECT_EQ(PreviewStatus(*ctrl, "report-gda-preview.png"), "Page 1 of 1");
 }
