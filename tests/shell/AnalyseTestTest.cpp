@@ -148,10 +148,8 @@ TEST_F(AnalyseTestTest, PrintPreviewShowsTheReportOfTheShownAnalysis) {
     EXPECT_TRUE(form->PrintItem->isEnabled());
     EXPECT_TRUE(form->PrintToolButton->isEnabled());
     std::string status;
-    QTimer::singleShot(0, [&] {
-        auto* preview =
-            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
+    testing_support::WhenShown<reporting::TReportPreviewForm>([&](auto& shown) {
+        auto* preview = &shown;
         for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
             QTest::qWait(10);
         status = preview->StatusPanel0->text().toStdString();
