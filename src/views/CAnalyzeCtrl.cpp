@@ -10,9 +10,9 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
+#include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
-#include "views/FatigueViewTexts.h"
 #include "views/TElasticAnalyzeForm.h"
 #include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
@@ -24,8 +24,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     if (!test_ || !test_->Person())
         return;
     const int kind = test_->Type();
-    if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind &&
-        kind != FatigueKind)
+    if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind && kind != FatigueKind)
         return;
     // The copied recordings still name the original test; the analyses read the copy's rate,
     // weight and person for as long as they live.

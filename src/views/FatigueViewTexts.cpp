@@ -37,18 +37,26 @@ std::array<double, FatigueValueCount> FatigueValues(const TestResults& r) {
 
 const std::array<std::string, FatigueValueCount>& FatigueColumnTitles() {
     static const std::array<std::string, FatigueValueCount> titles = {
-        "JH Takeoff Velocity (cm)", "JH Jump-Time (cm)",        "Takeoff Velocity (m/s)",
-        "Maximum Power (Watts)",    "Average Power (Watts)",    "Power / BW (W/kg)",
-        "Maximum Impulse (kg*m/s)", "Maximum Vudud (N)",        "Vudud / Bodyweight (N/kg)",
-        "Contact Time   (ms)",      "Flight Time (ms)",         "Flight to Contact Ratio"};
+        "JH Takeoff Velocity (cm)", "JH Jump-Time (cm)",     "Takeoff Velocity (m/s)",
+        "Maximum Power (Watts)",    "Average Power (Watts)", "Power / BW (W/kg)",
+        "Maximum Impulse (kg*m/s)", "Maximum Vudud (N)",     "Vudud / Bodyweight (N/kg)",
+        "Contact Time   (ms)",      "Flight Time (ms)",      "Flight to Contact Ratio"};
     return titles;
 }
 
 const std::array<std::string, FatigueValueCount>& FatigueParameterNames() {
-    static const std::array<std::string, FatigueValueCount> names = {
-        "JH by Takeoff Velocity", "JH by Jump-Time", "Takeoff Velocity", "Max Power",
-        "Average Power",          "Power / BW",      "Max Impulse",      "Max Vudud",
-        "Vudud / BW",             "Contact Time",    "Flight Time",      "Flight-Contact Ratio"};
+    static const std::array<std::string, FatigueValueCount> names = {"JH by Takeoff Velocity",
+                                                                     "JH by Jump-Time",
+                                                                     "Takeoff Velocity",
+                                                                     "Max Power",
+                                                                     "Average Power",
+                                                                     "Power / BW",
+                                                                     "Max Impulse",
+                                                                     "Max Vudud",
+                                                                     "Vudud / BW",
+                                                                     "Contact Time",
+                                                                     "Flight Time",
+                                                                     "Flight-Contact Ratio"};
     return names;
 }
 
@@ -134,8 +142,9 @@ std::string FatigueMarkText(double value) {
         digits.pop_back();
     const size_t point = digits.find('.');
     std::string whole = digits.substr(0, point);
-    const std::string decimals =
-        point == std::string::npos ? std::string() : classlib::DecimalSeparator() + digits.substr(point + 1);
+    const std::string decimals = point == std::string::npos
+                                     ? std::string()
+                                     : classlib::DecimalSeparator() + digits.substr(point + 1);
     for (int at = int(whole.size()) - 3; at > 0; at -= 3)
         whole.insert(size_t(at), ",");
     const bool negative = value < 0 && rounded != 0;
@@ -166,10 +175,9 @@ std::string FatigueExportText(const FatigueExportSource& s, const std::string& s
         for (const std::string& line : s.info)
             info += (info.empty() ? std::string() : std::string(" ")) + line;
         text = std::string("Test Name:\t") + s.testName + "\nTest Type:\t" + s.testType +
-               "\nPerson Name:\t" + person + "\nGroup Name:\t" + s.groupName +
-               "\nTest Date:\t" + s.testDate + "\nSupervisor:\t" + s.supervisor +
-               "\nWeight in Test (kg):\t" + s.testWeight + "\nJumps:\t" + s.jumpCount +
-               "\nAdditional Info:\t" + info + "\n";
+               "\nPerson Name:\t" + person + "\nGroup Name:\t" + s.groupName + "\nTest Date:\t" +
+               s.testDate + "\nSupervisor:\t" + s.supervisor + "\nWeight in Test (kg):\t" +
+               s.testWeight + "\nJumps:\t" + s.jumpCount + "\nAdditional Info:\t" + info + "\n";
         text += "Part " + s.partType + NormalTitles;
         for (const auto& row : s.rows) {
             for (const std::string& cell : row)

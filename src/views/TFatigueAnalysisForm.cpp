@@ -85,6 +85,8 @@ TFatigueAnalysisForm::TFatigueAnalysisForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     SetPartTitles();
     RefreshSummary();
     ConnectHandlers();
+    for (charting::ChartWidget* chart : {TestChart, PosturogramChart, SummaryChart})
+        chart->Refresh();
 }
 
 TFatigueAnalysisForm::~TFatigueAnalysisForm() = default;

@@ -107,13 +107,18 @@ QWidget* TFatigueAnalysisForm::BuildHeader() {
     auto* grid = new QGridLayout(header);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setVerticalSpacing(2);
-    const std::pair<const char*, QLabel**> fields[] = {
-        {"Test Name:", &Label29},           {"Person Tested:", &PersonTestedLabel},
-        {"Test Date:", &DateLabel},         {"Supervisor:", &Label70},
-        {"Test Type:", &TTypeLabel},        {"Group Name:", &GroupNamLabel},
-        {"Date Of Birth:", &DateBirthLabel}, {"Sex:", &SexLabel},
-        {"Height:", &PersonHeightLabel},    {"Weight:", &PersonWeightLabel},
-        {"Test Weight:", &WeightInTheTestLabel}, {"Jump Count:", &JumpCountLabel}};
+    const std::pair<const char*, QLabel**> fields[] = {{"Test Name:", &Label29},
+                                                       {"Person Tested:", &PersonTestedLabel},
+                                                       {"Test Date:", &DateLabel},
+                                                       {"Supervisor:", &Label70},
+                                                       {"Test Type:", &TTypeLabel},
+                                                       {"Group Name:", &GroupNamLabel},
+                                                       {"Date Of Birth:", &DateBirthLabel},
+                                                       {"Sex:", &SexLabel},
+                                                       {"Height:", &PersonHeightLabel},
+                                                       {"Weight:", &PersonWeightLabel},
+                                                       {"Test Weight:", &WeightInTheTestLabel},
+                                                       {"Jump Count:", &JumpCountLabel}};
     int k = 0;
     for (const auto& [caption, label] : fields) {
         *label = ValueLabel(header);
@@ -279,8 +284,9 @@ QWidget* TFatigueAnalysisForm::BuildSummaryPage() {
     QStringList titles{"Part\n(seconds)", "Reps"};
     for (const std::string& title : FatigueColumnTitles())
         titles << QString::fromStdString(title);
-    SummaryStringGrid = Grid(page, "SummaryStringGrid",
-                             {56, 33, 65, 61, 55, 55, 47, 47, 55, 49, 69, 55, 47, 55}, titles, true);
+    SummaryStringGrid =
+        Grid(page, "SummaryStringGrid", {56, 33, 65, 61, 55, 55, 47, 47, 55, 49, 69, 55, 47, 55},
+             titles, true);
     SummaryStringGrid->setFixedHeight(170);
     layout->addWidget(SummaryStringGrid);
     return page;

@@ -161,9 +161,9 @@ TEST_F(ShapeChart, ChangesReachTheChartsObservers) {
 
 struct PointerCase {
     PointSeries::Pointer pointer;
-    bool below;  // 4 px right of and 4 px below the point
-    bool above;  // 4 px right of and 4 px above it
-    int corner;  // 6 px right of and below it: 1 filled, 0 empty, -1 on the edge (unchecked)
+    bool below; // 4 px right of and 4 px below the point
+    bool above; // 4 px right of and 4 px above it
+    int corner; // 6 px right of and below it: 1 filled, 0 empty, -1 on the edge (unchecked)
 };
 
 class PointerShapeTest : public ShapeChart, public testing::WithParamInterface<PointerCase> {};

@@ -26,11 +26,12 @@ TEST_P(FatigueEndTimesTest, WholeMillisecondsPerJump) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, FatigueEndTimesTest,
-    testing::Values(EndTimesCase{{1206}, 1200, {1005}}, // a floating quotient gave 1004
-                    // each jump is truncated on its own before it is added
-                    EndTimesCase{{1206, 1206, 601}, 1200, {1005, 2010, 2510}},
-                    EndTimesCase{{600, 600, 600}, 1200, {500, 1000, 1500}},
-                    EndTimesCase{{3000}, 0, {0}}, EndTimesCase{{}, 1200, {}}));
+    testing::Values(
+        EndTimesCase{{1206}, 1200, {1005}}, // a floating quotient gave 1004
+                                            // each jump is truncated on its own before it is added
+        EndTimesCase{{1206, 1206, 601}, 1200, {1005, 2010, 2510}},
+        EndTimesCase{{600, 600, 600}, 1200, {500, 1000, 1500}}, EndTimesCase{{3000}, 0, {0}},
+        EndTimesCase{{}, 1200, {}}));
 
 TEST(FatigueSecondsMaximumTest, TheTestsWholeSecondsPlusOne) {
     EXPECT_EQ(views::FatigueSecondsMaximum(3 * 1200, 1200), 4); // a 3-second test

@@ -1,9 +1,9 @@
 // The fatigue view's texts: the jump cells, the averages and summary rows that leave out jumps
 // without results, the chart's value marks and the export layouts (golden strings).
 
+#include "views/FatigueViewTexts.h"
 #include "analysis/TestResults.h"
 #include "classlib/NumberText.h"
-#include "views/FatigueViewTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ struct MarkCase {
     const char* expected;
 };
 
-class FatigueMarkTextTest : public FatigueTextsTest, public testing::WithParamInterface<MarkCase> {};
+class FatigueMarkTextTest : public FatigueTextsTest,
+                            public testing::WithParamInterface<MarkCase> {};
 
 TEST_P(FatigueMarkTextTest, GroupedThousandsAtMostTwoDecimals) {
     EXPECT_EQ(FatigueMarkText(GetParam().value), GetParam().expected);
@@ -109,10 +110,9 @@ FatigueExportSource Captions() {
     s.jumpCount = "3";
     s.info = {"After warm-up", "Dry floor"};
     s.partType = "(seconds)";
-    s.rows = {{"0 - 5", "2", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11",
-               "a12"},
-              {"5 - 10", "1", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11",
-               "b12"}};
+    s.rows = {
+        {"0 - 5", "2", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11", "a12"},
+        {"5 - 10", "1", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11", "b12"}};
     return s;
 }
 
