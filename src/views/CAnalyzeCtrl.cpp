@@ -162,6 +162,8 @@ bool CAnalyzeCtrl::ExportToFile() {
 bool CAnalyzeCtrl::PrintReport(int preview) {
     if (view_)
         view_->PrintReport(preview);
+    if (fatigueView_)
+        fatigueView_->PrintReport(preview);
     return true;
 }
 

@@ -52,8 +52,8 @@ public:
     bool ExportToFile() override;
     // The view's report, printed (0) or previewed (1); true, also without a view.
     bool PrintReport(int preview) override;
-    // The acquisition, elasticity and fatigue views have no report.
-    bool CanPrint() override { return !gdaView_ && !elasticView_ && !fatigueView_; }
+    // The acquisition and elasticity views have no report.
+    bool CanPrint() override { return !gdaView_ && !elasticView_; }
 
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }

@@ -10,6 +10,7 @@
 #include "views/CAnalyzeCtrl.h"
 #include "views/ChartAnalysisSeries.h"
 #include "views/JumpViewTexts.h"
+#include "views/reports/TFatigueReportForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -495,6 +496,19 @@ std::string TFatigueAnalysisForm::GetExportText(const std::string& style) {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(Q(text));
     return text;
+}
+
+void TFatigueAnalysisForm::PrintReport(int preview) {
+    auto report = std::make_unique<TFatigueReportForm>(this, *this);
+    if (preview == 1)
+        report->Preview();
+    else
+        report->Print();
+    try {
+        report.reset();
+    } catch (...) {
+        // The report is gone either way; nothing of it is needed any more.
+    }
 }
 
 } // namespace views

@@ -49,6 +49,9 @@ public:
 
     // "Normal" or "SPSS" (empty for any other style); it also replaces the clipboard's text.
     std::string GetExportText(const std::string& style);
+    // The fatigue report, printed (0) or previewed (1) once and destroyed; the summary is left
+    // showing the last of its values.
+    void PrintReport(int preview);
     FatigueExportSource Source() const;
 
     Analysis* SelectedAnalysis() const { return selected_; }

@@ -2,7 +2,7 @@
 // controller chains, the jump table, the filter and its summary, the curves, the posturogram
 // over the platform, and the export through the view and the controller.
 
-#include "ViewTestSupport.h"
+#include "FatigueTestSupport.h"
 
 #include "analysis/Analysis.h"
 #include "analysis/CMAnalysis.h"
@@ -41,56 +41,8 @@ using namespace views;
 using namespace views_testing;
 using testing_support::Responder;
 
-// The store's split of a recording into jumps: each runs from one landing (the first from
-// sample 0) up to the next; a landing is the first sample above 20 N after one below it.
-std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
-    std::vector<std::vector<float>> jumps;
-    bool inAir = false;
-    size_t last = 0;
-    for (size_t k = 0; k < f.size(); ++k) {
-        if (!inAir && f[k] < 20.0f) {
-            inAir = true;
-        } else if (inAir && f[k] > 20.0f && k - last > 60) {
-            inAir = false;
-            jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
-            last = k;
-        }
-    }
-    return jumps;
-}
-
-class FatigueViewTest : public ViewFixture {
+class FatigueViewTest : public FatigueFixture {
 protected:
-    // A fatigue test of a hop series of the given seconds, its jumps as the store splits them,
-    // the centre of pressure wandering along each jump, on a platform of the given sensors.
-    std::unique_ptr<CKyvFTest> HopTest(double seconds, int maxJumps = 1000,
-                                       std::vector<std::int32_t> sensors = {-200, -150, 200, -150,
-                                                                            200, 150, -200, 150}) {
-        simulator::PersonModel::HopSeries series;
-        series.duration = seconds;
-        const simulator::Movement m = model.Hops(series, 1.0);
-        auto jumps = SplitAtLandings(Sample(m, int((seconds + 1.5) * Rate)));
-        if (int(jumps.size()) > maxJumps)
-            jumps.resize(size_t(maxJumps));
-        auto test = MakeTest(0, jumps);
-        test->SetType(FatigueKind);
-        test->SetTypeName("Fatigue");
-        test->SetName("Hops");
-        test->SetCoordinates(std::move(sensors));
-        int j = 0;
-        for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance()) {
-            const int n = int(p->Data().size());
-            p->ResizeDataXY(n);
-            for (int k = 0; k < n; ++k) {
-                const bool loaded = p->Data()[size_t(k)] > 10;
-                p->DataX()[size_t(k)] = loaded ? float(10 + j + k % 50) : 0.0f;
-                p->DataY()[size_t(k)] = loaded ? float(-20 - j - k % 30) : 0.0f;
-            }
-            ++j;
-        }
-        return test;
-    }
-
     static std::string Cell(QTableWidget* grid, int row, int column) {
         const QTableWidgetItem* item = grid->item(row, column);
         return item ? item->text().toStdString() : std::string();
@@ -135,7 +87,7 @@ TEST_F(FatigueViewTest, ChainsTheAnalysesAndFillsTheJumpTable) {
     TFatigueAnalysisForm& view = *ctrl.FatigueView();
     EXPECT_EQ(ctrl.GetForm(), &view);
     EXPECT_EQ(ctrl.GetHeaderPanel(), view.HeaderPanel);
-    EXPECT_FALSE(ctrl.CanPrint());
+    EXPECT_TRUE(ctrl.CanPrint());
     EXPECT_EQ(view.TTypeLabel->text().toStdString(), "Fatigue Test");
     EXPECT_EQ(view.JumpCountLabel->text().toStdString(), "10");
     EXPECT_EQ(view.WeightInTheTestLabel->text().toStdString(), "75.03 kg");
