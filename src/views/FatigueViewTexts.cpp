@@ -4,8 +4,6 @@
 #include "classlib/NumberText.h"
 #include "views/JumpViewTexts.h"
 
-#include <cmath>
-
 namespace views {
 
 namespace {
@@ -130,25 +128,6 @@ std::string FatigueAxisTitle(FatiguePartMode mode) {
 
 std::string FatiguePartTypeText(FatiguePartMode mode) {
     return mode == FatiguePartMode::ByCount ? "(jumps)" : "(seconds)";
-}
-
-std::string FatigueMarkText(double value) {
-    const double rounded = std::round(std::abs(value) * 100) / 100;
-    std::string digits = classlib::FloatToStrF(rounded, classlib::FloatFormat::Fixed, 18, 2, ".");
-    // "#,##0.##": no trailing zeros of the decimals, no separator without decimals.
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    if (!digits.empty() && digits.back() == '.')
-        digits.pop_back();
-    const size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    const std::string decimals = point == std::string::npos
-                                     ? std::string()
-                                     : classlib::DecimalSeparator() + digits.substr(point + 1);
-    for (int at = int(whole.size()) - 3; at > 0; at -= 3)
-        whole.insert(size_t(at), ",");
-    const bool negative = value < 0 && rounded != 0;
-    return (negative ? std::string("-") : std::string()) + whole + decimals;
 }
 
 namespace {

@@ -46,9 +46,6 @@ std::vector<FatigueSummaryRow> FatigueSummaryRows(const std::vector<const TestRe
 std::string FatigueAxisTitle(FatiguePartMode mode);
 std::string FatiguePartTypeText(FatiguePartMode mode);
 
-// A value mark of the summary chart: thousands grouped by ",", at most two decimals.
-std::string FatigueMarkText(double value);
-
 // What the export reads of the view.
 struct FatigueExportSource {
     std::string testName, testType, personName, groupName, testDate, supervisor, testWeight,

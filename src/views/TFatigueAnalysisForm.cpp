@@ -445,7 +445,7 @@ void TFatigueAnalysisForm::RefreshSummary() {
         if (!row.mean || parameter < 0 || parameter >= FatigueValueCount)
             continue;
         const double y = (*row.mean)[size_t(parameter)];
-        SummaryBarSeries->AddXY(double(q), y, FatigueMarkText(y));
+        SummaryBarSeries->AddXY(double(q), y, row.cells[0]);
         SummaryLineSeries->AddXY(double(q), y, row.cells[0]);
         SummaryPointSeries->AddXY(double(q), y, row.cells[0]);
         lowest = any ? std::min(lowest, y) : y;

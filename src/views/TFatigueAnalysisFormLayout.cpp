@@ -228,6 +228,9 @@ QWidget* TFatigueAnalysisForm::BuildSummaryPage() {
     SummaryBarSeries->SetColour(Qt::blue);
     SummaryBarSeries->SetBarWidthPercent(75);
     SummaryBarSeries->SetMarksVisible(true);
+    SummaryBarSeries->SetMarksFormat("#,##0.##");
+    // The parts' labels along the bottom.
+    chart.BottomAxis().SetPointLabels(true);
     SummaryLineSeries = chart.AddLineSeries();
     SummaryLineSeries->SetTitle("SummaryLineSeries");
     SummaryLineSeries->SetColour(Qt::green);

@@ -1,5 +1,5 @@
 // The fatigue view's texts: the jump cells, the averages and summary rows that leave out jumps
-// without results, the chart's value marks and the export layouts (golden strings).
+// without results, and the export layouts (golden strings).
 
 #include "views/FatigueViewTexts.h"
 #include "analysis/TestResults.h"
@@ -70,25 +70,6 @@ TEST_F(FatigueTextsTest, SummaryRowsAverageAnalysedJumpsAndCountAll) {
     EXPECT_EQ(rows[1].cells[2], "NA");
     EXPECT_FALSE(rows[1].mean);
 }
-
-struct MarkCase {
-    double value;
-    const char* expected;
-};
-
-class FatigueMarkTextTest : public FatigueTextsTest,
-                            public testing::WithParamInterface<MarkCase> {};
-
-TEST_P(FatigueMarkTextTest, GroupedThousandsAtMostTwoDecimals) {
-    EXPECT_EQ(FatigueMarkText(GetParam().value), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, FatigueMarkTextTest,
-                         testing::Values(MarkCase{1234.5, "1,234.5"}, MarkCase{0.456, "0.46"},
-                                         MarkCase{12, "12"}, MarkCase{999.999, "1,000"},
-                                         MarkCase{1234567.891, "1,234,567.89"},
-                                         MarkCase{-1234.5, "-1,234.5"}, MarkCase{0.004, "0"},
-                                         MarkCase{0, "0"}));
 
 TEST_F(FatigueTextsTest, PartTitlesFollowTheFilter) {
     EXPECT_EQ(FatigueAxisTitle(FatiguePartMode::ByCount), "Part (jump number)");

@@ -213,11 +213,13 @@ TEST_F(FatigueViewTest, SummaryChartShowsTheChosenValuePerPart) {
         ASSERT_TRUE(rows[q].mean);
         EXPECT_EQ(bars[q].x, double(q));
         EXPECT_DOUBLE_EQ(bars[q].y, (*rows[q].mean)[9]);
-        EXPECT_EQ(bars[q].label, FatigueMarkText(bars[q].y));
+        EXPECT_EQ(bars[q].label, rows[q].cells[0]);
         EXPECT_EQ(view.SummaryLineSeries->Points()[q].label, rows[q].cells[0]);
         highest = std::max(highest, bars[q].y);
     }
+    EXPECT_EQ(view.SummaryBarSeries->MarksFormat(), "#,##0.##");
     const charting::Axis& bottom = view.SummaryChart->Model().BottomAxis();
+    EXPECT_TRUE(bottom.PointLabels());
     EXPECT_DOUBLE_EQ(bottom.Minimum(), -0.9);
     EXPECT_DOUBLE_EQ(bottom.Maximum(), 2.9);
     const charting::Axis& left = view.SummaryChart->Model().LeftAxis();

@@ -107,6 +107,7 @@ void CopyCommon(const charting::Series& from, charting::Series& to) {
     to.SetVisible(from.Visible());
     to.SetValueAxis(from.GetValueAxis());
     to.SetMarksVisible(from.MarksVisible());
+    to.SetMarksFormat(from.MarksFormat());
     for (const charting::ChartPoint& p : from.Points())
         to.AddXY(p.x, p.y, p.label, p.colour);
 }
