@@ -10,4 +10,11 @@ void PointSeries::SetPointerSize(int width, int height) {
     Changed();
 }
 
+void PointSeries::SetPointer(Pointer pointer) {
+    if (pointer == pointer_)
+        return;
+    pointer_ = pointer;
+    Changed();
+}
+
 } // namespace charting

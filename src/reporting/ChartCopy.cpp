@@ -14,6 +14,7 @@ void CopyAxis(const charting::Axis& source, charting::Axis& target) {
     target.SetTitle(source.Title());
     target.SetAxisLineVisible(source.AxisLineVisible());
     target.SetVisible(source.Visible());
+    target.SetPointLabels(source.PointLabels());
 }
 
 void CopyCommon(const charting::Series& source, charting::Series& target, bool darken) {
@@ -22,6 +23,7 @@ void CopyCommon(const charting::Series& source, charting::Series& target, bool d
     target.SetVisible(source.Visible());
     target.SetValueAxis(source.GetValueAxis());
     target.SetMarksVisible(source.MarksVisible());
+    target.SetMarksFormat(source.MarksFormat());
     for (const charting::ChartPoint& p : source.Points())
         target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
 }

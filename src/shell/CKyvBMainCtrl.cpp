@@ -361,7 +361,8 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     switch (test->Type()) {
     case 0:
     case 1:
-    case 2: {
+    case 2:
+    case 10: {
         auto copy = std::make_unique<CKyvFTest>(static_cast<const CKyvFTest&>(*test));
         if (!copy->FirstPerformance())
             dataManager_->LoadTestPerformances(*copy);
@@ -397,7 +398,7 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         break;
     }
     default:
-        // The fatigue view is not part of this build.
+        // No other kind has an analysis view.
         break;
     }
 }

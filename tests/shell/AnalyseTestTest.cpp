@@ -20,6 +20,7 @@
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 #include "views/TElasticAnalyzeForm.h"
+#include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
 
 #include <QApplication>
@@ -169,9 +170,9 @@ TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {
     CKyvFTest* stored = StoredTest();
     ASSERT_NE(stored, nullptr);
     Controller().AnalyseTest(nullptr);
-    CKyvFTest fatigue(*stored);
-    fatigue.SetType(10);
-    Controller().AnalyseTest(&fatigue);
+    CKyvFTest other(*stored);
+    other.SetType(11);
+    Controller().AnalyseTest(&other);
     EXPECT_EQ(Controller().LowerController(), nullptr);
 }
 
@@ -292,4 +293,67 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     EXPECT_NE(ctrl->ElasticityTest()->CounterTest(), stored->CounterTest());
     ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
     EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
+}
+
+// A fatigue test stored from a simulated hop series, a recording per jump with the platform's
+// sensor positions, opens its view in the lower panel with its recordings loaded; Export Data
+// and Print are offered.
+TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    ASSERT_NE(person, nullptr);
+    CKyvFTest fatigue(person);
+    fatigue.SetType(10);
+    fatigue.SetTypeName("Fatigue");
+    fatigue.SetName("Hops");
+    fatigue.SetPersonWeight(736);
+    fatigue.SetSamplingRate(1200);
+    fatigue.SetCoordinates({-200, -150, 200, -150, 200, 150, -200, 150});
+    simulator::PersonModel::HopSeries series;
+    series.duration = 6;
+    const simulator::Movement m = simulator::PersonModel(75).Hops(series, 1.0);
+    // The store's split: each recording from one landing up to the next.
+    bool inAir = false;
+    int last = 0, jumps = 0;
+    for (int k = 0; k < 8 * 1200; ++k) {
+        const float f = float(m.Force(k / 1200.0));
+        if (!inAir && f < 20) {
+            inAir = true;
+        } else if (inAir && f > 20 && k - last > 60) {
+            inAir = false;
+            CKyvFTestPerformance jump;
+            std::vector<float> samples(size_t(k - last));
+            for (int i = last; i < k; ++i)
+                samples[size_t(i - last)] = float(m.Force(i / 1200.0));
+            jump.SetData(samples);
+            jump.SetExecuteNumber(jumps++);
+            fatigue.AddPerformance(jump);
+            last = k;
+        }
+    }
+    ASSERT_GE(jumps, 8);
+    ASSERT_NE(manager.AddTest(fatigue), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFTest* stored = nullptr;
+    for (CKyvFTest* t = Controller().DataManager()->FirstTest(reloaded); t;
+         t = Controller().DataManager()->NextTest())
+        if (t->Type() == 10)
+            stored = t;
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->Performances().empty());
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TFatigueAnalysisForm* view = ctrl->FatigueView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(int(ctrl->Analyses().size()), jumps);
+    EXPECT_EQ(view->JumpCountLabel->text().toStdString(), std::to_string(jumps));
+    EXPECT_EQ(view->SensorCircles().size(), 4u);
+    EXPECT_GE(view->SummaryStringGrid->rowCount(), 2);
+    EXPECT_NE(ctrl->JumpTest(), stored);
+    EXPECT_TRUE(form->PrintPreviewItem->isEnabled());
 }
