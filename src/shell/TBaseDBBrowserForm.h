@@ -125,6 +125,9 @@ public:
     // The integrity check of the open database, with the poll stopped; a report other than
     // "ok" is shown and put on the clipboard.
     void IntegritySpeedButtonClick();
+    // The synchronisation dialog over this database, with the poll stopped while it is open;
+    // the database is reloaded once after the dialog closed with OK.
+    void SynchronizeItemClick();
     void RemoveFromContainerItemClick();
     // The database is loaded again and the tree refilled, keeping the focused group or person.
     void Reload();

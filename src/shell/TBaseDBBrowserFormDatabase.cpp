@@ -1,4 +1,5 @@
-// The browser window's database commands: opening another database file and the integrity check.
+// The browser window's database commands: opening another database file, the integrity check and
+// the synchronisation with a second database file.
 
 #include "shell/TBaseDBBrowserForm.h"
 
@@ -8,6 +9,7 @@
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/Settings.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/TSyncForm.h"
 #include "shell/TestsExport.h"
 
 #include <QClipboard>
@@ -116,4 +118,11 @@ void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
         clipboard->setText(QString::fromStdString(report));
     }
     classlib::ShowMessage(report + "\nResults were copied to the clipboard.");
+}
+
+void TBaseDBBrowserForm::SynchronizeItemClick() {
+    PollPause pause(*this);
+    TSyncForm dialog(this, controller_->GetDataManager());
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
 }

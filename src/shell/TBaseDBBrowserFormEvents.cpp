@@ -144,11 +144,11 @@ void TBaseDBBrowserForm::BuildMenus() {
     ContentsListViewInContainerPopupMenu = new QMenu(this);
     AddViewItems(ContentsListViewInContainerPopupMenu);
 
-    // The synchronisation and the import are not part of this build.
+    // The import is not part of this build.
     DBOptionsPopupMenu = new QMenu(this);
     DBOptionsPopupMenu->addAction("Change Database", [this] { BrowseDBSpeedButtonClick(); });
     RefreshItem = DBOptionsPopupMenu->addAction("Refresh", [this] { RefreshSpeedButtonClick(); });
-    NotAvailable(DBOptionsPopupMenu->addAction("Synchronize"));
+    DBOptionsPopupMenu->addAction("Synchronize", [this] { SynchronizeItemClick(); });
     NotAvailable(DBOptionsPopupMenu->addAction("Import Paradox Database"));
     ConvertSpeedButton->setEnabled(false);
 }
