@@ -379,7 +379,12 @@ TEST_F(SyncPassTest, ADialogInAPassTakesNoCommand) {
 
 TEST_F(SyncPassTest, Screenshots) {
     MakeOther(Throwers);
-    auto dialog = DialogOnOther();
+    auto dialog = std::make_unique<TSyncForm>(nullptr, &Manager());
+    TSyncForm::SetFileChooser([this](const std::string&, const std::string&, const std::string&) {
+        return std::optional<std::string>(otherPath);
+    });
+    dialog->BrowseButtonClick();
+    ASSERT_NE(dialog->OtherDataManager(), nullptr);
     dialog->show();
     QCoreApplication::processEvents();
     const QImage image = dialog->grab().toImage();
