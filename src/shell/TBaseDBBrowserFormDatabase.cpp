@@ -10,6 +10,7 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/Settings.h"
+#include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
 #include "shell/TDBConvertForm.h"
 #include "shell/TSyncForm.h"
@@ -89,8 +90,11 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
     CKyvBDataManager* manager = controller_->GetDataManager();
     CKyvDatabase_SQLite* database = manager->Database();
     const std::string previous = database->GetFileName();
-    // The lower panel's view and the container point into the records about to be replaced.
+    // The lower panel's view and the container point into the records about to be replaced;
+    // a test of the other file is not this one, whatever its ID.
     controller_->CloseLowerPanel();
+    if (CKyvBMainCtrl* main = controller_->GetMainCtrl())
+        main->CloseLowerView();
     controller_->ClearContainer();
     if (!database->Open(path) || !database->IsReadable()) {
         classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
