@@ -32,7 +32,7 @@ namespace {
 
 void Check(const void* stored, const std::string& what) {
     if (!stored)
-        throw classlib::Exception("Could not store " + what);
+        throw classlib::Exception(std::string("Could not store ") + what);
 }
 
 std::vector<CKyvGroup*> Groups(CKyvBDataManager& manager) {
@@ -68,7 +68,7 @@ CKyvGroup* TargetGroup(CKyvBDataManager& target, const CKyvGroup& group) {
                 return stored;
     }
     CKyvGroup* stored = target.AddGroup(copy);
-    Check(stored, "the group '" + group.Name() + "'");
+    Check(stored, std::string("the group '") + group.Name() + "'");
     return stored;
 }
 
@@ -90,7 +90,8 @@ public:
         CKyvPerson* stored = target_.FindEqualPerson(copy);
         if (!stored) {
             stored = target_.AddPerson(copy);
-            Check(stored, "the person '" + person.FirstName() + " " + person.LastName() + "'");
+            Check(stored,
+                  std::string("the person '") + person.FirstName() + " " + person.LastName() + "'");
         }
         CopyJumpTests(person, stored);
         CopyElasticityTests(person, stored);
@@ -111,12 +112,12 @@ private:
                 continue;
             }
             if (test->Performances().empty() && !source_.LoadTestPerformances(*test))
-                throw classlib::Exception("Could not read the recordings of '" + test->Name() +
-                                          "'");
+                throw classlib::Exception(std::string("Could not read the recordings of '") +
+                                          test->Name() + "'");
             copy = *test;
             copy.SetPerson(stored);
             CKyvFTest* added = target_.AddTest(copy);
-            Check(added, "the test '" + test->Name() + "'");
+            Check(added, std::string("the test '") + test->Name() + "'");
             parts_[test] = added;
         }
     }
@@ -138,7 +139,8 @@ private:
                 continue;
             copy.SetCounterTest(counter->second);
             copy.SetSquatTest(squat->second);
-            Check(target_.AddElasticityTest(copy, false), "the test '" + test->Name() + "'");
+            Check(target_.AddElasticityTest(copy, false),
+                  std::string("the test '") + test->Name() + "'");
         }
     }
 
@@ -152,11 +154,11 @@ private:
             if (target_.FindEqualGDATest(copy, stored))
                 continue;
             if (test->Performances().empty() && !source_.LoadGDATestPerformances(*test))
-                throw classlib::Exception("Could not read the recordings of '" + test->Name() +
-                                          "'");
+                throw classlib::Exception(std::string("Could not read the recordings of '") +
+                                          test->Name() + "'");
             copy = *test;
             copy.SetPerson(stored);
-            Check(target_.AddGDATest(copy), "the test '" + test->Name() + "'");
+            Check(target_.AddGDATest(copy), std::string("the test '") + test->Name() + "'");
         }
     }
 
@@ -171,8 +173,8 @@ private:
         if (target_.GetBaseline(existing))
             return;
         baseline.SetPerson(stored);
-        Check(target_.AddBaseline(baseline),
-              "the baseline of '" + person.FirstName() + " " + person.LastName() + "'");
+        Check(target_.AddBaseline(baseline), std::string("the baseline of '") + person.FirstName() +
+                                                 " " + person.LastName() + "'");
     }
 
     CKyvBDataManager& source_;
