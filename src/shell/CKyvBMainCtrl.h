@@ -124,6 +124,15 @@ public:
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.
     void AnalyseSelectedTest();
+    // Around a reload of the data manager, whose records the lower panel's view points into:
+    // the view and its controller go first (the type and ID of its test are returned), and
+    // after the reload the test is opened again when the manager still holds it.
+    struct ShownTest {
+        int type = -1;
+        int id = -1;
+    };
+    ShownTest CloseLowerView();
+    void ReopenTest(const ShownTest& shown);
     // The browser removes its selected group, person or test.
     void DeleteSelected();
 

@@ -23,6 +23,8 @@
 #include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +119,53 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheBrowsersLowerPanel) {
     Controller().AnalyseTest(stored);
     EXPECT_NE(Controller().LowerController(), nullptr);
     EXPECT_EQ(lowerPanel->findChildren<views::TAnalyzeForm*>().size(), 1);
+}
+
+// A reload replaces the records the shown view points into: the view goes first and its test
+// comes back when it is still there; one removed by another program stays closed.
+TEST_F(AnalyseTestTest, AReloadReopensTheShownTestOrClosesItsView) {
+    for (const bool removedElsewhere : {false, true}) {
+        SCOPED_TRACE(removedElsewhere ? "removed elsewhere" : "still there");
+        form.reset();
+        std::filesystem::remove(Settings::Instance().GetOptionalPath());
+        SaveTestAndRestart();
+        const int id = StoredTest()->ID();
+        Controller().AnalyseTest(StoredTest());
+        ASSERT_NE(Controller().LowerController(), nullptr);
+        if (removedElsewhere) {
+            sqlite3* other = nullptr;
+            sqlite3_open(Settings::Instance().GetOptionalPath().c_str(), &other);
+            EXPECT_EQ(sqlite3_exec(other, "DELETE FROM ForceTests", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        }
+        Controller().Browser()->Form()->RefreshSpeedButtonClick();
+        auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+        EXPECT_EQ(form->ExportDataItem->isEnabled(), !removedElsewhere);
+        if (removedElsewhere) {
+            EXPECT_EQ(ctrl, nullptr);
+            EXPECT_TRUE(Controller()
+                            .Browser()
+                            ->Form()
+                            ->LowerPanel()
+                            ->findChildren<views::TAnalyzeForm*>()
+                            .isEmpty());
+            continue;
+        }
+        ASSERT_NE(ctrl, nullptr);
+        ASSERT_NE(ctrl->JumpTest(), nullptr);
+        EXPECT_EQ(ctrl->JumpTest()->ID(), id);
+        // The reopened view exports from the records loaded now.
+        const std::string file = (dataHome.Path() / "results.txt").string();
+        views::CBaseWithFormCtrl::SetFileChooser(
+            [&](const std::string&, const std::vector<std::string>&) {
+                return std::optional<views::CBaseWithFormCtrl::FileChoice>({file, 1});
+            });
+        Responder().Answer(MessageButton::Ok);
+        form->ExportDataToolButton->click();
+        views::CBaseWithFormCtrl::SetFileChooser({});
+        EXPECT_NE(ReadFile(file).find("Berg"), std::string::npos);
+    }
 }
 
 // Export Data of the shown analysis: the view's export dialog, then its text in the file.
