@@ -1,6 +1,11 @@
 # Helpers shared by every library, test and benchmark of the project.
 
 set(PEXIL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 at -O3 reports overlapping copies inside std::string's own concatenation
+# ("literal" + std::string), a known false -Wrestrict of that compiler; it stays a warning there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND PEXIL_WARNINGS -Wno-error=restrict)
+endif()
 
 # The sources of the current folder and its sub-folders, leaving out every sub-folder that is a
 # target of its own (it has a CMakeLists.txt).

@@ -43,6 +43,13 @@ void Axis::SetVisible(bool visible) {
     Changed();
 }
 
+void Axis::SetPointLabels(bool on) {
+    if (on == pointLabels_)
+        return;
+    pointLabels_ = on;
+    Changed();
+}
+
 void Axis::Changed() const {
     if (changed_)
         changed_();

@@ -23,6 +23,10 @@ public:
     // Whether the axis is drawn at all (the right axis starts hidden).
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    // Off by default: evenly spaced numbers. On, the bottom axis is labelled at the points of
+    // the first visible series whose points have labels, each with its point's label.
+    bool PointLabels() const { return pointLabels_; }
+    void SetPointLabels(bool on);
 
     // The chart's notice of changes.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -36,6 +40,7 @@ private:
     std::string title_;
     bool axisLineVisible_ = true;
     bool visible_ = true;
+    bool pointLabels_ = false;
     std::function<void()> changed_;
 };
 

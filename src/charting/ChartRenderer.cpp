@@ -2,6 +2,7 @@
 
 #include "charting/Chart.h"
 #include "charting/Envelope.h"
+#include "charting/NumberFormat.h"
 #include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
 
@@ -90,6 +91,34 @@ void RenderAxis(const Axis& axis, QCPAxis& target, const QCPRange& range) {
     target.setRange(range);
 }
 
+// The bottom axis labelled at the points of the first visible series with labels, or with
+// evenly spaced numbers.
+void RenderPointLabels(const Chart& chart, QCPAxis& axis) {
+    const Series* labelled = nullptr;
+    if (chart.BottomAxis().PointLabels())
+        for (const auto& series : chart.AllSeries()) {
+            if (!series->Visible())
+                continue;
+            for (const ChartPoint& p : series->Points())
+                if (!p.label.empty()) {
+                    labelled = series.get();
+                    break;
+                }
+            if (labelled)
+                break;
+        }
+    if (!labelled) {
+        if (axis.ticker().dynamicCast<QCPAxisTickerText>())
+            axis.setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        return;
+    }
+    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+    for (const ChartPoint& p : labelled->Points())
+        if (!p.label.empty())
+            ticker->addTick(p.x, ToQString(p.label));
+    axis.setTicker(ticker);
+}
+
 // The bottom, left and right axes' ranges, with the zoom the user chose.
 void RenderAxes(const Chart& chart, QCustomPlot& plot) {
     using VA = Series::ValueAxis;
@@ -106,6 +135,7 @@ void RenderAxes(const Chart& chart, QCustomPlot& plot) {
         left = QCPRange(zoom.bottom, zoom.top);
     }
     RenderAxis(chart.BottomAxis(), *plot.xAxis, bottom);
+    RenderPointLabels(chart, *plot.xAxis);
     RenderAxis(chart.LeftAxis(), *plot.yAxis, left);
     RenderAxis(chart.RightAxis(), *plot.yAxis2, right);
     plot.yAxis2->setTickLabels(chart.RightAxis().Visible());
@@ -127,7 +157,11 @@ void AddMarks(const Series& series, QCustomPlot& plot) {
         mark->position->setAxes(plot.xAxis, ValueAxisOf(series, plot));
         mark->position->setCoords(p.x, p.y);
         mark->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        mark->setText(p.label.empty() ? ToQString(classlib::FloatToStr(p.y)) : ToQString(p.label));
+        const std::string text = !series.MarksFormat().empty()
+                                     ? FormatNumber(p.y, series.MarksFormat())
+                                 : p.label.empty() ? classlib::FloatToStr(p.y)
+                                                   : p.label;
+        mark->setText(ToQString(text));
         mark->setPen(QPen(Qt::black));
         mark->setBrush(QBrush(QColor(255, 255, 225)));
         mark->setPadding(QMargins(2, 1, 2, 1));

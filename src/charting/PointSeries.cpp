@@ -10,10 +10,10 @@ void PointSeries::SetPointerSize(int width, int height) {
     Changed();
 }
 
-void PointSeries::SetPointerStyle(Pointer style) {
-    if (style == style_)
+void PointSeries::SetPointer(Pointer pointer) {
+    if (pointer == pointer_)
         return;
-    style_ = style;
+    pointer_ = pointer;
     Changed();
 }
 

@@ -39,6 +39,13 @@ void Series::SetValueAxis(ValueAxis axis) {
     Changed();
 }
 
+void Series::SetMarksFormat(const std::string& format) {
+    if (format == marksFormat_)
+        return;
+    marksFormat_ = format;
+    Changed();
+}
+
 void Series::SetMarksVisible(bool visible) {
     if (visible == marksVisible_)
         return;

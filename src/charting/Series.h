@@ -46,6 +46,9 @@ public:
     // Marks: the label of each point (its value when the label is empty) beside the point.
     bool MarksVisible() const { return marksVisible_; }
     void SetMarksVisible(bool visible);
+    // With a number format (see FormatNumber) the marks show each point's value in it instead.
+    const std::string& MarksFormat() const { return marksFormat_; }
+    void SetMarksFormat(const std::string& format);
 
     const std::vector<ChartPoint>& Points() const { return points_; }
     int Count() const { return int(points_.size()); }
@@ -70,6 +73,7 @@ private:
     bool visible_ = true;
     ValueAxis valueAxis_ = ValueAxis::Left;
     bool marksVisible_ = false;
+    std::string marksFormat_;
     std::vector<ChartPoint> points_;
     std::function<void()> changed_;
 };

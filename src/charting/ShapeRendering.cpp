@@ -51,26 +51,52 @@ void RenderShape(const ShapeSeries& series, QCustomPlot& plot) {
     }
 }
 
+namespace {
+
+// The pointer's outline around the point, in pixels, y downwards.
+QPainterPath PointerPath(PointSeries::Pointer pointer, double w, double h) {
+    QPainterPath path;
+    switch (pointer) {
+    case PointSeries::Pointer::Diamond:
+        path.moveTo(0, -h);
+        path.lineTo(w, 0);
+        path.lineTo(0, h);
+        path.lineTo(-w, 0);
+        break;
+    case PointSeries::Pointer::Triangle:
+        path.moveTo(0, -h);
+        path.lineTo(w, h);
+        path.lineTo(-w, h);
+        break;
+    case PointSeries::Pointer::DownTriangle:
+        path.moveTo(0, h);
+        path.lineTo(w, -h);
+        path.lineTo(-w, -h);
+        break;
+    case PointSeries::Pointer::Circle:
+        path.addEllipse(QPointF(0, 0), w, h);
+        return path;
+    case PointSeries::Pointer::Rectangle:
+        path.addRect(QRectF(-w, -h, 2 * w, 2 * h));
+        return path;
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
 void RenderPoints(const PointSeries& series, QCustomPlot& plot) {
+    // A custom scatter path is drawn at its own scale when the style's size is 6.
+    const QPainterPath shape =
+        PointerPath(series.GetPointer(), series.PointerWidth(), series.PointerHeight());
     for (const ChartPoint& p : series.Points()) {
-        auto* graph = plot.addGraph();
+        auto* graph = plot.addGraph(plot.xAxis, series.GetValueAxis() == Series::ValueAxis::Right
+                                                    ? plot.yAxis2
+                                                    : plot.yAxis);
         graph->setData(QVector<double>{p.x}, QVector<double>{p.y});
         graph->setLineStyle(QCPGraph::lsNone);
-        // The pointer reaches its size to each side of the point, in pixels (a custom scatter
-        // path is drawn at its own scale when the style's size is 6).
-        QPainterPath pointer;
-        const double w = series.PointerWidth();
-        const double h = series.PointerHeight();
-        if (series.PointerStyle() == PointSeries::Pointer::Square) {
-            pointer.addRect(-w, -h, 2 * w, 2 * h);
-        } else {
-            pointer.moveTo(0, -h);
-            pointer.lineTo(w, 0);
-            pointer.lineTo(0, h);
-            pointer.lineTo(-w, 0);
-            pointer.closeSubpath();
-        }
-        graph->setScatterStyle(QCPScatterStyle(pointer, QPen(Qt::black), QBrush(p.colour), 6));
+        graph->setScatterStyle(QCPScatterStyle(shape, QPen(Qt::black), QBrush(p.colour), 6));
         graph->setName(QString::fromStdString(series.Title()));
         graph->removeFromLegend();
     }

@@ -182,7 +182,7 @@ void TComparisonForm::SetUpForm() {
     highlight_->SetTitle("Highlight Series");
     highlight_->SetColour(Qt::white);
     for (charting::PointSeries* series : {points_, highlight_}) {
-        series->SetPointerStyle(charting::PointSeries::Pointer::Square);
+        series->SetPointer(charting::PointSeries::Pointer::Rectangle);
         series->SetPointerSize(4, 4);
     }
     ValuesLabel = new QLabel(CompareChart);

@@ -14,6 +14,7 @@ void CopyAxis(const charting::Axis& source, charting::Axis& target) {
     target.SetTitle(source.Title());
     target.SetAxisLineVisible(source.AxisLineVisible());
     target.SetVisible(source.Visible());
+    target.SetPointLabels(source.PointLabels());
 }
 
 void CopyCommon(const charting::Series& source, charting::Series& target, bool darken) {
@@ -22,6 +23,7 @@ void CopyCommon(const charting::Series& source, charting::Series& target, bool d
     target.SetVisible(source.Visible());
     target.SetValueAxis(source.GetValueAxis());
     target.SetMarksVisible(source.MarksVisible());
+    target.SetMarksFormat(source.MarksFormat());
     for (const charting::ChartPoint& p : source.Points())
         target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
 }
@@ -82,6 +84,16 @@ int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target)
         }
     }
     return copied;
+}
+
+charting::LineSeries* CopyLineSeries(const charting::LineSeries& source, charting::Chart& target,
+                                     bool darken) {
+    charting::LineSeries* to = target.AddLineSeries();
+    to->SetPointerVisible(source.PointerVisible());
+    to->SetPenWidth(source.PenWidth());
+    to->SetEnvelopeDrawn(source.EnvelopeDrawn());
+    CopyCommon(source, *to, darken);
+    return to;
 }
 
 } // namespace reporting

@@ -4,7 +4,8 @@
 
 namespace charting {
 class Chart;
-}
+class LineSeries;
+} // namespace charting
 
 namespace reporting {
 
@@ -16,6 +17,11 @@ void CopyChartSettings(const charting::Chart& source, charting::Chart& target);
 // pens of copied lines are darkened for paper (DarkenForPaper). Series of other kinds are left
 // out. Returns the number of series copied.
 int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target);
+
+// Adds to the target a copy of one line series with its settings and points, its pens
+// darkened for paper when told; returns the copy.
+charting::LineSeries* CopyLineSeries(const charting::LineSeries& source, charting::Chart& target,
+                                     bool darken);
 
 // The pale curve colours of the screen in their strong shades: RGB(255, 168, 168) red, money
 // green RGB(192, 220, 192) teal, silver RGB(192, 192, 192) grey; any other colour stays.

@@ -63,7 +63,7 @@ std::string CKyvBDBBrowserCtrl::TestQuestion() const {
 void CKyvBDBBrowserCtrl::RemoveSelected() {
     // A comparison in the lower panel may list the records about to go.
     if (mainCtrl_)
-        mainCtrl_->CloseLowerView(true);
+        mainCtrl_->CloseComparison();
     switch (GetSelectionLevel()) {
     case BrowserKind::Group: {
         CKyvGroup* group = selectedGroup_;
@@ -252,7 +252,7 @@ void CKyvBDBBrowserCtrl::RemoveSelectedTest() {
         return;
     RemoveEntryFromContainer(BrowserKind::Test, test);
     if (mainCtrl_)
-        mainCtrl_->CloseLowerView(true);
+        mainCtrl_->CloseComparison();
     if (dataManager_->RemoveTest(*static_cast<CKyvFTest*>(test)))
         form_->RemoveFocusedNode();
 }

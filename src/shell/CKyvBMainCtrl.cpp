@@ -365,7 +365,8 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     switch (test->Type()) {
     case 0:
     case 1:
-    case 2: {
+    case 2:
+    case 10: {
         auto copy = std::make_unique<CKyvFTest>(static_cast<const CKyvFTest&>(*test));
         if (!copy->FirstPerformance())
             dataManager_->LoadTestPerformances(*copy);
@@ -401,7 +402,7 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
         break;
     }
     default:
-        // The fatigue view is not part of this build.
+        // No other kind has an analysis view.
         break;
     }
 }
@@ -418,15 +419,9 @@ void CKyvBMainCtrl::DeleteSelected() {
         browser_->RemoveSelected();
 }
 
-void CKyvBMainCtrl::CloseLowerView(bool comparisonOnly) {
-    if (!lowerController_ ||
-        (comparisonOnly && !dynamic_cast<comparison::ComparisonCtrl*>(lowerController_.get())))
-        return;
-    if (browser_)
-        browser_->Form()->CloseLowerPanel();
-    lowerController_.reset();
-    EnableExport(false);
-    EnablePrint(false);
+void CKyvBMainCtrl::CloseComparison() {
+    if (dynamic_cast<comparison::ComparisonCtrl*>(lowerController_.get()))
+        CloseLowerView();
 }
 
 void CKyvBMainCtrl::CompareTests(int kind) {

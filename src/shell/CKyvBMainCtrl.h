@@ -124,6 +124,15 @@ public:
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.
     void AnalyseSelectedTest();
+    // Around a reload of the data manager, whose records the lower panel's view points into:
+    // the view and its controller go first (the type and ID of its test are returned), and
+    // after the reload the test is opened again when the manager still holds it.
+    struct ShownTest {
+        int type = -1;
+        int id = -1;
+    };
+    ShownTest CloseLowerView();
+    void ReopenTest(const ShownTest& shown);
     // The browser removes its selected group, person or test.
     void DeleteSelected();
     // The comparison of tests of the kind (0 counter movement, 1 squat, 2 drop, 3 elasticity):
@@ -131,10 +140,9 @@ public:
     // selected group or person. Shown in the lower panel when it could be built; otherwise the
     // view shown before stays.
     void CompareTests(int kind);
-    // The lower panel closed and its controller dropped: before the records its view points
-    // into are replaced (a reload) or, for a comparison (which reads the stored records
-    // themselves), removed. `comparisonOnly` keeps an analysis, which shows copies.
-    void CloseLowerView(bool comparisonOnly = false);
+    // A comparison in the lower panel closed before records it lists are removed (it reads the
+    // stored records themselves); an analysis, which shows copies, stays.
+    void CloseComparison();
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     // Null when the database could not be opened.

@@ -455,15 +455,18 @@ int TBaseDBBrowserForm::FocusedRecordID() const {
 }
 
 void TBaseDBBrowserForm::Reload() {
-    // Only the ID is taken before the reload: the focused record is freed by it.
+    // Only the ID is taken before the reload: the focused record is freed by it. The lower
+    // panel's view points into the records too: it goes first and its test comes back after.
     const int keptID = FocusedRecordID();
-    // The lower panel's view points into the records about to be replaced.
-    if (CKyvBMainCtrl* main = controller_->GetMainCtrl())
-        main->CloseLowerView();
+    CKyvBMainCtrl* main = controller_->GetMainCtrl();
+    const CKyvBMainCtrl::ShownTest shown =
+        main ? main->CloseLowerView() : CKyvBMainCtrl::ShownTest{};
     CKyvBDataManager* manager = controller_->GetDataManager();
     manager->Reload();
     manager->ReloadTests();
     controller_->FillTree(keptID);
+    if (main)
+        main->ReopenTest(shown);
 }
 
 void TBaseDBBrowserForm::Refill() {

@@ -125,6 +125,13 @@ public:
     // The integrity check of the open database, with the poll stopped; a report other than
     // "ok" is shown and put on the clipboard.
     void IntegritySpeedButtonClick();
+    // The synchronisation dialog over this database, with the poll stopped while it is open;
+    // the database is reloaded once after the dialog closed with OK.
+    void SynchronizeItemClick();
+    // The import of a database in the earlier Paradox format (its folder chosen by one of its
+    // files) through the conversion dialog, with the poll stopped until the dialog is gone. An
+    // exception of the import is shown; what it wrote stays and is shown by the reload.
+    void ConvertSpeedButtonClick();
     void RemoveFromContainerItemClick();
     // The database is loaded again and the tree refilled, keeping the focused group or person.
     void Reload();

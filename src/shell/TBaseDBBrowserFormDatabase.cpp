@@ -1,18 +1,27 @@
-// The browser window's database commands: opening another database file and the integrity check.
+// The browser window's database commands: opening another database file, the integrity check, the
+// synchronisation with a second database file and the import of the earlier Paradox database.
 
 #include "shell/TBaseDBBrowserForm.h"
 
+#include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/Paths.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/Settings.h"
+#include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/TDBConvertForm.h"
+#include "shell/TSyncForm.h"
 #include "shell/TestsExport.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -81,8 +90,11 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
     CKyvBDataManager* manager = controller_->GetDataManager();
     CKyvDatabase_SQLite* database = manager->Database();
     const std::string previous = database->GetFileName();
-    // The lower panel's view and the container point into the records about to be replaced.
+    // The lower panel's view and the container point into the records about to be replaced;
+    // a test of the other file is not this one, whatever its ID.
     controller_->CloseLowerPanel();
+    if (CKyvBMainCtrl* main = controller_->GetMainCtrl())
+        main->CloseLowerView();
     controller_->ClearContainer();
     if (!database->Open(path) || !database->IsReadable()) {
         classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
@@ -116,4 +128,51 @@ void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
         clipboard->setText(QString::fromStdString(report));
     }
     classlib::ShowMessage(report + "\nResults were copied to the clipboard.");
+}
+
+void TBaseDBBrowserForm::SynchronizeItemClick() {
+    PollPause pause(*this);
+    TSyncForm dialog(this, controller_->GetDataManager());
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
+    PollPause pause(*this);
+    std::error_code error;
+    const std::filesystem::path oldFolder = classlib::DataFolder() / "KyvDB20";
+    const std::string start = std::filesystem::is_directory(oldFolder, error)
+                                  ? oldFolder.string()
+                                  : QDir::homePath().toStdString();
+    const std::optional<std::string> chosen =
+        Chooser()("Select Old(BDE/Paradox) Database", "Database files (*.db)", start);
+    if (!chosen || chosen->empty())
+        return;
+    const std::string folder = (std::filesystem::path(*chosen).parent_path() / "").string();
+
+    TDBConvertForm dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.GroupsCheckBox->isChecked())
+        return;
+    classlib::BusyCursor busy;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             dialog.ConvertButton, dialog.GroupsCheckBox, dialog.OtherCheckBox})
+        control->setEnabled(false);
+    dialog.show();
+    dialog.repaint();
+    CKyvBDataManager* manager = controller_->GetDataManager();
+    // What the import wrote before a failure stays in the file and is shown by the reload.
+    try {
+        manager->ConvertOldDatabase(folder, dialog, dialog.OtherCheckBox->isChecked());
+    } catch (const std::exception& failure) {
+        classlib::ShowError(failure.what());
+    }
+    try {
+        Reload();
+    } catch (const classlib::Exception& failure) {
+        classlib::ShowError(std::string(failure.what()) +
+                            "\n\nMake sure you have file read/write permissions to the database "
+                            "and to the program directories.\n\nApplication will now terminate.");
+        throw;
+    }
+    dialog.close();
 }

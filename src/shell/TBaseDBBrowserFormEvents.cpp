@@ -144,13 +144,11 @@ void TBaseDBBrowserForm::BuildMenus() {
     ContentsListViewInContainerPopupMenu = new QMenu(this);
     AddViewItems(ContentsListViewInContainerPopupMenu);
 
-    // The synchronisation and the import are not part of this build.
     DBOptionsPopupMenu = new QMenu(this);
     DBOptionsPopupMenu->addAction("Change Database", [this] { BrowseDBSpeedButtonClick(); });
     RefreshItem = DBOptionsPopupMenu->addAction("Refresh", [this] { RefreshSpeedButtonClick(); });
-    NotAvailable(DBOptionsPopupMenu->addAction("Synchronize"));
-    NotAvailable(DBOptionsPopupMenu->addAction("Import Paradox Database"));
-    ConvertSpeedButton->setEnabled(false);
+    DBOptionsPopupMenu->addAction("Synchronize", [this] { SynchronizeItemClick(); });
+    DBOptionsPopupMenu->addAction("Import Paradox Database", [this] { ConvertSpeedButtonClick(); });
 }
 
 QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const {
@@ -180,6 +178,8 @@ void TBaseDBBrowserForm::ConnectHandlers() {
             &TBaseDBBrowserForm::BrowseDBSpeedButtonClick);
     connect(IntegritySpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::IntegritySpeedButtonClick);
+    connect(ConvertSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::ConvertSpeedButtonClick);
     connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
     connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
     connect(SearchNowButton, &QPushButton::clicked, this,

@@ -2,15 +2,19 @@
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
+#include "analysis/FatigueAnalysis.h"
+#include "analysis/FatigueCarryOver.h"
 #include "analysis/SquatAnalysis.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
+#include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
 #include "views/TElasticAnalyzeForm.h"
+#include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
 
 namespace views {
@@ -20,7 +24,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     if (!test_ || !test_->Person())
         return;
     const int kind = test_->Type();
-    if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind)
+    if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind && kind != FatigueKind)
         return;
     // The copied recordings still name the original test; the analyses read the copy's rate,
     // weight and person for as long as they live.
@@ -28,7 +32,10 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
         p->SetTest(test_.get());
     if (!LoadJumpAnalyses() || analyses_.empty())
         return;
-    view_ = std::make_unique<TAnalyzeForm>(this);
+    if (kind == FatigueKind)
+        fatigueView_ = std::make_unique<TFatigueAnalysisForm>(this);
+    else
+        view_ = std::make_unique<TAnalyzeForm>(this);
     Ok = true;
 }
 
@@ -78,6 +85,7 @@ CAnalyzeCtrl::~CAnalyzeCtrl() {
     gdaView_.reset();
     gdaTest_.reset();
     view_.reset();
+    fatigueView_.reset();
     analyses_.clear();
     test_.reset();
 }
@@ -91,6 +99,14 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
                 break;
             case SquatKind:
                 analyses_.push_back(std::make_unique<SquatAnalysis>(p));
+                break;
+            case FatigueKind:
+                // The series runs on: each later jump continues the previous one's totals.
+                if (analyses_.empty())
+                    analyses_.push_back(std::make_unique<CMAnalysis>(p));
+                else
+                    analyses_.push_back(std::make_unique<FatigueAnalysis>(
+                        p, FatigueCarryOver::From(analyses_.back()->Results())));
                 break;
             default: {
                 auto drop = std::make_unique<DropAnalysis>(p);
@@ -112,6 +128,8 @@ QWidget* CAnalyzeCtrl::GetForm() {
         return elasticView_.get();
     if (gdaView_)
         return gdaView_.get();
+    if (fatigueView_)
+        return fatigueView_.get();
     return view_.get();
 }
 
@@ -120,6 +138,8 @@ QWidget* CAnalyzeCtrl::GetHeaderPanel() {
         return elasticView_->HeaderPanel;
     if (gdaView_)
         return gdaView_->HeaderPanel;
+    if (fatigueView_)
+        return fatigueView_->HeaderPanel;
     return view_ ? view_->HeaderPanel : nullptr;
 }
 
@@ -132,6 +152,8 @@ bool CAnalyzeCtrl::ExportToFile() {
                 return gdaView_->GetExportText();
             if (elasticView_)
                 return elasticView_->GetExportText(style);
+            if (fatigueView_)
+                return fatigueView_->GetExportText(style);
             return view_ ? view_->GetExportText(style) : std::string();
         },
         "Test Analysis");
@@ -140,6 +162,12 @@ bool CAnalyzeCtrl::ExportToFile() {
 bool CAnalyzeCtrl::PrintReport(int preview) {
     if (view_)
         view_->PrintReport(preview);
+    else if (gdaView_)
+        gdaView_->PrintReport(preview);
+    else if (elasticView_)
+        elasticView_->PrintReport(preview);
+    else if (fatigueView_)
+        fatigueView_->PrintReport(preview);
     return true;
 }
 

@@ -15,10 +15,11 @@ namespace views {
 
 class TAnalyzeForm;
 class TElasticAnalyzeForm;
+class TFatigueAnalysisForm;
 class TGDAAnalyzeForm;
 
-// The controller of the analysis view of one stored jump test (counter movement, squat or
-// drop) in the browser's lower panel. It takes the copy of the test that the application
+// The controller of the analysis view of one stored jump test (counter movement, squat, drop
+// or fatigue) in the browser's lower panel. It takes the copy of the test that the application
 // controller made with its recordings loaded, analyses every jump in order and creates the
 // view, then serves the browser: the view, its header panel and the export.
 //
@@ -51,8 +52,6 @@ public:
     bool ExportToFile() override;
     // The view's report, printed (0) or previewed (1); true, also without a view.
     bool PrintReport(int preview) override;
-    // The acquisition and elasticity views have no report.
-    bool CanPrint() override { return !gdaView_ && !elasticView_; }
 
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }
@@ -66,6 +65,7 @@ public:
     }
     const std::vector<std::unique_ptr<Analysis>>& SquatAnalyses() const { return squatAnalyses_; }
     TElasticAnalyzeForm* ElasticView() const { return elasticView_.get(); }
+    TFatigueAnalysisForm* FatigueView() const { return fatigueView_.get(); }
 
 private:
     bool LoadJumpAnalyses();
@@ -73,6 +73,7 @@ private:
     std::unique_ptr<CKyvFTest> test_;
     std::vector<std::unique_ptr<Analysis>> analyses_;
     std::unique_ptr<TAnalyzeForm> view_;
+    std::unique_ptr<TFatigueAnalysisForm> fatigueView_;
     std::unique_ptr<CKyvFGDATest> gdaTest_;
     std::unique_ptr<TGDAAnalyzeForm> gdaView_;
     // The elasticity test's parts, then the analyses that read them, then the view.

@@ -17,6 +17,7 @@
 #include "views/CAnalyzeCtrl.h"
 #include "views/ChartAnalysisSeries.h"
 #include "views/JumpViewTexts.h"
+#include "views/reports/TElasticReportForm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace views {
 
@@ -499,6 +502,19 @@ std::string TElasticAnalyzeForm::AllReadings1Click() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(Q(text));
     return text;
+}
+
+void TElasticAnalyzeForm::PrintReport(int preview) {
+    auto report = std::make_unique<TElasticReportForm>(this, *this, ReportTitle());
+    if (preview == 1)
+        report->Preview();
+    else
+        report->Print();
+    try {
+        report.reset();
+    } catch (...) {
+        // The report is gone either way; nothing of it is needed any more.
+    }
 }
 
 } // namespace views

@@ -41,6 +41,9 @@ public:
     std::string GetExportText(const std::string& style);
     // "All Data": both jumps' forces on the clipboard; returned too.
     std::string AllReadings1Click();
+    // The elasticity report of what the view shows, printed (0) or previewed (1).
+    void PrintReport(int preview);
+    std::string ReportTitle() const { return "Elasticity Test Report"; }
 
     Analysis* CounterAnalysis() const { return counter_; }
     Analysis* SquatAnalysis() const { return squat_; }

@@ -8,6 +8,7 @@
 #include "classlib/NumberText.h"
 #include "data/CKyvFGDATest.h"
 #include "data/Settings.h"
+#include "views/reports/TGDAReportForm.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -22,6 +23,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace views {
 
@@ -367,6 +370,19 @@ std::string TGDAAnalyzeForm::ExportAllReadings1Click() {
     const std::string text = model_.AllReadingsText();
     SetClipboardText(text);
     return text;
+}
+
+void TGDAAnalyzeForm::PrintReport(int preview) {
+    auto report = std::make_unique<TGDAReportForm>(this, *this, "General Data Aquisition");
+    if (preview == 1)
+        report->Preview();
+    else
+        report->Print();
+    try {
+        report.reset();
+    } catch (...) {
+        // The report is gone either way; nothing of it is needed any more.
+    }
 }
 
 } // namespace views

@@ -37,6 +37,8 @@ public:
     std::string GetExportText();
     // "Export All Readings": the readings on the clipboard; returned too.
     std::string ExportAllReadings1Click();
+    // The acquisition's report of what the view shows, printed (0) or previewed (1).
+    void PrintReport(int preview);
 
     const GDAViewModel& Model() const { return model_; }
     // Series1 … Series4 (sensors) and Series5 (sum).

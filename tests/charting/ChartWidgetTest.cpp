@@ -177,13 +177,13 @@ TEST_F(ChartWidgetTest, SquarePointersInEachPointsColourAndThePointUnderAPositio
     chart.BottomAxis().SetMinMax(0, 4);
     chart.LeftAxis().SetMinMax(0, 40);
     auto* points = chart.AddPointSeries();
-    points->SetPointerStyle(charting::PointSeries::Pointer::Square);
+    points->SetPointer(charting::PointSeries::Pointer::Rectangle);
     points->SetPointerSize(6, 6);
     points->AddXY(1, 10, "", Qt::red);
     points->AddXY(2, 20, "", Qt::blue);
     points->AddXY(3, 30, "", Qt::red);
     auto* highlight = chart.AddPointSeries();
-    highlight->SetPointerStyle(charting::PointSeries::Pointer::Square);
+    highlight->SetPointer(charting::PointSeries::Pointer::Rectangle);
     highlight->SetPointerSize(6, 6);
     highlight->AddXY(2, 20, "", Qt::white);
     widget.Refresh();

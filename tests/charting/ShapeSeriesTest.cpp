@@ -154,7 +154,44 @@ TEST_F(ShapeChart, ChangesReachTheChartsObservers) {
     shape->SetPenStyle(Qt::DashLine);
     shape->SetBrushStyle(Qt::DiagCrossPattern);
     points->SetPointerSize(3, 3);
-    EXPECT_EQ(changes, 5);
+    points->SetPointer(PointSeries::Pointer::Circle);
+    points->SetPointer(PointSeries::Pointer::Circle);
+    EXPECT_EQ(changes, 6);
 }
+
+struct PointerCase {
+    PointSeries::Pointer pointer;
+    bool below; // 4 px right of and 4 px below the point
+    bool above; // 4 px right of and 4 px above it
+    int corner; // 6 px right of and below it: 1 filled, 0 empty, -1 on the edge (unchecked)
+};
+
+class PointerShapeTest : public ShapeChart, public testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerShapeTest, EachPointerFillsItsOwnOutline) {
+    PointSeries* points = chart.AddPointSeries();
+    points->SetPointer(GetParam().pointer);
+    points->SetPointerSize(7, 7);
+    points->AddXY(0, 0, {}, Qt::red);
+    Draw();
+    const int cx = int(plot.xAxis->coordToPixel(0));
+    const int cy = int(plot.yAxis->coordToPixel(0));
+    EXPECT_TRUE(IsRed(image.pixelColor(cx, cy)));
+    EXPECT_EQ(IsRed(image.pixelColor(cx + 4, cy + 4)), GetParam().below);
+    EXPECT_EQ(IsRed(image.pixelColor(cx + 4, cy - 4)), GetParam().above);
+    if (GetParam().corner >= 0) {
+        EXPECT_EQ(IsRed(image.pixelColor(cx + 6, cy + 6)), GetParam().corner == 1);
+    }
+    EXPECT_FALSE(IsRed(image.pixelColor(cx + 10, cy)));
+}
+
+using Pointer = PointSeries::Pointer;
+INSTANTIATE_TEST_SUITE_P(Pointers, PointerShapeTest,
+                         testing::Values(PointerCase{Pointer::Diamond, false, false, 0},
+                                         // apex up, base below the point
+                                         PointerCase{Pointer::Triangle, true, false, -1},
+                                         PointerCase{Pointer::DownTriangle, false, true, 0},
+                                         PointerCase{Pointer::Circle, true, true, 0},
+                                         PointerCase{Pointer::Rectangle, true, true, 1}));
 
 } // namespace

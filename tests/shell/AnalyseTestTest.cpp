@@ -2,6 +2,7 @@
 // area; the screenshots of a counter movement test with two jumps.
 
 #include "ShellFixture.h"
+#include "common/WhenShown.h"
 
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
@@ -19,7 +20,10 @@
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 #include "views/TElasticAnalyzeForm.h"
+#include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,6 +121,53 @@ TEST_F(AnalyseTestTest, ASavedTestOpensItsAnalysisViewInTheBrowsersLowerPanel) {
     EXPECT_EQ(lowerPanel->findChildren<views::TAnalyzeForm*>().size(), 1);
 }
 
+// A reload replaces the records the shown view points into: the view goes first and its test
+// comes back when it is still there; one removed by another program stays closed.
+TEST_F(AnalyseTestTest, AReloadReopensTheShownTestOrClosesItsView) {
+    for (const bool removedElsewhere : {false, true}) {
+        SCOPED_TRACE(removedElsewhere ? "removed elsewhere" : "still there");
+        form.reset();
+        std::filesystem::remove(Settings::Instance().GetOptionalPath());
+        SaveTestAndRestart();
+        const int id = StoredTest()->ID();
+        Controller().AnalyseTest(StoredTest());
+        ASSERT_NE(Controller().LowerController(), nullptr);
+        if (removedElsewhere) {
+            sqlite3* other = nullptr;
+            sqlite3_open(Settings::Instance().GetOptionalPath().c_str(), &other);
+            EXPECT_EQ(sqlite3_exec(other, "DELETE FROM ForceTests", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        }
+        Controller().Browser()->Form()->RefreshSpeedButtonClick();
+        auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+        EXPECT_EQ(form->ExportDataItem->isEnabled(), !removedElsewhere);
+        if (removedElsewhere) {
+            EXPECT_EQ(ctrl, nullptr);
+            EXPECT_TRUE(Controller()
+                            .Browser()
+                            ->Form()
+                            ->LowerPanel()
+                            ->findChildren<views::TAnalyzeForm*>()
+                            .isEmpty());
+            continue;
+        }
+        ASSERT_NE(ctrl, nullptr);
+        ASSERT_NE(ctrl->JumpTest(), nullptr);
+        EXPECT_EQ(ctrl->JumpTest()->ID(), id);
+        // The reopened view exports from the records loaded now.
+        const std::string file = (dataHome.Path() / "results.txt").string();
+        views::CBaseWithFormCtrl::SetFileChooser(
+            [&](const std::string&, const std::vector<std::string>&) {
+                return std::optional<views::CBaseWithFormCtrl::FileChoice>({file, 1});
+            });
+        Responder().Answer(MessageButton::Ok);
+        form->ExportDataToolButton->click();
+        views::CBaseWithFormCtrl::SetFileChooser({});
+        EXPECT_NE(ReadFile(file).find("Berg"), std::string::npos);
+    }
+}
+
 // Export Data of the shown analysis: the view's export dialog, then its text in the file.
 TEST_F(AnalyseTestTest, ExportDataWritesTheShownAnalysisIntoTheChosenFile) {
     SaveTestAndRestart();
@@ -147,10 +198,8 @@ TEST_F(AnalyseTestTest, PrintPreviewShowsTheReportOfTheShownAnalysis) {
     EXPECT_TRUE(form->PrintItem->isEnabled());
     EXPECT_TRUE(form->PrintToolButton->isEnabled());
     std::string status;
-    QTimer::singleShot(0, [&] {
-        auto* preview =
-            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
+    testing_support::WhenShown<reporting::TReportPreviewForm>([&](auto& shown) {
+        auto* preview = &shown;
         for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
             QTest::qWait(10);
         status = preview->StatusPanel0->text().toStdString();
@@ -170,9 +219,9 @@ TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {
     CKyvFTest* stored = StoredTest();
     ASSERT_NE(stored, nullptr);
     Controller().AnalyseTest(nullptr);
-    CKyvFTest fatigue(*stored);
-    fatigue.SetType(10);
-    Controller().AnalyseTest(&fatigue);
+    CKyvFTest other(*stored);
+    other.SetType(11);
+    Controller().AnalyseTest(&other);
     EXPECT_EQ(Controller().LowerController(), nullptr);
 }
 
@@ -205,8 +254,24 @@ TEST_F(AnalyseTestTest, Screenshots) {
 
 } // namespace
 
+// Print Preview from the main window's menu: the report of the shown view in the modal preview,
+// closed again; its page status.
+static std::string PreviewFromTheMenu(TMainForm& form) {
+    std::string status;
+    testing_support::WhenShown<reporting::TReportPreviewForm>(
+        [&](reporting::TReportPreviewForm& preview) {
+            for (int i = 0; i < 500 && preview.QRPreview->PageCount() < 1; ++i)
+                QTest::qWait(10);
+            status = preview.StatusPanel0->text().toStdString();
+            preview.ToolButton11->click();
+        });
+    form.PrintPreviewItem->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    return status;
+}
+
 // A saved sum acquisition opens its view in the lower panel with its recording loaded; Export
-// Data is offered and Print is not (the acquisition view has no report).
+// Data and Print are offered, and its report previews.
 TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     SaveTestAndRestart();
     CKyvBDataManager& manager = *Controller().DataManager();
@@ -235,7 +300,8 @@ TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(view->Series(4)->Count(), 3);
     EXPECT_EQ(view->MaxNEdit->text().toStdString(), "981.00");
     EXPECT_NE(ctrl->GDATest(), stored);
-    EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
 }
 
 // A saved elasticity test made of the saved counter movement test and a squat test opens its
@@ -274,4 +340,69 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(ctrl->SquatAnalyses().size(), 2u);
     EXPECT_EQ(ctrl->ElasticView()->Label29->text().toStdString(), "Spring test");
     EXPECT_NE(ctrl->ElasticityTest()->CounterTest(), stored->CounterTest());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+    EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
+}
+
+// A fatigue test stored from a simulated hop series, a recording per jump with the platform's
+// sensor positions, opens its view in the lower panel with its recordings loaded; Export Data
+// and Print are offered.
+TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
+    SaveTestAndRestart();
+    CKyvBDataManager& manager = *Controller().DataManager();
+    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+    ASSERT_NE(person, nullptr);
+    CKyvFTest fatigue(person);
+    fatigue.SetType(10);
+    fatigue.SetTypeName("Fatigue");
+    fatigue.SetName("Hops");
+    fatigue.SetPersonWeight(736);
+    fatigue.SetSamplingRate(1200);
+    fatigue.SetCoordinates({-200, -150, 200, -150, 200, 150, -200, 150});
+    simulator::PersonModel::HopSeries series;
+    series.duration = 6;
+    const simulator::Movement m = simulator::PersonModel(75).Hops(series, 1.0);
+    // The store's split: each recording from one landing up to the next.
+    bool inAir = false;
+    int last = 0, jumps = 0;
+    for (int k = 0; k < 8 * 1200; ++k) {
+        const float f = float(m.Force(k / 1200.0));
+        if (!inAir && f < 20) {
+            inAir = true;
+        } else if (inAir && f > 20 && k - last > 60) {
+            inAir = false;
+            CKyvFTestPerformance jump;
+            std::vector<float> samples(size_t(k - last));
+            for (int i = last; i < k; ++i)
+                samples[size_t(i - last)] = float(m.Force(i / 1200.0));
+            jump.SetData(samples);
+            jump.SetExecuteNumber(jumps++);
+            fatigue.AddPerformance(jump);
+            last = k;
+        }
+    }
+    ASSERT_GE(jumps, 8);
+    ASSERT_NE(manager.AddTest(fatigue), nullptr);
+    form.reset();
+    Start();
+    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+    CKyvFTest* stored = nullptr;
+    for (CKyvFTest* t = Controller().DataManager()->FirstTest(reloaded); t;
+         t = Controller().DataManager()->NextTest())
+        if (t->Type() == 10)
+            stored = t;
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->Performances().empty());
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TFatigueAnalysisForm* view = ctrl->FatigueView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), Controller().Browser()->Form()->LowerPanel());
+    EXPECT_EQ(int(ctrl->Analyses().size()), jumps);
+    EXPECT_EQ(view->JumpCountLabel->text().toStdString(), std::to_string(jumps));
+    EXPECT_EQ(view->SensorCircles().size(), 4u);
+    EXPECT_GE(view->SummaryStringGrid->rowCount(), 2);
+    EXPECT_NE(ctrl->JumpTest(), stored);
+    EXPECT_TRUE(form->PrintPreviewItem->isEnabled());
 }

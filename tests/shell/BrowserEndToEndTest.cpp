@@ -2,7 +2,7 @@
 // Test > Counter Movement through the zero window and the test window to a saved test that the
 // contents list then shows.
 
-#include "BrowserFixture.h"
+#include "EndToEndFixture.h"
 #include "common/WhenShown.h"
 
 #include "data/CKyvParameterCtrl.h"
@@ -24,32 +24,6 @@ namespace {
 using namespace shell_testing;
 
 using testing_support::WhenShown;
-
-class EndToEndTest : public BrowserTest {
-protected:
-    void SetUp() override {
-        BrowserTest::SetUp();
-        savedSettings = Settings::Instance();
-        savedParameters = CKyvParameterCtrl::Instance();
-        Settings& settings = Settings::Instance();
-        settings.Countdown = 1;
-        settings.SetUseWeightCheck(false);
-        settings.RememberWeight = false;
-        settings.VududRepeatJump = false;
-        settings.SaveTestAutomatically = false;
-        CKyvParameterCtrl::Instance().EarlyValue = 1;
-        CKyvParameterCtrl::Instance().IgnoreFlag = false;
-        platform->SetPersonMass(72);
-    }
-    void TearDown() override {
-        BrowserTest::TearDown();
-        Settings::Instance() = savedSettings;
-        CKyvParameterCtrl::Instance() = savedParameters;
-    }
-
-    Settings savedSettings{Settings::DefaultFile()};
-    CKyvParameterCtrl savedParameters = CKyvParameterCtrl::Instance();
-};
 
 TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList) {
     StartSeeded();

@@ -301,9 +301,10 @@ TEST_F(AnalyzeCtrlTest, OwnsTheViewTheAnalysesAndTheTestCopy) {
 TEST_F(AnalyzeCtrlTest, NothingToShow) {
     EXPECT_FALSE(CAnalyzeCtrl(nullptr).Ok);
     EXPECT_FALSE(CAnalyzeCtrl(MakeTest(0, {})).Ok);
-    auto fatigue = CounterMovementTest({2.3});
-    fatigue->SetType(10);
-    EXPECT_FALSE(CAnalyzeCtrl(std::move(fatigue)).Ok);
+    // A kind no jump-test view shows (fatigue tests, 10, have their own view now).
+    auto other = CounterMovementTest({2.3});
+    other->SetType(11);
+    EXPECT_FALSE(CAnalyzeCtrl(std::move(other)).Ok);
     auto orphan = CounterMovementTest({2.3});
     orphan->SetPerson(nullptr);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(orphan)).Ok);

@@ -288,7 +288,7 @@ TEST_F(ElasticViewTest, NoViewWithoutJumpsOfBothTests) {
     EXPECT_FALSE(MakeCtrl({}, {2.2})->Ok);
     EXPECT_FALSE(CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest>(), nullptr, nullptr).Ok);
     auto ctrl = MakeCtrl({2.4}, {2.2});
-    EXPECT_FALSE(ctrl->CanPrint());
+    EXPECT_TRUE(ctrl->CanPrint()); // its report
     EXPECT_EQ(ctrl->GetHeaderPanel(), ctrl->ElasticView()->HeaderPanel);
 }
 

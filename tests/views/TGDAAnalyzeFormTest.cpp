@@ -285,7 +285,7 @@ TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
     EXPECT_EQ(ctrl.GetForm(), ctrl.GDAView());
     EXPECT_EQ(ctrl.GetHeaderPanel(), ctrl.GDAView()->HeaderPanel);
     EXPECT_EQ(ctrl.JumpView(), nullptr);
-    EXPECT_FALSE(ctrl.CanPrint());
+    EXPECT_TRUE(ctrl.CanPrint()); // its report
     EXPECT_TRUE(ctrl.CanExport());
 
     auto orphan = MakeAcquisition(6, {{1}});

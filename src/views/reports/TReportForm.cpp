@@ -5,10 +5,9 @@
 #include "classlib/NumberText.h"
 #include "reporting/ChartCopy.h"
 #include "views/TAnalyzeForm.h"
+#include "views/reports/ReportPageParts.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -49,30 +48,6 @@ QFont Cells() {
     return ReportFont("Courier New", 6);
 }
 
-// The logo of the page header: a jump's force curve on the program's colour.
-QImage Logo() {
-    QImage image(160, 128, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(71, 209, 217));
-    p.drawRoundedRect(QRectF(4, 4, 152, 120), 18, 18);
-    QPainterPath curve;
-    curve.moveTo(16, 84);
-    curve.lineTo(40, 84);
-    curve.cubicTo(50, 84, 52, 100, 62, 98);
-    curve.cubicTo(74, 96, 76, 30, 90, 30);
-    curve.cubicTo(100, 30, 100, 84, 106, 104);
-    curve.lineTo(118, 104);
-    curve.lineTo(122, 56);
-    curve.cubicTo(126, 70, 130, 84, 144, 84);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(curve);
-    return image;
-}
-
 std::string Text(const QLabel* label) {
     return label ? label->text().toStdString() : std::string();
 }
@@ -105,29 +80,21 @@ TReportForm::TReportForm(QWidget* owner) : owner_(owner) {
     BuildPageHeader();
     BuildInformation();
     BuildGraphBand();
-    PageFooterBand1 = QuickRep.AddBand(ReportBand::Kind::PageFooter, 4);
-    QRSysData2 = PageFooterBand1->Add<reporting::ReportSysData>(
-        QRectF(0, 0, Width, 4), reporting::ReportSysData::Data::PageNumber, Caption(),
-        Qt::AlignHCenter);
-    QRSysData2->Enabled = false;
+    QRSysData2 = AddUnprintedPageNumber(QuickRep, PageFooterBand1);
 }
 
 TReportForm::~TReportForm() = default;
 
 void TReportForm::BuildPageHeader() {
-    TitleQRBand = QuickRep.AddBand(ReportBand::Kind::PageHeader, 22);
-    QRImage1 = TitleQRBand->Add<reporting::ReportImage>(QRectF(0, 0, 15, 12), Logo());
-    QRLabel1 = TitleQRBand->Add<ReportLabel>(QRectF(0, 12.5, 30, 5), "Pexil", Bold(10));
-    HeaderQRLabel = TitleQRBand->Add<ReportLabel>(
-        QRectF(40, 4, Width - 80, 8), "Counter Movement Jump Report", Bold(14), Qt::AlignHCenter);
-    QRLabel3 = TitleQRBand->Add<ReportLabel>(QRectF(Width - 60, 3, 60, 4.5),
-                                             "Report printed:", Caption(), Qt::AlignRight);
-    QRSysData1 = TitleQRBand->Add<reporting::ReportSysData>(
-        QRectF(Width - 60, 8, 60, 4.5), reporting::ReportSysData::Data::DateTime,
-        ReportFont("Arial", 8), Qt::AlignRight);
-    QRShape1 = TitleQRBand->Add<ReportShape>(QRectF(0, 18, Width, 2.5),
-                                             ReportShape::Form::Rectangle, QColor(71, 209, 217));
-    QRShape1->PenWidth = 0;
+    const ReportPageHeader header =
+        AddReportPageHeader(QuickRep, "Counter Movement Jump Report", 8);
+    TitleQRBand = header.band;
+    QRImage1 = header.logo;
+    QRLabel1 = header.name;
+    HeaderQRLabel = header.title;
+    QRLabel3 = header.printed;
+    QRSysData1 = header.time;
+    QRShape1 = header.bar;
 }
 
 void TReportForm::BuildInformation() {

@@ -1,4 +1,5 @@
 #include "../ViewTestSupport.h"
+#include "common/WhenShown.h"
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
@@ -377,10 +378,8 @@ TEST_F(JumpReportTest, PreviewOpensModalAndReturnsWhenClosed) {
     Open(CounterMovementTest({2.3, 2.45, 2.6}));
     std::string status;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* preview =
-            qobject_cast<reporting::TReportPreviewForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(preview, nullptr);
+    testing_support::WhenShown<reporting::TReportPreviewForm>([&](auto& shown) {
+        auto* preview = &shown;
         modal = preview->isModal();
         for (int i = 0; i < 500 && preview->QRPreview->PageCount() < 1; ++i)
             QTest::qWait(10);
