@@ -2,17 +2,11 @@
 // measured for a person, Compare > Counter Movement Tests lists them in the lower panel, and
 // Analyze opens the selected one.
 
-#include "BrowserFixture.h"
+#include "EndToEndFixture.h"
 #include "common/WhenShown.h"
 
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/TComparisonForm.h"
-#include "data/CKyvParameterCtrl.h"
-#include "measurement/TSaveTestForm.h"
-#include "measurement/TTestForm.h"
-#include "measurement/TickTimer.h"
-#include "platform/windows/TZeroMeasurementForm.h"
-#include "simulator/PersonModel.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <QAction>
@@ -27,54 +21,7 @@ using namespace shell_testing;
 
 using testing_support::WhenShown;
 
-class CompareTestsEndToEndTest : public BrowserTest {
-protected:
-    void SetUp() override {
-        BrowserTest::SetUp();
-        savedSettings = Settings::Instance();
-        savedParameters = CKyvParameterCtrl::Instance();
-        Settings& settings = Settings::Instance();
-        settings.Countdown = 1;
-        settings.SetUseWeightCheck(false);
-        settings.RememberWeight = false;
-        settings.VududRepeatJump = false;
-        settings.SaveTestAutomatically = false;
-        CKyvParameterCtrl::Instance().EarlyValue = 1;
-        CKyvParameterCtrl::Instance().IgnoreFlag = false;
-        platform->SetPersonMass(72);
-    }
-    void TearDown() override {
-        BrowserTest::TearDown();
-        Settings::Instance() = savedSettings;
-        CKyvParameterCtrl::Instance() = savedParameters;
-    }
-
-    // Perform Test > Counter Movement: one jump of the height, saved under the name.
-    void MeasureCounterMovement(const std::string& name, double height) {
-        WhenShown<TZeroMeasurementForm>([](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
-        WhenShown<TTestForm>([&](TTestForm& test) {
-            test.ProgBarTimer->SetManual(true);
-            const simulator::PersonModel person = platform->Person();
-            platform->QueueMovement(person.Standing());
-            test.ContinueBitBtn->click();
-            platform->QueueMovement(
-                person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(height)));
-            test.ContinueBitBtn->click();
-            for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
-                test.ProgBarTimer->Fire();
-            ASSERT_TRUE(test.SaveBitBtn->isEnabled());
-            WhenShown<TSaveTestForm>([&](TSaveTestForm& save) {
-                save.TestNameEdit->setText(QString::fromStdString(name));
-                save.SaveTestBitBtn->click();
-            });
-            test.SaveBitBtn->click();
-        });
-        form->CounterMovementItem->trigger();
-    }
-
-    Settings savedSettings{Settings::DefaultFile()};
-    CKyvParameterCtrl savedParameters = CKyvParameterCtrl::Instance();
-};
+class CompareTestsEndToEndTest : public EndToEndTest {};
 
 TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnalysed) {
     StartSeeded();

@@ -29,35 +29,7 @@ namespace {
 using namespace shell_testing;
 using testing_support::WhenShown;
 
-class ElasticityEndToEndTest : public EndToEndTest {
-protected:
-    // Runs the jump test of the menu item through the zero window and the test window with
-    // the person's jump and saves it under the name.
-    void Measure(QAction* item, const simulator::Movement& jump, const char* name) {
-        ASSERT_TRUE(item->isEnabled());
-        bool saved = false;
-        WhenShown<TZeroMeasurementForm>([](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
-        WhenShown<TTestForm>([&, name](TTestForm& test) {
-            test.ProgBarTimer->SetManual(true);
-            platform->QueueMovement(platform->Person().Standing());
-            test.ContinueBitBtn->click(); // the body weight
-            platform->QueueMovement(jump);
-            ASSERT_TRUE(test.ContinueBitBtn->isEnabled());
-            test.ContinueBitBtn->click();
-            for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
-                test.ProgBarTimer->Fire();
-            ASSERT_TRUE(test.SaveBitBtn->isEnabled());
-            WhenShown<TSaveTestForm>([&, name](TSaveTestForm& save) {
-                save.TestNameEdit->setText(name);
-                save.SaveTestBitBtn->click();
-                saved = true;
-            });
-            test.SaveBitBtn->click();
-        });
-        item->trigger();
-        EXPECT_TRUE(saved) << name;
-    }
-};
+class ElasticityEndToEndTest : public EndToEndTest {};
 
 TEST_F(ElasticityEndToEndTest, AComposedTestOfMeasuredJumpsOpensAndPreviews) {
     StartSeeded();

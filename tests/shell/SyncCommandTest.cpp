@@ -1,6 +1,7 @@
 // The browser's Synchronize command: the poll stops while the dialog is open, this database is
 // reloaded once after it closed with OK; end to end on the simulator with a measured test.
 
+#include "EndToEndFixture.h"
 #include "SyncFixture.h"
 #include "common/WhenShown.h"
 
@@ -90,50 +91,18 @@ class SyncEndToEndTest : public SyncTest {
 protected:
     void SetUp() override {
         SyncTest::SetUp();
-        savedSettings = Settings::Instance();
-        savedParameters = CKyvParameterCtrl::Instance();
-        Settings& settings = Settings::Instance();
-        settings.Countdown = 1;
-        settings.SetUseWeightCheck(false);
-        settings.RememberWeight = false;
-        settings.VududRepeatJump = false;
-        settings.SaveTestAutomatically = false;
-        CKyvParameterCtrl::Instance().EarlyValue = 1;
-        CKyvParameterCtrl::Instance().IgnoreFlag = false;
-        platform->SetPersonMass(72);
+        quick.Apply(*platform);
     }
     void TearDown() override {
         SyncTest::TearDown();
-        Settings::Instance() = savedSettings;
-        CKyvParameterCtrl::Instance() = savedParameters;
+        quick.Restore();
     }
-
     // A counter movement test of the focused person, measured on the simulator and saved.
     void MeasureCounterMovement(const std::string& name) {
-        WhenShown<TZeroMeasurementForm>([](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
-        WhenShown<TTestForm>([this, name](TTestForm& test) {
-            test.ProgBarTimer->SetManual(true);
-            const simulator::PersonModel person = platform->Person();
-            platform->QueueMovement(person.Standing());
-            test.ContinueBitBtn->click();
-            platform->QueueMovement(
-                person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(0.3)));
-            ASSERT_TRUE(test.ContinueBitBtn->isEnabled());
-            test.ContinueBitBtn->click();
-            for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
-                test.ProgBarTimer->Fire();
-            ASSERT_TRUE(test.SaveBitBtn->isEnabled());
-            WhenShown<TSaveTestForm>([name](TSaveTestForm& save) {
-                save.TestNameEdit->setText(QString::fromStdString(name));
-                save.SaveTestBitBtn->click();
-            });
-            test.SaveBitBtn->click();
-        });
-        form->CounterMovementItem->trigger();
+        shell_testing::MeasureCounterMovement(*form, *platform, name, 0.3);
     }
 
-    Settings savedSettings{Settings::DefaultFile()};
-    CKyvParameterCtrl savedParameters = CKyvParameterCtrl::Instance();
+    QuickJumpSettings quick;
 };
 
 // A measured test, Export to a new file, then Import from it: this database is unchanged, and

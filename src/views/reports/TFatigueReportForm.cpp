@@ -4,6 +4,7 @@
 #include "charting/ChartWidget.h"
 #include "reporting/ChartCopy.h"
 #include "views/TFatigueAnalysisForm.h"
+#include "views/reports/ReportPageParts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,30 +41,6 @@ QFont Bold(double points) {
 }
 QFont Small() {
     return ReportFont("Arial", 8);
-}
-
-// The logo of the page header: a jump's force curve on the program's colour.
-QImage Logo() {
-    QImage image(160, 128, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(71, 209, 217));
-    p.drawRoundedRect(QRectF(4, 4, 152, 120), 18, 18);
-    QPainterPath curve;
-    curve.moveTo(16, 84);
-    curve.lineTo(40, 84);
-    curve.cubicTo(50, 84, 52, 100, 62, 98);
-    curve.cubicTo(74, 96, 76, 30, 90, 30);
-    curve.cubicTo(100, 30, 100, 84, 106, 104);
-    curve.lineTo(118, 104);
-    curve.lineTo(122, 56);
-    curve.cubicTo(126, 70, 130, 84, 144, 84);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(curve);
-    return image;
 }
 
 // The legend's pictures: a take-off and a landing pointer, a platform corner, a path.
@@ -181,30 +158,16 @@ TFatigueReportForm::TFatigueReportForm(QWidget* owner, TFatigueAnalysisForm& sou
 TFatigueReportForm::~TFatigueReportForm() = default;
 
 void TFatigueReportForm::BuildPageHeader() {
-    TitleQRBand = QuickRep.AddBand(ReportBand::Kind::PageHeader, 22);
-    TitleQRBand->Add<reporting::ReportImage>(QRectF(0, 0, 15, 12), Logo());
-    TitleQRBand->Add<ReportLabel>(QRectF(0, 12.5, 30, 5), "Pexil", Bold(10));
-    HeaderQRLabel = TitleQRBand->Add<ReportLabel>(
-        QRectF(40, 4, Width - 80, 8), "Fatigue Test Report", Bold(14), Qt::AlignHCenter);
-    TitleQRBand->Add<ReportLabel>(QRectF(Width - 60, 3, 60, 4.5), "Report printed:", Caption(),
-                                  Qt::AlignRight);
-    TitleQRBand->Add<reporting::ReportSysData>(QRectF(Width - 60, 8, 60, 4.5),
-                                               reporting::ReportSysData::Data::DateTime, Small(),
-                                               Qt::AlignRight);
-    auto* bar = TitleQRBand->Add<ReportShape>(QRectF(0, 18, Width, 2.5),
-                                              ReportShape::Form::Rectangle, QColor(71, 209, 217));
-    bar->PenWidth = 0;
+    const ReportPageHeader header = AddReportPageHeader(QuickRep, "Fatigue Test Report", 8);
+    TitleQRBand = header.band;
+    HeaderQRLabel = header.title;
 }
 
 void TFatigueReportForm::BuildInformation() {
     ReportBand* band = QRBand2 =
         QuickRep.AddBand(ReportBand::Kind::Title, ChartsTop + ChartsHeight + 2);
-    // A dotted caption, its ":" and the value label at the right of both.
     auto field = [band](double left, int row, const std::string& caption) {
-        const double top = 6.2 + row * RowPitch;
-        band->Add<ReportLabel>(QRectF(left, top, 31, 4.5), caption, Caption());
-        band->Add<ReportLabel>(QRectF(left + 32, top, 2, 4.5), ":", Caption());
-        return band->Add<ReportLabel>(QRectF(left + 35, top, 55, 4.5), "", Caption());
+        return AddReportField(*band, left, 6.2 + row * RowPitch, caption, 31, 55, Caption()).value;
     };
     band->Add<ReportLabel>(QRectF(0, 0, 100, 6), "Test Information", Bold(12));
     QRLabel17 = field(0, 0, "Person ..................");
