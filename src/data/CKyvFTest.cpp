@@ -23,21 +23,6 @@ CKyvFTest& CKyvFTest::operator=(const CKyvFTest& other) {
     return *this;
 }
 
-bool CKyvFTest::SetPersonWeight(int newtons) {
-    personWeight_ = newtons;
-    return true;
-}
-
-bool CKyvFTest::SetDropHeight(int millimetres) {
-    dropHeight_ = millimetres;
-    return true;
-}
-
-bool CKyvFTest::SetSamplingRate(std::uint16_t rate) {
-    samplingRate_ = rate;
-    return true;
-}
-
 CKyvFTestPerformance* CKyvFTest::AddPerformance(CKyvFTestPerformance& performance) {
     performance.SetTest(this);
     performances_.push_back(performance);

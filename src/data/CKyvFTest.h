@@ -26,9 +26,18 @@ public:
     std::uint16_t SamplingRate() const { return samplingRate_; }
     const std::vector<CKyvFTestPerformance>& Performances() const { return performances_; }
 
-    bool SetPersonWeight(int newtons);
-    bool SetDropHeight(int millimetres);
-    bool SetSamplingRate(std::uint16_t rate);
+    bool SetPersonWeight(int newtons) {
+        personWeight_ = newtons;
+        return true;
+    }
+    bool SetDropHeight(int millimetres) {
+        dropHeight_ = millimetres;
+        return true;
+    }
+    bool SetSamplingRate(std::uint16_t rate) {
+        samplingRate_ = rate;
+        return true;
+    }
 
     // Sets the argument's Test to this test, then appends a copy of it; returns the stored copy.
     CKyvFTestPerformance* AddPerformance(CKyvFTestPerformance& performance);

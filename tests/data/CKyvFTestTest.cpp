@@ -96,6 +96,30 @@ TEST(CKyvFTestTest, SetCoordinatesReplacesTheWholeArray) {
     EXPECT_EQ(t.Coordinates(), (std::vector<std::int32_t>{9, 10}));
 }
 
+// A kind's name and any other text replace each other in either order, and copies keep theirs.
+TEST(CKyvFTestTest, TypeNameIsTheLastOneSetAndCopiesKeepTheirOwn) {
+    CKyvFTest t(nullptr);
+    t.SetTypeNameOfKind(1);
+    EXPECT_EQ(t.TypeName(), "Squat");
+    t.SetTypeName("Balance, both feet");
+    EXPECT_EQ(t.TypeName(), "Balance, both feet");
+    CKyvFTest copy(t);
+    CKyvFTest assigned(nullptr);
+    assigned.SetTypeName("Drop");
+    assigned = t;
+    t.SetTypeName("Drop");
+    EXPECT_EQ(t.TypeName(), "Drop");
+    EXPECT_EQ(copy.TypeName(), "Balance, both feet");
+    EXPECT_EQ(assigned.TypeName(), "Balance, both feet");
+    t.SetTypeName("A name long enough to need memory of its own");
+    EXPECT_EQ(t.TypeName(), "A name long enough to need memory of its own");
+    t.SetTypeNameOfKind(10);
+    EXPECT_EQ(t.TypeName(), "Fatigue");
+    EXPECT_EQ(CKyvFTest(t).TypeName(), "Fatigue");
+    t.SetTypeName("");
+    EXPECT_TRUE(t.TypeName().empty());
+}
+
 TEST(CKyvFTestTest, FirstPerformanceWithoutPerformancesIsNull) {
     CKyvFTest t(nullptr);
     EXPECT_EQ(t.FirstPerformance(), nullptr);
