@@ -7,16 +7,14 @@
 CKyvFBaseTest::CKyvFBaseTest(CKyvPerson* person) : person_(person) {}
 
 bool CKyvFBaseTest::SetTypeName(std::string text) {
-    kindName_ = TestKind::SharedName(text);
-    if (kindName_)
-        typeName_.clear();
+    if (const std::string* shared = TestKind::SharedName(text))
+        typeName_.Share(*shared);
     else
-        typeName_ = std::move(text);
+        typeName_.Own(std::move(text));
     return true;
 }
 
 bool CKyvFBaseTest::SetTypeNameOfKind(int type) {
-    kindName_ = &TestKind::SharedName(type);
-    typeName_.clear();
+    typeName_.Share(TestKind::SharedName(type));
     return true;
 }

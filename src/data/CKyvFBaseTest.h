@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlib/DateTime.h"
+#include "data/CompactText.h"
 
 #include <cstdint>
 #include <string>
@@ -20,11 +21,11 @@ public:
     const std::string& Supervisor() const { return supervisor_; }
     const std::string& Info() const { return info_; }
     // Display name of the kind; never stored, set by whoever creates or loads the test.
-    const std::string& TypeName() const { return kindName_ ? *kindName_ : typeName_; }
+    const std::string& TypeName() const { return typeName_.Get(); }
     // Kind code, see TestKind.
     int Type() const { return type_; }
     // The test's ID in an imported older database; nothing stores it.
-    const std::string& OldID() const { return oldID_; }
+    const std::string& OldID() const { return oldID_.Get(); }
     // Sensor positions of a fatigue test in millimetres: X(0), Y(0), X(1), Y(1), ...; empty for
     // every other kind.
     const std::vector<std::int32_t>& Coordinates() const { return coordinates_; }
@@ -62,7 +63,7 @@ public:
         return true;
     }
     bool SetOldID(std::string text) {
-        oldID_ = std::move(text);
+        oldID_.Own(std::move(text));
         return true;
     }
     bool SetCoordinates(std::vector<std::int32_t> values) {
@@ -86,9 +87,8 @@ private:
     std::string supervisor_;
     std::string info_;
     // A type name that is one of the kinds' names refers to the one shared copy of it, so that
-    // loading many tests allocates nothing for it; any other lives in typeName_.
-    const std::string* kindName_ = nullptr;
-    std::string typeName_;
-    std::string oldID_;
+    // loading many tests allocates nothing for it.
+    CompactText typeName_;
+    CompactText oldID_; // set by imports only
     std::vector<std::int32_t> coordinates_;
 };

@@ -120,6 +120,27 @@ TEST(CKyvFTestTest, TypeNameIsTheLastOneSetAndCopiesKeepTheirOwn) {
     EXPECT_TRUE(t.TypeName().empty());
 }
 
+// The old ID is a text of each test's own: copies and assignments keep theirs when the source
+// changes or goes, and the empty text clears it.
+TEST(CKyvFTestTest, OldIDIsEachTestsOwn) {
+    auto source = std::make_unique<CKyvFTest>(nullptr);
+    source->SetOldID("an old ID long enough to need memory of its own");
+    CKyvFTest copy(*source);
+    CKyvFTest assigned(nullptr);
+    assigned.SetOldID("7");
+    assigned = *source;
+    CKyvFTest& self = assigned;
+    assigned = self;
+    source->SetOldID("8");
+    EXPECT_EQ(source->OldID(), "8");
+    source.reset();
+    EXPECT_EQ(copy.OldID(), "an old ID long enough to need memory of its own");
+    EXPECT_EQ(assigned.OldID(), "an old ID long enough to need memory of its own");
+    copy.SetOldID("");
+    EXPECT_TRUE(copy.OldID().empty());
+    EXPECT_TRUE(CKyvFTest(copy).OldID().empty());
+}
+
 TEST(CKyvFTestTest, FirstPerformanceWithoutPerformancesIsNull) {
     CKyvFTest t(nullptr);
     EXPECT_EQ(t.FirstPerformance(), nullptr);
