@@ -2,6 +2,7 @@
 
 #include "classlib/DateTime.h"
 #include "data/CompactText.h"
+#include "data/CompactVector.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ public:
     const std::string& OldID() const { return oldID_.Get(); }
     // Sensor positions of a fatigue test in millimetres: X(0), Y(0), X(1), Y(1), ...; empty for
     // every other kind.
-    const std::vector<std::int32_t>& Coordinates() const { return coordinates_; }
+    const std::vector<std::int32_t>& Coordinates() const { return coordinates_.Get(); }
 
     // The setters are defined here, so that a load filling many tests calls none of them.
     bool SetID(int id) {
@@ -67,7 +68,7 @@ public:
         return true;
     }
     bool SetCoordinates(std::vector<std::int32_t> values) {
-        coordinates_ = std::move(values);
+        coordinates_.Assign(std::move(values));
         return true;
     }
 
@@ -89,6 +90,6 @@ private:
     // A type name that is one of the kinds' names refers to the one shared copy of it, so that
     // loading many tests allocates nothing for it.
     CompactText typeName_;
-    CompactText oldID_; // set by imports only
-    std::vector<std::int32_t> coordinates_;
+    CompactText oldID_;                       // set by imports only
+    CompactVector<std::int32_t> coordinates_; // a fatigue test's only
 };

@@ -2,6 +2,7 @@
 
 #include "data/CKyvFBaseTest.h"
 #include "data/CKyvFTestPerformance.h"
+#include "data/CompactVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,9 @@ public:
     // Drop height of a drop jump, millimetres.
     int DropHeight() const { return dropHeight_; }
     std::uint16_t SamplingRate() const { return samplingRate_; }
-    const std::vector<CKyvFTestPerformance>& Performances() const { return performances_; }
+    // A test that never had a recording gives a shared empty array, which later additions do not
+    // reach; ask again after adding.
+    const std::vector<CKyvFTestPerformance>& Performances() const { return performances_.Get(); }
 
     bool SetPersonWeight(int newtons) {
         personWeight_ = newtons;
@@ -54,5 +57,5 @@ private:
     int dropHeight_ = 0;
     std::uint16_t samplingRate_ = 0;
     std::uint32_t cursor_;
-    std::vector<CKyvFTestPerformance> performances_;
+    CompactVector<CKyvFTestPerformance> performances_; // none in a loaded test
 };
