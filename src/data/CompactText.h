@@ -38,8 +38,8 @@ private:
     static_assert(alignof(std::string) > 1);
 
     static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
+        static const std::string* const empty = new const std::string; // never destroyed
+        return *empty;
     }
     const std::string* Pointer() const {
         return reinterpret_cast<const std::string*>(bits_ & ~kOwned);

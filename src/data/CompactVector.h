@@ -40,8 +40,8 @@ public:
 
 private:
     static const std::vector<T>& Empty() {
-        static const std::vector<T> empty;
-        return empty;
+        static const std::vector<T>* const empty = new const std::vector<T>; // never destroyed
+        return *empty;
     }
     static std::unique_ptr<std::vector<T>> Copy(const CompactVector& other) {
         if (!other.items_ || other.items_->empty())

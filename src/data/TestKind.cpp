@@ -19,10 +19,11 @@ std::string TestKind::Name(int type) {
 
 namespace {
 
-// Every distinct name, in the order of SharedIndex.
+// Every distinct name, in the order of SharedIndex; never destroyed, so that a record may refer
+// to one until the very end of the program.
 const std::string* SharedNames() {
-    static const std::string names[] = {"",    "Counter Movement", "Squat", "Drop", "Elasticity",
-                                        "GDA", "Fatigue"};
+    static const std::string* const names = new const std::string[7]{
+        "", "Counter Movement", "Squat", "Drop", "Elasticity", "GDA", "Fatigue"};
     return names;
 }
 
