@@ -2,12 +2,13 @@
 // without recordings) against SQLite alone stepping through the same rows and reading the same
 // columns. Prints both and the ratio of their medians, which must stay within 1.2. The load's
 // counters show that no record and no text is copied twice: its allocations are one per record
-// built and one per text too long to sit inside its string, plus a few for the containers
-// (other_allocs).
+// built and one per text too long to sit inside its string (a kind's name is one shared copy),
+// plus a few for the containers (other_allocs).
 
 #include "LargeDatabase.h"
 
 #include "data/CKyvBDataManager.h"
+#include "data/TestKind.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -123,11 +124,12 @@ Contents Count(CKyvBDataManager& manager) {
             for (CKyvFTest* t = manager.FirstTest(p); t; t = manager.NextTest()) {
                 ++c.records;
                 ++c.tests;
-                for (const std::string* s :
-                     {&t->Name(), &t->Supervisor(), &t->Info(), &t->TypeName()})
+                for (const std::string* s : {&t->Name(), &t->Supervisor(), &t->Info()})
                     CountText(c, *s);
+                if (!TestKind::SharedName(t->TypeName()))
+                    CountText(c, t->TypeName());
                 if (!t->Coordinates().empty())
-                    ++c.longTexts; // the sensor positions have memory of their own too
+                    c.longTexts += 2; // the sensor positions' array and its values
             }
         }
     }

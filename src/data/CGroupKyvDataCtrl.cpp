@@ -2,6 +2,7 @@
 
 #include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
+#include "data/SqlRow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -102,16 +103,20 @@ int CGroupKyvDataCtrl::LoadAll(std::list<CKyvGroup>& groups) {
               info = stmt.Column("AdditionalInfo");
     std::list<CKyvGroup> loaded;
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        CKyvGroup& group = loaded.emplace_back();
-        group.SetID(stmt.ColumnInt(id));
-        group.SetName(stmt.ColumnText(name));
-        group.SetContactLastName(stmt.ColumnText(lastName));
-        group.SetContactFirstName(stmt.ColumnText(firstName));
-        group.SetContactPhone(stmt.ColumnText(phone));
-        group.SetContactEmail(stmt.ColumnText(email));
-        group.SetCreated(stmt.ColumnDouble(created));
-        group.SetAdditionalInfo(stmt.ColumnText(info));
+    {
+        const SqlConnectionLock lock(database_->GetHandle());
+        const SqlRow row(stmt.Handle());
+        while ((rc = stmt.Step()) == SQLITE_ROW) {
+            CKyvGroup& group = loaded.emplace_back();
+            group.SetID(row.Int(id));
+            group.SetName(row.Text(name));
+            group.SetContactLastName(row.Text(lastName));
+            group.SetContactFirstName(row.Text(firstName));
+            group.SetContactPhone(row.Text(phone));
+            group.SetContactEmail(row.Text(email));
+            group.SetCreated(row.Double(created));
+            group.SetAdditionalInfo(row.Text(info));
+        }
     }
     if (rc != SQLITE_DONE) {
         datactrl::Fail(stmt.Error());

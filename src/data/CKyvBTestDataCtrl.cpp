@@ -5,6 +5,7 @@
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
 #include "data/SeriesBlob.h"
+#include "data/SqlRow.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
@@ -35,18 +36,21 @@ struct TestColumns {
 
 // Fills a test constructed in place from the current row; texts are copied once, out of SQLite.
 void ReadTest(const SqlStatement& stmt, const TestColumns& c, CKyvFTest& test) {
-    test.SetID(stmt.ColumnInt(c.id));
-    test.SetType(stmt.ColumnInt(c.type));
-    test.SetCreated(stmt.ColumnDouble(c.created));
-    test.SetName(stmt.ColumnText(c.name));
-    test.SetInfo(stmt.ColumnText(c.info));
-    test.SetSupervisor(stmt.ColumnText(c.supervisor));
-    test.SetPersonWeight(stmt.ColumnInt(c.weight));
-    test.SetDropHeight(stmt.ColumnInt(c.dropHeight));
-    test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(c.rate)));
-    test.SetCoordinates(Int32SeriesFromBlob(stmt.ColumnBlob(c.coordinates)));
+    const SqlRow row(stmt.Handle());
+    test.SetID(row.Int(c.id));
+    test.SetType(row.Int(c.type));
+    test.SetCreated(row.Double(c.created));
+    test.SetName(row.Text(c.name));
+    test.SetInfo(row.Text(c.info));
+    test.SetSupervisor(row.Text(c.supervisor));
+    test.SetPersonWeight(row.Int(c.weight));
+    test.SetDropHeight(row.Int(c.dropHeight));
+    test.SetSamplingRate(static_cast<std::uint16_t>(row.Int(c.rate)));
+    const std::span<const unsigned char> coordinates = row.Blob(c.coordinates);
+    if (!coordinates.empty())
+        test.SetCoordinates(Int32SeriesFromBlob(coordinates));
     // Only the kinds that live in this table have a name here.
-    test.SetTypeName(TestKind::IsForceTest(test.Type()) ? TestKind::Name(test.Type()) : "");
+    test.SetTypeNameOfKind(TestKind::IsForceTest(test.Type()) ? test.Type() : -1);
 }
 
 } // namespace

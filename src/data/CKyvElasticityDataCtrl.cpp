@@ -40,7 +40,7 @@ void ReadElasticityTest(const SqlStatement& stmt, const ElasticityColumns& c,
     test.SetInfo(stmt.ColumnText(c.info));
     test.SetSupervisor(stmt.ColumnText(c.supervisor));
     test.SetType(TestKind::Elasticity);
-    test.SetTypeName(TestKind::Name(TestKind::Elasticity));
+    test.SetTypeNameOfKind(TestKind::Elasticity);
     const auto parts = jumpTests.find(test.Person());
     if (parts == jumpTests.end())
         return;
@@ -155,7 +155,7 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
             CKyvFElasticityTest& test = read.emplace_back(person);
             // As a stored elasticity test reads back, so that a second import finds it equal.
             test.SetType(TestKind::Elasticity);
-            test.SetTypeName(TestKind::Name(TestKind::Elasticity));
+            test.SetTypeNameOfKind(TestKind::Elasticity);
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "classlib/DateTime.h"
+#include "data/CompactText.h"
+#include "data/CompactVector.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CKyvPerson;
@@ -19,25 +22,55 @@ public:
     const std::string& Supervisor() const { return supervisor_; }
     const std::string& Info() const { return info_; }
     // Display name of the kind; never stored, set by whoever creates or loads the test.
-    const std::string& TypeName() const { return typeName_; }
+    const std::string& TypeName() const { return typeName_.Get(); }
     // Kind code, see TestKind.
     int Type() const { return type_; }
     // The test's ID in an imported older database; nothing stores it.
-    const std::string& OldID() const { return oldID_; }
+    const std::string& OldID() const { return oldID_.Get(); }
     // Sensor positions of a fatigue test in millimetres: X(0), Y(0), X(1), Y(1), ...; empty for
     // every other kind.
-    const std::vector<std::int32_t>& Coordinates() const { return coordinates_; }
+    const std::vector<std::int32_t>& Coordinates() const { return coordinates_.Get(); }
 
-    bool SetID(int id);
-    bool SetPerson(CKyvPerson* person);
-    bool SetCreated(classlib::DateTime value);
-    bool SetName(std::string text);
-    bool SetSupervisor(std::string text);
-    bool SetInfo(std::string text);
+    // The setters are defined here, so that a load filling many tests calls none of them.
+    bool SetID(int id) {
+        id_ = id;
+        return true;
+    }
+    bool SetPerson(CKyvPerson* person) {
+        person_ = person;
+        return true;
+    }
+    bool SetCreated(classlib::DateTime value) {
+        created_ = value;
+        return true;
+    }
+    bool SetName(std::string text) {
+        name_ = std::move(text);
+        return true;
+    }
+    bool SetSupervisor(std::string text) {
+        supervisor_ = std::move(text);
+        return true;
+    }
+    bool SetInfo(std::string text) {
+        info_ = std::move(text);
+        return true;
+    }
     bool SetTypeName(std::string text);
-    bool SetType(int type);
-    bool SetOldID(std::string text);
-    bool SetCoordinates(std::vector<std::int32_t> values);
+    // The same as SetTypeName(TestKind::Name(type)).
+    bool SetTypeNameOfKind(int type);
+    bool SetType(int type) {
+        type_ = type;
+        return true;
+    }
+    bool SetOldID(std::string text) {
+        oldID_.Own(std::move(text));
+        return true;
+    }
+    bool SetCoordinates(std::vector<std::int32_t> values) {
+        coordinates_.Assign(std::move(values));
+        return true;
+    }
 
 protected:
     explicit CKyvFBaseTest(CKyvPerson* person);
@@ -54,7 +87,9 @@ private:
     std::string name_;
     std::string supervisor_;
     std::string info_;
-    std::string typeName_;
-    std::string oldID_;
-    std::vector<std::int32_t> coordinates_;
+    // A type name that is one of the kinds' names refers to the one shared copy of it, so that
+    // loading many tests allocates nothing for it.
+    CompactText typeName_;
+    CompactText oldID_;                       // set by imports only
+    CompactVector<std::int32_t> coordinates_; // a fatigue test's only
 };

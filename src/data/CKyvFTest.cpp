@@ -23,43 +23,29 @@ CKyvFTest& CKyvFTest::operator=(const CKyvFTest& other) {
     return *this;
 }
 
-bool CKyvFTest::SetPersonWeight(int newtons) {
-    personWeight_ = newtons;
-    return true;
-}
-
-bool CKyvFTest::SetDropHeight(int millimetres) {
-    dropHeight_ = millimetres;
-    return true;
-}
-
-bool CKyvFTest::SetSamplingRate(std::uint16_t rate) {
-    samplingRate_ = rate;
-    return true;
-}
-
 CKyvFTestPerformance* CKyvFTest::AddPerformance(CKyvFTestPerformance& performance) {
     performance.SetTest(this);
-    performances_.push_back(performance);
-    return &performances_.back();
+    std::vector<CKyvFTestPerformance>& performances = performances_.Mutable();
+    performances.push_back(performance);
+    return &performances.back();
 }
 
 bool CKyvFTest::RemoveLastPerformance() {
-    if (performances_.empty())
+    if (performances_.Get().empty())
         return false;
-    performances_.pop_back();
+    performances_.Mutable().pop_back();
     return true;
 }
 
 CKyvFTestPerformance* CKyvFTest::FirstPerformance() {
-    if (performances_.empty())
+    if (performances_.Get().empty())
         return nullptr;
     cursor_ = 1;
-    return &performances_.front();
+    return &performances_.Mutable().front();
 }
 
 CKyvFTestPerformance* CKyvFTest::NextPerformance() {
-    if (cursor_ >= performances_.size())
+    if (cursor_ >= performances_.Get().size())
         return nullptr;
-    return &performances_[cursor_++];
+    return &performances_.Mutable()[cursor_++];
 }

@@ -2,6 +2,7 @@
 
 #include "data/CKyvFBaseTest.h"
 #include "data/CKyvFTestPerformance.h"
+#include "data/CompactVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,22 @@ public:
     // Drop height of a drop jump, millimetres.
     int DropHeight() const { return dropHeight_; }
     std::uint16_t SamplingRate() const { return samplingRate_; }
-    const std::vector<CKyvFTestPerformance>& Performances() const { return performances_; }
+    // A test that never had a recording gives a shared empty array, which later additions do not
+    // reach; ask again after adding.
+    const std::vector<CKyvFTestPerformance>& Performances() const { return performances_.Get(); }
 
-    bool SetPersonWeight(int newtons);
-    bool SetDropHeight(int millimetres);
-    bool SetSamplingRate(std::uint16_t rate);
+    bool SetPersonWeight(int newtons) {
+        personWeight_ = newtons;
+        return true;
+    }
+    bool SetDropHeight(int millimetres) {
+        dropHeight_ = millimetres;
+        return true;
+    }
+    bool SetSamplingRate(std::uint16_t rate) {
+        samplingRate_ = rate;
+        return true;
+    }
 
     // Sets the argument's Test to this test, then appends a copy of it; returns the stored copy.
     CKyvFTestPerformance* AddPerformance(CKyvFTestPerformance& performance);
@@ -45,5 +57,5 @@ private:
     int dropHeight_ = 0;
     std::uint16_t samplingRate_ = 0;
     std::uint32_t cursor_;
-    std::vector<CKyvFTestPerformance> performances_;
+    CompactVector<CKyvFTestPerformance> performances_; // none in a loaded test
 };

@@ -96,6 +96,7 @@ bool CKyvFlightContractionBaselineDataCtrl::LoadAllBaselines(const CKyvPersonInd
               ratio = stmt.Column("Ratio");
     // Rows come in ID order; of several rows of one person the last one wins.
     std::map<CKyvPerson*, CKyvFlightContractionBaseline> found;
+    const SqlConnectionLock lock(database_->GetHandle());
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
         CKyvPerson* person = persons.Find(stmt.ColumnInt(personID));

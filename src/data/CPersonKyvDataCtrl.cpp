@@ -2,6 +2,7 @@
 
 #include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
+#include "data/SqlRow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -35,22 +36,23 @@ struct PersonColumns {
 // Fills a person constructed in place from the current row; each text is copied once, out of
 // SQLite, and moved into the person.
 void ReadPerson(const SqlStatement& stmt, const PersonColumns& c, CKyvPerson& person) {
-    person.SetID(stmt.ColumnInt(c.id));
-    person.SetLastName(stmt.ColumnText(c.lastName));
-    person.SetFirstName(stmt.ColumnText(c.firstName));
-    person.SetStreetAddress(stmt.ColumnText(c.street));
-    person.SetPostCode(stmt.ColumnText(c.postCode));
-    person.SetTown(stmt.ColumnText(c.town));
-    person.SetCountry(stmt.ColumnText(c.country));
-    person.SetPhone(stmt.ColumnText(c.phone));
-    person.SetEMail(stmt.ColumnText(c.email));
-    person.SetSex(stmt.ColumnText(c.sex));
-    person.SetDateOfBirth(stmt.ColumnDouble(c.birth));
-    person.SetHeight(stmt.ColumnInt(c.height));
-    person.SetWeight(stmt.ColumnInt(c.weight));
-    person.SetCreated(stmt.ColumnDouble(c.created));
-    person.SetAdditionalInfo(stmt.ColumnText(c.info));
-    person.SetCustomID(stmt.ColumnText(c.customID));
+    const SqlRow row(stmt.Handle());
+    person.SetID(row.Int(c.id));
+    person.SetLastName(row.Text(c.lastName));
+    person.SetFirstName(row.Text(c.firstName));
+    person.SetStreetAddress(row.Text(c.street));
+    person.SetPostCode(row.Text(c.postCode));
+    person.SetTown(row.Text(c.town));
+    person.SetCountry(row.Text(c.country));
+    person.SetPhone(row.Text(c.phone));
+    person.SetEMail(row.Text(c.email));
+    person.SetSex(row.Text(c.sex));
+    person.SetDateOfBirth(row.Double(c.birth));
+    person.SetHeight(row.Int(c.height));
+    person.SetWeight(row.Int(c.weight));
+    person.SetCreated(row.Double(c.created));
+    person.SetAdditionalInfo(row.Text(c.info));
+    person.SetCustomID(row.Text(c.customID));
 }
 
 } // namespace
@@ -135,8 +137,11 @@ bool CPersonKyvDataCtrl::LoadGroupPersons(CKyvGroup& group) {
     const PersonColumns columns(stmt);
     std::list<CKyvPerson> loaded;
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW)
-        ReadPerson(stmt, columns, loaded.emplace_back(&group));
+    {
+        const SqlConnectionLock lock(database_->GetHandle());
+        while ((rc = stmt.Step()) == SQLITE_ROW)
+            ReadPerson(stmt, columns, loaded.emplace_back(&group));
+    }
     if (rc != SQLITE_DONE)
         return datactrl::Fail(stmt.Error());
     group.AppendPersons(std::move(loaded));
@@ -158,12 +163,15 @@ bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups) {
     const PersonColumns columns(stmt);
     const int groupID = stmt.Column("GroupID");
     int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        const auto found = pending.find(stmt.ColumnInt(groupID));
-        if (found == pending.end())
-            continue; // a person of no loaded group is not loaded, as per group
-        Pending& entry = found->second;
-        ReadPerson(stmt, columns, entry.persons.emplace_back(entry.group));
+    {
+        const SqlConnectionLock lock(database_->GetHandle());
+        while ((rc = stmt.Step()) == SQLITE_ROW) {
+            const auto found = pending.find(SqlRow(stmt.Handle()).Int(groupID));
+            if (found == pending.end())
+                continue; // a person of no loaded group is not loaded, as per group
+            Pending& entry = found->second;
+            ReadPerson(stmt, columns, entry.persons.emplace_back(entry.group));
+        }
     }
     if (rc != SQLITE_DONE)
         return datactrl::Fail(stmt.Error());

@@ -5,6 +5,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
+#include "data/SqlRow.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -50,6 +51,7 @@ bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
                     std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
     if (!stmt.Ok() || !person || !stmt.BindInt(1, person->ID()))
         return false;
+    const SqlConnectionLock lock(stmt.Connection());
     std::list<Record> loaded;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW)
@@ -76,9 +78,10 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
     std::list<Record> building;
     std::list<Record>* waiting = nullptr; // the list the oldest record in `building` goes to
     const int personID = stmt.Column("PersonID");
+    const SqlConnectionLock lock(stmt.Connection());
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-        const int slot = persons.Slot(stmt.ColumnInt(personID));
+        const int slot = persons.Slot(SqlRow(stmt.Handle()).Int(personID));
         if (slot < 0)
             continue;
         if (staged.empty())

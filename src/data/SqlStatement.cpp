@@ -1,6 +1,6 @@
 #include "data/SqlStatement.h"
 
-#include "data/TextDecoding.h"
+#include "data/SqlRow.h"
 
 #include <sqlite3.h>
 
@@ -198,39 +198,35 @@ std::string SqlStatement::ColumnName(int column) const {
 }
 
 int SqlStatement::ColumnInt(int column) const {
-    return column < 0 || !stmt_ ? 0 : sqlite3_column_int(stmt_, column);
+    return SqlRow(stmt_).Int(column);
 }
 
 int64_t SqlStatement::ColumnInt64(int column) const {
-    return column < 0 || !stmt_ ? 0 : sqlite3_column_int64(stmt_, column);
+    return SqlRow(stmt_).Int64(column);
 }
 
 double SqlStatement::ColumnDouble(int column) const {
-    return column < 0 || !stmt_ ? 0.0 : sqlite3_column_double(stmt_, column);
+    return SqlRow(stmt_).Double(column);
 }
 
 std::string SqlStatement::ColumnText(int column) const {
-    if (column < 0 || !stmt_)
-        return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (!text)
-        return {};
-    const int length = sqlite3_column_bytes(stmt_, column);
-    return DecodeStoredText(std::string_view(text, static_cast<size_t>(length)));
+    return SqlRow(stmt_).Text(column);
 }
 
 std::span<const unsigned char> SqlStatement::ColumnBlob(int column) const {
-    if (column < 0 || !stmt_)
-        return {};
-    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt_, column));
-    const int length = sqlite3_column_bytes(stmt_, column);
-    if (!bytes || length <= 0)
-        return {};
-    return {bytes, static_cast<size_t>(length)};
+    return SqlRow(stmt_).Blob(column);
 }
 
 bool SqlStatement::ColumnIsNull(int column) const {
-    return column < 0 || !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    return SqlRow(stmt_).IsNull(column);
+}
+
+SqlConnectionLock::SqlConnectionLock(sqlite3* db) : mutex_(db ? sqlite3_db_mutex(db) : nullptr) {
+    sqlite3_mutex_enter(mutex_); // a null mutex is a no-op
+}
+
+SqlConnectionLock::~SqlConnectionLock() {
+    sqlite3_mutex_leave(mutex_);
 }
 
 bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 // One prepared SQLite statement, finalized when the object goes out of scope. Every table
@@ -26,6 +27,11 @@ public:
 
     // True when the statement could be prepared.
     bool Ok() const { return stmt_ != nullptr; }
+    // The connection the statement was prepared on (null when none was given).
+    sqlite3* Connection() const { return db_; }
+    // The prepared statement itself (null when it could not be prepared), for reading rows
+    // through SqlRow.
+    sqlite3_stmt* Handle() const { return stmt_; }
     // The error text of the last failed prepare, bind or step ("" when none failed).
     const std::string& Error() const { return error_; }
     // The SQLite result code of that failure (SQLITE_OK when none failed).
@@ -74,6 +80,22 @@ private:
     std::string error_;
     int code_ = 0;
     mutable std::vector<std::string> names_; // column names, filled at the first Column call
+};
+
+// Holds the connection's own mutex while it lives. Every step and every column read takes that
+// mutex; within the span they find it held by their own thread, which is a counter instead of a
+// lock. For reading a whole table row by row. The connection is used on one thread only, so
+// nobody else waits while it is held. Does nothing for a null connection or one without a
+// mutex.
+class SqlConnectionLock {
+public:
+    explicit SqlConnectionLock(sqlite3* db);
+    ~SqlConnectionLock();
+    SqlConnectionLock(const SqlConnectionLock&) = delete;
+    SqlConnectionLock& operator=(const SqlConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_ = nullptr;
 };
 
 // Runs SQL that returns no rows (one or more statements); true on success, the error text in

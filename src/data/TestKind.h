@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The kind codes kept in a test's Type and the display names that go into its TypeName.
 struct TestKind {
@@ -19,6 +20,12 @@ struct TestKind {
     // "Counter Movement", "Squat", "Drop", "Elasticity", "GDA" (4 to 9) or "Fatigue"; empty for
     // any other code.
     static std::string Name(int type);
+    // The same text as Name, as one copy shared by every caller that lives as long as the
+    // program.
+    static const std::string& SharedName(int type);
+    // The shared copy of the name that equals the text (the empty text included); null when
+    // the text is no kind's name.
+    static const std::string* SharedName(std::string_view text);
     // Kinds held by CKyvFTest and stored in ForceTests: 0, 1, 2 and 10.
     static bool IsForceTest(int type);
     // Kinds held by CKyvFGDATest: 4 to 9.

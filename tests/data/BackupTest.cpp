@@ -199,7 +199,7 @@ TEST_F(Backup, AShortReadOrAFailedWriteFailsTheBackupWithItsErrorNumber) {
 TEST_F(Backup, AZipperDestroyedWhileItsWriterRunsStopsAndJoinsIt) {
     std::vector<std::filesystem::path> files;
     for (int i = 0; i < 20; ++i) {
-        files.push_back(Databases() / ("f" + std::to_string(i) + ".s3db"));
+        files.push_back(Databases() / (std::string("f") + std::to_string(i) + ".s3db"));
         Spit(files.back(), Noise(100000, unsigned(i)));
     }
     int done = -1;

@@ -2,8 +2,11 @@
 
 #include "ManagerFixture.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +80,24 @@ TEST_F(TestsAndBaselines, LoadsTheTestsAnotherProgramWrote) {
     ASSERT_EQ(gda->Performances().size(), 1u);
     EXPECT_EQ(gda->Performances()[0].Data(), (std::vector<float>{4.0f}));
     EXPECT_EQ(gda->Performances()[0].DataType(), 2);
+}
+
+// The loads hold the connection while they read; when they are done, another thread gets it.
+TEST_F(TestsAndBaselines, LoadingLeavesTheConnectionFreeForAnotherThread) {
+    AddJump(anna_, TestKind::CounterMovement, "cm", 1);
+    ASSERT_TRUE(manager_->Reload());
+    ASSERT_TRUE(manager_->ReloadTests());
+    EXPECT_EQ(CountTests(manager_->FirstGroup()->FirstPerson()), 1);
+    sqlite3_mutex* mutex = sqlite3_db_mutex(db_->GetHandle());
+    ASSERT_NE(mutex, nullptr);
+    int rc = SQLITE_ERROR;
+    std::thread other([&] {
+        rc = sqlite3_mutex_try(mutex);
+        if (rc == SQLITE_OK)
+            sqlite3_mutex_leave(mutex);
+    });
+    other.join();
+    EXPECT_EQ(rc, SQLITE_OK);
 }
 
 TEST_F(TestsAndBaselines, UpdatingTheBaselineOfAPersonWithoutOneStoresARow) {

@@ -96,6 +96,51 @@ TEST(CKyvFTestTest, SetCoordinatesReplacesTheWholeArray) {
     EXPECT_EQ(t.Coordinates(), (std::vector<std::int32_t>{9, 10}));
 }
 
+// A kind's name and any other text replace each other in either order, and copies keep theirs.
+TEST(CKyvFTestTest, TypeNameIsTheLastOneSetAndCopiesKeepTheirOwn) {
+    CKyvFTest t(nullptr);
+    t.SetTypeNameOfKind(1);
+    EXPECT_EQ(t.TypeName(), "Squat");
+    t.SetTypeName("Balance, both feet");
+    EXPECT_EQ(t.TypeName(), "Balance, both feet");
+    CKyvFTest copy(t);
+    CKyvFTest assigned(nullptr);
+    assigned.SetTypeName("Drop");
+    assigned = t;
+    t.SetTypeName("Drop");
+    EXPECT_EQ(t.TypeName(), "Drop");
+    EXPECT_EQ(copy.TypeName(), "Balance, both feet");
+    EXPECT_EQ(assigned.TypeName(), "Balance, both feet");
+    t.SetTypeName("A name long enough to need memory of its own");
+    EXPECT_EQ(t.TypeName(), "A name long enough to need memory of its own");
+    t.SetTypeNameOfKind(10);
+    EXPECT_EQ(t.TypeName(), "Fatigue");
+    EXPECT_EQ(CKyvFTest(t).TypeName(), "Fatigue");
+    t.SetTypeName("");
+    EXPECT_TRUE(t.TypeName().empty());
+}
+
+// The old ID is a text of each test's own: copies and assignments keep theirs when the source
+// changes or goes, and the empty text clears it.
+TEST(CKyvFTestTest, OldIDIsEachTestsOwn) {
+    auto source = std::make_unique<CKyvFTest>(nullptr);
+    source->SetOldID("an old ID long enough to need memory of its own");
+    CKyvFTest copy(*source);
+    CKyvFTest assigned(nullptr);
+    assigned.SetOldID("7");
+    assigned = *source;
+    CKyvFTest& self = assigned;
+    assigned = self;
+    source->SetOldID("8");
+    EXPECT_EQ(source->OldID(), "8");
+    source.reset();
+    EXPECT_EQ(copy.OldID(), "an old ID long enough to need memory of its own");
+    EXPECT_EQ(assigned.OldID(), "an old ID long enough to need memory of its own");
+    copy.SetOldID("");
+    EXPECT_TRUE(copy.OldID().empty());
+    EXPECT_TRUE(CKyvFTest(copy).OldID().empty());
+}
+
 TEST(CKyvFTestTest, FirstPerformanceWithoutPerformancesIsNull) {
     CKyvFTest t(nullptr);
     EXPECT_EQ(t.FirstPerformance(), nullptr);

@@ -1,3 +1,4 @@
+#include "data/CKyvFTest.h"
 #include "data/CKyvFlightContractionBaseline.h"
 #include "data/CKyvPerson.h"
 #include "data/CKyvTestref.h"
@@ -7,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 TEST(CKyvTestrefTest, ConstructorAndCopy) {
     CKyvTestref empty;
@@ -82,11 +84,30 @@ TEST_P(TestKindTest, NameAndRecordClassOfEachCode) {
     EXPECT_EQ(TestKind::IsGDATest(c.type), c.gdaTest);
 }
 
+// The shared copy of each name, found from the code and from the text, is the name; a test
+// given the kind's name by its code reads it back.
+TEST_P(TestKindTest, SharedNameOfEachCodeIsItsName) {
+    const KindCase& c = GetParam();
+    EXPECT_EQ(TestKind::SharedName(c.type), c.name);
+    const std::string* byText = TestKind::SharedName(std::string_view(c.name));
+    ASSERT_NE(byText, nullptr);
+    EXPECT_EQ(byText, &TestKind::SharedName(c.type));
+    CKyvFTest test(nullptr);
+    test.SetTypeName("Custom");
+    test.SetTypeNameOfKind(c.type);
+    EXPECT_EQ(test.TypeName(), c.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codes, TestKindTest, testing::ValuesIn(kKinds),
                          [](const testing::TestParamInfo<KindCase>& info) {
                              return info.param.type < 0 ? std::string("Negative")
                                                         : "Type" + std::to_string(info.param.type);
                          });
+
+TEST(TestKindTest, TextsThatAreNoKindsNameHaveNoSharedCopy) {
+    for (const char* text : {"Counter movement", "GDA ", "Squats", "x"})
+        EXPECT_EQ(TestKind::SharedName(std::string_view(text)), nullptr) << text;
+}
 
 TEST(TestKindTest, ConstantsMatchTheStoredCodes) {
     EXPECT_EQ(TestKind::CounterMovement, 0);

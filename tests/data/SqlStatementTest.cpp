@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -145,6 +146,32 @@ TEST_F(SqlStatementTest, AMovedSavepointIsUndoneOrReleasedOnceByItsNewOwner) {
     second.Undo();
     EXPECT_EQ(Rows(), 1);
     EXPECT_TRUE(sqlite3_get_autocommit(db_));
+}
+
+// While the lock lives, its own thread keeps using the connection and no other thread gets it;
+// afterwards another thread does.
+TEST_F(SqlStatementTest, ConnectionLockHoldsTheConnectionForItsThreadOnly) {
+    ASSERT_TRUE(Insert(1));
+    sqlite3_mutex* mutex = sqlite3_db_mutex(db_);
+    ASSERT_NE(mutex, nullptr);
+    const auto anotherThreadGetsIt = [mutex] {
+        int rc = SQLITE_ERROR;
+        std::thread other([&] {
+            rc = sqlite3_mutex_try(mutex);
+            if (rc == SQLITE_OK)
+                sqlite3_mutex_leave(mutex);
+        });
+        other.join();
+        return rc == SQLITE_OK;
+    };
+    {
+        const SqlConnectionLock lock(db_);
+        EXPECT_FALSE(anotherThreadGetsIt());
+        EXPECT_TRUE(Insert(2));
+        EXPECT_EQ(Rows(), 2);
+    }
+    EXPECT_TRUE(anotherThreadGetsIt());
+    const SqlConnectionLock none(nullptr);
 }
 
 TEST(QuoteIdentifier, DoublesInnerQuotes) {
