@@ -17,6 +17,13 @@ public:
             Replace(other.Copy());
         return *this;
     }
+    // A move hands the text over; the moved-from field is empty.
+    CompactText(CompactText&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    CompactText& operator=(CompactText&& other) noexcept {
+        if (this != &other)
+            Replace(std::exchange(other.bits_, 0));
+        return *this;
+    }
     ~CompactText() { Release(); }
 
     const std::string& Get() const { return bits_ ? *Pointer() : Empty(); }

@@ -22,6 +22,9 @@ public:
         }
         return *this;
     }
+    // A move hands the array over; the moved-from field has none.
+    CompactVector(CompactVector&&) noexcept = default;
+    CompactVector& operator=(CompactVector&&) noexcept = default;
     ~CompactVector() = default;
 
     const std::vector<T>& Get() const { return items_ ? *items_ : Empty(); }
