@@ -19,7 +19,7 @@ using reporting::ReportLabel;
 namespace {
 
 // The page height inside the margins, less the page header.
-constexpr double GraphBandHeight = 160;
+constexpr double GraphBandHeight = 162;
 
 } // namespace
 
@@ -38,11 +38,14 @@ ComparisonReportPage AddComparisonReportPage(reporting::Report& report) {
     p.QRLabel3 = header.printed;
     p.QRSysData1 = header.time;
     p.QRShape1 = header.bar;
+    // A header of 19.5 mm leaves a band of 65 rows room on its page.
+    p.QRShape1->Rect = QRectF(0, 17, width, 2);
+    p.TitleQRBand->Height = 19.5;
     const QFont small = ReportFont("Arial", 8);
     p.PageQRLabel = p.TitleQRBand->Add<ReportLabel>(QRectF(width - 60, 12.5, 50, 4.5),
                                                     "Page:", small, Qt::AlignRight);
     p.QRSysData2 = p.TitleQRBand->Add<reporting::ReportSysData>(
-        QRectF(width - 9, 12.5, 9, 4.5), reporting::ReportSysData::Data::PageNumber, small,
+        QRectF(width - 9, 12.4, 9, 4), reporting::ReportSysData::Data::PageNumber, small,
         Qt::AlignRight);
 
     ReportBand* band = p.GraphQRBand = report.AddBand(ReportBand::Kind::Title, GraphBandHeight);

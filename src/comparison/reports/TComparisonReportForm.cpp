@@ -24,11 +24,11 @@ constexpr double OwnerWidth = 24;
 constexpr double CreatedWidth = 25;
 constexpr double ValueWidth = (277 - NumberWidth - OwnerWidth - CreatedWidth) / 18;
 constexpr double DropWidth = 2 * ValueWidth;
-// The band: section titles, headings of up to three lines, then the memos.
-constexpr double TitlesHeight = 3.5;
+// The band: section titles, headings of up to four lines, then the memos.
+constexpr double TitlesHeight = 3.2;
 constexpr double HeadingsTop = TitlesHeight;
-constexpr double HeadingsHeight = 7.5;
-constexpr double MemosTop = HeadingsTop + HeadingsHeight + 0.3;
+constexpr double HeadingsHeight = 9.8;
+constexpr double MemosTop = HeadingsTop + HeadingsHeight + 0.2;
 
 struct ColumnDesign {
     const char* heading;
