@@ -21,7 +21,8 @@ using comparison_report_testing::SaveScreenshots;
 class ComparisonPrintTest : public comparison_testing::ComparisonFixture {
 protected:
     // Prints through the controller onto a PDF file that stands in for the shared printer.
-    std::string PrintToPdf(const std::function<void()>& print, const std::string& name) {
+    std::string PrintToPdf(const std::function<void()>& print, const std::string& name,
+                           bool screenshots = true) {
         QPrinter& printer = reporting::ReportPrinter::Printer();
         const std::filesystem::path pdf = dir / (name + ".pdf");
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -29,7 +30,8 @@ protected:
         print();
         printer.setOutputFileName({});
         printer.setOutputFormat(QPrinter::NativeFormat);
-        SaveScreenshots(pdf, name);
+        if (screenshots)
+            SaveScreenshots(pdf, name);
         return PdfText(pdf);
     }
     // Every shown cell of the grid's columns stands in the text.
@@ -71,7 +73,7 @@ TEST_F(ComparisonPrintTest, CounterMovementPreviewsAndPrintsEveryTest) {
                 (std::filesystem::path(folder) / "comparison-report-preview.png").string()));
         }
         for (const char* name : {"comparison-preview-print-1", "comparison-preview-print-2"})
-            printed.push_back(PrintToPdf([&] { preview.PrintToolButtonClick(); }, name));
+            printed.push_back(PrintToPdf([&] { preview.PrintToolButtonClick(); }, name, false));
         preview.ToolButton11Click();
     });
     EXPECT_TRUE(ctrl.PrintReport(1));

@@ -225,7 +225,7 @@ TEST(JumpComparisonReportTest, PdfPagesHoldTheValues) {
         for (int column : {2, 4, 9, 14})
             EXPECT_NE(text.find(Cell('d', r, column)), std::string::npos) << r << " " << column;
     EXPECT_NE(text.find(Cell('m', 299, 10)), std::string::npos);
-    SaveScreenshots(pdf, "comparison-report");
+    SaveScreenshots(pdf, "comparison-report-300-tests");
 }
 
 } // namespace
