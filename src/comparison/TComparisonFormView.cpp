@@ -410,7 +410,7 @@ void TComparisonForm::PrintReport(int preview) {
         jumps = std::make_unique<TDropComparisonReportForm>(this, *this);
     else
         jumps = std::make_unique<TStandardComparisonReportForm>(this, *this);
-    // The preview is modal, so this view stays unchanged while the report copies it.
+    // The preview is modal: nothing can change or destroy this view while the report is shown.
     if (elastic)
         preview ? elastic->Preview() : elastic->Print();
     else

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace comparison {
 
 using reporting::ReportBand;
