@@ -67,9 +67,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
     shownView_ = view;
     testViewShown_ = true;
     Built = view->Built;
-    ExportAllowed = true;
-    // The comparison reports are not part of this build.
-    PrintAllowed = false;
+    ExportAllowed = PrintAllowed = true;
 }
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
@@ -94,8 +92,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
     shownView_ = view;
     testViewShown_ = true;
     Built = view->Built;
-    ExportAllowed = true;
-    PrintAllowed = false;
+    ExportAllowed = PrintAllowed = true;
 }
 
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
@@ -182,9 +179,11 @@ bool ComparisonCtrl::ExportToFile() {
 bool ComparisonCtrl::PrintReport(int preview) {
     if (!shownView_)
         return false;
-    if (TComparisonForm* view = ComparisonView())
+    if (TComparisonForm* view = ComparisonView()) {
         view->PrintReport(preview);
-    else if (otherView_ && PrintAllowed)
+        return true;
+    }
+    if (otherView_ && PrintAllowed)
         otherView_->PrintReport(preview);
     return false;
 }

@@ -88,7 +88,8 @@ public:
 
     // The export text of the grids as shown; it also replaces the clipboard's text.
     std::string GetExportText();
-    // The comparison reports are not part of this build: nothing is printed.
+    // Prints (0) or previews (1) the comparison report of the kind over what the view shows;
+    // the preview returns once its window has closed.
     void PrintReport(int preview);
 
     // Handlers, as the controls run them.

@@ -7,6 +7,8 @@
 #include "charting/ChartWidget.h"
 #include "classlib/DateTime.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/reports/TElasticComparisonReportForm.h"
+#include "comparison/reports/TStandardComparisonReportForm.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
@@ -399,6 +401,20 @@ std::string TComparisonForm::GetExportText() {
     return text;
 }
 
-void TComparisonForm::PrintReport(int) {}
+void TComparisonForm::PrintReport(int preview) {
+    std::unique_ptr<TElasticComparisonReportForm> elastic;
+    std::unique_ptr<TComparisonReportForm> jumps;
+    if (CompareKind == Elasticity)
+        elastic = std::make_unique<TElasticComparisonReportForm>(this, *this);
+    else if (CompareKind == Drop)
+        jumps = std::make_unique<TDropComparisonReportForm>(this, *this);
+    else
+        jumps = std::make_unique<TStandardComparisonReportForm>(this, *this);
+    // The preview is modal: nothing can change or destroy this view while the report is shown.
+    if (elastic)
+        preview ? elastic->Preview() : elastic->Print();
+    else
+        preview ? jumps->Preview() : jumps->Print();
+}
 
 } // namespace comparison

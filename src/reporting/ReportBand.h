@@ -42,6 +42,9 @@ public:
     // down to the top of its memos (their column headings) is printed again above the rows
     // that continue. Negative: nothing is repeated.
     double RepeatFrom = -1;
+    // A title, detail or sub-detail band that starts the next page, unless the page holds no
+    // such band yet.
+    bool ForceNewPage = false;
 
 private:
     Kind kind_;

@@ -187,6 +187,8 @@ void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
         return;
     if (band.BeforePrint && !band.BeforePrint(report_.PageCount()))
         return;
+    if (body && band.ForceNewPage && pageHasBody_)
+        NewPage();
     const Stretch stretch = Measure(band);
     if (stretch.rows.empty()) {
         if (body && pageHasBody_ && y_ + band.Height > bottom_)

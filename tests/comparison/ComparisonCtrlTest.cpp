@@ -90,8 +90,7 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         } else {
             EXPECT_TRUE(responder.ShownTexts().empty());
             EXPECT_TRUE(ctrl.CanExport());
-            // The comparison reports are not part of this build.
-            EXPECT_FALSE(ctrl.CanPrint());
+            EXPECT_TRUE(ctrl.CanPrint());
             EXPECT_EQ(ctrl.GetHeaderPanel(), ctrl.ComparisonView()->HeaderPanel);
         }
     }

@@ -199,3 +199,50 @@ TEST(ReportLayoutTest, RowsThatDoNotFitContinueOnTheNextPageBelowTheirHeadings) 
 }
 
 } // namespace
+
+namespace {
+
+// A band that forces a new page starts one below the page header unless nothing has been
+// printed on the current page yet; bands without it go on filling the page.
+TEST(ReportLayoutTest, ABandThatForcesANewPageStartsOneOnlyAfterOtherBands) {
+    using namespace reporting;
+    using namespace reporting_testing;
+    struct Case {
+        const char* name;
+        bool firstForces;
+        bool secondForces;
+        std::vector<int> pages; // the page of "first" and of "second"
+    };
+    const Case cases[] = {
+        {"none", false, false, {0, 0}},
+        {"the second", false, true, {0, 1}},
+        {"the first, on an empty page", true, false, {0, 0}},
+        {"both", true, true, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        const QFont font = Plain();
+        report.AddBand(ReportBand::Kind::PageHeader, 10)
+            ->Add<ReportLabel>(QRectF(0, 0, 50, 5), "header", font);
+        ReportBand* first = report.AddBand(ReportBand::Kind::Detail, 10);
+        first->Add<ReportLabel>(QRectF(0, 0, 50, 5), "first", font);
+        first->ForceNewPage = c.firstForces;
+        ReportBand* second = report.AddBand(ReportBand::Kind::Detail, 10);
+        second->Add<ReportLabel>(QRectF(0, 0, 50, 5), "second", font);
+        second->ForceNewPage = c.secondForces;
+        ASSERT_EQ(report.Prepare(), c.pages.back() + 1);
+        const char* names[] = {"first", "second"};
+        for (int b = 0; b < 2; ++b) {
+            const DrawItem* item = Find(report, c.pages[size_t(b)], names[b]);
+            ASSERT_NE(item, nullptr) << names[b];
+            if (b == 1 && c.secondForces) {
+                EXPECT_DOUBLE_EQ(item->rect.top(), 10 + 10);
+            }
+        }
+        for (int page = 0; page < report.PageCount(); ++page)
+            EXPECT_EQ(Count(report.PageTexts(page), "header"), 1);
+    }
+}
+
+} // namespace

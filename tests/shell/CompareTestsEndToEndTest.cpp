@@ -1,19 +1,26 @@
 // The program on the simulator, as a new user tries the comparison: three counter movement tests
-// measured for a person, Compare > Counter Movement Tests lists them in the lower panel, and
-// Analyze opens the selected one.
+// measured for a person, Compare > Counter Movement Tests lists them in the lower panel, its
+// report previews and prints, and Analyze opens the selected one.
 
 #include "EndToEndFixture.h"
+#include "common/TempDir.h"
 #include "common/WhenShown.h"
 
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/TComparisonForm.h"
+#include "reporting/ReportPrinter.h"
+#include "reporting/TReportPreviewForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -50,7 +57,38 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     EXPECT_GT(view->DataStringGrid->item(1, 4)->text().toDouble(),
               view->DataStringGrid->item(2, 4)->text().toDouble());
     EXPECT_TRUE(form->ExportDataItem->isEnabled());
-    EXPECT_FALSE(form->PrintItem->isEnabled());
+    ASSERT_TRUE(form->PrintItem->isEnabled());
+    ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
+
+    // Print Preview shows the report of the three tests; Print writes it (to a PDF file in
+    // place of the printer).
+    int pages = 0;
+    WhenShown<reporting::TReportPreviewForm>([&](reporting::TReportPreviewForm& preview) {
+        for (int i = 0; i < 500 && preview.QRPreview->PageCount() < 2; ++i)
+            QTest::qWait(10);
+        pages = preview.QRPreview->PageCount();
+        preview.ToolButton11Click();
+    });
+    form->PrintPreviewItem->trigger();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const testing_support::TempDir dir;
+    QPrinter& printer = reporting::ReportPrinter::Printer();
+    const std::filesystem::path pdf = dir / "comparison.pdf";
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    form->PrintItem->trigger();
+    printer.setOutputFileName({});
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const std::string printed = pdftotext.readAllStandardOutput().toStdString();
+    EXPECT_NE(printed.find("Comparison Report"), std::string::npos);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_NE(printed.find(view->DataStringGrid->item(r, 4)->text().toStdString()),
+                  std::string::npos)
+            << r;
 
     view->DataStringGrid->setCurrentCell(1, 0);
     view->AnalyzeBitBtn->click();
