@@ -173,6 +173,11 @@ void RecordChart::Click(const QPoint& position) {
     grid_->setCurrentCell(hit.index, 0);
 }
 
+void SetColumnWidths(QTableWidget& grid, const std::vector<int>& widths) {
+    for (int c = 0; c < grid.columnCount() && c < int(widths.size()); ++c)
+        grid.setColumnWidth(c, widths[size_t(c)]);
+}
+
 void SetGridRow(QTableWidget& grid, int row, const Row& cells) {
     for (int c = 0; c < grid.columnCount() && c < int(cells.size()); ++c) {
         auto* item = new QTableWidgetItem(QString::fromStdString(cells[size_t(c)]));

@@ -94,6 +94,8 @@ private:
     charting::PointSeries* highlight_ = nullptr;
 };
 
+// The widths of the grid's columns in pixels, from the first.
+void SetColumnWidths(QTableWidget& grid, const std::vector<int>& widths);
 // Fills the grid's cells: black text centred on one line, not editable.
 void SetGridRow(QTableWidget& grid, int row, const Row& cells);
 Cells GridCells(const QTableWidget& grid);

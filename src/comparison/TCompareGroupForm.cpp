@@ -53,6 +53,7 @@ void TCompareGroupForm::SetUpForm() {
     ShowValuesCheckBox = ui.ShowValuesCheckBox;
     BottomPanel = ui.BottomPanel;
     GroupStringGrid = ui.GroupStringGrid;
+    SetColumnWidths(*GroupStringGrid, {30, 120, 120, 60, 130, 110, 170});
     chart_ = std::make_unique<RecordChart>(PersonChart, GroupStringGrid, AnalysisItemLabel,
                                            "HighlightPoints");
     PersonChart->Model().BottomAxis().SetTitle("Group #");

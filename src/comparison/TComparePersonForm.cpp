@@ -50,6 +50,7 @@ void TComparePersonForm::SetUpForm() {
     SelectRadioGroup = ui.SelectRadioGroup;
     BottomPanel = ui.BottomPanel;
     PersonStringGrid = ui.PersonStringGrid;
+    SetColumnWidths(*PersonStringGrid, {30, 130, 90, 110, 70, 60, 60, 120});
     SelectButtons = new QButtonGroup(SelectRadioGroup);
     SelectButtons->addButton(ui.HeightRadioButton, 0);
     SelectButtons->addButton(ui.WeightRadioButton, 1);

@@ -93,6 +93,7 @@ void TComparisonGDAForm::SetUpForm() {
     PageControl = ui.PageControl;
     ResultTabSheet = ui.ResultTabSheet;
     DataStringGrid = ui.DataStringGrid;
+    SetColumnWidths(*DataStringGrid, {30, 110, 120, 120, 70, 70, 70, 70});
     chart_ = std::make_unique<RecordChart>(CompareChart, DataStringGrid, AnalysisItemLabel,
                                            "Highlight Series");
     CompareChart->Model().BottomAxis().SetTitle("Test #");
