@@ -9,6 +9,7 @@
 #include "comparison/TComparePersonForm.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QTableWidget>
 #include <QToolButton>
@@ -88,6 +89,19 @@ TEST_F(CompareContainerEndToEndTest, PersonsComparedAndASingleEntryRefused) {
     EXPECT_EQ(view->PersonStringGrid->item(0, 1)->text(), "Anna Berg");
     EXPECT_EQ(view->PersonStringGrid->item(1, 1)->text(), "Jon Adler");
     EXPECT_FALSE(form->ExportDataItem->isEnabled());
+
+    // The container's person menu compares the persons too, in a new view.
+    comparison::ComparisonCtrl* before = Shown();
+    QAction* compare = nullptr;
+    for (QAction* item : Form().PersonInContainerPopupMenu->actions())
+        if (item->text() == "Compare Persons")
+            compare = item;
+    ASSERT_NE(compare, nullptr);
+    ASSERT_TRUE(compare->isEnabled());
+    compare->trigger();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_NE(Shown(), before);
+    EXPECT_NE(dynamic_cast<comparison::TComparePersonForm*>(Shown()->GetForm()), nullptr);
 }
 
 } // namespace
