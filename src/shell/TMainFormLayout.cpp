@@ -231,8 +231,8 @@ void TMainForm::BuildStatusBar() {
 
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
-    const std::initializer_list<QObject*> later = {// The comparison of fatigue tests.
-                                                   FatigueTests1};
+    // The comparison of fatigue tests.
+    const std::initializer_list<QObject*> later = {FatigueTests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
