@@ -5,6 +5,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/ComparisonViewFactory.h"
 #include "data/CKyvBBackupCtrl.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
@@ -40,6 +41,7 @@
 namespace {
 
 constexpr const char* DatabaseName = "Kyv Database v.2.0";
+constexpr int NotEnoughObjects = 6316;
 
 // Everything of the path up to and including its last separator.
 std::string FolderOf(const std::string& path) {
@@ -68,6 +70,7 @@ CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformRe
 
 CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow), testWindow_(ShowTestWindow) {
+    comparison::InstallComparisonViews();
     auto database = std::make_unique<CKyvDatabase_SQLite>(DatabaseName);
 
     Settings& settings = Settings::Instance();
@@ -444,5 +447,24 @@ void CKyvBMainCtrl::CompareTests(int kind) {
             nullptr);
     }
     if (controller->Built)
+        ShowLowerView(std::move(controller));
+}
+
+void CKyvBMainCtrl::CompareContainer(int kind) {
+    if (!browser_)
+        return;
+    std::vector<comparison::ContentsEntry> contents;
+    for (const CBrowserNodeData& entry : browser_->Form()->ContentsModel->Entries())
+        contents.push_back({entry.Kind, entry.Object});
+    if (contents.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughObjects));
+        return;
+    }
+    std::unique_ptr<comparison::ComparisonCtrl> controller;
+    if (kind == 1)
+        controller = std::make_unique<comparison::ComparisonCtrl>(contents, dataManager_.get());
+    else if (kind == 2)
+        controller = std::make_unique<comparison::ComparisonCtrl>(contents);
+    if (controller && controller->Built)
         ShowLowerView(std::move(controller));
 }

@@ -140,6 +140,9 @@ public:
     // selected group or person. Shown in the lower panel when it could be built; otherwise the
     // view shown before stays.
     void CompareTests(int kind);
+    // The comparison of the groups (1) or persons (2) in the browser's contents list; refused
+    // with a message when the list holds fewer than two entries.
+    void CompareContainer(int kind);
     // A comparison in the lower panel closed before records it lists are removed (it reads the
     // stored records themselves); an analysis, which shows copies, stays.
     void CloseComparison();

@@ -4,6 +4,7 @@
 
 #include "classlib/ModalGuard.h"
 #include "data/CKyvBDataManager.h"
+#include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
 #include "shell/ShellIcons.h"
 
@@ -58,6 +59,13 @@ void AddCompareResults(QMenu* menu) {
 void TBaseDBBrowserForm::BuildMenus() {
     CaKyvDBBrowserCtrl* c = controller_;
     auto focused = [this] { return FocusedContentsEntry(); };
+    // The container's groups (1) or persons (2) compared, as the main window's Compare menu does.
+    const auto compareContainer = [c](int kind) {
+        return [c, kind] {
+            if (CKyvBMainCtrl* main = c->GetMainCtrl())
+                main->CompareContainer(kind);
+        };
+    };
     auto open = [this, focused] { OpenContentsNode(focused()); };
     auto remove = [c] { c->RemoveSelected(); };
     auto addToContainer = [c, focused] {
@@ -120,7 +128,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupInContainerPopupMenu->addAction("Remove", remove);
     NotAvailable(GroupInContainerPopupMenu->addAction("Add Person"));
     GroupInContainerPopupMenu->addSeparator();
-    NotAvailable(GroupInContainerPopupMenu->addAction("Compare Groups"));
+    GroupInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
 
     PersonInContainerPopupMenu = new QMenu(this);
     PersonInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
@@ -129,15 +137,15 @@ void TBaseDBBrowserForm::BuildMenus() {
     NotAvailable(PersonInContainerPopupMenu->addAction("Edit Person"));
     PersonInContainerPopupMenu->addAction("Remove", remove);
     PersonInContainerPopupMenu->addSeparator();
-    NotAvailable(PersonInContainerPopupMenu->addAction("Compare Persons"));
+    PersonInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
 
     TestInContainerPopupMenu = new QMenu(this);
     TestInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
     TestInContainerPopupMenu->addSeparator();
     TestInContainerPopupMenu->addAction("Analyse", open);
     AddCompareResults(TestInContainerPopupMenu);
-    NotAvailable(TestInContainerPopupMenu->addAction("Compare Groups"));
-    NotAvailable(TestInContainerPopupMenu->addAction("Compare Persons"));
+    TestInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
+    TestInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
     TestInContainerPopupMenu->addSeparator();
     TestInContainerPopupMenu->addAction("Remove", remove);
 

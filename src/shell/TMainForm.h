@@ -101,7 +101,8 @@ public:
     QToolButton* PrintToolButton = nullptr;
     QToolButton* TrainerToolButton = nullptr;
     QToolButton* PerformTestToolButton = nullptr;
-    // The tool buttons' tags: the last test and comparison chosen.
+    // The tool buttons' tags: the last test and comparison chosen (-1 the container's groups, -2
+    // its persons).
     int PerformTestToolButtonTag = 1;
     int TrainerToolButtonTag = 0;
 
@@ -201,6 +202,8 @@ public:
     void ExportDataItemClick();
     // The comparison of tests of the kind (0 to 3); the button runs the one chosen last.
     void CompareTestsClick(int kind);
+    // The comparison of the container's groups (1) or persons (2).
+    void CompareContainer(int kind);
     void TrainerToolButtonClick();
 
 private:

@@ -186,7 +186,19 @@ void TMainForm::CompareTestsClick(int kind) {
     controller_->CompareTests(kind);
 }
 
+void TMainForm::CompareContainer(int kind) {
+    controller_->CompareContainer(kind);
+}
+
 void TMainForm::TrainerToolButtonClick() {
+    if (TrainerToolButtonTag < 0) {
+        CompareContainer(-TrainerToolButtonTag);
+        return;
+    }
+    if (TrainerToolButtonTag == 5) {
+        CompareTestsClick(5);
+        return;
+    }
     if (TrainerToolButtonTag >= 0 && TrainerToolButtonTag <= 3)
         CompareTestsClick(TrainerToolButtonTag);
 }

@@ -231,9 +231,8 @@ void TMainForm::BuildStatusBar() {
 
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
-    const std::initializer_list<QObject*> later = {
-        // The comparisons of fatigue tests, acquisitions, groups and persons.
-        FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
+    // The comparison of fatigue tests.
+    const std::initializer_list<QObject*> later = {FatigueTests1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -304,6 +303,16 @@ void TMainForm::ConnectHandlers() {
         connect(item, &QAction::triggered, this, [this, kind = kind] {
             TrainerToolButtonTag = kind;
             CompareTestsClick(kind);
+        });
+    connect(GeneralDataAcquisitions1, &QAction::triggered, this, [this] {
+        TrainerToolButtonTag = 5;
+        CompareTestsClick(5);
+    });
+    const std::pair<QAction*, int> container[] = {{CompareGroups1, 1}, {ComparePersons1, 2}};
+    for (const auto& [item, kind] : container)
+        connect(item, &QAction::triggered, this, [this, kind = kind] {
+            TrainerToolButtonTag = -kind;
+            CompareContainer(kind);
         });
     connect(TrainerToolButton, &QToolButton::clicked, this, &TMainForm::TrainerToolButtonClick);
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "comparison/ComparisonCtrl.h"
+#include "comparison/RecordComparison.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QTableWidget;
+
+namespace charting {
+class ChartWidget;
+class PointSeries;
+} // namespace charting
+
+namespace comparison {
+
+// The comparison of the container's groups: one grid row and one chart point per group, the
+// point at the group's number of persons. It reads the groups through its controller's
+// GroupList and never changes them; it has no export and no report.
+//
+// Ownership: created by the comparison controller, which owns it; the groups belong to the data
+// manager. User-interface thread only.
+class TCompareGroupForm : public QWidget, public OtherComparisonView {
+    Q_OBJECT
+
+public:
+    explicit TCompareGroupForm(QWidget* owner);
+    TCompareGroupForm(QWidget* owner, ComparisonCtrl* controller);
+    ~TCompareGroupForm() override;
+
+    QWidget* Form() override { return this; }
+    QWidget* HeaderPanel() override { return HeaderPanelFrame; }
+    bool Built() const override { return built_; }
+
+    void FillGrid();
+    void FillChart();
+    void FillHeader();
+
+    void ShowValuesCheckBoxClick();
+    void GroupStringGridSelectCell(int row);
+    void PersonChartClickSeries(const QPoint& position);
+    void HeaderPanelClick();
+
+    charting::PointSeries* PointSeries() const { return chart_->Points(); }
+    charting::PointSeries* HighLightSeries() const { return chart_->Highlight(); }
+
+    ComparisonCtrl* Controller = nullptr;
+
+    QWidget* HeaderPanelFrame = nullptr;
+    QLabel* AnalysisItemLabel = nullptr;
+    QLabel* NumberOfItemsLabel = nullptr;
+    QLabel* OldestCreatedLabel = nullptr;
+    QLabel* YoungestCreatedLabel = nullptr;
+    charting::ChartWidget* PersonChart = nullptr;
+    QCheckBox* ShowValuesCheckBox = nullptr;
+    QWidget* BottomPanel = nullptr;
+    QTableWidget* GroupStringGrid = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpForm();
+
+    std::unique_ptr<RecordChart> chart_;
+    bool built_ = false;
+};
+
+} // namespace comparison

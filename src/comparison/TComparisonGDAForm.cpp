@@ -1,0 +1,295 @@
+#include "comparison/TComparisonGDAForm.h"
+
+#include "ui_TComparisonGDAForm.h"
+
+#include "charting/ChartWidget.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/DateTime.h"
+#include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "classlib/StringTable.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFGDATest.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "data/TestKind.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace comparison {
+
+namespace {
+
+constexpr int NotEnoughTests = 6311;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TComparisonGDAForm::TComparisonGDAForm(QWidget* owner) : QWidget(owner) {
+    SetUpForm();
+}
+
+TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
+                                       int source, CKyvBDataManager* dataManager,
+                                       ComparisonCtrl* controller)
+    : QWidget(owner), DataManager(dataManager), Controller(controller), SourcePerson(person),
+      SourceGroup(group), CompareSource(std::uint8_t(source)) {
+    SetUpForm();
+    const classlib::BusyCursor busy;
+    Rebuild();
+    if (person) {
+        OwnerLabel->setText("Person:");
+        FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
+    } else if (group) {
+        OwnerLabel->setText("Group:");
+        FromLabel->setText(Q(group->Name()));
+    }
+    TypeLabel->setText("GDA");
+    PageControl->setCurrentWidget(ResultTabSheet);
+}
+
+TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
+                                       ComparisonCtrl* controller)
+    : QWidget(owner), DataManager(dataManager), Controller(controller),
+      CompareSource(std::uint8_t(source)) {
+    SetUpForm();
+    const classlib::BusyCursor busy;
+    OwnerLabel->setText("Tests Taken From:");
+    FromLabel->setText("Container");
+    Rebuild();
+    TypeLabel->setText("GDA");
+    PageControl->setCurrentWidget(ResultTabSheet);
+}
+
+TComparisonGDAForm::~TComparisonGDAForm() = default;
+
+void TComparisonGDAForm::SetUpForm() {
+    Ui::TComparisonGDAForm ui;
+    ui.setupUi(this);
+    HeaderPanelFrame = ui.HeaderPanel;
+    Label29 = ui.Label29;
+    TypeLabel = ui.TypeLabel;
+    OwnerLabel = ui.OwnerLabel;
+    FromLabel = ui.FromLabel;
+    AnalysisItemLabel = ui.AnalysisItemLabel;
+    NumberOfItemsLabel = ui.NumberOfItemsLabel;
+    CompareChart = ui.CompareChart;
+    GroupBox1 = ui.GroupBox1;
+    SortComboBox = ui.SortComboBox;
+    AnalyzeBitBtn = ui.AnalyzeBitBtn;
+    BottomPanel = ui.BottomPanel;
+    PageControl = ui.PageControl;
+    ResultTabSheet = ui.ResultTabSheet;
+    DataStringGrid = ui.DataStringGrid;
+    SetColumnWidths(*DataStringGrid, {30, 110, 120, 120, 70, 70, 70, 70});
+    chart_ = std::make_unique<RecordChart>(CompareChart, DataStringGrid, AnalysisItemLabel,
+                                           "Highlight Series");
+    CompareChart->Model().BottomAxis().SetTitle("Test #");
+    CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(0));
+    ValuesLabel = new QLabel(CompareChart);
+    ValuesLabel->setAutoFillBackground(true);
+    ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
+    ValuesLabel->setForegroundRole(QPalette::ToolTipText);
+    ValuesLabel->setFrameShape(QFrame::Box);
+    ValuesLabel->hide();
+
+    connect(SortComboBox, &QComboBox::currentIndexChanged, this,
+            &TComparisonGDAForm::SortComboBoxChange);
+    connect(DataStringGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row != previous)
+                    DataStringGridSelectCell(row);
+            });
+    connect(AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonGDAForm::AnalyzeBitBtnClick);
+    CompareChart->SetMouseMoveHandler(
+        [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
+            CompareChartMouseMove(args.position);
+        });
+    CompareChart->SetMouseDownHandler(
+        [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
+            if (args.button == Qt::LeftButton)
+                CompareChartClickSeries(args.position);
+        });
+    HeaderPanelFrame->installEventFilter(this);
+    for (QLabel* label : HeaderPanelFrame->findChildren<QLabel*>())
+        label->installEventFilter(this);
+}
+
+void TComparisonGDAForm::AppendPersonTests(CKyvPerson* person, std::vector<CKyvFGDATest*>& tests) {
+    if (!person || !DataManager)
+        return;
+    for (CKyvFGDATest* t = DataManager->FirstGDATest(person); t; t = DataManager->NextGDATest())
+        tests.push_back(t);
+}
+
+bool TComparisonGDAForm::Rebuild() {
+    // The walks only collect; loading recordings happens after them.
+    std::vector<CKyvFGDATest*> candidates;
+    if (CompareSource >= 2) {
+        if (Controller)
+            for (CKyvFBaseTest* test : Controller->TestList)
+                candidates.push_back(static_cast<CKyvFGDATest*>(test));
+    } else if (CompareSource == 1) {
+        if (SourceGroup)
+            for (CKyvPerson* p = SourceGroup->FirstPerson(); p; p = SourceGroup->NextPerson())
+                AppendPersonTests(p, candidates);
+    } else {
+        AppendPersonTests(SourcePerson, candidates);
+    }
+    std::vector<CKyvFGDATest*> tests;
+    std::vector<GDAResults> results;
+    for (CKyvFGDATest* test : candidates)
+        if (test && test->Type() == TestKind::GDASum && ComputeExtremes(test, results))
+            tests.push_back(test);
+    if (tests.size() < 2) {
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
+        // A first build refuses the comparison; a rebuild keeps what is shown.
+        if (tests_.empty())
+            built_ = false;
+        return false;
+    }
+    tests_ = std::move(tests);
+    results_ = std::move(results);
+    built_ = true;
+    FillGrid();
+    FillChart();
+    FillHeader();
+    return true;
+}
+
+bool TComparisonGDAForm::ComputeExtremes(CKyvFGDATest* test, std::vector<GDAResults>& into) {
+    try {
+        if (test->Performances().empty() && DataManager)
+            DataManager->LoadGDATestPerformances(*test);
+        const std::optional<GDAResults> extremes = GDAExtremes(test->Performances());
+        if (!extremes)
+            return false;
+        into.push_back(*extremes);
+        return true;
+    } catch (...) {
+        classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
+        return false;
+    }
+}
+
+void TComparisonGDAForm::FillGrid() {
+    const int rows = int(tests_.size());
+    // One row per test and one left empty.
+    DataStringGrid->clearContents();
+    DataStringGrid->setRowCount(rows + 1);
+    for (int r = 0; r < rows; ++r) {
+        const CKyvFGDATest& test = *tests_[size_t(r)];
+        const GDAResults& v = results_[size_t(r)];
+        const CKyvPerson* owner = test.Person();
+        SetGridRow(*DataStringGrid, r,
+                   {classlib::IntToStr(r + 1), test.Name(),
+                    owner ? owner->FirstName() + " " + owner->LastName() : std::string(),
+                    classlib::DateTimeToString(test.Created()), classlib::IntToStr(v.MaxKg),
+                    classlib::IntToStr(v.MinKg), classlib::IntToStr(v.MaxN),
+                    classlib::IntToStr(v.MinN)});
+    }
+    // Every build starts on the first test.
+    const QSignalBlocker quiet(DataStringGrid);
+    DataStringGrid->setCurrentCell(0, 0);
+}
+
+void TComparisonGDAForm::FillChart() {
+    const int choice = SortComboBox->currentIndex();
+    std::vector<double> ys;
+    for (const GDAResults& r : results_)
+        ys.push_back(GDAValue(r, choice));
+    CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(choice));
+    chart_->Fill(ys, std::vector<QColor>(ys.size(), Qt::black));
+}
+
+void TComparisonGDAForm::FillHeader() {
+    const int row = DataStringGrid->currentRow();
+    const QTableWidgetItem* number = DataStringGrid->item(row, 0);
+    const QTableWidgetItem* name = DataStringGrid->item(row, 1);
+    AnalysisItemLabel->setText(number && name ? number->text() + " - " + name->text() : QString());
+    NumberOfItemsLabel->setText(QString::number(tests_.size()));
+}
+
+void TComparisonGDAForm::DataStringGridSelectCell(int row) {
+    chart_->SelectRow(row);
+}
+
+void TComparisonGDAForm::CompareChartClickSeries(const QPoint& position) {
+    chart_->Click(position);
+}
+
+void TComparisonGDAForm::CompareChartMouseMove(const QPoint& position) {
+    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
+    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    ValuesLabel->setText(Q(GDAReadOut(values.left, left.Maximum() - left.Minimum(),
+                                      GDAUnit(SortComboBox->currentIndex()))));
+    ValuesLabel->adjustSize();
+    const int width = ValuesLabel->width();
+    const int x = position.x() + width + 15 < CompareChart->width() ? position.x() + 15
+                                                                    : CompareChart->width() - width;
+    ValuesLabel->move(x, position.y() + 10);
+    ValuesLabel->show();
+    ValuesLabel->raise();
+}
+
+void TComparisonGDAForm::SortComboBoxChange() {
+    const classlib::BusyCursor busy;
+    // A rebuild that found too few tests keeps the rows shown, which then show the chosen value.
+    if (!Rebuild() && !tests_.empty())
+        FillChart();
+}
+
+void TComparisonGDAForm::AnalyzeBitBtnClick() {
+    const int row = DataStringGrid->currentRow();
+    // The empty last row holds no test.
+    if (row < 0 || row >= int(tests_.size()))
+        return;
+    // Opening the analysis replaces the controller while this click still runs; the view must
+    // outlive it.
+    if (Controller)
+        Controller->KeepView = true;
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(tests_[size_t(row)]);
+}
+
+void TComparisonGDAForm::HeaderPanelClick() {
+    HeaderPanelFrame->setFocus();
+}
+
+bool TComparisonGDAForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == HeaderPanelFrame ||
+         HeaderPanelFrame->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        HeaderPanelClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TComparisonGDAForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    HeaderPanelFrame->setFocus();
+}
+
+std::string TComparisonGDAForm::GetExportText(const std::string&) {
+    const std::string text =
+        GDAExportText(TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
+                      NumberOfItemsLabel->text().toStdString(), GridCells(*DataStringGrid));
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(Q(text));
+    return text;
+}
+
+void TComparisonGDAForm::PrintReport(int) {}
+
+} // namespace comparison

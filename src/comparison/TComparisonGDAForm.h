@@ -1,0 +1,124 @@
+#pragma once
+
+#include "comparison/ComparisonCtrl.h"
+#include "comparison/RecordComparison.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKyvBDataManager;
+class CKyvFGDATest;
+class CKyvGroup;
+class CKyvPerson;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace charting {
+class ChartWidget;
+class PointSeries;
+} // namespace charting
+
+namespace comparison {
+
+// The comparison of general data acquisitions of the summed force (kind code 9): per test its
+// largest and smallest force in kilograms and newtons, one grid row and one chart point of the
+// chosen value each, the export text, and Analyze for the selected test. The tests come from a
+// person, the persons of a group, or the list its controller picked (sources 2 and 3).
+//
+// Rows: row i, point i and results record i belong to test i; the grid has one more row, left
+// empty. A test is compared by its first recording that is not raw and has samples; a test
+// without one is left out. A rebuild replaces the rows only when it found at least two tests;
+// otherwise it says so and the rows shown stay.
+//
+// Ownership: created by its controller, which owns it; the tests belong to the data manager.
+// User-interface thread only.
+class TComparisonGDAForm : public QWidget, public OtherComparisonView {
+    Q_OBJECT
+
+public:
+    explicit TComparisonGDAForm(QWidget* owner);
+    // The tests of the person (source 0) or of the group's persons (source 1).
+    TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person, int source,
+                       CKyvBDataManager* dataManager, ComparisonCtrl* controller);
+    // The tests of the controller's list (sources 2 and 3).
+    TComparisonGDAForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
+                       ComparisonCtrl* controller);
+    ~TComparisonGDAForm() override;
+
+    QWidget* Form() override { return this; }
+    QWidget* HeaderPanel() override { return HeaderPanelFrame; }
+    bool Built() const override { return built_; }
+    bool OffersSpss() const override { return true; }
+    // The same text in every style; it also replaces the clipboard's text.
+    std::string GetExportText(const std::string& style) override;
+    // The report of this comparison is not part of this build: nothing is printed.
+    void PrintReport(int preview) override;
+
+    // True when the new rows replaced the shown ones (at least two tests were found).
+    bool Rebuild();
+    // Loads the test's recordings when it holds none and appends its results; false, with the
+    // test left out, when it has no recording to compare or cannot be read ("Analyze error").
+    bool ComputeExtremes(CKyvFGDATest* test, std::vector<GDAResults>& into);
+    void FillGrid();
+    void FillChart();
+    void FillHeader();
+
+    void DataStringGridSelectCell(int row);
+    void CompareChartClickSeries(const QPoint& position);
+    void CompareChartMouseMove(const QPoint& position);
+    void SortComboBoxChange();
+    void AnalyzeBitBtnClick();
+    void HeaderPanelClick();
+
+    const std::vector<CKyvFGDATest*>& Tests() const { return tests_; }
+    const std::vector<GDAResults>& Results() const { return results_; }
+    charting::PointSeries* PointSeries() const { return chart_->Points(); }
+    charting::PointSeries* HighLightSeries() const { return chart_->Highlight(); }
+
+    CKyvBDataManager* DataManager = nullptr;
+    ComparisonCtrl* Controller = nullptr;
+    CKyvPerson* SourcePerson = nullptr;
+    CKyvGroup* SourceGroup = nullptr;
+    std::uint8_t CompareSource = 0;
+
+    QWidget* HeaderPanelFrame = nullptr;
+    QLabel* Label29 = nullptr;
+    QLabel* TypeLabel = nullptr;
+    QLabel* OwnerLabel = nullptr;
+    QLabel* FromLabel = nullptr;
+    QLabel* AnalysisItemLabel = nullptr;
+    QLabel* NumberOfItemsLabel = nullptr;
+    charting::ChartWidget* CompareChart = nullptr;
+    QLabel* ValuesLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* SortComboBox = nullptr;
+    QPushButton* AnalyzeBitBtn = nullptr;
+    QWidget* BottomPanel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* ResultTabSheet = nullptr;
+    QTableWidget* DataStringGrid = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpForm();
+    // The GDA tests of the person, in the data manager's order.
+    void AppendPersonTests(CKyvPerson* person, std::vector<CKyvFGDATest*>& tests);
+
+    std::vector<CKyvFGDATest*> tests_;
+    std::vector<GDAResults> results_;
+    std::unique_ptr<RecordChart> chart_;
+    bool built_ = false;
+};
+
+} // namespace comparison
