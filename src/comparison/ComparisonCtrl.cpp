@@ -53,6 +53,10 @@ void ComparisonCtrl::SetViewFactory(ViewFactory factory) {
     Factory() = std::move(factory);
 }
 
+ComparisonCtrl::ViewFactory ComparisonCtrl::GetViewFactory() {
+    return Factory();
+}
+
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
     : DataManager(dataManager), CompareSource(std::uint8_t(source)),

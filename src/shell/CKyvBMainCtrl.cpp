@@ -5,6 +5,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/TComparisonFatigueForm.h"
 #include "data/CKyvBBackupCtrl.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
@@ -68,6 +69,7 @@ CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformRe
 
 CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow), testWindow_(ShowTestWindow) {
+    comparison::RegisterFatigueComparisonView();
     auto database = std::make_unique<CKyvDatabase_SQLite>(DatabaseName);
 
     Settings& settings = Settings::Instance();

@@ -232,8 +232,8 @@ void TMainForm::BuildStatusBar() {
 // Commands whose windows or browser are not part of this build: present, disabled.
 void TMainForm::MarkNotAvailable() {
     const std::initializer_list<QObject*> later = {
-        // The comparisons of fatigue tests, acquisitions, groups and persons.
-        FatigueTests1, GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
+        // The comparisons of acquisitions, groups and persons.
+        GeneralDataAcquisitions1, CompareGroups1, ComparePersons1};
     for (QObject* command : later) {
         command->setProperty("notAvailable", true);
         if (auto* action = qobject_cast<QAction*>(command))
@@ -306,4 +306,5 @@ void TMainForm::ConnectHandlers() {
             CompareTestsClick(kind);
         });
     connect(TrainerToolButton, &QToolButton::clicked, this, &TMainForm::TrainerToolButtonClick);
+    connect(FatigueTests1, &QAction::triggered, this, [this] { CompareTestsClick(4); });
 }

@@ -104,9 +104,10 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->Create1->isEnabled(), s.testCommands);
         EXPECT_EQ(form->Compare1->isEnabled(), s.compareSubmenu);
         EXPECT_EQ(form->TrainerToolButton->isEnabled(), s.compareButton);
-        for (QAction* later : {form->FatigueTests1, form->GeneralDataAcquisitions1,
-                               form->CompareGroups1, form->ComparePersons1})
+        for (QAction* later :
+             {form->GeneralDataAcquisitions1, form->CompareGroups1, form->ComparePersons1})
             EXPECT_FALSE(later->isEnabled());
+        EXPECT_TRUE(form->FatigueTests1->isEnabled());
     }
 }
 
