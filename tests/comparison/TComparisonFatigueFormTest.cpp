@@ -1,4 +1,4 @@
-#include "ComparisonFixture.h"
+#include "FatigueComparisonFixture.h"
 
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
@@ -26,44 +26,9 @@ namespace {
 
 using comparison::ComparisonCtrl;
 using comparison::TComparisonFatigueForm;
-using comparison_testing::ComparisonFixture;
 
-// The store's split of a recording into jumps: each runs from one landing (the first from
-// sample 0) up to the next.
-std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
-    std::vector<std::vector<float>> jumps;
-    bool inAir = false;
-    size_t last = 0;
-    for (size_t k = 0; k < f.size(); ++k) {
-        if (!inAir && f[k] < 20.0f) {
-            inAir = true;
-        } else if (inAir && f[k] > 20.0f && k - last > 60) {
-            inAir = false;
-            jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
-            last = k;
-        }
-    }
-    return jumps;
-}
-
-class TComparisonFatigueFormTest : public ComparisonFixture {
+class TComparisonFatigueFormTest : public comparison_testing::FatigueComparisonFixture {
 protected:
-    // A fatigue test of the first n hops of a series at the take-off velocity, created on
-    // 5 March 2024 plus `day` days.
-    CKyvFTest* Fatigue(const std::string& name, int n, int day = 0, double velocity = 1.7) {
-        simulator::PersonModel::HopSeries series;
-        series.takeOffVelocity = velocity;
-        series.duration = n * 0.8 + 2;
-        const simulator::Movement m = model.Hops(series, 1.0);
-        std::vector<float> f(size_t((series.duration + 1.5) * comparison_testing::Rate));
-        for (size_t k = 0; k < f.size(); ++k)
-            f[k] = float(m.Force(double(k) / comparison_testing::Rate));
-        auto jumps = SplitAtLandings(f);
-        EXPECT_GE(int(jumps.size()), n) << name;
-        jumps.resize(size_t(n));
-        return StoreCurves(10, name, jumps, nullptr, day);
-    }
-
     std::unique_ptr<TComparisonFatigueForm> PersonView() {
         return std::make_unique<TComparisonFatigueForm>(nullptr, nullptr, person, 0, manager.get(),
                                                         nullptr);
@@ -251,6 +216,21 @@ TEST_F(TComparisonFatigueFormTest, FewerThanTwoFatigueTestsRefuseTheComparison) 
     auto view = PersonView();
     EXPECT_FALSE(view->Built);
     EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
+}
+
+TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOrder) {
+    CKyvPerson other = dmtest::MakePerson(group, "Dahl", "Erik");
+    CKyvPerson* second = manager->AddPerson(other);
+    ASSERT_NE(second, nullptr);
+    Fatigue("Anna", 4);
+    Fatigue("Erik", 4, 1, 1.7, false, second);
+    TComparisonFatigueForm view(nullptr, group, nullptr, 1, manager.get(), nullptr);
+    ASSERT_TRUE(view.Built);
+    EXPECT_EQ(view.OwnerLabel->text(), "Group:");
+    EXPECT_EQ(view.FromLabel->text(), "Runners");
+    ASSERT_EQ(view.Table().size(), 3u);
+    EXPECT_EQ(view.Table()[1][0], "Anna Berg");
+    EXPECT_EQ(view.Table()[2][0], "Erik Dahl");
 }
 
 // Made by the controller from the container, with its header texts and export.
