@@ -155,6 +155,15 @@ TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSele
     EXPECT_EQ(view->DataStringGrid->currentRow(), 0);
     EXPECT_EQ(view->PointsOfRow(1)->GetPointer(), charting::PointSeries::Pointer::Diamond);
 
+    // The readout under the mouse: the left axis spans more than 10, so no decimals.
+    const QPoint at = view->CompareChart->PositionOf(first.x, first.y);
+    view->CompareChartMouseMove(at);
+    const double value = view->CompareChart->ValueAt(at).left;
+    EXPECT_NEAR(value, first.y, 0.2);
+    EXPECT_EQ(view->ValuesLabel->text().toStdString(),
+              QString::number(value, 'f', 0).toStdString() + " cm");
+    EXPECT_EQ(view->ValuesLabel->pos(), at + QPoint(15, 10));
+
     // Analyze opens the test of the selected row.
     QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
     ASSERT_EQ(main.opened.size(), 1u);
