@@ -80,6 +80,13 @@ void Chart::BringToFront(const Series* series) {
     Changed();
 }
 
+void Chart::RemoveAllSeries() {
+    if (series_.empty())
+        return;
+    series_.clear();
+    Changed();
+}
+
 void Chart::Zoom(ZoomWindow window) {
     if (window.left > window.right)
         std::swap(window.left, window.right);

@@ -77,6 +77,8 @@ public:
     ShapeSeries* AddShapeSeries();
     PointSeries* AddPointSeries();
     const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }
+    // Destroys every series; pointers to them are no longer valid.
+    void RemoveAllSeries();
 
     // Observers are called after every change of the chart, its axes or its series. The id
     // removes the observer again.

@@ -53,6 +53,10 @@ void ComparisonCtrl::SetViewFactory(ViewFactory factory) {
     Factory() = std::move(factory);
 }
 
+ComparisonCtrl::ViewFactory ComparisonCtrl::GetViewFactory() {
+    return Factory();
+}
+
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
     : DataManager(dataManager), CompareSource(std::uint8_t(source)),
@@ -60,7 +64,8 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
     const classlib::BusyCursor busy;
     if (kind == 4 || kind == 5) {
         ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
-        ExportAllowed = PrintAllowed = Built;
+        ExportAllowed = Built;
+        PrintAllowed = false; // no report of these comparisons in this build
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
@@ -85,7 +90,8 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
     }
     if (kind == 4 || kind == 5) {
         ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
-        ExportAllowed = PrintAllowed = Built;
+        ExportAllowed = Built;
+        PrintAllowed = false; // no report of these comparisons in this build
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);

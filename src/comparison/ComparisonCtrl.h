@@ -83,6 +83,7 @@ public:
     using ViewFactory =
         std::function<std::unique_ptr<OtherComparisonView>(ViewKind, ComparisonCtrl&)>;
     static void SetViewFactory(ViewFactory factory);
+    static ViewFactory GetViewFactory();
 
     TComparisonForm* ComparisonView() const;
     OtherComparisonView* OtherView() const { return otherView_; }

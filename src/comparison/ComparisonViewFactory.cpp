@@ -2,6 +2,7 @@
 
 #include "comparison/TCompareGroupForm.h"
 #include "comparison/TComparePersonForm.h"
+#include "comparison/TComparisonFatigueForm.h"
 #include "comparison/TComparisonGDAForm.h"
 
 namespace comparison {
@@ -14,6 +15,8 @@ std::unique_ptr<OtherComparisonView> MakeComparisonView(ComparisonCtrl::ViewKind
         return std::make_unique<TCompareGroupForm>(nullptr, &controller);
     case Kind::Persons:
         return std::make_unique<TComparePersonForm>(nullptr, &controller);
+    case Kind::Fatigue:
+        return MakeFatigueComparisonView(controller);
     case Kind::GDA:
         if (controller.CompareSource >= 2)
             return std::make_unique<TComparisonGDAForm>(nullptr, controller.CompareSource,

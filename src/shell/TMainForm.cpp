@@ -39,7 +39,6 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<
     BuildMenus();
     BuildToolButtons();
     BuildStatusBar();
-    MarkNotAvailable();
     ConnectHandlers();
 
     ReportStep("Connecting to Platform Device...");

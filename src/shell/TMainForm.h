@@ -210,7 +210,6 @@ private:
     void BuildMenus();
     void BuildToolButtons();
     void BuildStatusBar();
-    void MarkNotAvailable();
     void ConnectHandlers();
     // Sets the Perform Test button's tag, runs the test and checks the drop-down's entry.
     void ChooseTest(int kind, QAction* popupEntry);

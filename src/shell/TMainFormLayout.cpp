@@ -229,19 +229,6 @@ void TMainForm::BuildStatusBar() {
         MainStatusBar->addWidget(panel);
 }
 
-// Commands whose windows or browser are not part of this build: present, disabled.
-void TMainForm::MarkNotAvailable() {
-    // The comparison of fatigue tests.
-    const std::initializer_list<QObject*> later = {FatigueTests1};
-    for (QObject* command : later) {
-        command->setProperty("notAvailable", true);
-        if (auto* action = qobject_cast<QAction*>(command))
-            action->setEnabled(false);
-        else if (auto* widget = qobject_cast<QWidget*>(command))
-            widget->setEnabled(false);
-    }
-}
-
 void TMainForm::ConnectHandlers() {
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
     connect(ResetPlatformItem, &QAction::triggered, this, &TMainForm::ResetPlatformItemClick);
@@ -315,4 +302,5 @@ void TMainForm::ConnectHandlers() {
             CompareContainer(kind);
         });
     connect(TrainerToolButton, &QToolButton::clicked, this, &TMainForm::TrainerToolButtonClick);
+    connect(FatigueTests1, &QAction::triggered, this, [this] { CompareTestsClick(4); });
 }

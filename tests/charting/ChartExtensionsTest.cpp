@@ -155,6 +155,22 @@ TEST_F(ChartExtensionsTest, BringToFrontAndRecolour) {
     EXPECT_EQ(a->Points()[1].colour, QColor(Qt::green));
 }
 
+TEST_F(ChartExtensionsTest, RemoveAllSeriesEmptiesTheChartAndItsPointHits) {
+    auto* points = chart().AddPointSeries();
+    points->AddXY(400, 1750);
+    widget.Refresh();
+    const QPoint at = widget.PositionOf(400, 1750);
+    ASSERT_EQ(widget.PointAt(at).series, points);
+    chart().RemoveAllSeries();
+    widget.Refresh();
+    EXPECT_TRUE(chart().AllSeries().empty());
+    EXPECT_EQ(widget.PointAt(at).series, nullptr);
+    // The chart takes new series after the removal.
+    const auto* added = chart().AddLineSeries();
+    ASSERT_EQ(chart().AllSeries().size(), 1u);
+    EXPECT_EQ(chart().AllSeries().front().get(), added);
+}
+
 TEST(EnvelopeTest, KeepsEveryColumnsExtremesAndTheEnds) {
     std::vector<ChartPoint> points;
     for (int i = 0; i < 6000; ++i)

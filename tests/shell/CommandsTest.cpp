@@ -104,9 +104,8 @@ TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisa
         EXPECT_EQ(form->Create1->isEnabled(), s.testCommands);
         EXPECT_EQ(form->Compare1->isEnabled(), s.compareSubmenu);
         EXPECT_EQ(form->TrainerToolButton->isEnabled(), s.compareButton);
-        EXPECT_FALSE(form->FatigueTests1->isEnabled());
-        for (QAction* compare :
-             {form->GeneralDataAcquisitions1, form->CompareGroups1, form->ComparePersons1})
+        for (QAction* compare : {form->FatigueTests1, form->GeneralDataAcquisitions1,
+                                 form->CompareGroups1, form->ComparePersons1})
             EXPECT_TRUE(compare->isEnabled());
     }
 }

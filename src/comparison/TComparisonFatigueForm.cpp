@@ -1,0 +1,471 @@
+#include "comparison/TComparisonFatigueForm.h"
+
+#include "ui_TComparisonFatigueForm.h"
+
+#include "analysis/FatigueAnalysis.h"
+#include "analysis/FatigueCarryOver.h"
+#include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
+#include "charting/PointSeries.h"
+#include "classlib/BusyCursor.h"
+#include "classlib/DateTime.h"
+#include "classlib/Messages.h"
+#include "classlib/StringTable.h"
+#include "comparison/ComparisonCtrl.h"
+#include "data/CKyvBDataManager.h"
+#include "data/CKyvFTest.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/CaKyvMainForm.h"
+#include "views/FatigueViewTexts.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace comparison {
+
+namespace {
+
+constexpr int NotEnoughTests = 6311;
+constexpr int OwnerWidth = 124;
+constexpr int CreatedWidth = 131;
+constexpr int PartWidth = 64;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Empty cells are drawn as "-"; the cell itself stays empty, for the export.
+class DashDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    }
+};
+
+} // namespace
+
+TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
+                                               int source, CKyvBDataManager* dataManager,
+                                               ComparisonCtrl* controller)
+    : QWidget(owner), Controller(controller), dataManager_(dataManager), group_(group),
+      person_(person), source_(source) {
+    SetUpForm();
+    {
+        const classlib::BusyCursor busy;
+        Rebuild();
+    }
+    if (source == 0 && person) {
+        OwnerLabel->setText("Person:");
+        FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
+    } else if (source == 1 && group) {
+        OwnerLabel->setText("Group:");
+        FromLabel->setText(Q(group->Name()));
+    }
+    TypeLabel->setText("Fatigue");
+    PageControl->setCurrentWidget(ResultTabSheet);
+}
+
+TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, int source,
+                                               CKyvBDataManager* dataManager,
+                                               ComparisonCtrl* controller)
+    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(source) {
+    SetUpForm();
+    OwnerLabel->setText("Tests Taken From:");
+    FromLabel->setText("Container");
+    {
+        const classlib::BusyCursor busy;
+        Rebuild();
+    }
+    TypeLabel->setText("Fatigue");
+    PageControl->setCurrentWidget(ResultTabSheet);
+}
+
+TComparisonFatigueForm::~TComparisonFatigueForm() = default;
+
+void TComparisonFatigueForm::SetUpForm() {
+    Ui::TComparisonFatigueForm ui;
+    ui.setupUi(this);
+    HeaderPanel = ui.HeaderPanel;
+    TypeLabel = ui.TypeLabel;
+    OwnerLabel = ui.OwnerLabel;
+    FromLabel = ui.FromLabel;
+    AnalysisItemLabel = ui.AnalysisItemLabel;
+    NumberOfItemsLabel = ui.NumberOfItemsLabel;
+    BottomPanel = ui.BottomPanel;
+    PageControl = ui.PageControl;
+    ResultTabSheet = ui.ResultTabSheet;
+    DataStringGrid = ui.DataStringGrid;
+    Panel5 = ui.Panel5;
+    CompareChart = ui.CompareChart;
+    RadioPanel = ui.RadioPanel;
+    SortComboBox = ui.SortComboBox;
+    SumIndexCheckBox = ui.SumIndexCheckBox;
+    SumCountCSpinEdit = ui.SumCountCSpinEdit;
+    SumSecondsCheckBox = ui.SumSecondsCheckBox;
+    SumSecondsCSpinEdit = ui.SumSecondsCSpinEdit;
+    AnalyzeBitBtn = ui.AnalyzeBitBtn;
+
+    charting::Chart& chart = CompareChart->Model();
+    CompareChart->SetZoomEnabled(false);
+    CompareChart->SetScrollEnabled(false);
+    chart.SetLegendVisible(false);
+    chart.SetTitle("");
+    chart.SetBackWallColor(Qt::white);
+    chart.BottomAxis().SetPointLabels(true);
+    chart.BottomAxis().SetTitle(views::FatigueAxisTitle(views::FatiguePartMode::BySeconds));
+    ValuesLabel = new QLabel(CompareChart);
+    ValuesLabel->setAutoFillBackground(true);
+    ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
+    ValuesLabel->setForegroundRole(QPalette::ToolTipText);
+    ValuesLabel->setFrameShape(QFrame::Box);
+    ValuesLabel->hide();
+
+    DataStringGrid->setItemDelegate(new DashDelegate(DataStringGrid));
+    DataStringGrid->horizontalHeader()->setFont(QFont("Arial", 8));
+    ConnectHandlers();
+}
+
+void TComparisonFatigueForm::ConnectHandlers() {
+    // Clicks only: setting the other box from the handler starts no second rebuild.
+    connect(SumIndexCheckBox, &QCheckBox::clicked, this,
+            [this] { IndexCheckBoxClick(SumIndexCheckBox); });
+    connect(SumSecondsCheckBox, &QCheckBox::clicked, this,
+            [this] { IndexCheckBoxClick(SumSecondsCheckBox); });
+    connect(SumCountCSpinEdit, &QSpinBox::valueChanged, this,
+            &TComparisonFatigueForm::SumCountCSpinEditChange);
+    connect(SumSecondsCSpinEdit, &QSpinBox::valueChanged, this,
+            &TComparisonFatigueForm::SumSecondsCSpinEditChange);
+    connect(SortComboBox, &QComboBox::activated, this, &TComparisonFatigueForm::SortComboBoxChange);
+    connect(DataStringGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row >= 0 && row != previous)
+                    DataStringGridSelectCell(row + 1);
+            });
+    connect(AnalyzeBitBtn, &QPushButton::clicked, this,
+            &TComparisonFatigueForm::AnalyzeBitBtnClick);
+    CompareChart->SetMouseMoveHandler(
+        [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
+            CompareChartMouseMove(args.position);
+        });
+    CompareChart->SetMouseDownHandler(
+        [this](charting::ChartWidget& chart, const charting::ChartWidget::MouseArgs& args) {
+            if (args.button == Qt::LeftButton)
+                CompareChartClickSeries(chart.PointAt(args.position).series);
+        });
+    HeaderPanel->installEventFilter(this);
+    for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
+        label->installEventFilter(this);
+}
+
+FatigueFilter TComparisonFatigueForm::Filter() const {
+    if (SumIndexCheckBox->isChecked())
+        return {views::FatiguePartMode::ByCount, SumCountCSpinEdit->value()};
+    return {views::FatiguePartMode::BySeconds, SumSecondsCSpinEdit->value()};
+}
+
+int TComparisonFatigueForm::Parameter() const {
+    return std::clamp(SortComboBox->currentIndex(), 0, views::FatigueValueCount - 1);
+}
+
+void TComparisonFatigueForm::AppendPersonTests(CKyvPerson* person,
+                                               std::vector<CKyvFTest*>& tests) const {
+    if (!person || !dataManager_)
+        return;
+    for (CKyvFTest* t = dataManager_->FirstTest(person); t; t = dataManager_->NextTest())
+        if (t->Type() == views::FatigueKind)
+            tests.push_back(t);
+}
+
+std::vector<CKyvFTest*> TComparisonFatigueForm::CollectTests() const {
+    std::vector<CKyvFTest*> tests;
+    if (source_ == 0) {
+        AppendPersonTests(person_, tests);
+    } else if (source_ == 1) {
+        if (group_)
+            for (CKyvPerson* p = group_->FirstPerson(); p; p = group_->NextPerson())
+                AppendPersonTests(p, tests);
+    } else if (Controller) {
+        for (CKyvFBaseTest* t : Controller->TestList)
+            if (t && t->Type() == views::FatigueKind)
+                tests.push_back(static_cast<CKyvFTest*>(t));
+    }
+    return tests;
+}
+
+void TComparisonFatigueForm::Rebuild() {
+    CompareChart->Model().RemoveAllSeries();
+    table_.assign(1, Row(2));
+    partColumns_ = 0;
+    pointValues_.clear();
+    compared_ = CollectTests();
+    for (size_t k = 0; k < compared_.size(); ++k) {
+        table_.push_back(Row(2));
+        AddTest(compared_[k], int(k));
+    }
+    // Every row has P + 2 cells, the part labels in the heading row.
+    const std::vector<std::string> labels = FatiguePartLabels(partColumns_, Filter());
+    for (Row& row : table_)
+        row.resize(size_t(partColumns_) + 2);
+    std::copy(labels.begin(), labels.end(), table_[0].begin() + 2);
+    Built = compared_.size() >= 2;
+    if (Built) {
+        table_[0][0] = "Owner";
+        table_[0][1] = "Created";
+        for (size_t k = 0; k < compared_.size(); ++k) {
+            if (const CKyvPerson* p = compared_[k]->Person())
+                table_[k + 1][0] = p->FirstName() + " " + p->LastName();
+            table_[k + 1][1] = classlib::DateTimeToString(compared_[k]->Created());
+        }
+        SetChartAxes();
+    }
+    FillGrid();
+    if (Built)
+        ShowSelection();
+    else
+        classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
+}
+
+void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
+    charting::Chart& chart = CompareChart->Model();
+    charting::LineSeries* line = chart.AddLineSeries();
+    line->SetColour(Qt::green);
+    charting::PointSeries* points = chart.AddPointSeries();
+    points->SetColour(Qt::red);
+    points->SetTitle("PointSeries");
+    points->SetPointer(charting::PointSeries::Pointer::Rectangle);
+    points->SetPointerSize(4, 4);
+    if (!test->FirstPerformance() && dataManager_)
+        dataManager_->LoadTestPerformances(*test);
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    try {
+        // Every jump is a fatigue jump; each continues the totals of the one before.
+        for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance())
+            analyses.push_back(std::make_unique<FatigueAnalysis>(
+                p, analyses.empty() ? FatigueCarryOver{}
+                                    : FatigueCarryOver::From(analyses.back()->Results())));
+        for (const auto& a : analyses)
+            a->ComputeResults();
+    } catch (...) {
+        classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
+        return;
+    }
+    ComputeParts(analyses, test->SamplingRate(), k, line, points);
+}
+
+void TComparisonFatigueForm::ComputeParts(const std::vector<std::unique_ptr<Analysis>>& analyses,
+                                          int rate, int k, charting::LineSeries* line,
+                                          charting::PointSeries* points) {
+    std::vector<int> samples;
+    std::vector<const TestResults*> results;
+    long long total = 0;
+    for (const auto& a : analyses) {
+        const int n = a->Performance() ? int(a->Performance()->Data().size()) : 0;
+        samples.push_back(n);
+        total += n;
+        results.push_back(&a->Results());
+    }
+    const FatigueFilter filter = Filter();
+    partColumns_ =
+        std::max(partColumns_, FatiguePartColumns(int(analyses.size()), total, rate, filter));
+    Row& row = table_[size_t(k) + 1];
+    for (const FatigueComparedPart& part :
+         FatigueComparedParts(results, samples, rate, filter, Parameter())) {
+        if (row.size() <= size_t(part.column))
+            row.resize(size_t(part.column) + 1);
+        row[size_t(part.column)] = part.cell;
+        if (!part.mean)
+            continue;
+        line->AddXY(part.column - 1, *part.mean, part.label);
+        points->AddXY(part.column - 1, *part.mean, part.label);
+        pointValues_.push_back(*part.mean);
+    }
+}
+
+void TComparisonFatigueForm::SetChartAxes() {
+    charting::Chart& chart = CompareChart->Model();
+    chart.BottomAxis().SetMinMax(0.5, partColumns_ + 0.5);
+    chart.LeftAxis().SetTitle(FatigueAxisTitleOf(Parameter()));
+    const AxisRange range = FatigueLeftAxisRange(pointValues_);
+    chart.LeftAxis().SetMinMax(range.minimum, range.maximum);
+}
+
+void TComparisonFatigueForm::FillGrid() {
+    QSignalBlocker blocker(DataStringGrid);
+    DataStringGrid->clear();
+    const int columns = int(table_[0].size());
+    DataStringGrid->setColumnCount(columns);
+    DataStringGrid->setRowCount(int(table_.size()) - 1);
+    QStringList captions;
+    for (const std::string& caption : table_[0])
+        captions << Q(caption);
+    DataStringGrid->setHorizontalHeaderLabels(captions);
+    for (int c = 0; c < columns; ++c)
+        DataStringGrid->setColumnWidth(c, c == 0 ? OwnerWidth : c == 1 ? CreatedWidth : PartWidth);
+    for (size_t r = 1; r < table_.size(); ++r)
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem(Q(table_[r][size_t(c)]));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setForeground(Qt::black);
+            DataStringGrid->setItem(int(r) - 1, c, item);
+        }
+    if (DataStringGrid->rowCount() > 0)
+        DataStringGrid->setCurrentCell(0, 0);
+}
+
+charting::LineSeries* TComparisonFatigueForm::LineOfRow(int row) const {
+    const auto& all = CompareChart->Model().AllSeries();
+    const size_t at = size_t(2 * row - 2);
+    if (row < 1 || at + 1 >= all.size())
+        return nullptr;
+    return static_cast<charting::LineSeries*>(all[at].get());
+}
+
+charting::PointSeries* TComparisonFatigueForm::PointsOfRow(int row) const {
+    const auto& all = CompareChart->Model().AllSeries();
+    const size_t at = size_t(2 * row - 1);
+    if (row < 1 || at >= all.size())
+        return nullptr;
+    return static_cast<charting::PointSeries*>(all[at].get());
+}
+
+void TComparisonFatigueForm::DataStringGridSelectCell(int row) {
+    for (const auto& series : CompareChart->Model().AllSeries()) {
+        series->Recolour(Qt::red);
+        if (series->GetKind() == charting::Series::Kind::Point) {
+            auto& points = static_cast<charting::PointSeries&>(*series);
+            points.SetPointer(charting::PointSeries::Pointer::Rectangle);
+            points.SetPointerSize(4, 4);
+        }
+    }
+    if (charting::PointSeries* points = PointsOfRow(row)) {
+        LineOfRow(row)->Recolour(Qt::black);
+        points->Recolour(Qt::black);
+        points->SetPointer(charting::PointSeries::Pointer::Diamond);
+        points->SetPointerSize(8, 8);
+    }
+    ShowSelection();
+}
+
+void TComparisonFatigueForm::ShowSelection() {
+    const int row = DataStringGrid->currentRow();
+    const QTableWidgetItem* owner = row >= 0 ? DataStringGrid->item(row, 0) : nullptr;
+    const QTableWidgetItem* created = row >= 0 ? DataStringGrid->item(row, 1) : nullptr;
+    AnalysisItemLabel->setText((owner ? owner->text() : QString()) + " - " +
+                               (created ? created->text() : QString()));
+    NumberOfItemsLabel->setText(QString::number(compared_.size()));
+}
+
+void TComparisonFatigueForm::CompareChartClickSeries(const charting::Series* series) {
+    if (!series || series->Title() != "PointSeries")
+        return;
+    const auto& all = CompareChart->Model().AllSeries();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [series](const auto& s) { return s.get() == series; });
+    if (found == all.end())
+        return;
+    const int row = int(found - all.begin()) / 2 + 1;
+    // The grid's selection change selects the row's series.
+    if (DataStringGrid->currentRow() == row - 1)
+        DataStringGridSelectCell(row);
+    else
+        DataStringGrid->setCurrentCell(row - 1, 0);
+}
+
+void TComparisonFatigueForm::CompareChartMouseMove(const QPoint& position) {
+    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
+    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    const int decimals = left.Maximum() - left.Minimum() > 10 ? 0 : 1;
+    QString text =
+        QString::number(values.left, 'f', decimals) + " " + Q(FatigueUnitOf(Parameter()));
+    ValuesLabel->setText(text);
+    ValuesLabel->adjustSize();
+    const int width = ValuesLabel->width();
+    const int x = position.x() + 15 + width < CompareChart->width() ? position.x() + 15
+                                                                    : CompareChart->width() - width;
+    ValuesLabel->move(x, position.y() + 10);
+    ValuesLabel->show();
+    ValuesLabel->raise();
+}
+
+void TComparisonFatigueForm::IndexCheckBoxClick(QCheckBox* clicked) {
+    // Exactly one box stays checked; the axis title follows it.
+    QCheckBox* other = clicked == SumIndexCheckBox ? SumSecondsCheckBox : SumIndexCheckBox;
+    other->setChecked(!clicked->isChecked());
+    CompareChart->Model().BottomAxis().SetTitle(views::FatigueAxisTitle(Filter().mode));
+    const classlib::BusyCursor busy;
+    Rebuild();
+}
+
+void TComparisonFatigueForm::SumCountCSpinEditChange() {
+    if (SumIndexCheckBox->isChecked()) {
+        const classlib::BusyCursor busy;
+        Rebuild();
+    }
+}
+
+void TComparisonFatigueForm::SumSecondsCSpinEditChange() {
+    if (SumSecondsCheckBox->isChecked()) {
+        const classlib::BusyCursor busy;
+        Rebuild();
+    }
+}
+
+void TComparisonFatigueForm::SortComboBoxChange() {
+    const classlib::BusyCursor busy;
+    Rebuild();
+}
+
+void TComparisonFatigueForm::AnalyzeBitBtnClick() {
+    const int row = DataStringGrid->currentRow();
+    if (row < 0 || row >= int(compared_.size()))
+        return;
+    CKyvFTest* test = compared_[size_t(row)];
+    // Opening the analysis replaces the controller while this click still runs; the view must
+    // outlive it.
+    if (Controller)
+        Controller->KeepView = true;
+    if (CaKyvMainForm* main = MainForm())
+        main->AnalyseTest(test);
+}
+
+void TComparisonFatigueForm::HeaderPanelClick() {
+    HeaderPanel->setFocus();
+}
+
+bool TComparisonFatigueForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == HeaderPanel || HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        HeaderPanelClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TComparisonFatigueForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    HeaderPanel->setFocus();
+}
+
+std::string TComparisonFatigueForm::GetExportText() {
+    const std::string text = FatigueComparisonExportText(
+        TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
+        NumberOfItemsLabel->text().toStdString(), table_);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(Q(text));
+    return text;
+}
+
+} // namespace comparison

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "comparison/ComparisonCtrl.h"
+#include "comparison/ComparisonTexts.h"
+#include "comparison/FatigueComparison.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Analysis;
+class CKyvBDataManager;
+class CKyvFBaseTest;
+class CKyvFTest;
+class CKyvGroup;
+class CKyvPerson;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace charting {
+class ChartWidget;
+class LineSeries;
+class PointSeries;
+class Series;
+} // namespace charting
+
+namespace comparison {
+
+class ComparisonCtrl;
+
+// The comparison of fatigue tests in the browser's lower panel: each test analysed afresh jump
+// by jump, divided into parts by a number of jumps or by seconds as the fatigue view divides
+// it, and shown as one table row and one line of the chosen parameter's part means.
+//
+// Table rows: the heading row (0), then row k + 1 for the k-th compared test; the grid shows
+// the heading row as its column captions, so test row r is the grid's row r − 1. The chart
+// holds a green line and a red point series titled "PointSeries" per test, in table order, so
+// the series 2k and 2k + 1 belong to table row k + 1.
+//
+// Ownership: the tests belong to the data manager; the analyses of a build are released once
+// its means are taken. The view is owned by its controller. User-interface thread only.
+class TComparisonFatigueForm : public QWidget {
+public:
+    // The fatigue tests of the person (source 0) or of the group's persons (source 1).
+    TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person, int source,
+                           CKyvBDataManager* dataManager, ComparisonCtrl* controller);
+    // The fatigue tests the controller collected from the container or the search list.
+    TComparisonFatigueForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
+                           ComparisonCtrl* controller);
+    ~TComparisonFatigueForm() override;
+
+    QFrame* HeaderPanel = nullptr;
+    QLabel* TypeLabel = nullptr;
+    QLabel* OwnerLabel = nullptr;
+    QLabel* FromLabel = nullptr;
+    QLabel* AnalysisItemLabel = nullptr;
+    QLabel* NumberOfItemsLabel = nullptr;
+    QWidget* BottomPanel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QWidget* ResultTabSheet = nullptr;
+    QTableWidget* DataStringGrid = nullptr;
+    QWidget* Panel5 = nullptr;
+    charting::ChartWidget* CompareChart = nullptr;
+    QFrame* RadioPanel = nullptr;
+    QComboBox* SortComboBox = nullptr;
+    QCheckBox* SumIndexCheckBox = nullptr;
+    QSpinBox* SumCountCSpinEdit = nullptr;
+    QCheckBox* SumSecondsCheckBox = nullptr;
+    QSpinBox* SumSecondsCSpinEdit = nullptr;
+    QPushButton* AnalyzeBitBtn = nullptr;
+    QLabel* ValuesLabel = nullptr;
+
+    // True after a build that found at least two fatigue tests.
+    bool Built = false;
+    ComparisonCtrl* Controller = nullptr;
+
+    // Collects, analyses and shows the tests again with the current parameter and filter.
+    void Rebuild();
+    // The export text; it also goes to the clipboard.
+    std::string GetExportText();
+
+    // The user's actions.
+    void IndexCheckBoxClick(QCheckBox* clicked);
+    void SumCountCSpinEditChange();
+    void SumSecondsCSpinEditChange();
+    void SortComboBoxChange();
+    void CompareChartMouseMove(const QPoint& position);
+    void CompareChartClickSeries(const charting::Series* series);
+    // Selects table row r (1 for the first test).
+    void DataStringGridSelectCell(int row);
+    void AnalyzeBitBtnClick();
+    void HeaderPanelClick();
+
+    // What the view shows: the table from its heading row, the number of part columns P and
+    // the compared tests in table order.
+    Cells Table() const { return table_; }
+    int PartColumns() const { return partColumns_; }
+    const std::vector<CKyvFTest*>& ComparedTests() const { return compared_; }
+    // The series of table row r (null when the chart has none).
+    charting::LineSeries* LineOfRow(int row) const;
+    charting::PointSeries* PointsOfRow(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetUpForm();
+    void ConnectHandlers();
+    std::vector<CKyvFTest*> CollectTests() const;
+    void AppendPersonTests(CKyvPerson* person, std::vector<CKyvFTest*>& tests) const;
+    void AddTest(CKyvFTest* test, int k);
+    void ComputeParts(const std::vector<std::unique_ptr<Analysis>>& analyses, int rate, int k,
+                      charting::LineSeries* line, charting::PointSeries* points);
+    void SetChartAxes();
+    void FillGrid();
+    void ShowSelection();
+    FatigueFilter Filter() const;
+    int Parameter() const;
+
+    CKyvBDataManager* dataManager_ = nullptr;
+    CKyvGroup* group_ = nullptr;
+    CKyvPerson* person_ = nullptr;
+    int source_ = 0;
+    std::vector<CKyvFTest*> compared_;
+    Cells table_;
+    int partColumns_ = 0;
+    std::vector<double> pointValues_;
+};
+
+// The view of a fatigue comparison for the controller; it is owned by its form.
+std::unique_ptr<OtherComparisonView> MakeFatigueComparisonView(ComparisonCtrl& ctrl);
+
+} // namespace comparison

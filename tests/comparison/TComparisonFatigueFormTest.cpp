@@ -1,0 +1,275 @@
+#include "FatigueComparisonFixture.h"
+
+#include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
+#include "charting/PointSeries.h"
+#include "comparison/ComparisonViewFactory.h"
+#include "comparison/TComparisonFatigueForm.h"
+#include "data/CKyvFTest.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTest>
+
+#include <qcustomplot.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using comparison::ComparisonCtrl;
+using comparison::TComparisonFatigueForm;
+
+class TComparisonFatigueFormTest : public comparison_testing::FatigueComparisonFixture {
+protected:
+    std::unique_ptr<TComparisonFatigueForm> PersonView() {
+        return std::make_unique<TComparisonFatigueForm>(nullptr, nullptr, person, 0, manager.get(),
+                                                        nullptr);
+    }
+
+    // What a cell shows: the grid draws empty cells as "-".
+    static std::string Drawn(const TComparisonFatigueForm& view, int row, int column) {
+        const QTableWidgetItem* item = view.DataStringGrid->item(row, column);
+        const auto* delegate =
+            static_cast<const QStyledItemDelegate*>(view.DataStringGrid->itemDelegate());
+        return item ? delegate->displayText(item->text(), QLocale()).toStdString() : "<none>";
+    }
+
+    static void ByCount(TComparisonFatigueForm& view, int n) {
+        view.SumCountCSpinEdit->setValue(n);
+        QTest::mouseClick(view.SumIndexCheckBox, Qt::LeftButton);
+    }
+};
+
+TEST_F(TComparisonFatigueFormTest, PartsByCountMakeTheColumnsOfTheLongestTest) {
+    Fatigue("F 8", 8);
+    Fatigue("F 8 again", 8, 1);
+    auto view = PersonView();
+    ASSERT_TRUE(view->Built);
+    ByCount(*view, 4);
+    EXPECT_TRUE(view->SumIndexCheckBox->isChecked());
+    EXPECT_FALSE(view->SumSecondsCheckBox->isChecked());
+    EXPECT_EQ(view->PartColumns(), 3);
+    ASSERT_EQ(view->DataStringGrid->columnCount(), 5);
+    ASSERT_EQ(view->DataStringGrid->rowCount(), 2);
+    const comparison::Row heading = {"Owner", "Created", "1 - 4", "5 - 8", "9 - 12"};
+    EXPECT_EQ(view->Table()[0], heading);
+    EXPECT_EQ(view->DataStringGrid->horizontalHeaderItem(4)->text(), "9 - 12");
+    EXPECT_EQ(Drawn(*view, 0, 0), "Anna Berg");
+    EXPECT_EQ(Drawn(*view, 0, 1), "3/5/24 9:30 AM");
+    EXPECT_NE(Drawn(*view, 0, 3), "-");
+    EXPECT_EQ(view->Table()[1][4], "");
+    EXPECT_EQ(Drawn(*view, 0, 4), "-");
+    // The first part's mean of the first four hop heights, near v²/2g.
+    EXPECT_NEAR(std::stod(view->Table()[1][2]), 1.7 * 1.7 / (2 * 9.81) * 100, 1.5);
+    ASSERT_EQ(view->PointsOfRow(1)->Count(), 2);
+    EXPECT_EQ(view->PointsOfRow(1)->Points()[0].x, 1);
+    EXPECT_EQ(view->PointsOfRow(1)->Points()[1].label, "5 - 8");
+    EXPECT_EQ(view->LineOfRow(1)->Count(), 2);
+    const charting::Chart& chart = view->CompareChart->Model();
+    EXPECT_EQ(chart.BottomAxis().Title(), "Part (jump number)");
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), 3.5);
+    EXPECT_EQ(chart.LeftAxis().Title(), "Jump Height (cm)");
+    // Every point lies inside the left axis.
+    for (int row : {1, 2})
+        for (const charting::ChartPoint& p : view->PointsOfRow(row)->Points()) {
+            EXPECT_GT(p.y, chart.LeftAxis().Minimum());
+            EXPECT_LT(p.y, chart.LeftAxis().Maximum());
+        }
+
+    // A longer test opens a further column; the shorter one leaves it empty.
+    Fatigue("F 12", 12, 2);
+    view->Rebuild();
+    EXPECT_EQ(view->PartColumns(), 4);
+    EXPECT_EQ(view->Table()[0].back(), "13 - 16");
+    EXPECT_EQ(Drawn(*view, 0, 5), "-");
+    EXPECT_NE(view->Table()[3][4], "");
+    EXPECT_EQ(view->Table()[3][5], "");
+    EXPECT_EQ(view->NumberOfItemsLabel->text(), "3");
+}
+
+// One part per jump: the table grows to every part, past any fixed width.
+TEST_F(TComparisonFatigueFormTest, OneJumpPerPartGivesAColumnForEveryPart) {
+    Fatigue("Long 1", 120);
+    Fatigue("Long 2", 120, 1);
+    auto view = PersonView();
+    ByCount(*view, 1);
+    EXPECT_EQ(view->PartColumns(), 121);
+    EXPECT_EQ(view->DataStringGrid->columnCount(), 123);
+    EXPECT_EQ(view->Table()[0][121], "120 - 120");
+    EXPECT_NE(view->Table()[2][121], "");
+    EXPECT_EQ(view->PointsOfRow(2)->Count(), 120);
+}
+
+TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSelectRows) {
+    Fatigue("A", 4, 0, 1.5);
+    Fatigue("B", 4, 1, 1.7);
+    Fatigue("C", 4, 2, 1.9);
+    auto view = PersonView();
+    const auto& all = view->CompareChart->Model().AllSeries();
+    ASSERT_EQ(all.size(), 6u);
+    for (size_t i = 0; i < all.size(); i += 2) {
+        EXPECT_EQ(all[i]->GetKind(), charting::Series::Kind::Line);
+        EXPECT_EQ(all[i]->Colour(), QColor(Qt::green));
+        EXPECT_EQ(all[i + 1]->Title(), "PointSeries");
+        EXPECT_EQ(all[i + 1]->Colour(), QColor(Qt::red));
+    }
+    view->DataStringGrid->setCurrentCell(1, 0);
+    for (int row = 1; row <= 3; ++row) {
+        const QColor colour = row == 2 ? QColor(Qt::black) : QColor(Qt::red);
+        EXPECT_EQ(view->LineOfRow(row)->Colour(), colour) << row;
+        const charting::PointSeries& points = *view->PointsOfRow(row);
+        EXPECT_EQ(points.Colour(), colour) << row;
+        EXPECT_EQ(points.Points()[0].colour, colour) << row;
+        const bool selected = row == 2;
+        EXPECT_EQ(points.GetPointer(), selected ? charting::PointSeries::Pointer::Diamond
+                                                : charting::PointSeries::Pointer::Rectangle);
+        EXPECT_EQ(points.PointerWidth(), selected ? 8 : 4);
+        EXPECT_EQ(points.PointerHeight(), selected ? 8 : 4);
+    }
+    EXPECT_EQ(view->AnalysisItemLabel->text(), "Anna Berg - 3/6/24 9:30 AM");
+
+    // A click on the point series at position p selects row p div 2 + 1; a line counts not.
+    view->CompareChartClickSeries(all[5].get());
+    EXPECT_EQ(view->DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view->PointsOfRow(3)->PointerWidth(), 8);
+    EXPECT_EQ(view->PointsOfRow(2)->PointerWidth(), 4);
+    view->CompareChartClickSeries(all[2].get());
+    EXPECT_EQ(view->DataStringGrid->currentRow(), 2);
+
+    // The same through the mouse on the chart.
+    view->resize(900, 560);
+    view->show();
+    view->CompareChart->Refresh();
+    const charting::ChartPoint first = view->PointsOfRow(1)->Points()[0];
+    QTest::mouseClick(view->CompareChart->Plot(), Qt::LeftButton, {},
+                      view->CompareChart->Plot()->mapFrom(
+                          view->CompareChart, view->CompareChart->PositionOf(first.x, first.y)));
+    EXPECT_EQ(view->DataStringGrid->currentRow(), 0);
+    EXPECT_EQ(view->PointsOfRow(1)->GetPointer(), charting::PointSeries::Pointer::Diamond);
+
+    // The readout under the mouse: the left axis spans more than 10, so no decimals.
+    const QPoint at = view->CompareChart->PositionOf(first.x, first.y);
+    view->CompareChartMouseMove(at);
+    const double value = view->CompareChart->ValueAt(at).left;
+    EXPECT_NEAR(value, first.y, 0.2);
+    EXPECT_EQ(view->ValuesLabel->text().toStdString(),
+              QString::number(value, 'f', 0).toStdString() + " cm");
+    EXPECT_EQ(view->ValuesLabel->pos(), at + QPoint(15, 10));
+
+    // Analyze opens the test of the selected row.
+    QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
+    ASSERT_EQ(main.opened.size(), 1u);
+    EXPECT_EQ(main.opened[0], view->ComparedTests()[0]);
+}
+
+// The title follows the box that ends up checked, and one click rebuilds once: a test that
+// cannot be analysed reports once per action.
+TEST_F(TComparisonFatigueFormTest, FilterClicksRebuildOnceAndTitleTheCheckedBox) {
+    Fatigue("A", 4);
+    CKyvFTest* bad = Fatigue("No rate", 4, 1);
+    bad->SetSamplingRate(0);
+    Fatigue("C", 4, 2);
+    for (int i = 0; i < 6; ++i)
+        responder.Answer(classlib::MessageButton::Ok);
+    auto view = PersonView();
+    ASSERT_TRUE(view->Built);
+    EXPECT_EQ(responder.ShownTexts(),
+              std::vector<std::string>{"Can't read from database...\nTest data is not valid"});
+    EXPECT_EQ(responder.Shown()[0].caption, "Analyze error");
+    EXPECT_EQ(view->DataStringGrid->rowCount(), 3);
+    EXPECT_EQ(view->PointsOfRow(2)->Count(), 0);
+    EXPECT_EQ(view->Table()[2][2], "");
+    const charting::Axis& bottom = view->CompareChart->Model().BottomAxis();
+    EXPECT_EQ(bottom.Title(), "Part (seconds)");
+
+    struct Step {
+        QCheckBox* box;
+        bool byCount;
+        std::string title;
+    };
+    const Step steps[] = {{view->SumIndexCheckBox, true, "Part (jump number)"},
+                          {view->SumSecondsCheckBox, false, "Part (seconds)"},
+                          {view->SumSecondsCheckBox, true, "Part (jump number)"},
+                          {view->SumSecondsCheckBox, false, "Part (seconds)"}};
+    size_t shown = responder.Shown().size();
+    for (const Step& step : steps) {
+        QTest::mouseClick(step.box, Qt::LeftButton);
+        EXPECT_EQ(view->SumIndexCheckBox->isChecked(), step.byCount);
+        EXPECT_NE(view->SumSecondsCheckBox->isChecked(), step.byCount);
+        EXPECT_EQ(bottom.Title(), step.title);
+        EXPECT_EQ(responder.Shown().size(), shown + 1) << step.title;
+        shown = responder.Shown().size();
+    }
+    // A parameter change rebuilds once and titles the left axis.
+    view->SortComboBox->setCurrentIndex(7);
+    view->SortComboBoxChange();
+    EXPECT_EQ(responder.Shown().size(), shown + 1);
+    EXPECT_EQ(view->CompareChart->Model().LeftAxis().Title(), "Max Vudud (N)");
+    // A spin edit of the box not checked changes nothing.
+    view->SumCountCSpinEdit->setValue(2);
+    EXPECT_EQ(responder.Shown().size(), shown + 1);
+}
+
+TEST_F(TComparisonFatigueFormTest, FewerThanTwoFatigueTestsRefuseTheComparison) {
+    Fatigue("Only", 4);
+    Store(0, "Counter movement", {2.4});
+    responder.Answer(classlib::MessageButton::Ok);
+    auto view = PersonView();
+    EXPECT_FALSE(view->Built);
+    EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
+}
+
+TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOrder) {
+    CKyvPerson other = dmtest::MakePerson(group, "Dahl", "Erik");
+    CKyvPerson* second = manager->AddPerson(other);
+    ASSERT_NE(second, nullptr);
+    Fatigue("Anna", 4);
+    Fatigue("Erik", 4, 1, 1.7, false, second);
+    TComparisonFatigueForm view(nullptr, group, nullptr, 1, manager.get(), nullptr);
+    ASSERT_TRUE(view.Built);
+    EXPECT_EQ(view.OwnerLabel->text(), "Group:");
+    EXPECT_EQ(view.FromLabel->text(), "Runners");
+    ASSERT_EQ(view.Table().size(), 3u);
+    EXPECT_EQ(view.Table()[1][0], "Anna Berg");
+    EXPECT_EQ(view.Table()[2][0], "Erik Dahl");
+}
+
+// Made by the controller from the container, with its header texts and export.
+TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
+    comparison::InstallComparisonViews();
+    CKyvFTest* a = Fatigue("A", 4);
+    CKyvFTest* b = Fatigue("B", 2, 1);
+    auto ctrl = std::make_unique<ComparisonCtrl>(
+        manager.get(), std::vector<comparison::ContentsEntry>{Entry(a), Entry(b)}, 2, 4);
+    ComparisonCtrl::SetViewFactory(nullptr);
+    ASSERT_TRUE(ctrl->Built);
+    auto* view = dynamic_cast<TComparisonFatigueForm*>(ctrl->GetForm());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanel);
+    EXPECT_EQ(view->OwnerLabel->text(), "Tests Taken From:");
+    EXPECT_EQ(view->FromLabel->text(), "Container");
+    EXPECT_EQ(view->TypeLabel->text(), "Fatigue");
+    ByCount(*view, 2);
+    // Heights near 1.7² / 2g; the second test's empty part cells stay empty.
+    const std::string text = view->GetExportText();
+    EXPECT_EQ(text, "Comparison Export\n"
+                    "Test Type\tFatigue\n"
+                    "Tests Taken From\tContainer\n"
+                    "Number of Items\t2\n"
+                    "\n"
+                    "Owner\tCreated\t1 - 2\t3 - 4\t5 - 6\t\n"
+                    "Anna Berg\t3/5/24 9:30 AM\t14.66\t14.57\t\t\n"
+                    "Anna Berg\t3/6/24 9:30 AM\t14.66\t\t\t\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+}
+
+} // namespace
