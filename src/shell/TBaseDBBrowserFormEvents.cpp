@@ -23,14 +23,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
-namespace {
+#include <functional>
 
-// Marks a command whose window is not part of this build: present and disabled.
-QAction* NotAvailable(QAction* action) {
-    action->setProperty("notAvailable", true);
-    action->setEnabled(false);
-    return action;
-}
+namespace {
 
 void AddViewItems(QMenu* menu) {
     QMenu* view = menu->addMenu("View");
@@ -46,12 +41,14 @@ void AddViewItems(QMenu* menu) {
         arrange->addAction(caption);
 }
 
-// "Compare Results" and the comparisons of groups and persons belong to the comparison views.
-void AddCompareResults(QMenu* menu) {
-    QMenu* compare = menu->addMenu("Compare Results");
-    for (const char* caption : {"Counter Movement Tests", "Squat Tests", "Drop Tests",
-                                "Elasticity Tests", "Fatigue Tests", "General Data Acquisitions"})
-        NotAvailable(compare->addAction(caption));
+// "Compare Results": the comparison of the kind, as the main window's Compare menu does.
+void AddCompareResults(QMenu* menu, const std::function<std::function<void()>(int)>& compare) {
+    QMenu* results = menu->addMenu("Compare Results");
+    const char* captions[] = {
+        "Counter Movement Tests", "Squat Tests",   "Drop Tests",
+        "Elasticity Tests",       "Fatigue Tests", "General Data Acquisitions"};
+    for (int kind = 0; kind < 6; ++kind)
+        results->addAction(captions[kind], compare(kind));
 }
 
 } // namespace
@@ -65,6 +62,20 @@ void TBaseDBBrowserForm::BuildMenus() {
             if (CKyvBMainCtrl* main = c->GetMainCtrl())
                 main->CompareContainer(kind);
         };
+    };
+    // The main window's commands on the browser's selection.
+    const auto onMain = [c](std::function<void(CKyvBMainCtrl&)> act) {
+        return [c, act] {
+            if (CKyvBMainCtrl* main = c->GetMainCtrl())
+                act(*main);
+        };
+    };
+    const auto editGroup = onMain([](CKyvBMainCtrl& main) { main.EditSelected(1); });
+    const auto editPerson = onMain([](CKyvBMainCtrl& main) { main.EditSelected(2); });
+    const auto addPerson = onMain([](CKyvBMainCtrl& main) { main.AddPerson(); });
+    const auto compareTests = [onMain](int kind) {
+        return std::function<void()>(
+            onMain([kind](CKyvBMainCtrl& main) { main.CompareTests(kind); }));
     };
     auto open = [this, focused] { OpenContentsNode(focused()); };
     auto remove = [c] { c->RemoveSelected(); };
@@ -81,10 +92,9 @@ void TBaseDBBrowserForm::BuildMenus() {
 
     GroupPopupMenu = new QMenu(this);
     GroupPopupMenu->addAction("Open", open);
-    // The group and person editors and the export are not part of this build.
-    NotAvailable(GroupPopupMenu->addAction("Edit Group"));
+    GroupPopupMenu->addAction("Edit Group", editGroup);
     GroupPopupMenu->addAction("Remove", remove);
-    NotAvailable(GroupPopupMenu->addAction("Add Person"));
+    GroupPopupMenu->addAction("Add Person", addPerson);
     GroupPopupMenu->addSeparator();
     GroupPopupMenu->addAction("Add to Container", addToContainer);
     GroupPopupMenu->addAction("Add All to Container", addAllToContainer);
@@ -96,7 +106,7 @@ void TBaseDBBrowserForm::BuildMenus() {
 
     PersonPopupMenu = new QMenu(this);
     PersonPopupMenu->addAction("Open", open);
-    NotAvailable(PersonPopupMenu->addAction("Edit Person"));
+    PersonPopupMenu->addAction("Edit Person", editPerson);
     PersonPopupMenu->addAction("Remove", remove);
     PersonPopupMenu->addSeparator();
     PersonPopupMenu->addAction("Add to Container", addToContainer);
@@ -109,7 +119,7 @@ void TBaseDBBrowserForm::BuildMenus() {
 
     TestPopupMenu = new QMenu(this);
     TestPopupMenu->addAction("Analyse", open);
-    AddCompareResults(TestPopupMenu);
+    AddCompareResults(TestPopupMenu, compareTests);
     TestPopupMenu->addAction("Remove", remove);
     TestPopupMenu->addSeparator();
     TestPopupMenu->addAction("Add to Container", addToContainer);
@@ -124,9 +134,9 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
     GroupInContainerPopupMenu->addSeparator();
     GroupInContainerPopupMenu->addAction("Open", open);
-    NotAvailable(GroupInContainerPopupMenu->addAction("Edit Group"));
+    GroupInContainerPopupMenu->addAction("Edit Group", editGroup);
     GroupInContainerPopupMenu->addAction("Remove", remove);
-    NotAvailable(GroupInContainerPopupMenu->addAction("Add Person"));
+    GroupInContainerPopupMenu->addAction("Add Person", addPerson);
     GroupInContainerPopupMenu->addSeparator();
     GroupInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
 
@@ -134,7 +144,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
     PersonInContainerPopupMenu->addSeparator();
     PersonInContainerPopupMenu->addAction("Open", open);
-    NotAvailable(PersonInContainerPopupMenu->addAction("Edit Person"));
+    PersonInContainerPopupMenu->addAction("Edit Person", editPerson);
     PersonInContainerPopupMenu->addAction("Remove", remove);
     PersonInContainerPopupMenu->addSeparator();
     PersonInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
@@ -143,7 +153,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     TestInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
     TestInContainerPopupMenu->addSeparator();
     TestInContainerPopupMenu->addAction("Analyse", open);
-    AddCompareResults(TestInContainerPopupMenu);
+    AddCompareResults(TestInContainerPopupMenu, compareTests);
     TestInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
     TestInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
     TestInContainerPopupMenu->addSeparator();
