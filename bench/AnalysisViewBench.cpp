@@ -3,6 +3,7 @@
 // whole view. Target: under 100 ms. The analyses and the drawing are measured on their own as
 // well, so that the figure says where the time goes.
 
+#include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "charting/ChartWidget.h"
 #include "data/CKyvFTest.h"
@@ -108,20 +109,7 @@ BENCHMARK(BM_RedrawTenJumpView)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    Settings& settings = Settings::Instance();
-    settings.StartFlightThreshold = 5;
-    settings.EndFlightThreshold = 50;
-    person.SetLastName("Berg");
-    person.SetFirstName("Anna");
-    person.SetHeight(172);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::WindowBenchEnvironment environment(argc, argv);
+    bench::UseJumpDefaults(person);
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // again. Each figure includes the views' layout and painting of the visible rows.
 
 #include "LargeDatabase.h"
+#include "WindowBench.h"
 
 #include "classlib/Event.h"
 #include "data/CKyvBDataManager.h"
@@ -100,12 +101,7 @@ BENCHMARK(BM_BrowserReloadAfterAnotherProgramsChange)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + "/data").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
+    bench::WindowBenchEnvironment environment(argc, argv);
     classlib::SetSleepFunction([](int) {});
 
     bench::LargeDatabase large;
@@ -123,9 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunBenchmarks(argc, argv);
     form.reset();
     DestroyPlatformConnection();
     return 0;

@@ -3,6 +3,7 @@
 // analysed again, the rows reduced, the grids, chart and header filled. Target: under 100 ms.
 // The analyses alone and the drawing of the rebuilt view are measured as well.
 
+#include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "charting/ChartWidget.h"
 #include "comparison/ComparisonCtrl.h"
@@ -125,21 +126,8 @@ BENCHMARK(BM_DrawFiftyTestComparison)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    Settings& settings = Settings::Instance();
-    settings.StartFlightThreshold = 5;
-    settings.EndFlightThreshold = 50;
-    settings.SetFRInterval(50);
-    person.SetLastName("Berg");
-    person.SetFirstName("Anna");
-    person.SetHeight(172);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::WindowBenchEnvironment environment(argc, argv);
+    bench::UseJumpDefaults(person);
+    Settings::Instance().SetFRInterval(50);
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // of the summary (a filter change): under 5 ms. The analyses alone and the drawing of the open
 // view are measured as well, so that the figures say where the time goes.
 
+#include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "data/CKyvFTest.h"
@@ -146,20 +147,7 @@ BENCHMARK(BM_DrawOpenFatigueView)->Unit(benchmark::kMillisecond)->Iterations(10)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    Settings& settings = Settings::Instance();
-    settings.StartFlightThreshold = 5;
-    settings.EndFlightThreshold = 50;
-    person.SetLastName("Berg");
-    person.SetFirstName("Anna");
-    person.SetHeight(172);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::WindowBenchEnvironment environment(argc, argv);
+    bench::UseJumpDefaults(person);
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // The frame is measured as the window draws it when a tick has added its points: one sample
 // more through the window's live update, then the chart drawn.
 
+#include "WindowBench.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "measurement/RadioGroup.h"
@@ -66,13 +67,6 @@ BENCHMARK(BM_GdaChartFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::WindowBenchEnvironment environment(argc, argv);
+    return bench::RunBenchmarks(argc, argv);
 }

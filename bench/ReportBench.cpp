@@ -2,6 +2,7 @@
 // built from its analysis view, laid out and written as a PDF file, and one page painted as the
 // preview paints it. No target is set; the figures show what a print or preview costs.
 
+#include "WindowBench.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -91,20 +92,7 @@ BENCHMARK(BM_PreviewPagePaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    Settings& settings = Settings::Instance();
-    settings.StartFlightThreshold = 5;
-    settings.EndFlightThreshold = 50;
-    person.SetLastName("Berg");
-    person.SetFirstName("Anna");
-    person.SetHeight(172);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::WindowBenchEnvironment environment(argc, argv);
+    bench::UseJumpDefaults(person);
+    return bench::RunBenchmarks(argc, argv);
 }

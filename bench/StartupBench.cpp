@@ -4,6 +4,7 @@
 // start-up are measured on their own as well, so that the figure says where the time goes.
 
 #include "LargeDatabase.h"
+#include "WindowBench.h"
 
 #include "classlib/Event.h"
 #include "data/CKyvBDataManager.h"
@@ -85,12 +86,7 @@ BENCHMARK(BM_StartupDatabaseSteps)->Unit(benchmark::kMillisecond)->Iterations(5)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir scratch(QDir::tempPath() + "/pexil-bench-XXXXXX");
-    setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + "/data").toUtf8().constData(), 1);
-    QApplication app(argc, argv);
+    bench::WindowBenchEnvironment environment(argc, argv);
     // The program's fixed pauses are not part of a start-up on a plate that answers.
     classlib::SetSleepFunction([](int) {});
 
@@ -98,8 +94,5 @@ int main(int argc, char** argv) {
     database = &large;
     Settings::Instance().SetOptionalPath(large.Path());
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }
