@@ -199,11 +199,15 @@ TEST_F(FatigueComparisonReportTest, EveryPartPrintsEightColumnsATable) {
         ASSERT_EQ(view->PartColumns(), k.parts);
 
         TFComparisonReportForm report(view, *view);
+        report.QuickRep.PrintTime = [] { return std::string("3/5/2024 10:15 AM"); };
         report.QuickRep.Prepare();
         ASSERT_GE(report.QuickRep.PageCount(), 2);
         EXPECT_FALSE(Holds(report.QuickRep.PageTexts(0), table[1][1]));
         const std::vector<std::string> texts = AllTexts(report.QuickRep);
         const int tests = int(table.size()) - 1;
+        // A second pass, as the preview's print button starts, prints the same lines again.
+        report.QuickRep.Prepare();
+        EXPECT_EQ(AllTexts(report.QuickRep), texts);
         EXPECT_EQ(Count(texts, "Owner"), k.tables);
         EXPECT_EQ(Count(texts, "Created"), k.tables);
         for (int r = 1; r <= tests; ++r) {
