@@ -65,7 +65,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
     if (kind == 4 || kind == 5) {
         ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
         ExportAllowed = Built;
-        PrintAllowed = false; // no report of these comparisons in this build
+        PrintAllowed = Built;
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
@@ -91,7 +91,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
     if (kind == 4 || kind == 5) {
         ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
         ExportAllowed = Built;
-        PrintAllowed = false; // no report of these comparisons in this build
+        PrintAllowed = Built;
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
@@ -189,9 +189,10 @@ bool ComparisonCtrl::PrintReport(int preview) {
         view->PrintReport(preview);
         return true;
     }
-    if (otherView_ && PrintAllowed)
-        otherView_->PrintReport(preview);
-    return false;
+    if (!otherView_ || !PrintAllowed)
+        return false;
+    otherView_->PrintReport(preview);
+    return true;
 }
 
 } // namespace comparison

@@ -18,6 +18,7 @@ public:
     QWidget* HeaderPanel() override { return form_->HeaderPanel; }
     bool Built() const override { return form_->Built; }
     std::string GetExportText(const std::string&) override { return form_->GetExportText(); }
+    void PrintReport(int preview) override { form_->PrintReport(preview); }
 
 private:
     TComparisonFatigueForm* form_ = nullptr;

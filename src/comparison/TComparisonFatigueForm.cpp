@@ -12,6 +12,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/reports/TFComparisonReportForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
@@ -101,6 +102,7 @@ void TComparisonFatigueForm::SetUpForm() {
     Ui::TComparisonFatigueForm ui;
     ui.setupUi(this);
     HeaderPanel = ui.HeaderPanel;
+    Label1 = ui.Label1;
     TypeLabel = ui.TypeLabel;
     OwnerLabel = ui.OwnerLabel;
     FromLabel = ui.FromLabel;
@@ -466,6 +468,12 @@ std::string TComparisonFatigueForm::GetExportText() {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(Q(text));
     return text;
+}
+
+void TComparisonFatigueForm::PrintReport(int preview) {
+    TFComparisonReportForm report(this, *this);
+    // The preview is modal: nothing can change or destroy this view while the report is shown.
+    preview ? report.Preview() : report.Print();
 }
 
 } // namespace comparison

@@ -58,6 +58,7 @@ public:
     ~TComparisonFatigueForm() override;
 
     QFrame* HeaderPanel = nullptr;
+    QLabel* Label1 = nullptr; // "Test Type:"
     QLabel* TypeLabel = nullptr;
     QLabel* OwnerLabel = nullptr;
     QLabel* FromLabel = nullptr;
@@ -86,6 +87,8 @@ public:
     void Rebuild();
     // The export text; it also goes to the clipboard.
     std::string GetExportText();
+    // Prints the comparison's report, or previews it when `preview` is 1.
+    void PrintReport(int preview);
 
     // The user's actions.
     void IndexCheckBoxClick(QCheckBox* clicked);

@@ -8,6 +8,7 @@
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "classlib/StringTable.h"
+#include "comparison/reports/TGDAComparisonReportForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvGroup.h"
@@ -290,6 +291,10 @@ std::string TComparisonGDAForm::GetExportText(const std::string&) {
     return text;
 }
 
-void TComparisonGDAForm::PrintReport(int) {}
+void TComparisonGDAForm::PrintReport(int preview) {
+    TGDAComparisonReportForm report(this, *this);
+    // The preview is modal: nothing can change or destroy this view while the report is shown.
+    preview ? report.Preview() : report.Print();
+}
 
 } // namespace comparison

@@ -59,7 +59,7 @@ public:
     bool OffersSpss() const override { return true; }
     // The same text in every style; it also replaces the clipboard's text.
     std::string GetExportText(const std::string& style) override;
-    // The report of this comparison is not part of this build: nothing is printed.
+    // Prints the comparison's report, or previews it when `preview` is 1.
     void PrintReport(int preview) override;
 
     // True when the new rows replaced the shown ones (at least two tests were found).

@@ -1,7 +1,7 @@
 // The comparison of general data acquisitions: the extremes of a recording, the rows and chart of
 // the view, the graphed value, Analyze and the export text.
 
-#include "ComparisonFixture.h"
+#include "GDAComparisonFixture.h"
 
 #include "charting/ChartWidget.h"
 #include "comparison/ComparisonViewFactory.h"
@@ -23,14 +23,6 @@ namespace {
 
 using namespace comparison;
 using namespace comparison_testing;
-
-CKyvFTestPerformance Recording(int dataType, const std::vector<float>& samples) {
-    CKyvFTestPerformance recording;
-    recording.SetExecuteNumber(1);
-    recording.SetDataType(dataType);
-    recording.SetData(samples);
-    return recording;
-}
 
 TEST(GDAExtremesTest, TheFirstComparableRecordingTruncatedAndConverted) {
     const std::vector<float> newtons = {12.5f, -3.7f, 400, 812.9f, 0};
@@ -66,37 +58,8 @@ TEST(GDAExtremesTest, TheReadOutHasOneDecimalUpToASpanOfTen) {
     EXPECT_EQ(GDAReadOut(-0.26, 1, "N"), "-0.3 N");
 }
 
-class GDAComparisonTest : public ComparisonFixture {
+class GDAComparisonTest : public GDAComparisonFixture {
 protected:
-    void SetUp() override {
-        ComparisonFixture::SetUp();
-        InstallComparisonViews();
-    }
-    void TearDown() override {
-        ComparisonCtrl::SetViewFactory(nullptr);
-        ComparisonFixture::TearDown();
-    }
-
-    // A stored acquisition of the kind (9 the summed force) with the recordings, created on
-    // 5 March 2024 plus `day` days at 9:30.
-    CKyvFGDATest* StoreGDA(const std::string& name, int kind,
-                           const std::vector<CKyvFTestPerformance>& recordings, int day = 0) {
-        CKyvFGDATest test(person);
-        test.SetType(kind);
-        test.SetTypeName("GDA");
-        test.SetName(name);
-        test.SetSamplingRate(500);
-        test.SetCreated(classlib::EncodeDate(2024, 3, 5) + day + classlib::EncodeTime(9, 30, 0, 0));
-        for (const CKyvFTestPerformance& r : recordings)
-            test.AddPerformance(r);
-        CKyvFGDATest* stored = manager->AddGDATest(test);
-        EXPECT_NE(stored, nullptr) << name;
-        return stored;
-    }
-    CKyvFGDATest* Sum(const std::string& name, std::vector<float> newtons, int day = 0) {
-        return StoreGDA(name, 9, {Recording(0, std::move(newtons))}, day);
-    }
-
     static std::vector<std::string> Column(const QTableWidget& grid, int column) {
         std::vector<std::string> cells;
         for (int r = 0; r < grid.rowCount(); ++r)

@@ -1,6 +1,7 @@
 #include "comparison/reports/ComparisonReportParts.h"
 
 #include "charting/Chart.h"
+#include "charting/LineSeries.h"
 #include "charting/PointSeries.h"
 #include "comparison/TComparisonForm.h"
 #include "reporting/ChartCopy.h"
@@ -18,15 +19,43 @@ using reporting::ReportLabel;
 
 namespace {
 
-// The page height inside the margins, less the page header.
+// The landscape page height inside the margins, less the page header; the portrait chart keeps
+// the landscape chart's proportions.
 constexpr double GraphBandHeight = 162;
+constexpr double PortraitGraphBandHeight = 130;
+
+constexpr double TableLineHeight = 4.5;
+constexpr double TableHeadingsHeight = 6;
+const QColor OddLineColour(221, 238, 255);
+
+// Copies what every series shows of itself.
+void CopySeriesLook(const charting::Series& from, charting::Series& to) {
+    to.SetTitle(from.Title());
+    to.SetColour(from.Colour());
+    to.SetVisible(from.Visible());
+    to.SetValueAxis(from.GetValueAxis());
+    to.SetMarksVisible(from.MarksVisible());
+    to.SetMarksFormat(from.MarksFormat());
+    for (const charting::ChartPoint& point : from.Points())
+        to.AddXY(point.x, point.y, point.label, point.colour);
+}
+
+double LeftOfCentred(const reporting::Report& report, const std::vector<double>& widths) {
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    return (report.ContentWidthMm() - total) / 2;
+}
 
 } // namespace
 
-ComparisonReportPage AddComparisonReportPage(reporting::Report& report) {
+ComparisonReportPage AddComparisonReportPage(reporting::Report& report,
+                                             QPageLayout::Orientation orientation) {
     report.PageSize = QPageSize(QPageSize::A4);
-    report.Orientation = QPageLayout::Landscape;
+    report.Orientation = orientation;
     report.MarginMm = 10;
+    const bool portrait = orientation == QPageLayout::Portrait;
+    const double graphHeight = portrait ? PortraitGraphBandHeight : GraphBandHeight;
     const double width = report.ContentWidthMm();
     ComparisonReportPage p;
     const views::ReportPageHeader header =
@@ -48,51 +77,97 @@ ComparisonReportPage AddComparisonReportPage(reporting::Report& report) {
         QRectF(width - 9, 12.4, 9, 4), reporting::ReportSysData::Data::PageNumber, small,
         Qt::AlignRight);
 
-    ReportBand* band = p.GraphQRBand = report.AddBand(ReportBand::Kind::Title, GraphBandHeight);
+    ReportBand* band = p.GraphQRBand = report.AddBand(ReportBand::Kind::Title, graphHeight);
     const QFont bold = ReportFont("Arial", 10, true);
     auto label = [band, &bold](double left, double top, double w, const std::string& text) {
         return band->Add<ReportLabel>(QRectF(left, top, w, 5), text, bold);
     };
+    // The right-hand pair starts in the middle of the portrait page.
+    const double middle = portrait ? width / 2 - 5 : width - 130;
     p.ITypeQRLabel = label(0, 1, 36, "Test Type:");
-    p.TypeQRLabel = label(37, 1, 90, "");
+    p.TypeQRLabel = label(37, 1, middle - 38, "");
     p.IFromQRLabel = label(0, 6.5, 36, "Tests Taken From:");
-    p.FromQRLabel = label(37, 6.5, 90, "");
-    label(width - 130, 1, 32, "Graph:");
-    p.GraphQRLabel = label(width - 97, 1, 97, "");
-    label(width - 130, 6.5, 32, "Selected Values:");
-    p.ValuesQRLabel = label(width - 97, 6.5, 97, "");
-    p.JumpsQRChart =
-        band->Add<reporting::ReportChart>(QRectF(5, 14, width - 10, GraphBandHeight - 16));
+    p.FromQRLabel = label(37, 6.5, middle - 38, "");
+    label(middle, 1, 32, "Graph:");
+    p.GraphQRLabel = label(middle + 33, 1, width - middle - 33, "");
+    label(middle, 6.5, 32, portrait ? "Number of Items:" : "Selected Values:");
+    p.ValuesQRLabel = label(middle + 33, 6.5, width - middle - 33, "");
+    p.JumpsQRChart = band->Add<reporting::ReportChart>(QRectF(5, 14, width - 10, graphHeight - 16));
     return p;
 }
 
 void CopyHeaderCaptions(const TComparisonForm& source, ComparisonReportPage& page) {
-    page.ITypeQRLabel->Caption = TextOf(source.Label29);
-    page.TypeQRLabel->Caption = TextOf(source.TypeLabel);
-    page.IFromQRLabel->Caption = TextOf(source.OwnerLabel);
-    page.FromQRLabel->Caption = TextOf(source.FromLabel);
+    CopyHeaderCaptions(source.Label29, source.TypeLabel, source.OwnerLabel, source.FromLabel, page);
 }
 
-int CopyComparisonChart(const charting::Chart& source, charting::Chart& target) {
+void CopyHeaderCaptions(const QLabel* typeCaption, const QLabel* type, const QLabel* ownerCaption,
+                        const QLabel* from, ComparisonReportPage& page) {
+    page.ITypeQRLabel->Caption = TextOf(typeCaption);
+    page.TypeQRLabel->Caption = TextOf(type);
+    page.IFromQRLabel->Caption = TextOf(ownerCaption);
+    page.FromQRLabel->Caption = TextOf(from);
+}
+
+std::vector<ReportLabel*> AddTableHeadings(reporting::Report& report, ReportBand& band,
+                                           const std::vector<double>& widths,
+                                           const std::vector<std::string>& headings) {
+    std::vector<ReportLabel*> labels;
+    double left = LeftOfCentred(report, widths);
+    for (size_t c = 0; c < widths.size(); ++c) {
+        labels.push_back(
+            band.Add<ReportLabel>(QRectF(left + 0.3, 1, widths[c] - 0.6, TableHeadingsHeight - 1.5),
+                                  c < headings.size() ? headings[c] : std::string(),
+                                  ReportFont("Arial", 8, true), Qt::AlignHCenter));
+        left += widths[c];
+    }
+    return labels;
+}
+
+ComparisonReportTable AddComparisonReportTable(reporting::Report& report,
+                                               const std::vector<double>& widths,
+                                               const std::vector<std::string>& headings) {
+    ComparisonReportTable t;
+    t.Result1QRBand = report.AddBand(ReportBand::Kind::ColumnHeader, TableHeadingsHeight);
+    // The first page holds the graph; the table and its headings start on the second.
+    t.Result1QRBand->BeforePrint = [](int page) { return page > 1; };
+    t.Headings = AddTableHeadings(report, *t.Result1QRBand, widths, headings);
+    t.SummaryQRSubDetail = report.AddBand(ReportBand::Kind::SubDetail, TableLineHeight);
+    double left = LeftOfCentred(report, widths);
+    for (double w : widths) {
+        t.Cells.push_back(t.SummaryQRSubDetail->Add<ReportLabel>(
+            QRectF(left + 0.3, 0.5, w - 0.6, TableLineHeight - 1), std::string(),
+            ReportFont("Arial", 8), Qt::AlignHCenter));
+        left += w;
+    }
+    return t;
+}
+
+void PrepareTableLine(ComparisonReportTable& table, int line, bool first) {
+    table.SummaryQRSubDetail->Colour = line % 2 == 0 ? OddLineColour : QColor(Qt::white);
+    table.SummaryQRSubDetail->ForceNewPage = first;
+}
+
+int CopyComparisonChart(const charting::Chart& source, charting::Chart& target, bool lines) {
     reporting::CopyChartSettings(source, target);
     target.SetBackColor(Qt::white);
     target.SetBackWallColor(Qt::white);
     int copied = 0;
     for (const auto& series : source.AllSeries()) {
-        if (series->GetKind() != charting::Series::Kind::Point)
+        if (series->GetKind() == charting::Series::Kind::Point) {
+            const auto& from = static_cast<const charting::PointSeries&>(*series);
+            charting::PointSeries* to = target.AddPointSeries();
+            to->SetPointer(from.GetPointer());
+            to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
+            CopySeriesLook(from, *to);
+        } else if (lines && series->GetKind() == charting::Series::Kind::Line) {
+            const auto& from = static_cast<const charting::LineSeries&>(*series);
+            charting::LineSeries* to = target.AddLineSeries();
+            to->SetPointerVisible(from.PointerVisible());
+            to->SetPenWidth(from.PenWidth());
+            CopySeriesLook(from, *to);
+        } else {
             continue;
-        const auto& from = static_cast<const charting::PointSeries&>(*series);
-        charting::PointSeries* to = target.AddPointSeries();
-        to->SetPointer(from.GetPointer());
-        to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
-        to->SetTitle(from.Title());
-        to->SetColour(from.Colour());
-        to->SetVisible(from.Visible());
-        to->SetValueAxis(from.GetValueAxis());
-        to->SetMarksVisible(from.MarksVisible());
-        to->SetMarksFormat(from.MarksFormat());
-        for (const charting::ChartPoint& point : from.Points())
-            to->AddXY(point.x, point.y, point.label, point.colour);
+        }
         ++copied;
     }
     return copied;

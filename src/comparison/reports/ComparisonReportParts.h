@@ -3,6 +3,7 @@
 #include "reporting/Report.h"
 
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -16,9 +17,9 @@ namespace comparison {
 
 class TComparisonForm;
 
-// The parts every test comparison report prints: A4 landscape inside margins of 10 mm, the page
-// header on every page and, once on the first page, the header captions of the view with the
-// chart it shows.
+// The parts every comparison report prints: A4 inside margins of 10 mm (landscape for the test
+// comparisons, portrait for the others), the page header on every page and, once on the first
+// page, the header captions of the view with the chart it shows.
 struct ComparisonReportPage {
     // Page header: logo, "Pexil", the title, "Report printed:" with the print time, "Page:" with
     // the page number, and the bar in the program's colour.
@@ -45,15 +46,43 @@ struct ComparisonReportPage {
 };
 
 // Sets the report's page and adds both bands with their design texts.
-ComparisonReportPage AddComparisonReportPage(reporting::Report& report);
+ComparisonReportPage
+AddComparisonReportPage(reporting::Report& report,
+                        QPageLayout::Orientation orientation = QPageLayout::Landscape);
 
 // The header captions of the view: its "Test Type:" and source captions with their values.
 void CopyHeaderCaptions(const TComparisonForm& source, ComparisonReportPage& page);
+void CopyHeaderCaptions(const QLabel* typeCaption, const QLabel* type, const QLabel* ownerCaption,
+                        const QLabel* from, ComparisonReportPage& page);
+
+// A table printed one line per record: its column headings (bold 8 pt) at the top of every page
+// from the second, and the line band that the report's NeedData fills, light blue for the 1st,
+// 3rd, 5th ... line and white for the others. The first line starts a new page.
+struct ComparisonReportTable {
+    reporting::ReportBand* Result1QRBand = nullptr;      // the column headings
+    reporting::ReportBand* SummaryQRSubDetail = nullptr; // one table line
+    std::vector<reporting::ReportLabel*> Headings;
+    std::vector<reporting::ReportLabel*> Cells;
+};
+
+// Adds both bands of a table whose columns have these widths (millimetres, centred on the page)
+// and headings.
+ComparisonReportTable AddComparisonReportTable(reporting::Report& report,
+                                               const std::vector<double>& widths,
+                                               const std::vector<std::string>& headings);
+// Adds the headings of the table's columns to the band, at its top; returns them.
+std::vector<reporting::ReportLabel*> AddTableHeadings(reporting::Report& report,
+                                                      reporting::ReportBand& band,
+                                                      const std::vector<double>& widths,
+                                                      const std::vector<std::string>& headings);
+// Readies the line band for table line `line` (from 0): its background, and a new page when the
+// line is the first the report prints.
+void PrepareTableLine(ComparisonReportTable& table, int line, bool first);
 
 // The report's chart := the view's chart settings on white, with copies of its point series
-// (values and appearance) in order; series of other kinds are left out. Returns the number of
-// series copied.
-int CopyComparisonChart(const charting::Chart& source, charting::Chart& target);
+// and, with `lines`, of its line series (values and appearance) in order; series of other kinds
+// are left out. Returns the number of series copied.
+int CopyComparisonChart(const charting::Chart& source, charting::Chart& target, bool lines = false);
 
 // The text of a label, of the combo box's current item, of the checked button; empty for none.
 std::string TextOf(const QLabel* label);

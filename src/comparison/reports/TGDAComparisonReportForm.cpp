@@ -1,0 +1,60 @@
+#include "comparison/reports/TGDAComparisonReportForm.h"
+
+#include "charting/ChartWidget.h"
+#include "comparison/TComparisonGDAForm.h"
+#include "views/reports/TReportForm.h"
+
+#include <QTableWidget>
+
+namespace comparison {
+
+namespace {
+
+// The table's columns in millimetres, left to right, over the 190 mm of the page.
+const std::vector<double> Widths = {10, 45, 35, 32, 17, 17, 17, 17};
+const std::vector<std::string> Headings = {"#",        "Test Name", "Owner",   "Created",
+                                           "Max (kg)", "Min (kg)",  "Max (N)", "Min (N)"};
+
+} // namespace
+
+TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner) : owner_(owner) {
+    Page = AddComparisonReportPage(QuickRep, QPageLayout::Portrait);
+    Table = AddComparisonReportTable(QuickRep, Widths, Headings);
+    QuickRep.BeforePrint = [this] { QuickRepBeforePrint(); };
+    QuickRep.NeedData = [this] { return QuickRepNeedData(); };
+}
+
+TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner, const TComparisonGDAForm& source)
+    : TGDAComparisonReportForm(owner) {
+    grid_ = source.DataStringGrid;
+    CopyHeaderCaptions(source.Label29, source.TypeLabel, source.OwnerLabel, source.FromLabel, Page);
+    Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
+    Page.ValuesQRLabel->Caption = TextOf(source.NumberOfItemsLabel);
+    CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+}
+
+TGDAComparisonReportForm::~TGDAComparisonReportForm() = default;
+
+void TGDAComparisonReportForm::Print() {
+    QuickRep.Print(owner_);
+}
+
+void TGDAComparisonReportForm::Preview() {
+    QuickRep.Preview(owner_);
+}
+
+void TGDAComparisonReportForm::QuickRepBeforePrint() {
+    printed_ = 0;
+}
+
+bool TGDAComparisonReportForm::QuickRepNeedData() {
+    if (!grid_ || printed_ + 1 >= grid_->rowCount())
+        return false;
+    PrepareTableLine(Table, printed_, printed_ == 0);
+    for (int c = 0; c < ColumnCount; ++c)
+        Table.Cells[size_t(c)]->Caption = views::CellText(*grid_, c, printed_);
+    ++printed_;
+    return true;
+}
+
+} // namespace comparison
