@@ -17,17 +17,6 @@ void CopyAxis(const charting::Axis& source, charting::Axis& target) {
     target.SetPointLabels(source.PointLabels());
 }
 
-void CopyCommon(const charting::Series& source, charting::Series& target, bool darken) {
-    target.SetTitle(source.Title());
-    target.SetColour(darken ? DarkenForPaper(source.Colour()) : source.Colour());
-    target.SetVisible(source.Visible());
-    target.SetValueAxis(source.GetValueAxis());
-    target.SetMarksVisible(source.MarksVisible());
-    target.SetMarksFormat(source.MarksFormat());
-    for (const charting::ChartPoint& p : source.Points())
-        target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
-}
-
 } // namespace
 
 QColor DarkenForPaper(const QColor& colour) {
@@ -55,6 +44,17 @@ void CopyChartSettings(const charting::Chart& source, charting::Chart& target) {
         target.Zoom(source.CurrentZoom());
 }
 
+void CopySeries(const charting::Series& source, charting::Series& target, bool darken) {
+    target.SetTitle(source.Title());
+    target.SetColour(darken ? DarkenForPaper(source.Colour()) : source.Colour());
+    target.SetVisible(source.Visible());
+    target.SetValueAxis(source.GetValueAxis());
+    target.SetMarksVisible(source.MarksVisible());
+    target.SetMarksFormat(source.MarksFormat());
+    for (const charting::ChartPoint& p : source.Points())
+        target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
+}
+
 int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target) {
     int copied = 0;
     for (const auto& series : source.AllSeries()) {
@@ -65,7 +65,7 @@ int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target)
             to->SetBarWidthPercent(from.BarWidthPercent());
             to->SetOrigin(from.Origin());
             to->SetUseOrigin(from.UseOrigin());
-            CopyCommon(from, *to, false);
+            CopySeries(from, *to, false);
             ++copied;
             break;
         }
@@ -75,7 +75,7 @@ int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target)
             to->SetPointerVisible(from.PointerVisible());
             to->SetPenWidth(from.PenWidth());
             to->SetEnvelopeDrawn(from.EnvelopeDrawn());
-            CopyCommon(from, *to, true);
+            CopySeries(from, *to, true);
             ++copied;
             break;
         }
@@ -92,7 +92,7 @@ charting::LineSeries* CopyLineSeries(const charting::LineSeries& source, chartin
     to->SetPointerVisible(source.PointerVisible());
     to->SetPenWidth(source.PenWidth());
     to->SetEnvelopeDrawn(source.EnvelopeDrawn());
-    CopyCommon(source, *to, darken);
+    CopySeries(source, *to, darken);
     return to;
 }
 

@@ -5,6 +5,7 @@
 namespace charting {
 class Chart;
 class LineSeries;
+class Series;
 } // namespace charting
 
 namespace reporting {
@@ -22,6 +23,10 @@ int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target)
 // darkened for paper when told; returns the copy.
 charting::LineSeries* CopyLineSeries(const charting::LineSeries& source, charting::Chart& target,
                                      bool darken);
+
+// Copies what every series shows of itself: title, colour, visibility, value axis, marks and
+// points, the colours darkened for paper when told. The kind's own settings are the caller's.
+void CopySeries(const charting::Series& source, charting::Series& target, bool darken = false);
 
 // The pale curve colours of the screen in their strong shades: RGB(255, 168, 168) red, money
 // green RGB(192, 220, 192) teal, silver RGB(192, 192, 192) grey; any other colour stays.

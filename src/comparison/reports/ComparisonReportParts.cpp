@@ -28,18 +28,6 @@ constexpr double TableLineHeight = 4.5;
 constexpr double TableHeadingsHeight = 6;
 const QColor OddLineColour(221, 238, 255);
 
-// Copies what every series shows of itself.
-void CopySeriesLook(const charting::Series& from, charting::Series& to) {
-    to.SetTitle(from.Title());
-    to.SetColour(from.Colour());
-    to.SetVisible(from.Visible());
-    to.SetValueAxis(from.GetValueAxis());
-    to.SetMarksVisible(from.MarksVisible());
-    to.SetMarksFormat(from.MarksFormat());
-    for (const charting::ChartPoint& point : from.Points())
-        to.AddXY(point.x, point.y, point.label, point.colour);
-}
-
 double LeftOfCentred(const reporting::Report& report, const std::vector<double>& widths) {
     double total = 0;
     for (double w : widths)
@@ -158,13 +146,13 @@ int CopyComparisonChart(const charting::Chart& source, charting::Chart& target, 
             charting::PointSeries* to = target.AddPointSeries();
             to->SetPointer(from.GetPointer());
             to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
-            CopySeriesLook(from, *to);
+            reporting::CopySeries(from, *to);
         } else if (lines && series->GetKind() == charting::Series::Kind::Line) {
             const auto& from = static_cast<const charting::LineSeries&>(*series);
             charting::LineSeries* to = target.AddLineSeries();
             to->SetPointerVisible(from.PointerVisible());
             to->SetPenWidth(from.PenWidth());
-            CopySeriesLook(from, *to);
+            reporting::CopySeries(from, *to);
         } else {
             continue;
         }

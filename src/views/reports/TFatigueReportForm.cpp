@@ -78,17 +78,6 @@ std::string Text(const QLabel* label) {
     return label ? label->text().toStdString() : std::string();
 }
 
-void CopyCommon(const charting::Series& from, charting::Series& to) {
-    to.SetTitle(from.Title());
-    to.SetColour(from.Colour());
-    to.SetVisible(from.Visible());
-    to.SetValueAxis(from.GetValueAxis());
-    to.SetMarksVisible(from.MarksVisible());
-    to.SetMarksFormat(from.MarksFormat());
-    for (const charting::ChartPoint& p : from.Points())
-        to.AddXY(p.x, p.y, p.label, p.colour);
-}
-
 // The report's copy of a fatigue view's chart: its settings on white, and its bar, line,
 // point and shape series as they are (the view's colours print as they show).
 void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
@@ -102,7 +91,7 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
             to->SetBarWidthPercent(from.BarWidthPercent());
             to->SetOrigin(from.Origin());
             to->SetUseOrigin(from.UseOrigin());
-            CopyCommon(from, *to);
+            reporting::CopySeries(from, *to);
             break;
         }
         case charting::Series::Kind::Line: {
@@ -111,7 +100,7 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
             to->SetPointerVisible(from.PointerVisible());
             to->SetPenWidth(from.PenWidth());
             to->SetEnvelopeDrawn(from.EnvelopeDrawn());
-            CopyCommon(from, *to);
+            reporting::CopySeries(from, *to);
             break;
         }
         case charting::Series::Kind::Point: {
@@ -119,7 +108,7 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
             charting::PointSeries* to = target.AddPointSeries();
             to->SetPointer(from.GetPointer());
             to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
-            CopyCommon(from, *to);
+            reporting::CopySeries(from, *to);
             break;
         }
         case charting::Series::Kind::Shape: {
@@ -131,7 +120,7 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
             to->SetPenStyle(from.PenStyle());
             to->SetBrushColour(from.BrushColour());
             to->SetBrushStyle(from.BrushStyle());
-            CopyCommon(from, *to);
+            reporting::CopySeries(from, *to);
             break;
         }
         default:
