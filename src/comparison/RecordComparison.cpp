@@ -173,6 +173,16 @@ void RecordChart::Click(const QPoint& position) {
     grid_->setCurrentCell(hit.index, 0);
 }
 
+void ShowRecordHeader(const QTableWidget& grid, QLabel& item, QLabel& count, QLabel& oldest,
+                      QLabel& youngest, const std::vector<classlib::DateTime>& dates) {
+    const QTableWidgetItem* first = grid.item(0, 1);
+    item.setText(first ? first->text() : QString());
+    count.setText(QString::number(dates.size()));
+    const DateSpan span = OldestAndYoungest(dates, classlib::Now());
+    oldest.setText(QString::fromStdString(classlib::DateTimeToString(span.oldest)));
+    youngest.setText(QString::fromStdString(classlib::DateTimeToString(span.youngest)));
+}
+
 void SetColumnWidths(QTableWidget& grid, const std::vector<int>& widths) {
     for (int c = 0; c < grid.columnCount() && c < int(widths.size()); ++c)
         grid.setColumnWidth(c, widths[size_t(c)]);

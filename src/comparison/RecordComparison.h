@@ -94,6 +94,11 @@ private:
     charting::PointSeries* highlight_ = nullptr;
 };
 
+// The header of a group or person comparison: the item label from the grid's first row (its
+// name in column 1), the number of records and the oldest and youngest of their dates.
+void ShowRecordHeader(const QTableWidget& grid, QLabel& item, QLabel& count, QLabel& oldest,
+                      QLabel& youngest, const std::vector<classlib::DateTime>& dates);
+
 // The widths of the grid's columns in pixels, from the first.
 void SetColumnWidths(QTableWidget& grid, const std::vector<int>& widths);
 // Fills the grid's cells: black text centred on one line, not editable.

@@ -96,17 +96,12 @@ void TCompareGroupForm::FillChart() {
 }
 
 void TCompareGroupForm::FillHeader() {
-    const QTableWidgetItem* first = GroupStringGrid->item(0, 1);
-    AnalysisItemLabel->setText(first ? first->text() : QString());
     std::vector<classlib::DateTime> dates;
     if (Controller)
         for (const CKyvGroup* group : Controller->GroupList)
             dates.push_back(group->Created());
-    NumberOfItemsLabel->setText(QString::number(dates.size()));
-    const DateSpan span = OldestAndYoungest(dates, classlib::Now());
-    OldestCreatedLabel->setText(QString::fromStdString(classlib::DateTimeToString(span.oldest)));
-    YoungestCreatedLabel->setText(
-        QString::fromStdString(classlib::DateTimeToString(span.youngest)));
+    ShowRecordHeader(*GroupStringGrid, *AnalysisItemLabel, *NumberOfItemsLabel, *OldestCreatedLabel,
+                     *YoungestCreatedLabel, dates);
 }
 
 void TCompareGroupForm::ShowValuesCheckBoxClick() {

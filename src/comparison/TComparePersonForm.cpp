@@ -100,17 +100,12 @@ void TComparePersonForm::FillChart() {
 }
 
 void TComparePersonForm::FillHeader() {
-    const QTableWidgetItem* first = PersonStringGrid->item(0, 1);
-    AnalysisItemLabel->setText(first ? first->text() : QString());
     std::vector<classlib::DateTime> dates;
     if (Controller)
         for (const CKyvPerson* person : Controller->PersonList)
             dates.push_back(person->DateOfBirth());
-    NumberOfItemsLabel->setText(QString::number(dates.size()));
-    const DateSpan span = OldestAndYoungest(dates, classlib::Now());
-    OldestCreatedLabel->setText(QString::fromStdString(classlib::DateTimeToString(span.oldest)));
-    YoungestCreatedLabel->setText(
-        QString::fromStdString(classlib::DateTimeToString(span.youngest)));
+    ShowRecordHeader(*PersonStringGrid, *AnalysisItemLabel, *NumberOfItemsLabel,
+                     *OldestCreatedLabel, *YoungestCreatedLabel, dates);
 }
 
 void TComparePersonForm::ShowValuesCheckBoxClick() {
