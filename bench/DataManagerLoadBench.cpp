@@ -3,7 +3,9 @@
 // columns. Prints both and the ratio of their medians, which must stay within 1.2. The load's
 // counters show that no record and no text is copied twice: its allocations are one per record
 // built and one per text too long to sit inside its string (a kind's name is one shared copy),
-// plus a few for the containers (other_allocs).
+// plus a few for the containers and the batches of copied rows (other_allocs). The tables of
+// tests are stepped on a thread of their own while the records are built (see RowBatchPipe):
+// the full load's CPU time is then above its real time, which is what the ratio compares.
 
 #include "LargeDatabase.h"
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -284,6 +287,10 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    // The program always runs with threads of its own (the toolkit's, the acquisition's), and
+    // once a process has had a second thread the C library's allocator takes its locks for good.
+    // One started and ended here puts both benchmarks in that state from the first run on.
+    std::thread([] {}).join();
     bench::LargeDatabase large;
     database = &large;
     {

@@ -53,7 +53,8 @@ CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> da
     : cursor_(groups_.end()), database_(std::move(database)) {
     CreateControllers();
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
-    LoadGroups();
+    LoadGroups(&loadedPersons_);
+    loadedPersons_.Seal();
 }
 
 CBaseKyvDataManager::~CBaseKyvDataManager() {
@@ -80,9 +81,13 @@ bool CBaseKyvDataManager::Reload() {
 }
 
 bool CBaseKyvDataManager::LoadGroups() {
+    return LoadGroups(nullptr);
+}
+
+bool CBaseKyvDataManager::LoadGroups(CKyvPersonIndex* loaded) {
     groupsCtrl_->LoadAll(groups_);
     // One pass over the persons for all groups, rather than a scan of the table per group.
-    personsCtrl_->LoadAllPersons(groups_);
+    personsCtrl_->LoadAllPersons(groups_, loaded);
     return true;
 }
 

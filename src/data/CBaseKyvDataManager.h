@@ -133,12 +133,16 @@ protected:
 
     // The stored persons by ID, for the derived manager's one-pass loads.
     CKyvPersonIndex IndexPersons();
+    // The same, as the construction loaded them, without walking every group again; handed over
+    // once, to the derived manager's constructor.
+    CKyvPersonIndex TakeLoadedPersons() { return std::move(loadedPersons_); }
     // The stored copy of the person: the person itself when stored, else the stored person with
     // its ID in the stored group with its group's ID; null when there is none.
     CKyvPerson* StoredPerson(CKyvPerson& person);
 
 private:
     void CreateControllers();
+    bool LoadGroups(CKyvPersonIndex* loaded);
     CKyvGroup* StoredGroupWithID(int id);
 
     std::list<CKyvGroup> groups_;
@@ -147,4 +151,5 @@ private:
     std::optional<SqlSavepoint> batch_;
     std::unique_ptr<CGroupKyvDataCtrl> groupsCtrl_;
     std::unique_ptr<CPersonKyvDataCtrl> personsCtrl_;
+    CKyvPersonIndex loadedPersons_; // sealed; empty once taken
 };

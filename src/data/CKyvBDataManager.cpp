@@ -69,7 +69,7 @@ template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests,
 CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : CBaseKyvDataManager(std::move(database)) {
     CreateControllers(true);
-    const CKyvPersonIndex persons = IndexPersons();
+    const CKyvPersonIndex persons = TakeLoadedPersons();
     if (LoadTests(persons) == 1)
         LoadBaselines(persons);
 }

@@ -31,12 +31,28 @@ struct TestColumns {
           supervisor(stmt.Column("Supervisor")), weight(stmt.Column("PersonWeight")),
           dropHeight(stmt.Column("DropHeight")), rate(stmt.Column("SamplingRate")),
           coordinates(stmt.Column("Coordinates")) {}
+    // What ReadTest reads, for a load that copies the rows first.
+    datactrl::RowLayout Layout() const {
+        using datactrl::ColumnRead;
+        datactrl::RowLayout layout;
+        layout.Read(id, ColumnRead::Int)
+            .Read(type, ColumnRead::Int)
+            .Read(created, ColumnRead::Double)
+            .Read(name, ColumnRead::Text)
+            .Read(info, ColumnRead::Text)
+            .Read(supervisor, ColumnRead::Text)
+            .Read(weight, ColumnRead::Int)
+            .Read(dropHeight, ColumnRead::Int)
+            .Read(rate, ColumnRead::Int)
+            .Read(coordinates, ColumnRead::Blob);
+        return layout;
+    }
     int id, type, created, name, info, supervisor, weight, dropHeight, rate, coordinates;
 };
 
-// Fills a test constructed in place from the current row; texts are copied once, out of SQLite.
-void ReadTest(const SqlStatement& stmt, const TestColumns& c, CKyvFTest& test) {
-    const SqlRow row(stmt.Handle());
+// Fills a test constructed in place from a row (an SqlRow or a CopiedRow); texts are copied
+// once, out of the row.
+template <class Row> void ReadTest(const Row& row, const TestColumns& c, CKyvFTest& test) {
     test.SetID(row.Int(c.id));
     test.SetType(row.Int(c.type));
     test.SetCreated(row.Double(c.created));
@@ -107,7 +123,7 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
     const TestColumns columns(stmt);
     return datactrl::LoadPersonRows(
         stmt, person, tests,
-        [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
+        [&columns](const SqlRow& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {
@@ -115,9 +131,10 @@ bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMa
     if (!stmt.Ok())
         return false;
     const TestColumns columns(stmt);
-    return datactrl::LoadByPerson(
-        stmt, persons, tests,
-        [&columns](const SqlStatement& row, CKyvFTest& test) { ReadTest(row, columns, test); });
+    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+                                      ReadTest(row, columns, test);
+                                  });
 }
 
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

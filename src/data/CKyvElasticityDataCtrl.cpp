@@ -26,25 +26,39 @@ struct ElasticityColumns {
           counterID(stmt.Column("CounterID")), squatID(stmt.Column("SquatID")),
           name(stmt.Column("Name")), info(stmt.Column("Info")),
           supervisor(stmt.Column("Supervisor")) {}
+    // What ReadElasticityTest reads, for a load that copies the rows first.
+    datactrl::RowLayout Layout() const {
+        using datactrl::ColumnRead;
+        datactrl::RowLayout layout;
+        layout.Read(id, ColumnRead::Int)
+            .Read(created, ColumnRead::Double)
+            .Read(counterID, ColumnRead::Int)
+            .Read(squatID, ColumnRead::Int)
+            .Read(name, ColumnRead::Text)
+            .Read(info, ColumnRead::Text)
+            .Read(supervisor, ColumnRead::Text);
+        return layout;
+    }
     int id, created, counterID, squatID, name, info, supervisor;
 };
 
 // Fills a test constructed in place with its person from the current row and links its parts to
 // the person's loaded jump tests with those IDs; a later match replaces an earlier one, and a part
 // without a match stays unset.
-void ReadElasticityTest(const SqlStatement& stmt, const ElasticityColumns& c,
-                        CKyvFTestMap& jumpTests, CKyvFElasticityTest& test) {
-    test.SetID(stmt.ColumnInt(c.id));
-    test.SetCreated(stmt.ColumnDouble(c.created));
-    test.SetName(stmt.ColumnText(c.name));
-    test.SetInfo(stmt.ColumnText(c.info));
-    test.SetSupervisor(stmt.ColumnText(c.supervisor));
+template <class Row>
+void ReadElasticityTest(const Row& row, const ElasticityColumns& c, CKyvFTestMap& jumpTests,
+                        CKyvFElasticityTest& test) {
+    test.SetID(row.Int(c.id));
+    test.SetCreated(row.Double(c.created));
+    test.SetName(row.Text(c.name));
+    test.SetInfo(row.Text(c.info));
+    test.SetSupervisor(row.Text(c.supervisor));
     test.SetType(TestKind::Elasticity);
     test.SetTypeNameOfKind(TestKind::Elasticity);
     const auto parts = jumpTests.find(test.Person());
     if (parts == jumpTests.end())
         return;
-    const int counter = stmt.ColumnInt(c.counterID), squat = stmt.ColumnInt(c.squatID);
+    const int counter = row.Int(c.counterID), squat = row.Int(c.squatID);
     for (CKyvFTest& jump : parts->second) {
         if (jump.ID() == counter)
             test.SetCounterTest(&jump);
@@ -111,7 +125,7 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
     const ElasticityColumns columns(stmt);
     return datactrl::LoadPersonRows(
         stmt, person, tests,
-        [&columns, &jumpTests](const SqlStatement& row, CKyvFElasticityTest& test) {
+        [&columns, &jumpTests](const SqlRow& row, CKyvFElasticityTest& test) {
             ReadElasticityTest(row, columns, jumpTests, test);
         });
 }
@@ -123,8 +137,8 @@ bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
         return false;
     const ElasticityColumns columns(stmt);
     return datactrl::LoadByPerson(
-        stmt, persons, tests,
-        [&columns, &jumpTests](const SqlStatement& row, CKyvFElasticityTest& test) {
+        stmt, persons, tests, columns.Layout(),
+        [&columns, &jumpTests](const datactrl::CopiedRow& row, CKyvFElasticityTest& test) {
             ReadElasticityTest(row, columns, jumpTests, test);
         });
 }

@@ -27,19 +27,32 @@ struct GDAColumns {
         : id(stmt.Column("ID")), name(stmt.Column("Name")), created(stmt.Column("Created")),
           info(stmt.Column("Info")), supervisor(stmt.Column("Supervisor")),
           rate(stmt.Column("SamplingRate")), type(stmt.Column("Type")) {}
+    // What ReadGDATest reads, for a load that copies the rows first.
+    datactrl::RowLayout Layout() const {
+        using datactrl::ColumnRead;
+        datactrl::RowLayout layout;
+        layout.Read(id, ColumnRead::Int)
+            .Read(name, ColumnRead::Text)
+            .Read(created, ColumnRead::Double)
+            .Read(info, ColumnRead::Text)
+            .Read(supervisor, ColumnRead::Text)
+            .Read(rate, ColumnRead::Int)
+            .Read(type, ColumnRead::Int);
+        return layout;
+    }
     int id, name, created, info, supervisor, rate, type;
 };
 
 // Fills an acquisition constructed in place from the current row (its recordings are read on
 // demand).
-void ReadGDATest(const SqlStatement& stmt, const GDAColumns& c, CKyvFGDATest& test) {
-    test.SetID(stmt.ColumnInt(c.id));
-    test.SetName(stmt.ColumnText(c.name));
-    test.SetCreated(stmt.ColumnDouble(c.created));
-    test.SetInfo(stmt.ColumnText(c.info));
-    test.SetSupervisor(stmt.ColumnText(c.supervisor));
-    test.SetSamplingRate(static_cast<std::uint16_t>(stmt.ColumnInt(c.rate)));
-    test.SetType(stmt.ColumnInt(c.type));
+template <class Row> void ReadGDATest(const Row& row, const GDAColumns& c, CKyvFGDATest& test) {
+    test.SetID(row.Int(c.id));
+    test.SetName(row.Text(c.name));
+    test.SetCreated(row.Double(c.created));
+    test.SetInfo(row.Text(c.info));
+    test.SetSupervisor(row.Text(c.supervisor));
+    test.SetSamplingRate(static_cast<std::uint16_t>(row.Int(c.rate)));
+    test.SetType(row.Int(c.type));
     test.SetTypeName("GDA");
 }
 
@@ -88,7 +101,7 @@ bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
     const GDAColumns columns(stmt);
     return datactrl::LoadPersonRows(stmt, person, tests,
-                                    [&columns](const SqlStatement& row, CKyvFGDATest& test) {
+                                    [&columns](const SqlRow& row, CKyvFGDATest& test) {
                                         ReadGDATest(row, columns, test);
                                     });
 }
@@ -98,10 +111,11 @@ bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestM
     if (!stmt.Ok())
         return false;
     const GDAColumns columns(stmt);
-    return datactrl::LoadByPerson(stmt, persons, tests,
-                                  [&columns](const SqlStatement& row, CKyvFGDATest& test) {
-                                      ReadGDATest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        stmt, persons, tests, columns.Layout(),
+        [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
+            ReadGDATest(row, columns, test);
+        });
 }
 
 void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

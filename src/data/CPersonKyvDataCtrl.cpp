@@ -148,7 +148,7 @@ bool CPersonKyvDataCtrl::LoadGroupPersons(CKyvGroup& group) {
     return true;
 }
 
-bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups) {
+bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups, CKyvPersonIndex* loaded) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM PERSONS ORDER BY LastName ASC");
     if (!stmt.Ok())
         return datactrl::Fail(stmt.Error());
@@ -170,11 +170,17 @@ bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups) {
             if (found == pending.end())
                 continue; // a person of no loaded group is not loaded, as per group
             Pending& entry = found->second;
-            ReadPerson(stmt, columns, entry.persons.emplace_back(entry.group));
+            CKyvPerson& person = entry.persons.emplace_back(entry.group);
+            ReadPerson(stmt, columns, person);
+            if (loaded)
+                loaded->Add(person.ID(), &person);
         }
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        if (loaded)
+            *loaded = CKyvPersonIndex();
         return datactrl::Fail(stmt.Error());
+    }
     for (auto& [id, entry] : pending)
         entry.group->AppendPersons(std::move(entry.persons));
     return true;

@@ -2,6 +2,7 @@
 
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/CaKyvDataCtrl.h"
 #include "data/ParadoxTable.h"
 
@@ -38,8 +39,9 @@ public:
     // Reads the whole table in one pass, ordered by LastName, and appends each person to the
     // group of the list whose ID is its GroupID, naming that group; persons of no listed group
     // are not read. The same result as LoadGroupPersons for every group, without a scan of the
-    // table per group. False (every group unchanged) when they cannot be read.
-    bool LoadAllPersons(std::list<CKyvGroup>& groups);
+    // table per group. False (every group unchanged) when they cannot be read. When `loaded` is
+    // given, every person appended is added to it under its ID (and nobody when false).
+    bool LoadAllPersons(std::list<CKyvGroup>& groups, CKyvPersonIndex* loaded = nullptr);
     // Adds a column that an older table lacks (the data manager: "Persons", "CustomID",
     // "varchar(50)"). 1 when the column is there afterwards, 0 after a message otherwise.
     int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);

@@ -5,6 +5,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
+#include "data/RowBatch.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,9 +45,10 @@ inline void PrefetchListNode(const void* element) {
 }
 
 // Binds the person's ID as parameter 1 of the prepared statement and steps it to its end, each
-// row a record constructed in place with the person and filled by readRow(stmt, record). When
-// there is at least one row, the person's entry in `target` becomes that list. False, with
-// `target` unchanged, without a person or when the statement cannot be bound or stepped.
+// row a record constructed in place with the person and filled by readRow(row, record), the row
+// an SqlRow of the statement. When there is at least one row, the person's entry in `target`
+// becomes that list. False, with `target` unchanged, without a person or when the statement
+// cannot be bound or stepped.
 template <class Record, class ReadRow>
 bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
                     std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
@@ -55,7 +58,7 @@ bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
     std::list<Record> loaded;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW)
-        readRow(stmt, loaded.emplace_back(person));
+        readRow(SqlRow(stmt.Handle()), loaded.emplace_back(person));
     if (rc != SQLITE_DONE)
         return false;
     if (!loaded.empty())
@@ -65,38 +68,62 @@ bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
 
 // Steps the prepared statement to its end and files every row under the stored person whose ID
 // its PersonID column holds; rows of other persons are skipped. Each record is constructed in
-// place with its person and filled by readRow(stmt, record). A person with at least one row gets
-// the list as its entry in `target` (replacing one it had); the others keep theirs. Rows keep the
-// order the statement gives them. False, with `target` unchanged, when a step fails.
+// place with its person and filled by readRow(row, record) from a copy of the row's columns that
+// `layout` names (see CopiedRow). The statement may be stepped on a thread of its own meanwhile,
+// so readRow must not touch it; readRow runs on the caller's thread.
+// A person with at least one row gets the list as its entry in `target` (replacing one it had);
+// the others keep theirs. Rows keep the order the statement gives them. False, with `target`
+// unchanged, when a step fails; what readRow throws reaches the caller, `target` unchanged too.
 template <class Record, class ReadRow>
 bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
-                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
-    std::vector<std::list<Record>> staged; // by the person's slot, made at the first row
-    // Rows of one person lie far apart, so linking a record after the person's last one writes
-    // memory that went cold long ago. Each record therefore waits in `building` for one row and
-    // is linked after the next row has been read, while the memory it needs is being fetched.
-    std::list<Record> building;
-    std::list<Record>* waiting = nullptr; // the list the oldest record in `building` goes to
+                  std::map<CKyvPerson*, std::list<Record>>& target, const RowLayout& layout,
+                  ReadRow readRow) {
+    // SQLite's stepping and the building of the records (allocating them, decoding their texts,
+    // linking each after its person's last, which lies far away in memory) would otherwise take
+    // turns on one thread. The rows are therefore copied out in batches by a thread that steps
+    // the statement, while this thread makes the records of them: the records' memory is then
+    // this thread's, as it would be without the other.
+    constexpr std::size_t kBatchRows = 2048;
+    std::vector<std::list<Record>> staged(persons.Size()); // by the person's slot
+    RowBatchPipe pipe(layout, [&staged, &persons, &readRow](const RowBatch& batch) {
+        // Each record goes after its person's last, which lies far away in memory: the lists
+        // and last records that the rows ahead will need are fetched while this one is built.
+        constexpr std::size_t kAhead = 8; // rows
+        const auto listOf = [&staged, &batch](std::size_t row) -> std::list<Record>& {
+            return staged[static_cast<std::size_t>(batch.Slot(row))];
+        };
+        const std::size_t rows = batch.Size();
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (row + kAhead < rows)
+                Prefetch(&listOf(row + kAhead));
+            if (row + kAhead / 2 < rows) {
+                const std::list<Record>& ahead = listOf(row + kAhead / 2);
+                if (!ahead.empty())
+                    PrefetchListNode(&ahead.back());
+            }
+            readRow(batch.Row(row), listOf(row).emplace_back(persons.Person(batch.Slot(row))));
+        }
+    });
     const int personID = stmt.Column("PersonID");
-    const SqlConnectionLock lock(stmt.Connection());
-    int rc;
-    while ((rc = stmt.Step()) == SQLITE_ROW) {
-        const int slot = persons.Slot(SqlRow(stmt.Handle()).Int(personID));
-        if (slot < 0)
-            continue;
-        if (staged.empty())
-            staged.resize(persons.Size());
-        std::list<Record>& list = staged[static_cast<std::size_t>(slot)];
-        Prefetch(&list);
-        if (waiting && !waiting->empty())
-            PrefetchListNode(&waiting->back());
-        readRow(stmt, building.emplace_back(persons.Person(slot)));
-        if (waiting)
-            waiting->splice(waiting->end(), building, building.begin());
-        waiting = &list;
-    }
-    if (waiting)
-        waiting->splice(waiting->end(), building, building.begin());
+    int rc = SQLITE_ERROR;
+    pipe.Run([&stmt, &persons, &pipe, &rc, personID] {
+        const SqlConnectionLock lock(stmt.Connection());
+        std::unique_ptr<RowBatch> batch = pipe.Empty();
+        while ((rc = stmt.Step()) == SQLITE_ROW) {
+            const SqlRow row(stmt.Handle());
+            const int slot = persons.Slot(row.Int(personID));
+            if (slot < 0)
+                continue;
+            batch->Add(row, slot);
+            if (batch->Size() == kBatchRows) {
+                if (!pipe.Pass(std::move(batch)))
+                    return;
+                batch = pipe.Empty();
+            }
+        }
+        if (rc == SQLITE_DONE && batch->Size() > 0)
+            pipe.Pass(std::move(batch));
+    });
     if (rc != SQLITE_DONE)
         return false;
     // File the lists in the map's own order, each next to the one before.

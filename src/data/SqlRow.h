@@ -30,17 +30,22 @@ public:
     double Double(int column) const {
         return column < 0 || !stmt_ ? 0.0 : sqlite3_column_double(stmt_, column);
     }
-    // The text as UTF-8 (see DecodeStoredText). The column's value is fetched once and its
-    // bytes and length read from it, one call on the connection instead of two.
+    // The text as UTF-8 (see DecodeStoredText).
     std::string Text(int column) const {
+        const std::string_view bytes = RawText(column);
+        // Plain text, as most is, needs no look at its characters.
+        return IsAscii(bytes) ? std::string(bytes) : DecodeStoredText(bytes);
+    }
+    // The text's bytes as stored, not decoded. The column's value is fetched once and its bytes
+    // and length read from it, one call on the connection instead of two.
+    std::string_view RawText(int column) const {
         if (column < 0 || !stmt_)
             return {};
         sqlite3_value* value = sqlite3_column_value(stmt_, column);
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         if (!text)
             return {};
-        const int length = sqlite3_value_bytes(value);
-        return DecodeStoredText(std::string_view(text, static_cast<std::size_t>(length)));
+        return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
     }
     std::span<const unsigned char> Blob(int column) const {
         if (column < 0 || !stmt_)

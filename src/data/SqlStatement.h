@@ -84,9 +84,9 @@ private:
 
 // Holds the connection's own mutex while it lives. Every step and every column read takes that
 // mutex; within the span they find it held by their own thread, which is a counter instead of a
-// lock. For reading a whole table row by row. The connection is used on one thread only, so
-// nobody else waits while it is held. Does nothing for a null connection or one without a
-// mutex.
+// lock. For reading a whole table row by row. The connection is used by one thread at a time
+// (a whole-table load steps on a thread of its own while the caller waits), so nobody else waits
+// while it is held. Does nothing for a null connection or one without a mutex.
 class SqlConnectionLock {
 public:
     explicit SqlConnectionLock(sqlite3* db);

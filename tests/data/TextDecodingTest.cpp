@@ -33,6 +33,25 @@ TEST(TextDecoding, TellsWellFormedUtf8) {
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
 }
 
+// Every length around the eight-byte steps, with one byte of 0x80 or above at each position in
+// turn: the test must see it wherever it falls, also in the overlapping last step.
+TEST(TextDecoding, TellsPlainTextWhereverItsHighByteLies) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string plain(length, 'a');
+        EXPECT_TRUE(IsAscii(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char high : {'\x80', '\xFF', '\xC3'}) {
+                std::string text = plain;
+                text[at] = high;
+                EXPECT_FALSE(IsAscii(text)) << "length " << length << ", at " << at;
+            }
+    }
+    // A byte beyond the view is not part of the text.
+    const std::string longer = "abcdefghij\xE9";
+    EXPECT_TRUE(IsAscii(std::string_view(longer).substr(0, 10)));
+    EXPECT_TRUE(IsAscii(std::string_view(longer).substr(3, 5)));
+}
+
 TEST(TextDecoding, ReadsWindows1252Bytes) {
     struct Case {
         std::string bytes;

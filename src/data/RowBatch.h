@@ -1,0 +1,279 @@
+#pragma once
+
+// Rows copied out of SQLite in batches, so that the statement can step on on another thread while
+// the records are built of them; for the table controllers' whole-table loads only.
+
+#include "data/SqlRow.h"
+#include "data/TextDecoding.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace datactrl {
+
+// How a reader takes a column: with SqlRow's Int, Double, Text or Blob.
+enum class ColumnRead { Int, Double, Text, Blob };
+
+// The columns a reader takes from each row, each with the accessor it reads it with. A column
+// position of -1 (a column the table lacks) is left out and reads as SqlRow reads it: 0, 0.0, ""
+// or an empty blob.
+class RowLayout {
+public:
+    RowLayout& Read(int column, ColumnRead how) {
+        if (column < 0)
+            return *this;
+        if (static_cast<std::size_t>(column) >= position_.size())
+            position_.resize(static_cast<std::size_t>(column) + 1, -1);
+        if (position_[static_cast<std::size_t>(column)] < 0) {
+            position_[static_cast<std::size_t>(column)] = static_cast<int>(reads_.size());
+            reads_.emplace_back(column, how);
+        }
+        return *this;
+    }
+
+    const std::vector<std::pair<int, ColumnRead>>& Reads() const { return reads_; }
+    // Where the column's value lies among a row's copied values; -1 when it is not read.
+    int Position(int column) const {
+        return column >= 0 && static_cast<std::size_t>(column) < position_.size()
+                   ? position_[static_cast<std::size_t>(column)]
+                   : -1;
+    }
+
+private:
+    std::vector<std::pair<int, ColumnRead>> reads_;
+    std::vector<int> position_; // by column
+};
+
+// One copied value: a number, or where a text's or blob's bytes lie in the batch.
+struct CopiedValue {
+    union {
+        int integer;
+        double real;
+        std::size_t offset;
+    };
+    std::size_t size = 0;
+};
+
+class RowBatch;
+
+// A copied row, read like SqlRow: the values are what SqlRow read from the statement, and a text
+// is decoded as SqlRow decodes it. A column the layout does not read reads as 0, 0.0, "" or an
+// empty blob.
+class CopiedRow {
+public:
+    CopiedRow(const RowLayout& layout, const CopiedValue* values, const unsigned char* bytes)
+        : layout_(&layout), values_(values), bytes_(bytes) {}
+
+    int Int(int column) const {
+        const CopiedValue* value = Find(column);
+        return value ? value->integer : 0;
+    }
+    double Double(int column) const {
+        const CopiedValue* value = Find(column);
+        return value ? value->real : 0.0;
+    }
+    std::string Text(int column) const {
+        const CopiedValue* value = Find(column);
+        if (!value || value->size == 0)
+            return {};
+        const std::string_view text(reinterpret_cast<const char*>(bytes_ + value->offset),
+                                    value->size);
+        return IsAscii(text) ? std::string(text) : DecodeStoredText(text);
+    }
+    std::span<const unsigned char> Blob(int column) const {
+        const CopiedValue* value = Find(column);
+        if (!value || value->size == 0)
+            return {};
+        return {bytes_ + value->offset, value->size};
+    }
+
+private:
+    const CopiedValue* Find(int column) const {
+        const int at = layout_->Position(column);
+        return at < 0 ? nullptr : values_ + at;
+    }
+
+    const RowLayout* layout_;
+    const CopiedValue* values_;
+    const unsigned char* bytes_;
+};
+
+// Rows of one statement with the layout's values, each with the slot of the person it belongs
+// to. Texts are copied as stored, not decoded: the decoding is left to whoever reads the row.
+class RowBatch {
+public:
+    explicit RowBatch(const RowLayout& layout) : layout_(&layout) {}
+
+    void Clear() {
+        values_.clear();
+        bytes_.clear();
+        slots_.clear();
+    }
+    // Copies the layout's columns of the row.
+    void Add(const SqlRow& row, int slot) {
+        for (const auto& [column, how] : layout_->Reads()) {
+            CopiedValue& value = values_.emplace_back();
+            switch (how) {
+            case ColumnRead::Int:
+                value.integer = row.Int(column);
+                break;
+            case ColumnRead::Double:
+                value.real = row.Double(column);
+                break;
+            case ColumnRead::Text:
+                Keep(value, row.RawText(column));
+                break;
+            case ColumnRead::Blob:
+                Keep(value, row.Blob(column));
+                break;
+            }
+        }
+        slots_.push_back(slot);
+    }
+
+    std::size_t Size() const { return slots_.size(); }
+    int Slot(std::size_t row) const { return slots_[row]; }
+    CopiedRow Row(std::size_t row) const {
+        return CopiedRow(*layout_, values_.data() + row * layout_->Reads().size(), bytes_.data());
+    }
+
+private:
+    template <class Bytes> void Keep(CopiedValue& value, const Bytes& bytes) {
+        value.offset = bytes_.size();
+        value.size = bytes.size();
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        bytes_.insert(bytes_.end(), data, data + bytes.size());
+    }
+
+    const RowLayout* layout_;
+    std::vector<CopiedValue> values_; // the layout's values, row after row
+    std::vector<unsigned char> bytes_;
+    std::vector<int> slots_;
+};
+
+// Runs a producer that fills batches of rows and a builder that makes records of them, batch by
+// batch in the order filled. Threaded (by default on a machine with more than one processor),
+// the producer runs on a thread of its own while the caller's thread builds; otherwise each
+// batch is built as soon as it is passed. The builder thus runs on the caller's thread always, and never on two batches at
+// once; the producer must touch nothing the builder touches.
+class RowBatchPipe {
+public:
+    RowBatchPipe(const RowLayout& layout, std::function<void(const RowBatch&)> build,
+                 bool threaded = std::thread::hardware_concurrency() > 1)
+        : layout_(layout), build_(std::move(build)), threaded_(threaded) {}
+    RowBatchPipe(const RowBatchPipe&) = delete;
+    RowBatchPipe& operator=(const RowBatchPipe&) = delete;
+
+    // Calls produce(), which fills batches got from Empty() and hands each to Pass(), and builds
+    // every batch passed; returns when produce has returned and every batch is built. What
+    // either throws reaches the caller once both have stopped; after the builder has thrown,
+    // Pass returns false and builds nothing more, so that the producer may stop early.
+    void Run(const std::function<void()>& produce) {
+        if (!threaded_) {
+            produce();
+            return;
+        }
+        std::exception_ptr produced;
+        std::thread producer([this, &produce, &produced] {
+            try {
+                produce();
+            } catch (...) {
+                produced = std::current_exception();
+            }
+            const std::lock_guard lock(mutex_);
+            producing_ = false;
+            changed_.notify_all();
+        });
+        std::exception_ptr built;
+        for (;;) {
+            std::unique_ptr<RowBatch> batch;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return !waiting_.empty() || !producing_; });
+                if (waiting_.empty())
+                    break; // the producer is done and every batch is built
+                batch = std::move(waiting_.front());
+                waiting_.pop_front();
+                changed_.notify_all(); // room for the producer
+            }
+            if (built)
+                continue; // a batch failed: the rest are dropped
+            try {
+                BuildAndKeep(std::move(batch));
+            } catch (...) {
+                built = std::current_exception();
+                const std::lock_guard lock(mutex_);
+                failed_ = true;
+                changed_.notify_all(); // a producer waiting for room stops
+            }
+        }
+        producer.join();
+        if (built)
+            std::rethrow_exception(built);
+        if (produced)
+            std::rethrow_exception(produced);
+    }
+
+    // An empty batch to fill.
+    std::unique_ptr<RowBatch> Empty() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                std::unique_ptr<RowBatch> batch = std::move(spare_.back());
+                spare_.pop_back();
+                return batch;
+            }
+        }
+        return std::make_unique<RowBatch>(layout_);
+    }
+
+    // Hands the batch over to be built; waits while the builder is a few batches behind. False
+    // once the builder has failed.
+    bool Pass(std::unique_ptr<RowBatch> batch) {
+        if (!threaded_) {
+            BuildAndKeep(std::move(batch));
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting || failed_; });
+        if (failed_)
+            return false;
+        waiting_.push_back(std::move(batch));
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMostWaiting = 8; // batches
+
+    void BuildAndKeep(std::unique_ptr<RowBatch> batch) {
+        build_(*batch);
+        batch->Clear();
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(batch));
+    }
+
+    const RowLayout& layout_;
+    std::function<void(const RowBatch&)> build_;
+    const bool threaded_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<RowBatch>> waiting_; // passed, not yet built
+    std::vector<std::unique_ptr<RowBatch>> spare_;  // built, to be filled again
+    bool producing_ = true;
+    bool failed_ = false;
+};
+
+} // namespace datactrl
