@@ -33,19 +33,10 @@ struct TestColumns {
           coordinates(stmt.Column("Coordinates")) {}
     // What ReadTest reads, for a load that copies the rows first.
     datactrl::RowLayout Layout() const {
-        using datactrl::ColumnRead;
-        datactrl::RowLayout layout;
-        layout.Read(id, ColumnRead::Int)
-            .Read(type, ColumnRead::Int)
-            .Read(created, ColumnRead::Double)
-            .Read(name, ColumnRead::Text)
-            .Read(info, ColumnRead::Text)
-            .Read(supervisor, ColumnRead::Text)
-            .Read(weight, ColumnRead::Int)
-            .Read(dropHeight, ColumnRead::Int)
-            .Read(rate, ColumnRead::Int)
-            .Read(coordinates, ColumnRead::Blob);
-        return layout;
+        using enum datactrl::ColumnRead;
+        return {{id, Int},    {type, Int},        {created, Double}, {name, Text},
+                {info, Text}, {supervisor, Text}, {weight, Int},     {dropHeight, Int},
+                {rate, Int},  {coordinates, Blob}};
     }
     int id, type, created, name, info, supervisor, weight, dropHeight, rate, coordinates;
 };

@@ -28,16 +28,9 @@ struct ElasticityColumns {
           supervisor(stmt.Column("Supervisor")) {}
     // What ReadElasticityTest reads, for a load that copies the rows first.
     datactrl::RowLayout Layout() const {
-        using datactrl::ColumnRead;
-        datactrl::RowLayout layout;
-        layout.Read(id, ColumnRead::Int)
-            .Read(created, ColumnRead::Double)
-            .Read(counterID, ColumnRead::Int)
-            .Read(squatID, ColumnRead::Int)
-            .Read(name, ColumnRead::Text)
-            .Read(info, ColumnRead::Text)
-            .Read(supervisor, ColumnRead::Text);
-        return layout;
+        using enum datactrl::ColumnRead;
+        return {{id, Int},    {created, Double}, {counterID, Int},  {squatID, Int},
+                {name, Text}, {info, Text},      {supervisor, Text}};
     }
     int id, created, counterID, squatID, name, info, supervisor;
 };
@@ -124,8 +117,7 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
                       "SELECT * FROM ForceElasticityTests WHERE PersonID = ?");
     const ElasticityColumns columns(stmt);
     return datactrl::LoadPersonRows(
-        stmt, person, tests,
-        [&columns, &jumpTests](const SqlRow& row, CKyvFElasticityTest& test) {
+        stmt, person, tests, [&columns, &jumpTests](const SqlRow& row, CKyvFElasticityTest& test) {
             ReadElasticityTest(row, columns, jumpTests, test);
         });
 }

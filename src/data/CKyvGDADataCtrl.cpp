@@ -29,16 +29,9 @@ struct GDAColumns {
           rate(stmt.Column("SamplingRate")), type(stmt.Column("Type")) {}
     // What ReadGDATest reads, for a load that copies the rows first.
     datactrl::RowLayout Layout() const {
-        using datactrl::ColumnRead;
-        datactrl::RowLayout layout;
-        layout.Read(id, ColumnRead::Int)
-            .Read(name, ColumnRead::Text)
-            .Read(created, ColumnRead::Double)
-            .Read(info, ColumnRead::Text)
-            .Read(supervisor, ColumnRead::Text)
-            .Read(rate, ColumnRead::Int)
-            .Read(type, ColumnRead::Int);
-        return layout;
+        using enum datactrl::ColumnRead;
+        return {{id, Int},          {name, Text}, {created, Double}, {info, Text},
+                {supervisor, Text}, {rate, Int},  {type, Int}};
     }
     int id, name, created, info, supervisor, rate, type;
 };
@@ -100,10 +93,9 @@ bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {
 bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests WHERE PersonID = ?");
     const GDAColumns columns(stmt);
-    return datactrl::LoadPersonRows(stmt, person, tests,
-                                    [&columns](const SqlRow& row, CKyvFGDATest& test) {
-                                        ReadGDATest(row, columns, test);
-                                    });
+    return datactrl::LoadPersonRows(
+        stmt, person, tests,
+        [&columns](const SqlRow& row, CKyvFGDATest& test) { ReadGDATest(row, columns, test); });
 }
 
 bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests) {
@@ -111,11 +103,10 @@ bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestM
     if (!stmt.Ok())
         return false;
     const GDAColumns columns(stmt);
-    return datactrl::LoadByPerson(
-        stmt, persons, tests, columns.Layout(),
-        [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
-            ReadGDATest(row, columns, test);
-        });
+    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
+                                      ReadGDATest(row, columns, test);
+                                  });
 }
 
 void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

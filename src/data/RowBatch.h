@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -31,6 +32,13 @@ enum class ColumnRead { Int, Double, Text, Blob };
 // or an empty blob.
 class RowLayout {
 public:
+    RowLayout() = default;
+    // The columns in the order given; a column named twice is read the first way.
+    RowLayout(std::initializer_list<std::pair<int, ColumnRead>> reads) {
+        for (const auto& [column, how] : reads)
+            Read(column, how);
+    }
+
     RowLayout& Read(int column, ColumnRead how) {
         if (column < 0)
             return *this;
@@ -166,8 +174,8 @@ private:
 // Runs a producer that fills batches of rows and a builder that makes records of them, batch by
 // batch in the order filled. Threaded (by default on a machine with more than one processor),
 // the producer runs on a thread of its own while the caller's thread builds; otherwise each
-// batch is built as soon as it is passed. The builder thus runs on the caller's thread always, and never on two batches at
-// once; the producer must touch nothing the builder touches.
+// batch is built as soon as it is passed. The builder thus runs on the caller's thread always, and
+// never on two batches at once; the producer must touch nothing the builder touches.
 class RowBatchPipe {
 public:
     RowBatchPipe(const RowLayout& layout, std::function<void(const RowBatch&)> build,

@@ -197,15 +197,15 @@ TEST_P(RowBatchPipeTest, WhatTheBuilderThrowsReachesTheCallerAndStopsTheProducer
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "no memory for the record");
     }
-    EXPECT_EQ(builtBatches, 3); // nothing is built after the failure
+    EXPECT_EQ(builtBatches, 3);     // nothing is built after the failure
     EXPECT_LT(passed_.load(), 200); // and the producer was told to stop
 }
 
 TEST_P(RowBatchPipeTest, WhatTheProducerThrowsReachesTheCallerAfterWhatItPassedIsBuilt) {
     int builtRows = 0;
     RowBatchPipe pipe(
-        layout_,
-        [&](const RowBatch& batch) { builtRows += static_cast<int>(batch.Size()); }, GetParam());
+        layout_, [&](const RowBatch& batch) { builtRows += static_cast<int>(batch.Size()); },
+        GetParam());
     try {
         pipe.Run([&] {
             Produce(pipe, 3, 10);
@@ -247,9 +247,8 @@ protected:
                      "Supervisor, PersonWeight, SamplingRate) VALUES (" +
                      std::to_string(id) + ", " + std::to_string(id % 3) + ", " +
                      std::to_string(person) + ", " + std::to_string(40000 + id) + ".5, 'Jump " +
-                     std::to_string(id) + " of the long series', '" +
-                     (id % 4 ? "" : "Ren\xE9") + "', 'Kova\xC4\x8D', " +
-                     std::to_string(600 + id % 50) + ", 1200)");
+                     std::to_string(id) + " of the long series', '" + (id % 4 ? "" : "Ren\xE9") +
+                     "', 'Kova\xC4\x8D', " + std::to_string(600 + id % 50) + ", 1200)");
         }
         raw.Exec("COMMIT");
     }
