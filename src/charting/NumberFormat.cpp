@@ -37,17 +37,19 @@ std::string FormatNumber(double value, const std::string& format) {
     if (integer == "0" && wholeDigits == 0)
         integer.clear();
     while (int(integer.size()) < wholeDigits)
-        integer.insert(0, "0");
+        integer.insert(integer.begin(), '0');
     if (grouped)
         for (int at = int(integer.size()) - 3; at > 0; at -= 3)
-            integer.insert(size_t(at), ",");
+            integer.insert(integer.begin() + at, ',');
     std::string text = integer;
     if (!decimals.empty())
         text += classlib::DecimalSeparator() + decimals;
     if (text.empty())
-        text = "0";
+        text.push_back('0');
     const bool negative = value < 0 && rounded != 0;
-    return negative ? "-" + text : text;
+    if (negative)
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 } // namespace charting

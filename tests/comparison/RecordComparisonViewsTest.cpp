@@ -113,7 +113,8 @@ TEST_F(RecordComparisonViewsTest, GroupsChartTheirPersonCounts) {
         SCOPED_TRACE(c.persons.size());
         std::vector<void*> groups;
         for (size_t i = 0; i < c.persons.size(); ++i)
-            groups.push_back(GroupWith("G" + std::to_string(made++), c.persons[i], int(i)));
+            groups.push_back(
+                GroupWith(std::string("G").append(std::to_string(made++)), c.persons[i], int(i)));
         ComparisonCtrl ctrl(Entries(1, groups), manager.get());
         ASSERT_TRUE(ctrl.Built);
         auto* view = dynamic_cast<TCompareGroupForm*>(ctrl.GetForm());

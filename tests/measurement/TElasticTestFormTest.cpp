@@ -90,7 +90,7 @@ protected:
         text = text.substr(at + 3);
         const std::string separator = classlib::DecimalSeparator();
         if (const size_t comma = text.find(separator); comma != std::string::npos)
-            text.replace(comma, separator.size(), ".");
+            text.replace(comma, separator.size(), 1, '.');
         return std::stod(text);
     }
     void SaveThroughDialog(TElasticTestForm& form, const std::string& name) {

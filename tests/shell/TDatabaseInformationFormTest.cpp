@@ -13,7 +13,7 @@ TEST(TDatabaseInformationForm, FileSizesInBytesOrWholeKilobytes) {
     const std::pair<size_t, const char*> cases[] = {
         {0, "0 bytes"}, {1023, "1023 bytes"}, {1024, "1 KB"}, {10000, "9 KB"}};
     for (const auto& [size, text] : cases) {
-        const auto file = folder / ("f" + std::to_string(size));
+        const auto file = folder / std::string("f").append(std::to_string(size));
         WriteBytes(file, std::string(size, 'x'));
         EXPECT_EQ(TDatabaseInformationForm::GetFileSizeText(file.string()), text) << size;
     }

@@ -30,7 +30,11 @@ namespace comparison_report_testing {
 inline std::string Cell(char grid, int row, int column) {
     if (column == 0)
         return std::to_string(row + 1);
-    return std::string(1, grid) + std::to_string(row) + "." + std::to_string(column);
+    std::string cell(1, grid);
+    cell += std::to_string(row);
+    cell += '.';
+    cell += std::to_string(column);
+    return cell;
 }
 
 inline void Fill(QTableWidget& grid, char letter, int rows, int columns) {
