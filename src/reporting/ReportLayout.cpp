@@ -107,9 +107,21 @@ void ReportLayout::Run() {
     NewPage();
     using Kind = ReportBand::Kind;
     auto placeAll = [this](Kind kind) {
-        for (const auto& band : report_.Bands())
-            if (band->GetKind() == kind)
-                PlaceBand(*band, true);
+        const auto& bands = report_.Bands();
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i]->GetKind() != kind)
+                continue;
+            double next = 0; // the first height of the next band of the kind that prints
+            for (size_t j = i + 1; j < bands.size() && bands[i]->RepeatsColumnHeader; ++j)
+                if (bands[j]->GetKind() == kind && bands[j]->Enabled) {
+                    const Stretch stretch = Measure(*bands[j]);
+                    next = stretch.rows.empty()
+                               ? bands[j]->Height
+                               : std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
+                    break;
+                }
+            PlaceBand(*bands[i], true, next);
+        }
     };
     placeAll(Kind::Title);
     placeAll(Kind::Detail);
@@ -133,9 +145,10 @@ void ReportLayout::NewPage() {
     for (const auto& band : report_.Bands())
         if (band->GetKind() == ReportBand::Kind::PageHeader)
             PlaceBand(*band, false);
+    pageHeaded_ = false;
     for (const auto& band : report_.Bands())
         if (band->GetKind() == ReportBand::Kind::ColumnHeader)
-            PlaceBand(*band, false);
+            pageHeaded_ = PlaceBand(*band, false) || pageHeaded_;
 }
 
 void ReportLayout::EndPage() {
@@ -182,21 +195,24 @@ ReportLayout::Stretch ReportLayout::Measure(const ReportBand& band) const {
     return stretch;
 }
 
-void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
+bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
     if (!band.Enabled)
-        return;
+        return false;
     if (band.BeforePrint && !band.BeforePrint(report_.PageCount()))
-        return;
+        return false;
     if (body && band.ForceNewPage && pageHasBody_)
         NewPage();
     const Stretch stretch = Measure(band);
     if (stretch.rows.empty()) {
-        if (body && pageHasBody_ && y_ + band.Height > bottom_)
+        const bool heads = body && band.RepeatsColumnHeader;
+        if (body && pageHasBody_ && y_ + band.Height + (heads ? next : 0) > bottom_)
             NewPage();
+        if (heads && !pageHasBody_ && pageHeaded_)
+            return false;
         PlaceElements(band, y_, 0, band.Height + 1e6);
         y_ += band.Height;
         pageHasBody_ = pageHasBody_ || body;
-        return;
+        return true;
     }
     // The band starts the next page unless its fixed part and its first row fit here.
     const double first = std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
@@ -235,6 +251,7 @@ void ReportLayout::PlaceBand(const ReportBand& band, bool body) {
         continued = true;
         NewPage();
     }
+    return true;
 }
 
 void ReportLayout::PlaceRows(const Stretch& stretch, double top, size_t first, size_t last,

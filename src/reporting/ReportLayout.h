@@ -34,7 +34,9 @@ private:
 
     void NewPage();
     void EndPage();
-    void PlaceBand(const ReportBand& band, bool body);
+    // False when the band was left out. `next` is the height the band after it needs on the same
+    // page (see ReportBand::RepeatsColumnHeader).
+    bool PlaceBand(const ReportBand& band, bool body, double next = 0);
     void PlaceElements(const ReportBand& band, double top, double from, double to);
     void PlaceRows(const Stretch& stretch, double top, size_t first, size_t last, bool whole);
     Stretch Measure(const ReportBand& band) const;
@@ -48,6 +50,7 @@ private:
     double y_ = 0;
     bool pageOpen_ = false;
     bool pageHasBody_ = false;
+    bool pageHeaded_ = false; // a column header printed at the page's top
 };
 
 } // namespace reporting

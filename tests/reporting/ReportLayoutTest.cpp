@@ -246,3 +246,69 @@ TEST(ReportLayoutTest, ABandThatForcesANewPageStartsOneOnlyAfterOtherBands) {
 }
 
 } // namespace
+
+namespace {
+
+// The headings of a table that continues below another print between the lines, but never
+// where they would stand at a page's top below the page's own headings, nor alone at its foot.
+// A4 with 10 mm margins: the column header ends at 20 mm, 26 lines of 10 mm fill a page.
+TEST(ReportLayoutTest, RepeatedHeadingsNeverStandAtAPagesTopOrAloneAtItsFoot) {
+    using namespace reporting;
+    using namespace reporting_testing;
+    struct Case {
+        const char* name;
+        int startsAt;    // the line the second table starts with
+        int headings;    // how often the repeated headings print
+        int pageOfStart; // the page of that line
+    };
+    const Case cases[] = {
+        {"within a page", 5, 1, 0},
+        {"the headings fit, the line does not", 25, 0, 1},
+        {"the page is full", 26, 0, 1},
+        {"on the next page, below its first line", 27, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        const QFont font = Plain();
+        report.AddBand(ReportBand::Kind::ColumnHeader, 10)
+            ->Add<ReportLabel>(QRectF(0, 0, 50, 5), "heading", font);
+        ReportBand* again = report.AddBand(ReportBand::Kind::SubDetail, 10);
+        again->Add<ReportLabel>(QRectF(0, 0, 50, 5), "again", font);
+        again->RepeatsColumnHeader = true;
+        ReportBand* line = report.AddBand(ReportBand::Kind::SubDetail, 10);
+        ReportLabel* text = line->Add<ReportLabel>(QRectF(0, 0, 50, 5), "", font);
+        int next = 0;
+        report.NeedData = [&] {
+            if (next == 40)
+                return false;
+            text->Caption = "line " + std::to_string(next);
+            ++next;
+            return true;
+        };
+        // NeedData counts on before the bands print: the line it names is next - 1.
+        again->BeforePrint = [&](int) { return next - 1 == c.startsAt; };
+        ASSERT_EQ(report.Prepare(), 2);
+        int headings = 0, pageOfStart = -1;
+        for (int page = 0; page < report.PageCount(); ++page) {
+            const std::vector<std::string> texts = report.PageTexts(page);
+            EXPECT_EQ(Count(texts, "heading"), 1);
+            headings += Count(texts, "again");
+            if (Count(texts, "line " + std::to_string(c.startsAt)) == 1)
+                pageOfStart = page;
+            // The headings are never a page's last text.
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts.back(), "again") << page;
+        }
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(pageOfStart, c.pageOfStart);
+        for (int n = 0; n < 40; ++n) {
+            int printed = 0;
+            for (int page = 0; page < report.PageCount(); ++page)
+                printed += Count(report.PageTexts(page), "line " + std::to_string(n));
+            EXPECT_EQ(printed, 1) << n;
+        }
+    }
+}
+
+} // namespace

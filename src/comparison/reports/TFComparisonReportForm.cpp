@@ -28,6 +28,8 @@ TFComparisonReportForm::TFComparisonReportForm(QWidget* owner) : owner_(owner) {
     for (reporting::ReportLabel* label : ContinuedHeadings)
         label->Rect.translate(0, ContinuedGap);
     ContinuedQRBand->BeforePrint = [this](int) { return continuedNext_; };
+    // At a page's top the page's own headings, set to the continued parts, head the table.
+    ContinuedQRBand->RepeatsColumnHeader = true;
     Table = AddComparisonReportTable(QuickRep, Widths, headings);
     ShowHeadings(Table.Headings, 0);
     QuickRep.BeforePrint = [this] { QuickRepBeforePrint(); };
