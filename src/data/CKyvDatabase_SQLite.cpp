@@ -73,6 +73,7 @@ bool CKyvDatabase_SQLite::Open(const std::string& path) {
         return false;
     }
     db_ = db;
+    opener_ = std::this_thread::get_id();
     ApplyCipherSettings();
     // A wrong key does not fail here; it shows at the first read (IsReadable).
     if (key_)
@@ -174,7 +175,8 @@ int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
             return 0;
         database.cancelledAt_.reset();
         database.waitStart_ = now;
-    } else if (now - database.waitStart_ >= kLockQuestionAfter) {
+    } else if (now - database.waitStart_ >= kLockQuestionAfter &&
+               std::this_thread::get_id() == database.opener_) {
         database.asking_ = true;
         const bool retry = classlib::AskRetryCancel(
             "The database\n" + database.path_ +

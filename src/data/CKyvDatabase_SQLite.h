@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 // One SQLite connection to a database file of groups, persons and tests, shared with other
 // programs. It says whether tables exist, chooses the next ID of a table, keeps the change
@@ -31,7 +32,8 @@
 // kCancelHolds of that answer fails at once too, so that one Cancel ends the whole operation
 // rather than one of its statements. While the question is open (a window's own event loop runs
 // then), IsUnchanged reads nothing and answers true: the connection is inside the waiting
-// statement and may not run another.
+// statement and may not run another. Only the thread that opened the file is asked; a statement
+// stepped on another thread waits silently up to the retry limit.
 class CKyvDatabase_SQLite : public CaKyvDatabase {
 public:
     // How a lock wait passes its time; tests give one that lets no real time go by.
@@ -103,5 +105,6 @@ private:
     std::chrono::steady_clock::time_point waitStart_{};
     std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
     std::optional<SqlSavepoint> transaction_;
-    bool asking_ = false; // the lock question is open
+    bool asking_ = false;    // the lock question is open
+    std::thread::id opener_; // the thread that opened the file, the one that may ask
 };

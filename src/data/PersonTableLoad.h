@@ -105,25 +105,34 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
         }
     });
     const int personID = stmt.Column("PersonID");
-    int rc = SQLITE_ERROR;
-    pipe.Run([&stmt, &persons, &pipe, &rc, personID] {
-        const SqlConnectionLock lock(stmt.Connection());
-        std::unique_ptr<RowBatch> batch = pipe.Empty();
-        while ((rc = stmt.Step()) == SQLITE_ROW) {
-            const SqlRow row(stmt.Handle());
-            const int slot = persons.Slot(row.Int(personID));
-            if (slot < 0)
-                continue;
-            batch->Add(row, slot);
-            if (batch->Size() == kBatchRows) {
-                if (!pipe.Pass(std::move(batch)))
-                    return;
-                batch = pipe.Empty();
+    const auto copyRow = [&stmt, &persons, personID](RowBatch& batch) {
+        const SqlRow row(stmt.Handle());
+        const int slot = persons.Slot(row.Int(personID));
+        if (slot >= 0)
+            batch.Add(row, slot);
+    };
+    // The first step takes the file's read lock, which lasts until the statement ends: a wait
+    // for it, which may ask the user, happens here, on the caller's thread, and no later step
+    // waits for a lock again.
+    int rc = stmt.Step();
+    if (rc == SQLITE_ROW) {
+        std::unique_ptr<RowBatch> first = pipe.Empty();
+        copyRow(*first);
+        pipe.Run([&stmt, &pipe, &rc, &first, &copyRow] {
+            const SqlConnectionLock lock(stmt.Connection());
+            std::unique_ptr<RowBatch> batch = std::move(first);
+            while ((rc = stmt.Step()) == SQLITE_ROW) {
+                copyRow(*batch);
+                if (batch->Size() == kBatchRows) {
+                    if (!pipe.Pass(std::move(batch)))
+                        return;
+                    batch = pipe.Empty();
+                }
             }
-        }
-        if (rc == SQLITE_DONE && batch->Size() > 0)
-            pipe.Pass(std::move(batch));
-    });
+            if (rc == SQLITE_DONE && batch->Size() > 0)
+                pipe.Pass(std::move(batch));
+        });
+    }
     if (rc != SQLITE_DONE)
         return false;
     // File the lists in the map's own order, each next to the one before.

@@ -5,11 +5,17 @@
 #include "common/TempDatabase.h"
 
 #include "common/ScriptedResponder.h"
+#include "data/CKyvBTestDataCtrl.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
+#include "data/CKyvPersonIndex.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -167,6 +173,58 @@ TEST_F(LockWait, TheChangePollReadsNothingWhileTheQuestionIsOpen) {
     EXPECT_EQ(polling.asked, 1);
     EXPECT_TRUE(polling.unchangedWhileAsked);
     EXPECT_EQ(db_->OwnChangeCount(), ownChanges);
+}
+
+// Asks on the thread it is asked on, and answers Cancel.
+class ThreadNotingResponder : public classlib::MessageResponder {
+public:
+    classlib::MessageAnswer Respond(const classlib::MessageRequest&) override {
+        askedOn.push_back(std::this_thread::get_id());
+        return {MessageButton::Cancel, {}};
+    }
+    std::vector<std::thread::id> askedOn;
+};
+
+// A whole-table load steps its statement on a thread of its own; the lock is met by its first
+// step, on the caller's thread, which is the one the question may show on.
+TEST_F(LockWait, AWholeTableLoadMeetsTheLockOnTheCallersThread) {
+    other_.Exec("ROLLBACK;");
+    CKyvBTestDataCtrl tests(db_.get());
+    CKyvGroup group;
+    CKyvPerson person(&group);
+    person.SetID(3);
+    ASSERT_TRUE(ExecSql(db_->GetHandle(), "INSERT INTO ForceTests (ID, Type, PersonID) VALUES "
+                                          "(1, 0, 3), (2, 1, 3);"));
+    CKyvPersonIndex persons;
+    persons.Add(3, &person);
+    persons.Seal();
+    other_.Exec("BEGIN EXCLUSIVE;");
+    ThreadNotingResponder noting;
+    classlib::SetMessageResponder(&noting);
+    CKyvFTestMap map;
+    const bool loaded = tests.LoadAllTests(persons, map);
+    classlib::SetMessageResponder(&Responder());
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(map.empty());
+    ASSERT_EQ(noting.askedOn.size(), 1u);
+    EXPECT_EQ(noting.askedOn.front(), std::this_thread::get_id());
+
+    // Once the lock is gone the same load reads both tests.
+    other_.Exec("ROLLBACK;");
+    clock_.Advance(CKyvDatabase_SQLite::kCancelHolds);
+    ASSERT_TRUE(tests.LoadAllTests(persons, map));
+    EXPECT_EQ(map.at(&person).size(), 2u);
+}
+
+// A statement stepped on another thread never shows the question there: it waits silently up
+// to the retry limit and fails as busy.
+TEST_F(LockWait, AStatementOnAnotherThreadWaitsWithoutAsking) {
+    db_->SetBusyRetryLimit(6000); // six seconds of the clock, past the question's time
+    int id = 0;
+    std::thread([&] { id = db_->GetNextID("Groups"); }).join();
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(Questions(), 0u);
+    EXPECT_GE(clock_.Elapsed(), CKyvDatabase_SQLite::kLockQuestionAfter);
 }
 
 } // namespace
