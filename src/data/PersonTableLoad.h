@@ -111,16 +111,23 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
         if (slot >= 0)
             batch.Add(row, slot);
     };
-    // The first step takes the file's read lock, which lasts until the statement ends: a wait
-    // for it, which may ask the user, happens here, on the caller's thread, and no later step
-    // waits for a lock again.
-    int rc = stmt.Step();
+    // The first batch is read here, on the caller's thread: its first step takes the file's read
+    // lock, which lasts until the statement ends, so a wait for it (which may ask the user)
+    // happens here and no later step waits again; and a table that fits in one batch needs no
+    // second thread. The rest, if any, is stepped on a thread of its own.
+    int rc = SQLITE_DONE;
+    std::unique_ptr<RowBatch> batch = pipe.Empty();
+    {
+        const SqlConnectionLock lock(stmt.Connection());
+        while (batch->Size() < kBatchRows && (rc = stmt.Step()) == SQLITE_ROW)
+            copyRow(*batch);
+    }
     if (rc == SQLITE_ROW) {
-        std::unique_ptr<RowBatch> first = pipe.Empty();
-        copyRow(*first);
-        pipe.Run([&stmt, &pipe, &rc, &first, &copyRow] {
+        pipe.Run([&stmt, &pipe, &rc, &batch, &copyRow] {
             const SqlConnectionLock lock(stmt.Connection());
-            std::unique_ptr<RowBatch> batch = std::move(first);
+            if (!pipe.Pass(std::move(batch)))
+                return;
+            batch = pipe.Empty();
             while ((rc = stmt.Step()) == SQLITE_ROW) {
                 copyRow(*batch);
                 if (batch->Size() == kBatchRows) {
@@ -132,6 +139,8 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
             if (rc == SQLITE_DONE && batch->Size() > 0)
                 pipe.Pass(std::move(batch));
         });
+    } else if (rc == SQLITE_DONE && batch->Size() > 0) {
+        pipe.Pass(std::move(batch));
     }
     if (rc != SQLITE_DONE)
         return false;

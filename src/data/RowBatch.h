@@ -193,6 +193,7 @@ public:
             produce();
             return;
         }
+        running_ = true; // before the producer starts, so that it reads it set
         std::exception_ptr produced;
         std::thread producer([this, &produce, &produced] {
             try {
@@ -228,6 +229,7 @@ public:
             }
         }
         producer.join();
+        running_ = false;
         if (built)
             std::rethrow_exception(built);
         if (produced)
@@ -248,9 +250,9 @@ public:
     }
 
     // Hands the batch over to be built; waits while the builder is a few batches behind. False
-    // once the builder has failed.
+    // once the builder has failed. A batch passed outside Run is built at once.
     bool Pass(std::unique_ptr<RowBatch> batch) {
-        if (!threaded_) {
+        if (!running_) {
             BuildAndKeep(std::move(batch));
             return true;
         }
@@ -276,6 +278,7 @@ private:
     const RowLayout& layout_;
     std::function<void(const RowBatch&)> build_;
     const bool threaded_;
+    bool running_ = false; // inside a threaded Run: Pass queues for the caller's thread
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<RowBatch>> waiting_; // passed, not yet built

@@ -45,9 +45,9 @@ public:
     // A title, detail or sub-detail band that starts the next page, unless the page holds no
     // such band yet.
     bool ForceNewPage = false;
-    // A sub-detail band that heads the bands after it as the column header heads a page (the
-    // headings of a table that continues below another): it prints only where the sub-detail
-    // band after it fits below it. Otherwise the next page begins, and on a page whose column
+    // A band that heads the bands after it as the column header heads a page (the headings of a
+    // table that continues below another): it prints only where the next band of its kind fits
+    // below it. Otherwise the next page begins, and on a page whose column
     // header has just printed the band is left out: the headings would stand there twice.
     bool RepeatsColumnHeader = false;
 

@@ -111,15 +111,13 @@ void ReportLayout::Run() {
         for (size_t i = 0; i < bands.size(); ++i) {
             if (bands[i]->GetKind() != kind)
                 continue;
-            double next = 0; // the first height of the next band of the kind that prints
-            for (size_t j = i + 1; j < bands.size() && bands[i]->RepeatsColumnHeader; ++j)
-                if (bands[j]->GetKind() == kind && bands[j]->Enabled) {
-                    const Stretch stretch = Measure(*bands[j]);
-                    next = stretch.rows.empty()
-                               ? bands[j]->Height
-                               : std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
-                    break;
-                }
+            double next = 0; // what the next band of the kind that prints needs on this page
+            if (bands[i]->RepeatsColumnHeader)
+                for (size_t j = i + 1; j < bands.size(); ++j)
+                    if (bands[j]->GetKind() == kind && bands[j]->Enabled) {
+                        next = FirstHeight(*bands[j], Measure(*bands[j]));
+                        break;
+                    }
             PlaceBand(*bands[i], true, next);
         }
     };
@@ -195,6 +193,12 @@ ReportLayout::Stretch ReportLayout::Measure(const ReportBand& band) const {
     return stretch;
 }
 
+double ReportLayout::FirstHeight(const ReportBand& band, const Stretch& stretch) {
+    return stretch.rows.empty()
+               ? band.Height
+               : std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
+}
+
 bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
     if (!band.Enabled)
         return false;
@@ -203,21 +207,19 @@ bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
     if (body && band.ForceNewPage && pageHasBody_)
         NewPage();
     const Stretch stretch = Measure(band);
+    // The band starts the next page unless what it needs here fits (a stretching band: its fixed
+    // part and its first row).
+    const bool heads = body && band.RepeatsColumnHeader;
+    if (body && pageHasBody_ && y_ + FirstHeight(band, stretch) + (heads ? next : 0) > bottom_)
+        NewPage();
+    if (heads && !pageHasBody_ && pageHeaded_)
+        return false;
     if (stretch.rows.empty()) {
-        const bool heads = body && band.RepeatsColumnHeader;
-        if (body && pageHasBody_ && y_ + band.Height + (heads ? next : 0) > bottom_)
-            NewPage();
-        if (heads && !pageHasBody_ && pageHeaded_)
-            return false;
         PlaceElements(band, y_, 0, band.Height + 1e6);
         y_ += band.Height;
         pageHasBody_ = pageHasBody_ || body;
         return true;
     }
-    // The band starts the next page unless its fixed part and its first row fit here.
-    const double first = std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
-    if (body && pageHasBody_ && y_ + first > bottom_)
-        NewPage();
     const double repeat =
         band.RepeatFrom >= 0 ? std::min(band.RepeatFrom, stretch.top) : stretch.top;
     size_t row = 0;

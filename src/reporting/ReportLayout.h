@@ -40,6 +40,9 @@ private:
     void PlaceElements(const ReportBand& band, double top, double from, double to);
     void PlaceRows(const Stretch& stretch, double top, size_t first, size_t last, bool whole);
     Stretch Measure(const ReportBand& band) const;
+    // The height the band needs on the page it starts on: all of it, or of a stretching band its
+    // fixed part and its first row.
+    static double FirstHeight(const ReportBand& band, const Stretch& stretch);
     double FooterHeight() const;
     std::vector<DrawItem>& Items();
 
