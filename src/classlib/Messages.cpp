@@ -12,7 +12,18 @@
 
 namespace classlib {
 
+struct GatheringAccess {
+    static void Add(MessageGathering& into, MessageRequest request) {
+        into.gathered_.push_back(std::move(request));
+    }
+};
+
 namespace {
+
+bool OnUiThread() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
 
 QString ToQ(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -23,38 +34,39 @@ MessageAnswer ShowDialog(const MessageRequest& request) {
     MessageAnswer answer;
     switch (request.kind) {
     case MessageKind::Information:
-        QMessageBox::information(nullptr, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::information(request.parent, ToQ(request.caption), ToQ(request.text));
         break;
     case MessageKind::Warning:
-        QMessageBox::warning(nullptr, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::warning(request.parent, ToQ(request.caption), ToQ(request.text));
         break;
     case MessageKind::Error:
-        QMessageBox::critical(nullptr, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::critical(request.parent, ToQ(request.caption), ToQ(request.text));
         break;
     case MessageKind::Question: {
-        auto chosen = QMessageBox::question(nullptr, ToQ(request.caption), ToQ(request.text),
+        auto chosen = QMessageBox::question(request.parent, ToQ(request.caption), ToQ(request.text),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         answer.button = chosen == QMessageBox::Yes ? MessageButton::Yes : MessageButton::No;
         break;
     }
     case MessageKind::Confirmation: {
         auto chosen =
-            QMessageBox::information(nullptr, ToQ(request.caption), ToQ(request.text),
+            QMessageBox::information(request.parent, ToQ(request.caption), ToQ(request.text),
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         answer.button = chosen == QMessageBox::Ok ? MessageButton::Ok : MessageButton::Cancel;
         break;
     }
     case MessageKind::RetryCancel: {
         auto chosen =
-            QMessageBox::warning(nullptr, ToQ(request.caption), ToQ(request.text),
+            QMessageBox::warning(request.parent, ToQ(request.caption), ToQ(request.text),
                                  QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
         answer.button = chosen == QMessageBox::Retry ? MessageButton::Retry : MessageButton::Cancel;
         break;
     }
     case MessageKind::Input: {
         bool ok = false;
-        QString text = QInputDialog::getText(nullptr, ToQ(request.caption), ToQ(request.text),
-                                             QLineEdit::Normal, ToQ(request.defaultInput), &ok);
+        QString text =
+            QInputDialog::getText(request.parent, ToQ(request.caption), ToQ(request.text),
+                                  QLineEdit::Normal, ToQ(request.defaultInput), &ok);
         answer.button = ok ? MessageButton::Ok : MessageButton::Cancel;
         answer.input = ok ? text.toStdString() : std::string();
         break;
@@ -83,13 +95,30 @@ public:
             return ShowDialog(request);
         MessageAnswer answer;
         QMetaObject::invokeMethod(
-            app, [&] { answer = ShowDialog(request); }, Qt::BlockingQueuedConnection);
+            app,
+            [&] {
+                MessageRequest owned = request;
+                owned.parent = MessageOwner();
+                answer = ShowDialog(owned);
+            },
+            Qt::BlockingQueuedConnection);
         return answer;
     }
 };
 
 DialogResponder dialogResponder;
 MessageResponder* installed = nullptr;
+thread_local MessageGathering* gathering = nullptr;
+
+bool Gathered(MessageKind kind) {
+    return kind == MessageKind::Information || kind == MessageKind::Warning ||
+           kind == MessageKind::Error;
+}
+
+MessageAnswer Respond(const MessageRequest& request) {
+    const ModalScope open;
+    return CurrentMessageResponder()->Respond(request);
+}
 
 MessageAnswer Ask(MessageKind kind, const std::string& text, const std::string& caption,
                   const std::string& defaultInput = {}) {
@@ -98,11 +127,56 @@ MessageAnswer Ask(MessageKind kind, const std::string& text, const std::string& 
     request.text = text;
     request.caption = caption.empty() ? std::string(ApplicationTitle) : caption;
     request.defaultInput = defaultInput;
-    const ModalScope open;
-    return CurrentMessageResponder()->Respond(request);
+    request.parent = MessageOwner();
+    if (gathering && Gathered(kind)) {
+        GatheringAccess::Add(*gathering, std::move(request));
+        return MessageAnswer{};
+    }
+    return Respond(request);
 }
 
 } // namespace
+
+QWidget* MessageOwner() {
+    if (!OnUiThread())
+        return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+MessageGathering::MessageGathering() : outer_(gathering) {
+    gathering = this;
+}
+
+MessageGathering::~MessageGathering() {
+    End();
+    // What nobody took goes on to the enclosing gathering, or is shown now, in order.
+    for (MessageRequest& request : gathered_) {
+        request.parent = MessageOwner();
+        if (gathering)
+            GatheringAccess::Add(*gathering, std::move(request));
+        else
+            Respond(request);
+    }
+}
+
+void MessageGathering::End() {
+    if (!open_)
+        return;
+    open_ = false;
+    if (gathering == this)
+        gathering = outer_;
+}
+
+std::vector<std::string> MessageGathering::Finish() {
+    End();
+    std::vector<std::string> texts;
+    for (const MessageRequest& request : gathered_)
+        texts.push_back(request.text);
+    gathered_.clear();
+    return texts;
+}
 
 void SetMessageResponder(MessageResponder* responder) {
     installed = responder;

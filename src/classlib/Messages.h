@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+class QWidget;
 
 namespace classlib {
 
@@ -19,6 +22,12 @@ struct MessageRequest {
     std::string caption;      // never empty: the application title when the caller gave none
     std::string text;         // the message, or the prompt of an input box
     std::string defaultInput; // input boxes only
+    // The window the box belongs to and stands above: the modal window open when the box is
+    // asked for (a test or zero window, a dialog), else the active window; null when neither
+    // exists or the box is asked for off the user-interface thread (the box then finds its
+    // owner on that thread). Kept to identify the owner only: it may be gone once the box has
+    // closed.
+    QWidget* parent = nullptr;
 };
 
 struct MessageAnswer {
@@ -53,5 +62,34 @@ bool AskRetryCancel(const std::string& text, const std::string& caption = {});
 // An input box; the text entered, or nothing when cancelled.
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                     const std::string& defaultInput = {});
+
+// The window a message box asked for now would belong to (see MessageRequest::parent).
+QWidget* MessageOwner();
+
+// Gathers the information, warning and error boxes that the current thread asks for while it
+// lives, instead of showing them, so that a caller can show one box that says what failed and
+// why (a failed save: the database's reason under the window's own message). Questions and
+// input boxes are asked as always. Finish ends the gathering and gives the texts; boxes
+// gathered and never taken are shown when the gathering ends, so nothing is lost. Gatherings
+// nest: an inner one takes the boxes while it lives and hands what it kept on to the outer one.
+class MessageGathering {
+public:
+    MessageGathering();
+    ~MessageGathering();
+    MessageGathering(const MessageGathering&) = delete;
+    MessageGathering& operator=(const MessageGathering&) = delete;
+
+    // Ends the gathering; the texts of the boxes gathered, in order.
+    std::vector<std::string> Finish();
+
+private:
+    void End();
+
+    MessageGathering* outer_;
+    std::vector<MessageRequest> gathered_;
+    bool open_ = true;
+
+    friend struct GatheringAccess;
+};
 
 } // namespace classlib

@@ -7,6 +7,7 @@
 #include "data/CKyvFTestPerformance.h"
 #include "data/CaKyvMainForm.h"
 #include "measurement/RadioGroup.h"
+#include "measurement/StoreOrReport.h"
 #include "measurement/TGdaqForm.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <string>
@@ -155,6 +157,9 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
     }
     recordedRate_ = data.SampleRate;
     window_->AcquisitionEnded();
+    // A recording without a sample (Stop before the first one arrived) is nothing to save.
+    if (std::all_of(raw_.begin(), raw_.end(), [](const auto& list) { return list.empty(); }))
+        window_->SaveBitBtn->setEnabled(false);
     timer_->SetEnabled(false);
 }
 
@@ -211,7 +216,7 @@ bool CGDACtrl::SaveTest() {
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
     test->SetType(kind);
     test->SetTypeName("GDA");
-    try {
+    const auto store = [&] {
         const int unit = window_->ValuesChoice();
         const auto add = [&](int number, std::vector<float> data) {
             CKyvFTestPerformance recording(test.get());
@@ -225,14 +230,10 @@ bool CGDACtrl::SaveTest() {
                 add(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
         if (kind == 9)
             add(0, SumRecording());
-        if (!dataManager_ || !dataManager_->AddGDATest(*test)) {
-            classlib::ShowError(NotSavedText);
-            return false;
-        }
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+        return dataManager_ && dataManager_->AddGDATest(*test);
+    };
+    if (!StoreOrReport(store, NotSavedText))
         return false;
-    }
     builtTest_ = std::move(test);
     if (CaKyvMainForm* main = MainForm())
         main->AnalyseTest(builtTest_.get());

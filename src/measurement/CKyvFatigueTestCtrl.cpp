@@ -33,6 +33,9 @@ void CKyvFatigueTestCtrl::Initialize(int durationSeconds) {
     connect(timer_.get(), &TickTimer::Timer, this, &CKyvFatigueTestCtrl::TimerTick);
     beepThread_ = std::make_unique<BeepThread>();
     if (PlatformConnectionExists()) {
+        // The stored times count samples at the jump sampling's rate: it must be the one in
+        // force, whatever ran before.
+        SetupJumpSampling();
         HDConnectionCtrl& connection = PlatformConnection();
         connection.SetBlockCallback({});
         connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
@@ -178,6 +181,8 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
     for (int i = 0; i < n; ++i)
         count = std::min<uint32_t>(count, uint32_t(data.Channels[size_t(i)].size()));
     sampleCount_ = count;
+    if (data.SampleRate != 0)
+        sampleRate_ = data.SampleRate;
     samples_.assign(size_t(n), {});
     for (int i = 0; i < n; ++i) {
         const std::vector<uint16_t>& channel = data.Channels[size_t(i)];
@@ -186,8 +191,10 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
     // The last sample lies just before the duration, so the tick may never see it reached:
     // the ticks end with the acquisition.
     EndTicks();
-    if (window_)
+    if (window_) {
+        window_->SeriesEnded();
         window_->SetSaveEnabled(true);
+    }
 }
 
 std::vector<size_t> CKyvFatigueTestCtrl::SplitLandings(const std::vector<float>& totals) {
@@ -211,7 +218,7 @@ bool CKyvFatigueTestCtrl::BuildTest() {
     auto test = std::make_unique<CKyvFTest>(person_);
     test->SetType(TestKind::Fatigue);
     test->SetTypeName("Fatigue");
-    test->SetSamplingRate(SamplingRate);
+    test->SetSamplingRate(uint16_t(sampleRate_));
 
     const CPlatformRecord& record = PlatformRecord();
     const int n = int(samples_.size());

@@ -26,6 +26,8 @@ public:
     virtual void SetupPosturogram(const CPlatformRecord& record) = 0;
     virtual void SetBeginEnabled(bool enabled) = 0;
     virtual void SetSaveEnabled(bool enabled) = 0;
+    // The series has run its whole length: the clock and the bar show its end.
+    virtual void SeriesEnded() = 0;
     // The sum of the ten truncated totals shown when Begin was pressed: ten times the body
     // weight in whole newtons.
     virtual int WeightSumAtBegin() const = 0;
@@ -37,8 +39,10 @@ public:
 // pressure for the window and, during the series, detects take-offs and landings at 10 N,
 // counting the jumps and their contact times. When the series has run its length the
 // controller copies every raw sample; BuildTest turns them into a fatigue test of one recorded
-// performance per complete jump (split at 20 N). Sampling is the zero measurement's set-up:
-// 1200 samples per second on all sensors.
+// performance per complete jump (split at 20 N). Sampling is the jump sampling (1200 samples per
+// second on all sensors), which the controller sets up itself: whatever ran before (a general
+// data acquisition, a calibration, a zero window cancelled) leaves no other rate in force. The
+// test records the rate the series really ran at.
 //
 // Created, owned and destroyed by its window (which calls Stop first). Reaches the platform
 // only through the process-wide connection and record. User-interface thread only: the tick
@@ -93,6 +97,8 @@ public:
     // The copied raw samples of each sensor, all SampleCount long.
     const std::vector<std::vector<uint16_t>>& Samples() const { return samples_; }
     uint32_t SampleCount() const { return sampleCount_; }
+    // The rate of the copied samples, per second (the jump sampling's before a series ended).
+    uint32_t SampleRate() const { return sampleRate_; }
     TickTimer* Timer() const { return timer_.get(); }
 
     static Forces ComputeForces(const std::array<uint16_t, 4>& raw, int sensorCount,
@@ -126,5 +132,6 @@ private:
     int32_t movementStart_ = 0;
     std::vector<std::vector<uint16_t>> samples_;
     uint32_t sampleCount_ = 0;
+    uint32_t sampleRate_ = SamplingRate;
     std::unique_ptr<CKyvFTest> builtTest_;
 };

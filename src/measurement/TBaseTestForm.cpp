@@ -132,6 +132,13 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
     MessageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    // Enter answers Continue, whatever button the countdown disabled: Abort, which throws the
+    // test away, never takes the keyboard focus nor stands in for the default button.
+    ContinueBitBtn->setDefault(true);
+    AbortBitBtn->setAutoDefault(false);
+    AbortBitBtn->setDefault(false);
+    AbortBitBtn->setFocusPolicy(Qt::NoFocus);
+
     ConnectHandlers();
 
     ContinueBitBtn->setEnabled(true);
@@ -163,6 +170,8 @@ void TBaseTestForm::BackBitBtnClick() {
 }
 
 void TBaseTestForm::AbortBitBtnClick() {
+    if (HasUnsavedJumps() && !classlib::AskYesNo(DiscardJumpsQuestion))
+        return;
     done(AbortResult);
 }
 
@@ -216,7 +225,7 @@ void TBaseTestForm::RunJump() {
     recording_ = false;
     if (accepted) {
         AddNextStep();
-        ShowInstruction(1);
+        ShowJumpFinished();
         SaveBitBtn->setEnabled(true);
     } else {
         SaveBitBtn->setEnabled(false);
@@ -252,6 +261,21 @@ void TBaseTestForm::ShowInstruction(int number) {
                  "Please click 'Begin'-button to begin the test."};
     for (const char* line : lines)
         MessageEdit->appendPlainText(QString::fromUtf8(line));
+}
+
+void TBaseTestForm::ShowJumpFinished() {
+    if (Settings::Instance().GetUseWeightCheck())
+        ShowInstruction(1);
+    else
+        ShowInstructionLines({"Jump finished. Click 'Continue'-button to proceed to the next jump "
+                              "or click 'Save'-button to finish the test."});
+}
+
+void TBaseTestForm::ShowInstructionLines(const std::vector<std::string>& lines) {
+    MessageEdit->clear();
+    SetInstructionColour(Qt::black);
+    for (const std::string& line : lines)
+        MessageEdit->appendPlainText(QString::fromStdString(line));
 }
 
 std::string TBaseTestForm::InstructionText() const {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BeepThread;
 class CKyvBDataManager;
@@ -48,6 +49,9 @@ public:
     static constexpr int NoImage = -1;
     static constexpr int NextStepImage = 0;
     static constexpr int FinishedStepImage = 1;
+    // Asked by Abort while jumps are recorded and not saved.
+    static constexpr const char* DiscardJumpsQuestion =
+        "The recorded jumps have not been saved.\nAbort the test and discard them?";
 
     TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager);
     ~TBaseTestForm() override;
@@ -103,6 +107,9 @@ public:
     int StepImage(int row) const;
     void SetStepImage(int row, int image);
 
+    // Shows these lines as the instruction, in black.
+    void ShowInstructionLines(const std::vector<std::string>& lines);
+
     // The instruction text as shown, lines joined by line feeds.
     std::string InstructionText() const;
     QColor InstructionColour() const;
@@ -118,6 +125,11 @@ protected:
     virtual bool MeasureJump() = 0;
     virtual void SaveTest() = 0;
     virtual void StepBack() = 0;
+    // Whether jumps are recorded that have not been saved: Abort then asks before it closes.
+    virtual bool HasUnsavedJumps() const { return false; }
+    // The instruction after an accepted jump, naming the step that really follows: instruction
+    // 1 when a weight check comes next, else the next jump or saving.
+    virtual void ShowJumpFinished();
 
     // The window has no close box: it ends with Abort or after saving, never with Escape.
     void reject() override {}

@@ -12,6 +12,7 @@
 #include "data/CaKyvMainForm.h"
 #include "data/TestKind.h"
 #include "measurement/RecordIcons.h"
+#include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TSelectPersonForm.h"
 
@@ -270,13 +271,12 @@ void TCreateElasticForm::CreateBitBtnClick() {
     elasticityTest_->SetSquatTest(squatTest_);
     elasticityTest_->SetPerson(person_);
     CKyvFElasticityTest* stored = nullptr;
-    try {
-        stored = dataManager_ ? dataManager_->AddElasticityTest(*elasticityTest_, false) : nullptr;
-        if (!stored)
-            classlib::ShowError(NotSavedText);
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
-    }
+    StoreOrReport(
+        [&] {
+            return (stored = dataManager_ ? dataManager_->AddElasticityTest(*elasticityTest_, false)
+                                          : nullptr) != nullptr;
+        },
+        NotSavedText);
     // A test that was not stored keeps the composer open with its selections.
     if (!stored)
         return;

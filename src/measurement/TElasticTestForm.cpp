@@ -14,6 +14,7 @@
 #include "data/Settings.h"
 #include "data/TestKind.h"
 #include "measurement/CKyvWeightCtrl.h"
+#include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TTestForm.h"
 #include "measurement/TestCtrl.h"
@@ -220,6 +221,22 @@ JumpHeights TElasticTestForm::AnalyseJump(CKyvFTestPerformance* performance, boo
     return heights;
 }
 
+bool TElasticTestForm::HasUnsavedJumps() const {
+    return !counterTest_.Performances().empty() || !squatTest_.Performances().empty();
+}
+
+void TElasticTestForm::ShowJumpFinished() {
+    if (state_ == Saving)
+        ShowInstructionLines({"Jump finished. Click 'Continue'-button to save the test."});
+    else if (state_ == WeightCheck)
+        ShowInstructionLines({"Jump finished. Click 'Continue'-button to proceed to weight check.",
+                              "Please stand in the middle of the platform.",
+                              "The program will check the test person's weight."});
+    else
+        ShowInstructionLines(
+            {"Jump finished. Click 'Continue'-button to proceed to the squat jump."});
+}
+
 bool TElasticTestForm::MeasureJump() {
     if (!controller_)
         return false;
@@ -261,15 +278,12 @@ bool TElasticTestForm::MeasureJump() {
 
 bool TElasticTestForm::StoreTests() {
     CKyvBDataManager* manager = DataManager();
-    try {
-        if (manager && (storedTest_ = manager->AddElasticityTest(elasticityTest_, true)))
-            return true;
-        classlib::ShowError(NotSavedText);
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
-    }
     storedTest_ = nullptr;
-    return false;
+    return StoreOrReport(
+        [&] {
+            return manager && (storedTest_ = manager->AddElasticityTest(elasticityTest_, true));
+        },
+        NotSavedText);
 }
 
 void TElasticTestForm::SaveTest() {

@@ -63,6 +63,10 @@ protected:
     bool MeasureJump() override;
     void SaveTest() override;
     void StepBack() override;
+    bool HasUnsavedJumps() const override;
+    // After the counter movement jump: on to the weight check or the squat jump; after the
+    // squat jump: Continue saves (this window has no Save button).
+    void ShowJumpFinished() override;
 
 private:
     void FillStepList();

@@ -11,10 +11,12 @@
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "measurement/BeepThread.h"
+#include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -95,6 +97,9 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     posturogram.LeftAxis().SetAxisLineVisible(false);
     posturogram.BottomAxis().SetMinMax(-300, 300);
     posturogram.BottomAxis().SetAxisLineVisible(false);
+    // The posturogram shows the whole platform at all times: no zoom, no dragging.
+    PosturogramChart->SetZoomEnabled(false);
+    PosturogramChart->SetScrollEnabled(false);
     SeriesPlatformArea = posturogram.AddShapeSeries();
     SeriesPlatformArea->SetTitle("Platform Area");
     SeriesPlatformArea->SetBrushColour(Qt::lightGray);
@@ -111,7 +116,13 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
 
     connect(ContinueBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::ContinueBitBtnClick);
     connect(SaveBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::SaveBitBtnClick);
-    connect(AbortBitBtn, &QPushButton::clicked, this, [this] { done(AbortResult); });
+    // Enter answers Begin: Abort, which throws the series away, never takes the keyboard focus
+    // nor stands in for the default button.
+    ContinueBitBtn->setDefault(true);
+    AbortBitBtn->setAutoDefault(false);
+    AbortBitBtn->setDefault(false);
+    AbortBitBtn->setFocusPolicy(Qt::NoFocus);
+    connect(AbortBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::AbortBitBtnClick);
     connect(ProgBarTimer, &TickTimer::Timer, this, &TFatigueTestForm::ProgBarTimerTimer);
 
     beepThread_ = std::make_unique<BeepThread>();
@@ -222,6 +233,31 @@ void TFatigueTestForm::ShowWeight(double total) {
     }
 }
 
+void TFatigueTestForm::AbortBitBtnClick() {
+    // Jumps recorded or being recorded are not thrown away without a word.
+    if (seriesDisplay_ && !classlib::AskYesNo(DiscardSeriesQuestion))
+        return;
+    done(AbortResult);
+}
+
+void TFatigueTestForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFatigueTestForm::SeriesEnded() {
+    // The last tick may come just before the series' length: the clock and the bar end there.
+    TestProgBar->setMaximum(duration_);
+    TestProgBar->setValue(duration_);
+    const int s = std::max(duration_, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
+    TimeLabel->setText(QString::fromLatin1(text));
+}
+
 void TFatigueTestForm::ContinueBitBtnClick() {
     ContinueBitBtn->setEnabled(false);
     ProgBarTimer->SetEnabled(true);
@@ -247,8 +283,8 @@ void TFatigueTestForm::ProgBarTimerTimer() {
 void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
     const int n = std::clamp(int(record.SensorCount), 0, CPlatformRecord::SensorEntries);
     SeriesPlatformArea->SetVisible(n == 3 || n == 4);
-    if (n == 4)
-        SeriesPlatformArea->SetStyle(charting::ShapeSeries::Style::Rectangle);
+    SeriesPlatformArea->SetStyle(n == 4 ? charting::ShapeSeries::Style::Rectangle
+                                        : charting::ShapeSeries::Style::InvertedTriangle);
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < n; ++i) {
         const double x = record.Sensors[size_t(i)].X;
@@ -262,15 +298,6 @@ void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
-    }
-    if (n == 3) {
-        // The outline's apex is the sensor alone at its edge: at the top when one sensor lies
-        // highest, otherwise at the bottom.
-        int highest = 0;
-        for (int i = 0; i < n; ++i)
-            highest += record.Sensors[size_t(i)].Y == maxY ? 1 : 0;
-        SeriesPlatformArea->SetStyle(highest == 1 ? charting::ShapeSeries::Style::Triangle
-                                                  : charting::ShapeSeries::Style::InvertedTriangle);
     }
     SeriesPlatformArea->SetCorners(minX, minY, maxX, maxY);
     charting::Chart& chart = PosturogramChart->Model();
@@ -295,15 +322,8 @@ void TFatigueTestForm::SaveBitBtnClick() {
     test->SetSupervisor(dialog.Supervisor);
     test->SetPersonWeight(weightSumAtBegin_ / 10);
     // A test that was not stored stays here, so that saving can be tried again.
-    try {
-        if (!dataManager_ || !dataManager_->AddTest(*test)) {
-            classlib::ShowError(NotSavedText);
-            return;
-        }
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
+    if (!StoreOrReport([&] { return dataManager_ && dataManager_->AddTest(*test); }, NotSavedText))
         return;
-    }
     if (CaKyvMainForm* main = MainForm())
         main->AnalyseTest(test);
     done(QDialog::Accepted);

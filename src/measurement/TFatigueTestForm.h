@@ -11,6 +11,7 @@
 class BeepThread;
 class CKyvBDataManager;
 class CKyvPerson;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -39,6 +40,9 @@ class TFatigueTestForm : public QDialog, public FatigueTestWindow {
 public:
     // The modal result of Abort.
     static constexpr int AbortResult = 3;
+    // Asked by Abort once the series has begun.
+    static constexpr const char* DiscardSeriesQuestion =
+        "The jumps of the series have not been saved.\nAbort the test and discard them?";
 
     TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
                      CKyvBDataManager* dataManager);
@@ -78,6 +82,7 @@ public:
     void SetupPosturogram(const CPlatformRecord& record) override;
     void SetBeginEnabled(bool enabled) override;
     void SetSaveEnabled(bool enabled) override;
+    void SeriesEnded() override;
     int WeightSumAtBegin() const override { return weightSumAtBegin_; }
 
     // Fixes the axis to minimum … maximum: false, changing nothing, unless maximum > minimum.
@@ -87,6 +92,11 @@ public:
     void ContinueBitBtnClick();
     void ProgBarTimerTimer();
     void SaveBitBtnClick();
+    void AbortBitBtnClick();
+
+protected:
+    // Escape does nothing: the window closes by Abort or its close box only.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowSeries(double total, int32_t elapsedMs, float x, float y);

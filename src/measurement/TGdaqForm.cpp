@@ -13,6 +13,7 @@
 #include "platform/CPlatformRecord.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -375,8 +376,9 @@ void TGdaqForm::StopBitBtnClick() {
 }
 
 void TGdaqForm::SaveBitBtnClick() {
-    if (controller_)
-        controller_->SaveTest();
+    // A recording once stored is not stored again by a second click.
+    if (controller_ && controller_->SaveTest())
+        SaveBitBtn->setEnabled(false);
 }
 
 void TGdaqForm::DaqModeRadioGroupClick() {
@@ -433,6 +435,14 @@ void TGdaqForm::FormClose() {
     settings.GDASamplingRate = SampleRateComboBox->currentIndex();
     settings.GDAValues = ShowValuesRadioGroup->ItemIndex();
     settings.Save();
+}
+
+void TGdaqForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TGdaqForm::done(int result) {

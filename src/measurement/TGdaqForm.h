@@ -10,6 +10,7 @@ class CPlatformRecord;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -127,6 +128,11 @@ public:
 
     // Ends the modal loop; the choices are written first, however the window closes.
     void done(int result) override;
+
+protected:
+    // Escape does nothing: the window closes by its close box only, never in passing during a
+    // recording.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ConnectHandlers();

@@ -15,9 +15,12 @@
 #include "data/Settings.h"
 #include "data/TestKind.h"
 #include "measurement/CKyvWeightCtrl.h"
+#include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TestCtrl.h"
 #include "measurement/TickTimer.h"
+#include "platform/LinkFactory.h"
+#include "simulator/SimulatedPlatform.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -71,6 +74,18 @@ std::string WithoutResult(const std::string& text) {
     return at == std::string::npos ? text : text.substr(0, at);
 }
 
+// On the simulated platform the person drops from the height this test was given: the wire
+// does not carry it, and a drop from another height would not pass as a proper jump.
+void FollowDropHeightOnSimulator(int millimetres) {
+    try {
+        if (ChosenLinkBackend() != LinkBackend::Simulator)
+            return;
+    } catch (const classlib::Exception&) {
+        return; // no simulator asked for
+    }
+    ProcessSimulatedPlatform()->SetTestDropHeight(millimetres / 1000.0);
+}
+
 } // namespace
 
 TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager)
@@ -120,8 +135,13 @@ std::optional<int> TTestForm::ParseDropHeight(const std::string& text) {
         ++begin;
     while (end > begin && text[end - 1] == ' ')
         --end;
+    if (begin == end)
+        return std::nullopt;
+    // Leading zeros change nothing ("00300" is 300); an entry of zeros alone stays 0.
+    while (end - begin > 1 && text[begin] == '0')
+        ++begin;
     // At most four digits: anything longer lies beyond 9999 and is never wrapped.
-    if (begin == end || end - begin > 4)
+    if (end - begin > 4)
         return std::nullopt;
     int value = 0;
     for (size_t i = begin; i < end; ++i) {
@@ -136,17 +156,26 @@ std::optional<int> TTestForm::ParseDropHeight(const std::string& text) {
 
 bool TTestForm::AskDropHeight() {
     std::string entry;
+    std::string prompt = DropHeightPrompt;
     for (;;) {
         const std::optional<std::string> answer =
-            classlib::InputBox("Drop Test Parameter", "Drop Height [mm]:", entry);
+            classlib::InputBox("Drop Test Parameter", prompt, entry);
         if (!answer)
             return false;
         entry = *answer;
         if (const std::optional<int> height = ParseDropHeight(entry)) {
             test_.SetDropHeight(*height);
+            FollowDropHeightOnSimulator(*height);
             return true;
         }
+        // Asked again, the dialog says why the entry was refused.
+        prompt = RefusedDropHeightPrompt(entry);
     }
+}
+
+std::string TTestForm::RefusedDropHeightPrompt(const std::string& entry) {
+    return "\"" + entry + "\" is not a drop height: please enter a whole number of millimetres " +
+           "from 1 to 9999.\n\n" + DropHeightPrompt;
 }
 
 bool TTestForm::WeightChanged(float current, float reference, int checkGrams) {
@@ -333,14 +362,7 @@ void TTestForm::PrepareRepeat() {
 
 bool TTestForm::StoreTest() {
     CKyvBDataManager* manager = DataManager();
-    try {
-        if (manager && manager->AddTest(test_))
-            return true;
-        classlib::ShowError(NotSavedText);
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(NotSavedText) + "\n\n" + error.Message());
-    }
-    return false;
+    return StoreOrReport([&] { return manager && manager->AddTest(test_); }, NotSavedText);
 }
 
 void TTestForm::SaveTest() {

@@ -48,9 +48,13 @@ public:
     // True when the drop height was cancelled: the test never begins.
     bool Cancelled() const { return cancelled_; }
 
-    // A drop height entry: a whole number 1 … 9999 written in decimal digits (blanks around
-    // it allowed); nothing for any other text.
+    // A drop height entry: a whole number 1 … 9999 written in decimal digits, leading zeros
+    // and blanks around it allowed; nothing for any other text.
     static std::optional<int> ParseDropHeight(const std::string& text);
+    static constexpr const char* DropHeightPrompt = "Drop Height [mm]:";
+    // The drop height dialog's prompt after the entry was refused: what is wrong, then the
+    // prompt.
+    static std::string RefusedDropHeightPrompt(const std::string& entry);
     // The jump check both jump-measuring windows use (JumpCheck.h).
     static bool IsProperJump(float byTakeoffVelocity, float byFlightTime) {
         return ::IsProperJump(byTakeoffVelocity, byFlightTime);
@@ -67,6 +71,7 @@ protected:
     bool MeasureJump() override;
     void SaveTest() override;
     void StepBack() override;
+    bool HasUnsavedJumps() const override { return !test_.Performances().empty(); }
 
 private:
     // Asks for the drop height until an entry is accepted; false when it was cancelled.

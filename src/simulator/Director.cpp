@@ -13,6 +13,8 @@ Movement Director::Jump(const PersonModel& person) {
     const bool first = courseJumps_++ == 0;
     if (course_.elasticity)
         return first ? person.CounterMovementJump(v) : person.SquatJump(v);
+    if (testDropHeight_ > 0)
+        return person.DropJump(testDropHeight_, v);
     switch (chosen_.kind) {
     case Movement::Kind::SquatJump:
         return person.SquatJump(v);

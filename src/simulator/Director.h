@@ -52,9 +52,18 @@ public:
     };
 
     void SetChosenJump(const ChosenJump& jump) { chosen_ = jump; }
-    void SetCourse(const Course& course) { course_ = course; }
+    // A new course forgets the drop height of the last drop test.
+    void SetCourse(const Course& course) {
+        course_ = course;
+        testDropHeight_ = 0;
+    }
     const Course& GetCourse() const { return course_; }
     const ChosenJump& Chosen() const { return chosen_; }
+    // The drop height the program's drop test was given (m; 0: no drop test). While it is set
+    // every jump is a drop from it, whatever jump and box height were chosen: the program
+    // judges the jump by its own drop height, which the wire does not carry.
+    void SetTestDropHeight(double metres) { testDropHeight_ = metres > 0 ? metres : 0; }
+    double TestDropHeight() const { return testDropHeight_; }
     void SetHopSeries(const PersonModel::HopSeries& series) { hops_ = series; }
     const PersonModel::HopSeries& HopSeries() const { return hops_; }
     void SetCalibrationGrams(double grams) { calibrationGrams_ = grams; }
@@ -83,6 +92,7 @@ private:
 
     ChosenJump chosen_;
     Course course_;
+    double testDropHeight_ = 0;
     int courseJumps_ = 0;  // jumps of the current course
     bool weighed_ = false; // a weighing has been recorded in this run
     PersonModel::HopSeries hops_;

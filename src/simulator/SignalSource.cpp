@@ -22,7 +22,10 @@ constexpr double Positions3[4][2] = {{-250, -150}, {250, -150}, {0, 150}, {0, 0}
 SignalSource::SignalSource(int sensorCount, uint64_t seed)
     : sensorCount_(sensorCount == 3 ? 3 : 4), random_(seed) {
     std::uniform_real_distribution<double> sensitivity(0.0194, 0.0206);
-    std::uniform_int_distribution<int> zero(29600, 30400);
+    // The unloaded reading lies low in the 16-bit range, as on a plate built to measure
+    // pressure: the range above it (more than 1200 N on each sensor) takes a drop jump's
+    // landing whole instead of clipping it.
+    std::uniform_int_distribution<int> zero(1800, 2200);
     std::uniform_int_distribution<int> drift(120, 380);
     std::bernoulli_distribution negative(0.5);
     for (int i = 0; i < Channels; ++i) {

@@ -141,6 +141,16 @@ void SimulatedPlatform::SetCourse(const Director::Course& course) {
     director_.SetCourse(course);
 }
 
+void SimulatedPlatform::SetTestDropHeight(double metres) {
+    std::lock_guard lock(mutex_);
+    director_.SetTestDropHeight(metres);
+}
+
+double SimulatedPlatform::TestDropHeight() const {
+    std::lock_guard lock(mutex_);
+    return director_.TestDropHeight();
+}
+
 Director::Course SimulatedPlatform::Course() const {
     std::lock_guard lock(mutex_);
     return director_.GetCourse();

@@ -65,6 +65,9 @@ public:
     // The test course the program runs (its settings the wire cannot show).
     void SetCourse(const Director::Course& course);
     Director::Course Course() const;
+    // The drop height of the program's drop test (m; 0: none), see Director::SetTestDropHeight.
+    void SetTestDropHeight(double metres);
+    double TestDropHeight() const;
     void SetHopSeries(const PersonModel::HopSeries& series);
     void SetCalibrationGrams(double grams);
     // The next recording gets this movement (several queue up in order).

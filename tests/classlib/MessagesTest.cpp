@@ -1,6 +1,8 @@
 #include "classlib/Messages.h"
 #include "common/ScriptedResponder.h"
 
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 using classlib::MessageButton;
@@ -34,4 +36,64 @@ TEST(Messages, InputBoxGivesTheTextOrNothing) {
     EXPECT_EQ(classlib::InputBox("Password", "Enter:"), std::nullopt);
     EXPECT_EQ(Responder().Shown()[0].defaultInput, "x");
     EXPECT_EQ(Responder().Shown()[0].text, "Enter:");
+}
+
+// A box belongs to the modal window open when it is asked for, so that it stands above that
+// window instead of behind it; with no window open it has no owner.
+TEST(Messages, ABoxBelongsToTheModalWindowOpenAtTheTime) {
+    Responder().Answer(MessageButton::Ok);
+    classlib::ShowError("Nothing open.");
+    QDialog test;
+    test.setWindowModality(Qt::ApplicationModal);
+    test.show();
+    QDialog inner(&test);
+    inner.setWindowModality(Qt::ApplicationModal);
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Ok, "300");
+    classlib::ShowError("Failed to measure Zero Values!");
+    inner.show();
+    EXPECT_TRUE(classlib::AskYesNo("Repeat?"));
+    inner.hide();
+    EXPECT_EQ(classlib::InputBox("Drop Test Parameter", "Drop Height [mm]:"), "300");
+    ASSERT_EQ(Responder().Shown().size(), 4u);
+    EXPECT_EQ(Responder().Shown()[0].parent, nullptr);
+    EXPECT_EQ(Responder().Shown()[1].parent, &test);
+    EXPECT_EQ(Responder().Shown()[2].parent, &inner);
+    EXPECT_EQ(Responder().Shown()[3].parent, &test);
+    EXPECT_EQ(classlib::MessageOwner(), &test);
+}
+
+// Boxes asked for while a gathering lives are kept for the caller, who shows one box of them;
+// questions are still asked, and what the caller never took is shown when the gathering ends.
+TEST(Messages, AGatheringKeepsTheReportsForOneBox) {
+    Responder().Answer(MessageButton::Yes);
+    std::vector<std::string> taken;
+    {
+        classlib::MessageGathering reasons;
+        classlib::ShowMessage("database is locked");
+        EXPECT_TRUE(classlib::AskYesNo("Retry?"));
+        classlib::ShowError("disk full");
+        taken = reasons.Finish();
+        Responder().Answer(MessageButton::Ok);
+        classlib::ShowError("The test could not be saved.");
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"database is locked", "disk full"}));
+    EXPECT_EQ(Responder().ShownTexts(),
+              (std::vector<std::string>{"Retry?", "The test could not be saved."}));
+
+    Responder().Reset();
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::Ok);
+    {
+        classlib::MessageGathering outer;
+        {
+            classlib::MessageGathering inner;
+            classlib::ShowWarning("inner");
+        }
+        // The inner one's box, never taken, went on to the outer gathering.
+        classlib::ShowMessage("outer");
+        EXPECT_TRUE(Responder().ShownTexts().empty());
+    }
+    EXPECT_EQ(Responder().ShownTexts(), (std::vector<std::string>{"inner", "outer"}));
 }

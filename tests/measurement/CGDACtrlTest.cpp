@@ -136,7 +136,8 @@ TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLengt
     for (const auto& channel : gda->RawSamples())
         EXPECT_TRUE(channel.empty());
     EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    // An empty recording is nothing to save.
+    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
 }
 
 TEST_F(GdaTest, AtStartTheSamplingTimeOfATimeLimitedReadIsClamped) {
@@ -201,11 +202,11 @@ TEST_F(GdaTest, ATestTheDatabaseRefusesIsReportedAndNotOpened) {
     other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON ForceGDATests "
                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     Responder().Answer(classlib::MessageButton::Ok);
-    Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(Save("refused"));
-    // The database's own report, then the window's.
-    EXPECT_EQ(Responder().ShownTexts(), (std::vector<std::string>{"Adding a gda test.\nrefused",
-                                                                  "The test could not be saved."}));
+    // One box: what failed, and the database's reason under it.
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        std::vector<std::string>{"The test could not be saved.\n\nAdding a gda test.\nrefused"});
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(manager->FirstGDATest(person), nullptr);
     // The recording is still there to save once the database takes it.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -208,6 +209,44 @@ TEST_F(FatigueSeriesTest, ASeriesCopiesEverySampleAndBuildsOneRecordingPerLandin
     ASSERT_TRUE(ctrl.BuildTest());
     ASSERT_NE(ctrl.BuiltTest(), nullptr);
     EXPECT_EQ(ctrl.BuiltTest()->Performances().size(), landings);
+    ctrl.Stop();
+}
+
+// Whatever rate the platform was left at (a general data acquisition at 500 per second, a zero
+// window cancelled), the series runs at the jump sampling's rate and the stored test says the
+// rate it ran at: its flight times are the simulated person's.
+TEST_F(FatigueSeriesTest, ASeriesAfterAnotherRateStoresTheTrueTimes) {
+    ASSERT_TRUE(PlatformConnection().SetupSampling(500, 7, 0, 0));
+    RecordingFatigueWindow window;
+    window.weightSum = int(Mass * 9.81) * 10;
+    Ctrl ctrl(&window, person);
+    ctrl.Initialize(4);
+    simulator::PersonModel::HopSeries series;
+    series.duration = 2.5;
+    const simulator::Movement hops = platform->Person().Hops(series, 0.5);
+    platform->QueueMovement(hops);
+    ASSERT_TRUE(ctrl.Start(true));
+    ASSERT_TRUE(WaitForSave(window, 20));
+    EXPECT_EQ(window.seriesEnds, 1);
+    ASSERT_TRUE(ctrl.BuildTest());
+    const CKyvFTest* test = ctrl.BuiltTest();
+    ASSERT_NE(test, nullptr);
+    const int rate = test->SamplingRate();
+    EXPECT_EQ(ctrl.SampleCount(), uint32_t(4 * rate));
+    size_t landings = 0;
+    for (const auto& truth : hops.Truth())
+        landings += truth.landingTime < 4 ? 1 : 0;
+    ASSERT_GT(landings, 2u);
+    ASSERT_EQ(test->Performances().size(), landings);
+    for (size_t j = 0; j < landings; ++j) {
+        const auto& data = test->Performances()[j].Data();
+        const long flight = std::count_if(data.begin(), data.end(), [](float f) { return f < 20; });
+        EXPECT_NEAR(double(flight) / rate, hops.Truth()[j].flightTime, 2.0 / 1200) << "jump " << j;
+        EXPECT_NEAR(double(data.size()) / rate,
+                    hops.Truth()[j].landingTime - (j == 0 ? 0 : hops.Truth()[j - 1].landingTime),
+                    2.0 / 1200)
+            << "jump " << j;
+    }
     ctrl.Stop();
 }
 

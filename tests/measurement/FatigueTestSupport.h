@@ -33,12 +33,14 @@ public:
     }
     void SetBeginEnabled(bool enabled) override { beginEnabled = enabled; }
     void SetSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+    void SeriesEnded() override { ++seriesEnds; }
     int WeightSumAtBegin() const override { return weightSum; }
 
     std::vector<Update> updates;
     std::vector<int> posturograms;
     bool beginEnabled = false;
     bool saveEnabled = false;
+    int seriesEnds = 0;
     int weightSum = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -111,6 +112,41 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     EXPECT_NEAR(Window().SumEdit->text().toDouble(), Mass * G, 0.03 * Mass * G);
     EXPECT_TRUE(Window().StartBitBtn->isEnabled());
     EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+}
+
+// Saved through its button, a recording is stored once: Save is disabled until the next one.
+TEST_F(GdaTest, SaveStoresARecordingOnce) {
+    MakeController();
+    Choose(500, 1, 500, TGdaqForm::SumView);
+    Record();
+    ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+        dialog.TestNameEdit->setText("once");
+        dialog.SaveTestBitBtn->click();
+    });
+    Window().SaveBitBtn->click();
+    EXPECT_EQ(host.calls.size(), 1u);
+    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Record());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+}
+
+// Escape neither closes the window nor ends a recording; the close box still closes it.
+TEST_F(GdaTest, EscapeDoesNothingDuringARecording) {
+    MakeController();
+    Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
+    Window().show();
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &escape);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(gda->Running());
+    Window().StopBitBtn->click();
+    QCoreApplication::sendEvent(&Window(), &escape);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Window().close());
+    EXPECT_FALSE(Window().isVisible());
 }
 
 // The window during a live read of all sensors and after it; saved as pictures when

@@ -170,7 +170,6 @@ TEST_F(CreateElasticTest, CancellingTheSaveDialogKeepsTheComposerAndItsSelection
 TEST_F(CreateElasticTest, AFailedSaveKeepsTheComposerOpenAndAnalysesNothing) {
     SelectBoth(0, 0);
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceElasticityTests");
-    Responder().Answer(MessageButton::Ok); // the data manager's own message
     Responder().Answer(MessageButton::Ok);
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
         dialog.TestNameEdit->setText("Elastic one");
@@ -178,8 +177,11 @@ TEST_F(CreateElasticTest, AFailedSaveKeepsTheComposerOpenAndAnalysesNothing) {
     });
     form->CreateBitBtn->click();
     SqlStatement::ClearFaults();
-    ASSERT_EQ(Responder().Shown().size(), 2u);
-    EXPECT_EQ(Responder().Shown()[1].text, "The elasticity test could not be saved.");
+    // One box: what failed, and the database's reason under it.
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const std::string said = Responder().Shown()[0].text;
+    EXPECT_EQ(said.substr(0, 41), "The elasticity test could not be saved.\n\n") << said;
+    EXPECT_GT(said.size(), 41u) << said;
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(host.calls.empty());

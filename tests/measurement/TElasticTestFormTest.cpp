@@ -187,6 +187,12 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     EXPECT_EQ(form->StepText(1).find("FT"), std::string::npos) << form->StepText(1);
     EXPECT_EQ(form->StepImage(1), TBaseTestForm::FinishedStepImage);
     EXPECT_EQ(form->StepImage(2), TBaseTestForm::NextStepImage);
+    // The instruction names only what this window offers: it has no Save button.
+    EXPECT_EQ(form->InstructionText(),
+              weightCheck ? "Jump finished. Click 'Continue'-button to proceed to weight check.\n"
+                            "Please stand in the middle of the platform.\nThe program will check "
+                            "the test person's weight."
+                          : "Jump finished. Click 'Continue'-button to proceed to the squat jump.");
     int squatRow = 2;
     if (weightCheck) {
         EXPECT_EQ(form->CurrentState(), TElasticTestForm::WeightCheck);
@@ -206,6 +212,7 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     EXPECT_NEAR(ShownHeight(*form, squatRow), squat.Truth().front().heightByTakeOffVelocity * 100,
                 0.5);
     EXPECT_EQ(form->StepImage(squatRow + 1), TBaseTestForm::NextStepImage);
+    EXPECT_EQ(form->InstructionText(), "Jump finished. Click 'Continue'-button to save the test.");
 
     SaveThroughDialog(*form, "Morning");
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -409,12 +416,14 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceElasticityTests");
-    Responder().Answer(MessageButton::Ok); // the data manager's own message
     Responder().Answer(MessageButton::Ok);
     form->ContinueBitBtn->click();
     SqlStatement::ClearFaults();
-    ASSERT_EQ(Responder().Shown().size(), 2u);
-    EXPECT_EQ(Responder().Shown().back().text, "The test could not be saved.");
+    // One box: what failed, and the database's reason under it.
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const std::string said = Responder().Shown().back().text;
+    EXPECT_EQ(said.substr(0, 30), "The test could not be saved.\n\n") << said;
+    EXPECT_GT(said.size(), 30u) << said;
     EXPECT_EQ(Responder().Shown().back().kind, MessageKind::Error);
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -187,6 +189,97 @@ TEST_F(FatigueWindowTest, ARingSumOf100StaysRed) {
     EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
 }
 
+// Slots of 11, 10, 10, … N: every ten updates sum to 101, more than 100, and once the sum has
+// stood still long enough the weight turns green and Begin comes.
+TEST_F(FatigueWindowTest, ARingSumOf101TurnsGreen) {
+    auto form = Open();
+    int greenAt = -1;
+    for (int update = 0; update < 80 && greenAt < 0; ++update) {
+        Weigh(*form, update % 10 == 0 ? 11.0f : 10.0f);
+        if (Green(form->PWeightLabel))
+            greenAt = update;
+    }
+    ASSERT_GT(greenAt, 0);
+    EXPECT_EQ(form->RingSum(), 101);
+    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(Shown(form->PWeightLabel), "1.0 kg");
+}
+
+// The live posturogram always shows the whole platform: a drag neither zooms nor moves it.
+TEST_F(FatigueWindowTest, ThePosturogramNeitherZoomsNorMoves) {
+    auto form = Open();
+    form->show();
+    charting::ChartWidget* chart = form->PosturogramChart;
+    QCoreApplication::processEvents();
+    chart->Refresh();
+    const charting::Chart& model = chart->Model();
+    const double left = model.BottomAxis().Minimum(), right = model.BottomAxis().Maximum();
+    const QRect plot = chart->PlotRect();
+    ASSERT_TRUE(plot.isValid());
+    // The plot inside the chart widget takes the mouse.
+    QWidget* target = chart->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(target, nullptr);
+    const QPoint from = target->mapFrom(chart, plot.center() - QPoint(40, 40));
+    const QPoint to = target->mapFrom(chart, plot.center() + QPoint(40, 40));
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, button,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        EXPECT_FALSE(model.Zoomed()) << int(button);
+        EXPECT_EQ(model.BottomAxis().Minimum(), left) << int(button);
+        EXPECT_EQ(model.BottomAxis().Maximum(), right) << int(button);
+    }
+}
+
+// Escape throws nothing away, while weighing or during the series. Abort takes neither the
+// focus nor the default (Enter on it does nothing while Begin is off), and once the series has
+// begun it asks before it discards it.
+TEST_F(FatigueWindowTest, EscapeDoesNothingAndAbortAsksOnceTheSeriesHasBegun) {
+    auto form = Open(15);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->AbortBitBtn->hasFocus());
+    EXPECT_FALSE(form->AbortBitBtn->isDefault());
+    const auto press = [](QWidget* target, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    press(form.get(), Qt::Key_Escape);
+    press(form->AbortBitBtn, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->result(), 0);
+
+    // Begin, the countdown, the series.
+    for (int i = 0; i < 40; ++i)
+        Weigh(*form, 700.0f);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    for (int i = 0; i < 70 && !form->SeriesDisplay(); ++i)
+        form->ProgBarTimer->Fire();
+    ASSERT_TRUE(form->SeriesDisplay());
+    press(form.get(), Qt::Key_Escape);
+    press(form->AbortBitBtn, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+
+    Responder().Answer(MessageButton::No);
+    form->AbortBitBtn->click();
+    EXPECT_EQ(
+        Responder().ShownTexts(),
+        std::vector<std::string>{
+            "The jumps of the series have not been saved.\nAbort the test and discard them?"});
+    EXPECT_TRUE(form->isVisible());
+    Responder().Answer(MessageButton::Yes);
+    form->AbortBitBtn->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), TFatigueTestForm::AbortResult);
+}
+
 TEST_F(FatigueWindowTest, PosturogramOfAThreeSensorPlatform) {
     auto form = Open();
     CPlatformRecord record;
@@ -209,8 +302,8 @@ TEST_F(FatigueWindowTest, PosturogramOfAThreeSensorPlatform) {
     EXPECT_EQ(form->SeriesPlatformArea->Y0(), -150);
     EXPECT_EQ(form->SeriesPlatformArea->X1(), 200);
     EXPECT_EQ(form->SeriesPlatformArea->Y1(), 200);
-    // The outline's apex at the lone sensor.
-    EXPECT_EQ(form->SeriesPlatformArea->GetStyle(), charting::ShapeSeries::Style::Triangle);
+    // Three sensors: the inverted triangle, wherever the sensors sit.
+    EXPECT_EQ(form->SeriesPlatformArea->GetStyle(), charting::ShapeSeries::Style::InvertedTriangle);
 
     record.SensorCount = 2;
     form->SetupPosturogram(record);
@@ -372,13 +465,15 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     // A test that could not be stored is said to be so; the window keeps everything for
     // another try and the main window is not asked to analyse it.
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
-    Responder().Answer(MessageButton::Ok); // the data manager's own message
     Responder().Answer(MessageButton::Ok);
     save();
     form->SaveBitBtn->click();
     SqlStatement::ClearFaults();
-    ASSERT_EQ(Responder().Shown().size(), 2u);
-    EXPECT_EQ(Responder().Shown()[1].text, "The test could not be saved.");
+    // One box: what failed, and the database's reason under it.
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const std::string said = Responder().Shown()[0].text;
+    EXPECT_EQ(said.substr(0, 30), "The test could not be saved.\n\n") << said;
+    EXPECT_GT(said.size(), 30u) << said;
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
     EXPECT_TRUE(host.calls.empty());
@@ -447,6 +542,131 @@ TEST_F(FatigueNoJumps, ASeriesWithoutALandingIsNotSaved) {
     EXPECT_TRUE(host.calls.empty());
     auto fresh = file.Manager();
     EXPECT_EQ(fresh->FirstTest(fresh->FirstGroup()->FirstPerson()), nullptr);
+}
+
+// The ticks may miss the series' last milliseconds (a busy event loop): the clock and the bar
+// still end at the series' length when the acquisition ends.
+TEST_F(FatigueNoJumps, TheClockAndTheBarEndAtTheSeriesLength) {
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    auto form = Open(2);
+    ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
+    for (int i = 0; i < 195; ++i)
+        Tick(*form);
+    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:01");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!form->SaveBitBtn->isEnabled() && std::chrono::steady_clock::now() < deadline) {
+        time.Advance(std::chrono::milliseconds(CKyvFatigueTestCtrl::TickMs));
+        platform->Pump();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:02");
+    EXPECT_EQ(form->TestProgBar->maximum(), 2);
+    EXPECT_EQ(form->TestProgBar->value(), 2);
+}
+
+// A series that cannot start gives Begin back with the countdown spent: the next Begin starts
+// the series at the following tick, without a second countdown.
+TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    auto form = Open(2);
+    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+        Tick(*form);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    while (form->CountdownTicks() < 69 && steps < 2000)
+        Tick(*form);
+    ASSERT_EQ(form->CountdownTicks(), 69);
+    platform->ChangeFaults([](simulator::Faults& faults) {
+        simulator::ReplyFault refused;
+        refused.kind = simulator::ReplyFault::Kind::Nak;
+        refused.code = 0x04; // the start of the series
+        faults.replies.push_back(refused);
+    });
+    while (form->CountdownTicks() < 70 && steps < 2000)
+        Tick(*form);
+    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(form->ProgBarTimer->Enabled());
+    EXPECT_FALSE(form->Controller().Timer()->Enabled());
+    EXPECT_TRUE(Responder().Shown().empty());
+
+    form->ContinueBitBtn->click();
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    {
+        TimeDriver driver(time, platform);
+        form->ProgBarTimer->Fire();
+    }
+    EXPECT_EQ(form->CountdownTicks(), 71);
+    EXPECT_FALSE(form->ProgBarTimer->Enabled());
+    EXPECT_TRUE(form->SeriesDisplay());
+    EXPECT_FALSE(form->Controller().Weighing());
+    EXPECT_TRUE(form->Controller().Timer()->Enabled());
+    RunSeries(*form, 2);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+// The weighing acquisition is bounded to 120 s: after that the display keeps the last sample
+// the connection holds, and Begin still counts down and starts the series.
+TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    auto form = Open(2);
+    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+        Tick(*form);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    HDConnectionData& data = PlatformConnection().Data;
+    int32_t last = -1;
+    std::array<uint16_t, HDConnectionData::MaxChannels> values{};
+    // Two minutes on the platform's clock, a second at a time, until the connection has ended
+    // the acquisition and the plate streams no more.
+    for (int seconds = 0; seconds < 130 && platform->Mode() != simulator::DeviceMode::Idle;
+         seconds += 5) {
+        time.Advance(std::chrono::seconds(5));
+        platform->Pump();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (platform->QueuedBytes() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+    ASSERT_TRUE(data.GetLatestSample(last, values));
+    EXPECT_GE(last, 119000);
+    EXPECT_LE(last, 121000);
+    // The ring of the last ten totals fills with the last sample.
+    for (int i = 0; i < 10; ++i)
+        form->Controller().Timer()->Fire();
+    const std::string shown = form->PWeightLabel->text().toStdString();
+    const int sum = form->RingSum();
+    // Nothing moves any more.
+    for (int i = 0; i < 50; ++i) {
+        time.Advance(std::chrono::milliseconds(CKyvFatigueTestCtrl::TickMs));
+        platform->Pump();
+        form->Controller().Timer()->Fire();
+    }
+    int32_t after = -1;
+    ASSERT_TRUE(data.GetLatestSample(after, values));
+    EXPECT_EQ(after, last);
+    EXPECT_EQ(form->PWeightLabel->text().toStdString(), shown);
+    EXPECT_EQ(form->RingSum(), sum);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+
+    form->ContinueBitBtn->click();
+    for (int tick = 1; tick <= 70; ++tick) {
+        for (int i = 0; i < 10; ++i)
+            form->Controller().Timer()->Fire();
+        if (tick == 70) {
+            TimeDriver driver(time, platform);
+            form->ProgBarTimer->Fire();
+        } else {
+            form->ProgBarTimer->Fire();
+        }
+    }
+    ASSERT_TRUE(form->SeriesDisplay());
+    EXPECT_FALSE(form->Controller().Weighing());
+    RunSeries(*form, 2);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/CPlatformRecord.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +59,15 @@ TEST_F(TGdaqFormTest, OpensWithTheTextsAndTheDesignedState) {
     EXPECT_EQ(f.minimumSize(), QSize(815, 453));
     EXPECT_EQ(f.StartBitBtn->text(), "&Start  ");
     EXPECT_EQ(f.StopBitBtn->text(), "S&top   ");
-    EXPECT_EQ(f.SaveBitBtn->text(), "&Sa&ve");
+    EXPECT_EQ(f.SaveBitBtn->text(), "Sa&ve");
+    // Each button its own accelerator.
+    const QKeySequence start = QKeySequence::mnemonic(f.StartBitBtn->text());
+    const QKeySequence stop = QKeySequence::mnemonic(f.StopBitBtn->text());
+    const QKeySequence save = QKeySequence::mnemonic(f.SaveBitBtn->text());
+    EXPECT_FALSE(start.isEmpty());
+    EXPECT_NE(start, stop);
+    EXPECT_NE(start, save);
+    EXPECT_NE(stop, save);
     EXPECT_FALSE(f.StopBitBtn->isEnabled());
     EXPECT_FALSE(f.SaveBitBtn->isEnabled());
     EXPECT_EQ(f.SampleRateComboBox->count(), 21);

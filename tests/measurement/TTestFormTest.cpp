@@ -8,13 +8,18 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 
+#include "platform/LinkFactory.h"
+#include "simulator/SimulatedPlatform.h"
+
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -83,13 +88,25 @@ TEST(TTestFormRules, WeightTolerance) {
 
 TEST(TTestFormRules, DropHeightEntries) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"300", 300},           {"1", 1},
-        {"9999", 9999},         {" 42 ", 42},
-        {"0", std::nullopt},    {"10000", std::nullopt},
-        {"-5", std::nullopt},   {"abc", std::nullopt},
-        {"", std::nullopt},     {"65636", std::nullopt}, // never wrapped to 16 bits (100)
-        {"3.5", std::nullopt},  {"$10", std::nullopt},
-        {"0x10", std::nullopt}, {"99999999999", std::nullopt},
+        {"300", 300},
+        {"1", 1},
+        {"00300", 300},
+        {"0009999", 9999},
+        {"000", std::nullopt},
+        {"3o0", std::nullopt},
+        {"000010000", std::nullopt},
+        {"9999", 9999},
+        {" 42 ", 42},
+        {"0", std::nullopt},
+        {"10000", std::nullopt},
+        {"-5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"65636", std::nullopt}, // never wrapped to 16 bits (100)
+        {"3.5", std::nullopt},
+        {"$10", std::nullopt},
+        {"0x10", std::nullopt},
+        {"99999999999", std::nullopt},
     };
     for (const auto& [text, height] : cases)
         EXPECT_EQ(TTestForm::ParseDropHeight(text), height) << "'" << text << "'";
@@ -204,9 +221,10 @@ TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
     EXPECT_EQ(platform->Setup().mask, 15);
 }
 
-// Refused entries are asked again, showing the last entry; 65636 is refused, not taken as 100.
+// Refused entries are asked again, showing the last entry and saying what is wrong with it;
+// 65636 is refused, not taken as 100; leading zeros are no fault.
 TEST_F(TTestFormTest, TheDropHeightIsAskedUntilAWholeNumberFrom1To9999IsGiven) {
-    const std::vector<std::string> entries = {"0", "10000", "-5", "abc", "65636", "9999"};
+    const std::vector<std::string> entries = {"0", "10000", "-5", "abc", "65636", "3o0", "09999"};
     for (const std::string& entry : entries)
         Responder().Answer(MessageButton::Ok, entry);
     auto form = Open(TTestForm::DropKind);
@@ -214,10 +232,15 @@ TEST_F(TTestFormTest, TheDropHeightIsAskedUntilAWholeNumberFrom1To9999IsGiven) {
     EXPECT_EQ(form->Test().DropHeight(), 9999);
     const auto& shown = Responder().Shown();
     ASSERT_EQ(shown.size(), entries.size());
+    EXPECT_EQ(shown[0].text, "Drop Height [mm]:");
+    EXPECT_EQ(shown[6].text, "\"3o0\" is not a drop height: please enter a whole number of "
+                             "millimetres from 1 to 9999.\n\nDrop Height [mm]:");
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i].kind, MessageKind::Input);
         EXPECT_EQ(shown[i].caption, "Drop Test Parameter");
-        EXPECT_EQ(shown[i].text, "Drop Height [mm]:");
+        if (i > 0) {
+            EXPECT_EQ(shown[i].text, TTestForm::RefusedDropHeightPrompt(entries[i - 1]));
+        }
         EXPECT_EQ(shown[i].defaultInput, i == 0 ? "" : entries[i - 1]);
     }
 }
@@ -261,6 +284,80 @@ TEST_F(TTestFormTest, AWeightBelow10NewtonsIsWeighedAgain) {
     EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Continue");
 }
 
+// The least weight: exactly 10.0 N is one, 9.99 N is not (a remembered weight passes the same
+// bound as a measured one).
+TEST_F(TTestFormTest, TenNewtonsIsTheLeastWeight) {
+    Settings::Instance().RememberWeight = true;
+    for (const auto& [weight, accepted] : {std::pair{9.99f, false}, std::pair{10.0f, true}}) {
+        CKyvWeightCtrl::Instance().StoreWeight(person, weight);
+        auto form = Open();
+        form->ContinueBitBtn->click();
+        EXPECT_EQ(form->CurrentState(), accepted ? TTestForm::Jump : TTestForm::Weighing) << weight;
+        EXPECT_EQ(form->InstructionText(),
+                  accepted ? "Weight calculated."
+                           : "Weight calculation failed.\nPlease make sure that the person is on "
+                             "the platform...")
+            << weight;
+        EXPECT_EQ(form->Test().PersonWeight(), accepted ? 10 : 0) << weight;
+    }
+}
+
+// Shown modally, the window owns the platform's error message, which therefore stands above
+// it instead of behind it.
+TEST_F(TTestFormTest, AReadErrorBelongsToTheWindow) {
+    auto form = Open();
+    form->hide();
+    platform->SetUnplugged(true);
+    Responder().Answer(MessageButton::Ok);
+    QTimer::singleShot(0, form.get(), [&form] {
+        form->ContinueBitBtn->click();
+        form->AbortBitBtn->click();
+    });
+    EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
+    ASSERT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Error reading data from platform device!"});
+    EXPECT_EQ(Responder().Shown()[0].parent, form.get());
+}
+
+// Enter never throws the test away: Abort takes neither the focus nor the default, so Enter on
+// it goes on with the test (Continue) after a jump has disabled every other button. Abort asks
+// before it discards recorded jumps that were not saved; No keeps them.
+TEST_F(TTestFormTest, EnterNeverAbortsAndAbortAsksBeforeDiscardingJumps) {
+    auto form = Open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->AbortBitBtn->isDefault());
+    EXPECT_FALSE(form->AbortBitBtn->autoDefault());
+    EXPECT_TRUE(form->ContinueBitBtn->isDefault());
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_FALSE(form->AbortBitBtn->hasFocus());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->AbortBitBtn, &enter);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), TBaseTestForm::AbortResult);
+    // Enter was Continue: the next jump's countdown runs.
+    EXPECT_TRUE(form->ProgBarTimer->Enabled());
+    platform->QueueMovement(CounterMovementJump(0.30));
+    for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+        form->ProgBarTimer->Fire();
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+
+    Responder().Answer(MessageButton::No);
+    form->AbortBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
+    EXPECT_EQ(Responder().Shown()[0].text,
+              "The recorded jumps have not been saved.\nAbort the test and discard them?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Test().Performances().size(), 2u);
+    Responder().Answer(MessageButton::Yes);
+    form->AbortBitBtn->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), TBaseTestForm::AbortResult);
+    EXPECT_TRUE(StoredTests().empty());
+}
+
 class TwoJumps : public TTestFormTest, public testing::WithParamInterface<bool> {};
 
 // The main road: weighing, two counter movement jumps (with or without the weight check
@@ -277,7 +374,13 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
     Jump(*form, first);
     EXPECT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
-    EXPECT_EQ(form->InstructionText().substr(0, 13), "Jump finished");
+    // The instruction names the step that really follows.
+    EXPECT_EQ(form->InstructionText(),
+              weightCheck ? "Jump finished. Click 'Continue'-button to proceed to weight check or "
+                            "click 'Save'-button to finish the test.\nPlease stand in the middle "
+                            "of the platform.\nThe program will check the test person's weight."
+                          : "Jump finished. Click 'Continue'-button to proceed to the next jump or "
+                            "click 'Save'-button to finish the test.");
     EXPECT_NEAR(ShownHeight(*form, 1), first.Truth().front().heightByTakeOffVelocity * 100, 0.5);
     EXPECT_NE(form->StepText(1).find("cm (FT: "), std::string::npos) << form->StepText(1);
     if (weightCheck) {
@@ -360,14 +463,14 @@ protected:
     }
     // The zero window before every test: its hardware zero command begins the course, and its
     // recording of the unloaded plate.
-    std::unique_ptr<TTestForm> OpenAfterZeroWindow() {
+    std::unique_ptr<TTestForm> OpenAfterZeroWindow(int kind = TTestForm::CounterMovementKind) {
         simulator::Director::Course course;
         course.weightCheck = Settings::Instance().GetUseWeightCheck();
         float weight = 0;
         course.rememberWeight = Settings::Instance().RememberWeight &&
                                 CKyvWeightCtrl::Instance().FindWeight(person, weight);
         platform->SetCourse(course);
-        auto form = Open();
+        auto form = Open(kind);
         EXPECT_NE(PlatformConnection().AcquireAndWait(2000), nullptr);
         return form;
     }
@@ -408,6 +511,42 @@ TEST_F(DefaultCourseTest, WithTheWeightCheckEveryJumpFollowsAWeighing) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].Performances().size(), 2u);
     EXPECT_EQ(stored[0].PersonWeight(), int(form->ReferenceWeight()));
+}
+
+// On the simulator the person drops from the test's drop height, whatever jump and box height
+// the tool window chose, and takes off with the velocity chosen there: the analysis measures
+// it within two samples' worth of gravity.
+TEST_F(DefaultCourseTest, ADropFollowsTheTestsDropHeightAndTheChosenVelocity) {
+    // The height entered reaches the process' simulated platform when the program runs on it.
+    setenv("PEXIL_DEVICE", "simulator", 1);
+    Responder().Answer(MessageButton::Ok, "400");
+    Open(TTestForm::DropKind).reset();
+    unsetenv("PEXIL_DEVICE");
+    EXPECT_DOUBLE_EQ(ProcessSimulatedPlatform()->TestDropHeight(), 0.4);
+    ProcessSimulatedPlatform()->SetTestDropHeight(0);
+
+    const double chosenVelocity = simulator::PersonModel::VelocityForHeight(0.28);
+    for (const int millimetres : {400, 600}) {
+        Responder().Reset();
+        Responder().Answer(MessageButton::Ok, std::to_string(millimetres));
+        auto form = OpenAfterZeroWindow(TTestForm::DropKind);
+        // What the window tells the platform it runs on (here the test's own).
+        platform->SetTestDropHeight(millimetres / 1000.0);
+        Continue(*form); // the weighing
+        Continue(*form);
+        for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+            form->ProgBarTimer->Fire();
+        const simulator::Movement jump = platform->CurrentMovement();
+        ASSERT_EQ(jump.GetKind(), simulator::Movement::Kind::DropJump) << millimetres;
+        ASSERT_EQ(jump.Truth().size(), 1u);
+        EXPECT_NEAR(jump.Truth()[0].takeOffVelocity, chosenVelocity, 1e-9);
+        // A proper jump, no question asked.
+        EXPECT_EQ(Responder().ShownTexts().size(), 1u) << Responder().ShownTexts().back();
+        const double height = ShownHeight(*form, 1) / 100;
+        ASSERT_GT(height, 0) << form->StepText(1);
+        EXPECT_NEAR(std::sqrt(2 * 9.81 * height), chosenVelocity, 0.016)
+            << millimetres << " mm: " << form->StepText(1);
+    }
 }
 
 TEST_F(DefaultCourseTest, ARememberedWeightIsNotWeighedAgain) {
@@ -625,12 +764,15 @@ TEST_F(TTestFormTest, AFailedSaveKeepsTheWindowAndTheTest) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
-    Responder().Answer(MessageButton::Ok); // the data manager's own message
     Responder().Answer(MessageButton::Ok);
     form->SaveBitBtn->click();
     SqlStatement::ClearFaults();
-    ASSERT_EQ(Responder().Shown().size(), 2u);
-    EXPECT_EQ(Responder().Shown()[1].text, "The test could not be saved.");
+    // One box: what failed, and the database's reason under it.
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Error);
+    const std::string said = Responder().Shown()[0].text;
+    EXPECT_EQ(said.substr(0, 30), "The test could not be saved.\n\n") << said;
+    EXPECT_GT(said.size(), 30u) << said;
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(host.calls.empty());

@@ -157,7 +157,7 @@ TEST_P(RecordTest, SeededRecordHoldsTheTrueCalibration) {
         EXPECT_FLOAT_EQ(Get<float>(r, e + 8), float(-sensor.sensitivity * sensor.zero));
         EXPECT_EQ(Get<uint16_t>(r, e + 12), sensor.zero);
         EXPECT_NEAR(sensor.sensitivity, 0.02, 0.001);
-        EXPECT_NEAR(sensor.zero, 30000, 500);
+        EXPECT_NEAR(sensor.zero, 2000, 200);
     }
 }
 

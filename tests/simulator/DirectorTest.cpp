@@ -53,6 +53,30 @@ TEST_F(DirectorTest, ChosenJumpAndMassAreUsed) {
     EXPECT_NEAR(drop.Force(5), 92 * PersonModel::Gravity, 3);
 }
 
+// The program's drop test: the person drops from the test's drop height whatever jump and box
+// height were chosen, with the chosen take-off velocity; a new course forgets the height.
+TEST_F(DirectorTest, ADropTestsHeightOverridesTheChosenJump) {
+    platform->SetChosenJump({Kind::CounterMovementJump, 0.25, 0.30});
+    platform->SetTestDropHeight(0.55);
+    EXPECT_DOUBLE_EQ(platform->TestDropHeight(), 0.55);
+    Zero();
+    Record(2000ms);
+    Record(4000ms);
+    const auto drop = Record(5000ms);
+    ASSERT_EQ(drop.GetKind(), Kind::DropJump);
+    const PersonModel person = platform->Person();
+    const auto expected = person.DropJump(0.55, PersonModel::VelocityForHeight(0.25));
+    ASSERT_EQ(drop.Truth().size(), 1u);
+    EXPECT_NEAR(drop.Truth()[0].takeOffVelocity, PersonModel::VelocityForHeight(0.25), 1e-9);
+    EXPECT_NEAR(drop.Truth()[0].peakForce, expected.Truth()[0].peakForce, 1e-9);
+    for (double t = 1.4; t < 2.2; t += 0.01)
+        EXPECT_NEAR(drop.Force(t), expected.Force(t), 1e-9) << t;
+
+    platform->SetCourse({});
+    EXPECT_EQ(platform->TestDropHeight(), 0);
+    EXPECT_EQ(Record(5000ms).GetKind(), Kind::CounterMovementJump);
+}
+
 TEST_F(DirectorTest, LongWeighingIsFollowedByHops) {
     Zero();
     Record(2000ms);

@@ -354,7 +354,7 @@ TEST(SignalSourceTest, SeededSensorsLookLikeARealPlate) {
     for (int i = 0; i < 4; ++i) {
         const auto& s = a.SensorAt(i);
         EXPECT_NEAR(s.sensitivity, 0.02, 0.001);
-        EXPECT_NEAR(s.zero, 30000, 500);
+        EXPECT_NEAR(s.zero, 2000, 200);
         EXPECT_NE(s.drift, 0);
         EXPECT_FALSE(s.x == 0 && s.y == 0);
         EXPECT_EQ(s.zero, b.SensorAt(i).zero);
@@ -363,6 +363,26 @@ TEST(SignalSourceTest, SeededSensorsLookLikeARealPlate) {
     for (int i = 0; i < 4; ++i)
         differs |= a.SensorAt(i).zero != c.SensorAt(i).zero;
     EXPECT_TRUE(differs);
+}
+
+// The unloaded reading sits low in the converter's range, so that a hard landing is read whole:
+// every sensor carries 1200 N of its own (a four-sensor plate nearly 5000 N on its centre)
+// before its raw value reaches the top, also before the zero pre-calibration took its drift.
+TEST(SignalSourceTest, EachSensorReads1200NewtonsWhole) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        for (const int sensors : {3, 4}) {
+            SignalSource source(sensors, seed);
+            source.SetNoise(0);
+            for (int i = 0; i < sensors; ++i) {
+                source.SetMovement(PersonModel::CalibrationWeight(1200 / 9.8 * 1000, i));
+                const uint16_t raw = source.Sample(0)[size_t(i)];
+                const auto& s = source.SensorAt(i);
+                EXPECT_LT(raw, 65535) << "seed " << seed << " sensor " << i;
+                EXPECT_NEAR((raw - (s.zero + s.drift)) * s.sensitivity, 1200, s.sensitivity)
+                    << "seed " << seed << " sensor " << i;
+            }
+        }
+    }
 }
 
 TEST(SignalSourceTest, ValuesClampAtTheEndsOfTheConverter) {

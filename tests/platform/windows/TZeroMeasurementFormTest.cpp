@@ -159,6 +159,18 @@ TEST_F(ZeroWindowTest, NoDeviceGivesOneMessageAndSendsNothing) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Shown modally, as before every test, the window owns its failure message, which therefore
+// stands above it instead of behind it.
+TEST_F(ZeroWindowTest, TheFailureMessageBelongsToTheWindow) {
+    platform->SetUnplugged(true);
+    TZeroMeasurementForm form;
+    testing_support::Responder().Answer(MessageButton::Ok);
+    QTimer::singleShot(0, &form, [&form] { form.OKButton->click(); });
+    EXPECT_EQ(form.ShowModal(), QDialog::Rejected);
+    ASSERT_EQ(Shown(), std::vector<std::string>{SetupFailed});
+    EXPECT_EQ(testing_support::Responder().Shown()[0].parent, &form);
+}
+
 TEST_F(ZeroWindowTest, CancelEndsWithoutAWordToThePlatform) {
     StoreStaleRecord();
     TZeroMeasurementForm form;
