@@ -9,4 +9,11 @@ void AreaSeries::SetBaseLine(double value) {
     Changed();
 }
 
+void AreaSeries::SetStacked(bool stacked) {
+    if (stacked == stacked_)
+        return;
+    stacked_ = stacked;
+    Changed();
+}
+
 } // namespace charting

@@ -162,6 +162,11 @@ void AddMarks(const Series& series, QCustomPlot& plot) {
                                  : p.label.empty() ? classlib::FloatToStr(p.y)
                                                    : p.label;
         mark->setText(ToQString(text));
+        if (series.MarksFontSize() > 0) {
+            QFont font = mark->font();
+            font.setPointSizeF(series.MarksFontSize());
+            mark->setFont(font);
+        }
         mark->setPen(QPen(Qt::black));
         mark->setBrush(QBrush(QColor(255, 255, 225)));
         mark->setPadding(QMargins(2, 1, 2, 1));
@@ -203,6 +208,38 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
         first = false;
         start = end;
     }
+}
+
+// A stacked area: its points raised by the stack below them, filled down to it; the stack then
+// reaches up to its curve.
+void RenderStackedArea(const AreaSeries& series, QCustomPlot& plot, std::vector<double>& stack) {
+    QVector<double> xs, bases, tops;
+    for (size_t i = 0; i < series.Points().size(); ++i) {
+        const ChartPoint& p = series.Points()[i];
+        const double base = i < stack.size() ? stack[i] : series.BaseLine();
+        const double top = i < stack.size() ? stack[i] + p.y : p.y;
+        xs.push_back(p.x);
+        bases.push_back(base);
+        tops.push_back(top);
+        if (i < stack.size())
+            stack[i] = top;
+        else
+            stack.push_back(top);
+    }
+    QCPAxis* valueAxis = ValueAxisOf(series, plot);
+    const bool sorted = std::is_sorted(xs.begin(), xs.end());
+    QCPGraph* base = plot.addGraph(plot.xAxis, valueAxis);
+    base->setData(xs, bases, sorted);
+    base->setPen(QPen(Qt::NoPen));
+    base->removeFromLegend();
+    QCPGraph* area = plot.addGraph(plot.xAxis, valueAxis);
+    area->setData(xs, tops, sorted);
+    area->setPen(QPen(series.Colour()));
+    area->setBrush(QBrush(series.Colour()));
+    area->setChannelFillGraph(base);
+    area->setName(ToQString(series.Title()));
+    if (series.Title().empty())
+        area->removeFromLegend();
 }
 
 // The curve filled down (or up) to the base line: a graph filled towards a flat graph.
@@ -292,6 +329,8 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     RenderTitle(chart, plot);
     RenderAxes(chart, plot);
 
+    // The curves that stacked areas reach up to, by value axis.
+    std::map<Series::ValueAxis, std::vector<double>> stacks;
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;
@@ -303,7 +342,11 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
             RenderBars(static_cast<const BarSeries&>(*series), plot);
             break;
         case Series::Kind::Area:
-            RenderArea(static_cast<const AreaSeries&>(*series), plot);
+            if (static_cast<const AreaSeries&>(*series).Stacked())
+                RenderStackedArea(static_cast<const AreaSeries&>(*series), plot,
+                                  stacks[series->GetValueAxis()]);
+            else
+                RenderArea(static_cast<const AreaSeries&>(*series), plot);
             break;
         case Series::Kind::FlagLine:
             RenderFlagLines(static_cast<const FlagLineSeries&>(*series), plot);

@@ -46,6 +46,13 @@ void Series::SetMarksFormat(const std::string& format) {
     Changed();
 }
 
+void Series::SetMarksFontSize(double points) {
+    if (points == marksFontSize_)
+        return;
+    marksFontSize_ = points;
+    Changed();
+}
+
 void Series::SetMarksVisible(bool visible) {
     if (visible == marksVisible_)
         return;

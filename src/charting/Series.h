@@ -49,6 +49,9 @@ public:
     // With a number format (see FormatNumber) the marks show each point's value in it instead.
     const std::string& MarksFormat() const { return marksFormat_; }
     void SetMarksFormat(const std::string& format);
+    // The size in points of the marks' text; 0 leaves the chart's own.
+    double MarksFontSize() const { return marksFontSize_; }
+    void SetMarksFontSize(double points);
 
     const std::vector<ChartPoint>& Points() const { return points_; }
     int Count() const { return int(points_.size()); }
@@ -74,6 +77,7 @@ private:
     ValueAxis valueAxis_ = ValueAxis::Left;
     bool marksVisible_ = false;
     std::string marksFormat_;
+    double marksFontSize_ = 0;
     std::vector<ChartPoint> points_;
     std::function<void()> changed_;
 };

@@ -51,24 +51,60 @@ void CopySeries(const charting::Series& source, charting::Series& target, bool d
     target.SetValueAxis(source.GetValueAxis());
     target.SetMarksVisible(source.MarksVisible());
     target.SetMarksFormat(source.MarksFormat());
+    target.SetMarksFontSize(source.MarksFontSize());
     for (const charting::ChartPoint& p : source.Points())
         target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
+}
+
+charting::BarSeries* CopyBarSeries(const charting::BarSeries& source, charting::Chart& target) {
+    charting::BarSeries* to = target.AddBarSeries();
+    to->SetBarWidthPercent(source.BarWidthPercent());
+    to->SetOrigin(source.Origin());
+    to->SetUseOrigin(source.UseOrigin());
+    CopySeries(source, *to, false);
+    return to;
+}
+
+charting::AreaSeries* CopyAreaSeries(const charting::AreaSeries& source, charting::Chart& target) {
+    charting::AreaSeries* to = target.AddAreaSeries();
+    to->SetBaseLine(source.BaseLine());
+    CopySeries(source, *to, false);
+    return to;
+}
+
+charting::FlagLineSeries* CopyFlagLineSeries(const charting::FlagLineSeries& source,
+                                             charting::Chart& target) {
+    charting::FlagLineSeries* to = target.AddFlagLineSeries();
+    to->SetPenWidth(source.PenWidth());
+    CopySeries(source, *to, false);
+    return to;
+}
+
+charting::PointSeries* CopyPointSeries(const charting::PointSeries& source,
+                                       charting::Chart& target) {
+    charting::PointSeries* to = target.AddPointSeries();
+    to->SetPointer(source.GetPointer());
+    to->SetPointerSize(source.PointerWidth(), source.PointerHeight());
+    CopySeries(source, *to, false);
+    return to;
 }
 
 int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target) {
     int copied = 0;
     for (const auto& series : source.AllSeries()) {
         switch (series->GetKind()) {
-        case charting::Series::Kind::Bar: {
-            const auto& from = static_cast<const charting::BarSeries&>(*series);
-            charting::BarSeries* to = target.AddBarSeries();
-            to->SetBarWidthPercent(from.BarWidthPercent());
-            to->SetOrigin(from.Origin());
-            to->SetUseOrigin(from.UseOrigin());
-            CopySeries(from, *to, false);
+        case charting::Series::Kind::Bar:
+            CopyBarSeries(static_cast<const charting::BarSeries&>(*series), target);
             ++copied;
             break;
-        }
+        case charting::Series::Kind::Area:
+            CopyAreaSeries(static_cast<const charting::AreaSeries&>(*series), target);
+            ++copied;
+            break;
+        case charting::Series::Kind::FlagLine:
+            CopyFlagLineSeries(static_cast<const charting::FlagLineSeries&>(*series), target);
+            ++copied;
+            break;
         case charting::Series::Kind::Line: {
             const auto& from = static_cast<const charting::LineSeries&>(*series);
             charting::LineSeries* to = target.AddLineSeries();

@@ -3,8 +3,12 @@
 #include <QColor>
 
 namespace charting {
+class AreaSeries;
+class BarSeries;
 class Chart;
+class FlagLineSeries;
 class LineSeries;
+class PointSeries;
 class Series;
 } // namespace charting
 
@@ -15,9 +19,19 @@ namespace reporting {
 void CopyChartSettings(const charting::Chart& source, charting::Chart& target);
 
 // Copies the bar and line series of the source, in order, with their settings and points; the
-// pens of copied lines are darkened for paper (DarkenForPaper). Series of other kinds are left
-// out. Returns the number of series copied.
+// pens of copied lines are darkened for paper (DarkenForPaper). Shaded areas and flag lines are
+// bars of moving base lines on a view's chart and are copied as bars are: as they are. Series
+// of other kinds are left out. Returns the number of series copied.
 int CopyBarAndLineSeries(const charting::Chart& source, charting::Chart& target);
+
+// Adds to the target a copy of one bar, area or flag-line series with its settings and points.
+charting::BarSeries* CopyBarSeries(const charting::BarSeries& source, charting::Chart& target);
+charting::AreaSeries* CopyAreaSeries(const charting::AreaSeries& source, charting::Chart& target);
+charting::FlagLineSeries* CopyFlagLineSeries(const charting::FlagLineSeries& source,
+                                             charting::Chart& target);
+// Adds to the target a copy of one point series with its pointers, settings and points.
+charting::PointSeries* CopyPointSeries(const charting::PointSeries& source,
+                                       charting::Chart& target);
 
 // Adds to the target a copy of one line series with its settings and points, its pens
 // darkened for paper when told; returns the copy.

@@ -197,6 +197,8 @@ bool Report::Print(QWidget* owner) {
     if (painter.isActive())
         printed = painter.end() && printed;
     progress.setValue(PageCount());
+    // Whatever became of the job, the printer is left ready for the next choice and print.
+    ReportPrinter::Ended();
     if (!printed)
         classlib::ShowError("The report could not be printed. Please check the printer in "
                             "File > Printer Setup.");

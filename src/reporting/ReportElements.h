@@ -55,7 +55,9 @@ public:
 // Lines of text, each word-wrapped to the memo's width when WordWrap is on. A stretching memo
 // grows downwards with its lines and makes its band grow; the stretching memos of one band
 // share their top and their rows, so line i of each stands beside line i of the others, on
-// every page the band continues on.
+// every page the band continues on. A framed stretching memo keeps at least its own height and
+// prints its frame even without lines; on every page it continues on, the frame closes round
+// the lines printed there.
 class ReportMemo : public ReportElement {
 public:
     ReportMemo(const QRectF& rect, const QFont& font, Qt::Alignment alignment = Qt::AlignLeft)
@@ -69,6 +71,11 @@ public:
     bool WordWrap = true;
     bool Stretch = false;
     bool Frame = false;
+    // Millimetres between a stretching memo's frame and its lines, on every side.
+    double Padding = 0;
+    // Lines that are never broken (the numbers of a table): a line wider than the memo prints
+    // whole in the largest smaller size of the font that fits the width.
+    bool ShrinkToFit = false;
 };
 
 // A filled rectangle or a horizontal line across the middle of its rectangle.

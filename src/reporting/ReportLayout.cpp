@@ -30,6 +30,21 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The font in the largest size, down from its own, that prints the text within the width.
+QFont FittingFont(const QFont& font, const QString& text, double widthMm) {
+    const double width = TextWidthMm(font, text);
+    if (width <= widthMm || width <= 0 || widthMm <= 0)
+        return font;
+    QFont fitted = font;
+    double points = font.pointSizeF() * widthMm / width;
+    fitted.setPointSizeF(points);
+    while (points > 1 && TextWidthMm(fitted, text) > widthMm) {
+        points *= 0.98;
+        fitted.setPointSizeF(points);
+    }
+    return fitted;
+}
+
 } // namespace
 
 double TextWidthMm(const QFont& font, const QString& text) {
@@ -81,6 +96,7 @@ struct ReportLayout::Stretch {
     std::vector<double> rows;
     double top = 0;
     double staticBottom = 0; // the lowest bottom of the band's other elements
+    double padding = 0;      // the widest padding of the memos, above and below their rows
 };
 
 ReportLayout::ReportLayout(Report& report) : report_(report) {}
@@ -180,9 +196,15 @@ ReportLayout::Stretch ReportLayout::Measure(const ReportBand& band) const {
         stretch.top = first ? memo->Rect.top() : std::min(stretch.top, memo->Rect.top());
         first = false;
         Stretch::Column column{memo, LineHeightMm(memo->Font), {}};
+        const double width = memo->Rect.width() - 2 * memo->Padding;
         for (const std::string& line : memo->Lines)
-            column.rows.push_back(memo->WordWrap ? WrapLine(memo->Font, Q(line), memo->Rect.width())
-                                                 : std::vector<QString>{Q(line)});
+            column.rows.push_back(memo->WordWrap && !memo->ShrinkToFit
+                                      ? WrapLine(memo->Font, Q(line), width)
+                                      : std::vector<QString>{Q(line)});
+        // A frame without lines still prints, as high as the memo.
+        if (memo->Frame && column.rows.empty())
+            column.rows.push_back({QString()});
+        stretch.padding = std::max(stretch.padding, memo->Padding);
         if (stretch.rows.size() < column.rows.size())
             stretch.rows.resize(column.rows.size(), 0.0);
         for (size_t i = 0; i < column.rows.size(); ++i)
@@ -196,7 +218,8 @@ ReportLayout::Stretch ReportLayout::Measure(const ReportBand& band) const {
 double ReportLayout::FirstHeight(const ReportBand& band, const Stretch& stretch) {
     return stretch.rows.empty()
                ? band.Height
-               : std::max(stretch.staticBottom, stretch.top + stretch.rows.front());
+               : std::max(stretch.staticBottom,
+                          stretch.top + stretch.rows.front() + 2 * stretch.padding);
 }
 
 bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
@@ -232,17 +255,18 @@ bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
         else
             PlaceElements(band, top, 0, band.Height + 1e6);
         const double rowsTop = top + stretch.top;
+        const double padding = 2 * stretch.padding;
         size_t last = row;
         double used = 0;
         // Headers print whole on every page: splitting one would only repeat it.
         while (last < stretch.rows.size() &&
-               (last == row || !body || rowsTop + used + stretch.rows[last] <= bottom_)) {
+               (last == row || !body || rowsTop + padding + used + stretch.rows[last] <= bottom_)) {
             used += stretch.rows[last];
             ++last;
         }
         const bool done = last == stretch.rows.size();
         PlaceRows(stretch, rowsTop, row, last, !continued && done);
-        double end = rowsTop + used + RowsBottomPadding;
+        double end = rowsTop + padding + used + RowsBottomPadding;
         if (!continued)
             end = std::max({end, top + stretch.staticBottom, done ? top + band.Height : 0.0});
         y_ = end;
@@ -265,26 +289,34 @@ void ReportLayout::PlaceRows(const Stretch& stretch, double top, size_t first, s
     for (const Stretch::Column& column : stretch.columns) {
         const ReportMemo& memo = *column.memo;
         const double left = margin + memo.Rect.left();
+        const double padding = memo.Padding;
+        const double width = memo.Rect.width() - 2 * padding;
         if (memo.Frame) {
             DrawItem frame;
             frame.type = DrawItem::Type::Rectangle;
-            const double frameHeight = whole ? std::max(height, memo.Rect.height()) : height;
+            const double rows = height + 2 * padding;
+            const double frameHeight = whole ? std::max(rows, memo.Rect.height()) : rows;
             frame.rect =
                 QRectF(left, top + (memo.Rect.top() - stretch.top), memo.Rect.width(), frameHeight);
             frame.penWidth = 0.2;
             Items().push_back(frame);
         }
-        double y = top + (memo.Rect.top() - stretch.top);
+        double y = top + (memo.Rect.top() - stretch.top) + padding;
         for (size_t i = first; i < last; ++i) {
             if (i < column.rows.size())
                 for (size_t k = 0; k < column.rows[i].size(); ++k) {
                     DrawItem text;
                     text.type = DrawItem::Type::Text;
-                    text.rect = QRectF(left, y + double(k) * column.lineHeight, memo.Rect.width(),
+                    text.rect = QRectF(left + padding, y + double(k) * column.lineHeight, width,
                                        column.lineHeight);
                     text.text = column.rows[i][k];
-                    text.font = memo.Font;
-                    text.alignment = (memo.Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                    text.font =
+                        memo.ShrinkToFit ? FittingFont(memo.Font, text.text, width) : memo.Font;
+                    // A line printed smaller stands in the middle of its row.
+                    const Qt::Alignment vertical = text.font.pointSizeF() < memo.Font.pointSizeF()
+                                                       ? Qt::AlignVCenter
+                                                       : Qt::AlignTop;
+                    text.alignment = (memo.Alignment & Qt::AlignHorizontal_Mask) | vertical;
                     Items().push_back(text);
                 }
             y += stretch.rows[i];

@@ -5,14 +5,51 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <memory>
+
 namespace reporting {
 
-QPrinter& ReportPrinter::Printer() {
-    static QPrinter printer(QPrinter::HighResolution);
+namespace {
+
+std::unique_ptr<QPrinter>& Shared() {
+    static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return printer;
 }
 
+// A new printer with the choices of the old: the printer (or file) and the job's options.
+std::unique_ptr<QPrinter> SameSettings(const QPrinter& old) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (old.outputFormat() == QPrinter::NativeFormat && !old.printerName().isEmpty())
+        printer->setPrinterName(old.printerName());
+    else
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(old.outputFileName());
+    printer->setPageLayout(old.pageLayout());
+    printer->setFullPage(old.fullPage());
+    printer->setCopyCount(old.copyCount());
+    printer->setCollateCopies(old.collateCopies());
+    printer->setColorMode(old.colorMode());
+    printer->setDuplex(old.duplex());
+    printer->setPageOrder(old.pageOrder());
+    printer->setDocName(old.docName());
+    printer->setCreator(old.creator());
+    return printer;
+}
+
+} // namespace
+
+QPrinter& ReportPrinter::Printer() {
+    return *Shared();
+}
+
+void ReportPrinter::Ended() {
+    std::unique_ptr<QPrinter>& printer = Shared();
+    if (printer->printerState() == QPrinter::Active || printer->printerState() == QPrinter::Aborted)
+        printer = SameSettings(*printer);
+}
+
 bool ReportPrinter::Setup(QWidget* owner) {
+    Ended();
     QPrintDialog dialog(&Printer(), owner);
     dialog.setWindowTitle("Printer Setup");
     // The set-up only chooses the printer; nothing is printed when it is confirmed.

@@ -10,10 +10,16 @@ namespace reporting {
 // kept until the program ends. User-interface thread only.
 class ReportPrinter {
 public:
+    // The printer as it stands; after a print that failed it may be another object with the
+    // same settings, so callers ask for it again rather than keep it.
     static QPrinter& Printer();
     // The printer set-up dialog (File > Printer Setup): the user picks the printer and its
     // options; true when confirmed.
     static bool Setup(QWidget* owner);
+    // Called when a print has ended, whether it printed or not: a printer whose job was left
+    // begun (a print that could not start, a job that broke off) takes no new settings and
+    // prints nothing more, so it is replaced by a printer of the same settings, ready to print.
+    static void Ended();
 };
 
 } // namespace reporting

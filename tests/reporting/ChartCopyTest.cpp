@@ -37,17 +37,23 @@ TEST(ChartCopyTest, SettingsAndBarAndLineSeriesAreCopiedOtherKindsAreNot) {
     line->AddXY(0, 1, "", QColor(255, 168, 168));
     line->AddXY(1, 2, "", Qt::red);
     line->SetColour(QColor(192, 220, 192));
-    source.AddAreaSeries()->AddXY(0, 1);
+    charting::AreaSeries* area = source.AddAreaSeries();
+    area->SetBaseLine(-40);
+    area->SetColour(QColor(206, 206, 255));
+    area->AddXY(0, 1);
     charting::BarSeries* bars = source.AddBarSeries();
     bars->SetOrigin(5);
     bars->SetUseOrigin(true);
     bars->SetColour(QColor(192, 192, 192));
     bars->AddXY(1, 7, "seven");
-    source.AddFlagLineSeries()->AddXY(3, 0);
+    charting::FlagLineSeries* flags = source.AddFlagLineSeries();
+    flags->SetPenWidth(2);
+    flags->AddXY(3, 0, "", Qt::blue);
+    source.AddPointSeries()->AddXY(2, 2);
 
     charting::Chart copy;
     CopyChartSettings(source, copy);
-    EXPECT_EQ(CopyBarAndLineSeries(source, copy), 2);
+    EXPECT_EQ(CopyBarAndLineSeries(source, copy), 4);
     EXPECT_EQ(copy.Title(), "Jumps");
     EXPECT_FALSE(copy.LegendVisible());
     EXPECT_EQ(copy.BackColor(), QColor(240, 240, 240));
@@ -59,7 +65,8 @@ TEST(ChartCopyTest, SettingsAndBarAndLineSeriesAreCopiedOtherKindsAreNot) {
     ASSERT_TRUE(copy.Zoomed());
     EXPECT_EQ(copy.CurrentZoom(), (charting::Chart::ZoomWindow{100, 900, 0, 2000}));
 
-    ASSERT_EQ(copy.AllSeries().size(), 2u);
+    // The point series is left out.
+    ASSERT_EQ(copy.AllSeries().size(), 4u);
     const auto& copiedLine = static_cast<const charting::LineSeries&>(*copy.AllSeries()[0]);
     ASSERT_EQ(copiedLine.GetKind(), charting::Series::Kind::Line);
     EXPECT_EQ(copiedLine.PenWidth(), 2);
@@ -69,7 +76,18 @@ TEST(ChartCopyTest, SettingsAndBarAndLineSeriesAreCopiedOtherKindsAreNot) {
     EXPECT_EQ(copiedLine.Points()[0].colour, QColor(Qt::red));
     EXPECT_EQ(copiedLine.Points()[1].y, 2);
     // Bars keep their colours: only the pens of lines are darkened.
-    const auto& copiedBars = static_cast<const charting::BarSeries&>(*copy.AllSeries()[1]);
+    // The shaded area and the flag lines as they are, pale colours too.
+    const auto& copiedArea = static_cast<const charting::AreaSeries&>(*copy.AllSeries()[1]);
+    ASSERT_EQ(copiedArea.GetKind(), charting::Series::Kind::Area);
+    EXPECT_EQ(copiedArea.BaseLine(), -40);
+    EXPECT_EQ(copiedArea.Colour(), QColor(206, 206, 255));
+    EXPECT_EQ(copiedArea.Count(), 1);
+    const auto& copiedFlags = static_cast<const charting::FlagLineSeries&>(*copy.AllSeries()[3]);
+    ASSERT_EQ(copiedFlags.GetKind(), charting::Series::Kind::FlagLine);
+    EXPECT_EQ(copiedFlags.PenWidth(), 2);
+    EXPECT_EQ(copiedFlags.Points()[0].x, 3);
+    EXPECT_EQ(copiedFlags.Points()[0].colour, QColor(Qt::blue));
+    const auto& copiedBars = static_cast<const charting::BarSeries&>(*copy.AllSeries()[2]);
     ASSERT_EQ(copiedBars.GetKind(), charting::Series::Kind::Bar);
     EXPECT_TRUE(copiedBars.UseOrigin());
     EXPECT_EQ(copiedBars.Origin(), 5);

@@ -135,29 +135,48 @@ void PrepareTableLine(ComparisonReportTable& table, int line, bool first) {
     table.SummaryQRSubDetail->ForceNewPage = first;
 }
 
-int CopyComparisonChart(const charting::Chart& source, charting::Chart& target, bool lines) {
+int CopyComparisonChart(const charting::Chart& source, charting::Chart& target) {
+    reporting::CopyChartSettings(source, target);
+    target.SetBackColor(Qt::white);
+    target.SetBackWallColor(Qt::white);
+    int copied = 0;
+    for (const auto& series : source.AllSeries())
+        if (series->GetKind() == charting::Series::Kind::Point) {
+            reporting::CopyPointSeries(static_cast<const charting::PointSeries&>(*series), target);
+            ++copied;
+        }
+    return copied;
+}
+
+int CopyTableReportChart(const charting::Chart& source, charting::Chart& target) {
     reporting::CopyChartSettings(source, target);
     target.SetBackColor(Qt::white);
     target.SetBackWallColor(Qt::white);
     int copied = 0;
     for (const auto& series : source.AllSeries()) {
-        if (series->GetKind() == charting::Series::Kind::Point) {
-            const auto& from = static_cast<const charting::PointSeries&>(*series);
-            charting::PointSeries* to = target.AddPointSeries();
-            to->SetPointer(from.GetPointer());
-            to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
-            reporting::CopySeries(from, *to);
-        } else if (lines && series->GetKind() == charting::Series::Kind::Line) {
-            const auto& from = static_cast<const charting::LineSeries&>(*series);
-            charting::LineSeries* to = target.AddLineSeries();
-            to->SetPointerVisible(from.PointerVisible());
-            to->SetPenWidth(from.PenWidth());
-            reporting::CopySeries(from, *to);
-        } else {
+        switch (series->GetKind()) {
+        case charting::Series::Kind::Line:
+            reporting::CopyLineSeries(static_cast<const charting::LineSeries&>(*series), target,
+                                      false);
+            break;
+        case charting::Series::Kind::Point:
+            reporting::CopyPointSeries(static_cast<const charting::PointSeries&>(*series), target);
+            break;
+        case charting::Series::Kind::Bar:
+            reporting::CopyBarSeries(static_cast<const charting::BarSeries&>(*series), target)
+                ->SetMarksFontSize(6);
+            break;
+        case charting::Series::Kind::Area:
+            reporting::CopyAreaSeries(static_cast<const charting::AreaSeries&>(*series), target)
+                ->SetStacked(true);
+            break;
+        default:
             continue;
         }
         ++copied;
     }
+    target.LeftAxis().SetTitle(source.LeftAxis().Title());
+    target.SetTitleVisible(true);
     return copied;
 }
 

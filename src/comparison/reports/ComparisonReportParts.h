@@ -80,9 +80,16 @@ std::vector<reporting::ReportLabel*> AddTableHeadings(reporting::Report& report,
 void PrepareTableLine(ComparisonReportTable& table, int line, bool first);
 
 // The report's chart := the view's chart settings on white, with copies of its point series
-// and, with `lines`, of its line series (values and appearance) in order; series of other kinds
+// (values and appearance) in order; series of other kinds are left out. Returns the number of
+// series copied.
+int CopyComparisonChart(const charting::Chart& source, charting::Chart& target);
+
+// The chart copy the fatigue and general data acquisition comparison reports share: the view's
+// chart settings on white with its title shown and its left axis' title; of its series, in
+// order, the lines and points as they are, the bars with marks of 6 pt, the shaded areas
+// stacked (areas draw no area lines), each shown or hidden as in the view. Series of other kinds
 // are left out. Returns the number of series copied.
-int CopyComparisonChart(const charting::Chart& source, charting::Chart& target, bool lines = false);
+int CopyTableReportChart(const charting::Chart& source, charting::Chart& target);
 
 // The text of a label, of the combo box's current item, of the checked button; empty for none.
 std::string TextOf(const QLabel* label);

@@ -90,11 +90,14 @@ ReportLabel* Heading(ReportBand* band, double left, double width, const std::str
     return label;
 }
 
-ReportMemo* CellMemo(ReportBand* band, double left, double width) {
+// A column's memo; the values of a number column print whole on their lines, as the view's grid
+// shows them, those wider than the column in a smaller size.
+ReportMemo* CellMemo(ReportBand* band, double left, double width, bool numbers = true) {
     auto* memo = band->Add<ReportMemo>(QRectF(left + 0.3, MemosTop, width - 0.6, 3),
                                        ReportFont("Courier New", 6), Qt::AlignHCenter);
     memo->Stretch = true;
     memo->WordWrap = true;
+    memo->ShrinkToFit = numbers;
     return memo;
 }
 
@@ -125,7 +128,8 @@ void TComparisonReportForm::BuildResultBand(ResultBand& result) {
     for (int c = 0; c < ColumnCount; ++c) {
         result.headings[size_t(c)] =
             Heading(band, ColumnLeft(c), ColumnWidth(c), Columns[c].heading);
-        result.memos[size_t(c)] = CellMemo(band, ColumnLeft(c), ColumnWidth(c));
+        result.memos[size_t(c)] =
+            CellMemo(band, ColumnLeft(c), ColumnWidth(c), c != Owner && c != Created);
     }
     result.ftcHeading = Heading(band, recruitmentLeft, DropWidth, "Flight to Contact Ratio");
     result.rsiHeading = Heading(band, recruitmentLeft + DropWidth, DropWidth, "RSI (mm/ms)");

@@ -50,6 +50,8 @@ TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner) : own
                                            ReportFont("Courier New", 6), Qt::AlignHCenter);
         memo->Stretch = true;
         memo->WordWrap = true;
+        // Numbers print whole on their lines; names wrap at their blanks.
+        memo->ShrinkToFit = c == 0 || c >= JHPer1;
         Memos[size_t(c)] = memo;
         left += Widths[c];
     }

@@ -44,7 +44,7 @@ TFComparisonReportForm::TFComparisonReportForm(QWidget* owner, const TComparison
     CopyHeaderCaptions(source.Label1, source.TypeLabel, source.OwnerLabel, source.FromLabel, Page);
     Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
     Page.ValuesQRLabel->Caption = TextOf(source.NumberOfItemsLabel);
-    CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model(), true);
+    CopyTableReportChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 TFComparisonReportForm::~TFComparisonReportForm() = default;

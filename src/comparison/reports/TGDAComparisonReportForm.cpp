@@ -30,7 +30,7 @@ TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner, const TCompar
     CopyHeaderCaptions(source.Label29, source.TypeLabel, source.OwnerLabel, source.FromLabel, Page);
     Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
     Page.ValuesQRLabel->Caption = TextOf(source.NumberOfItemsLabel);
-    CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+    CopyTableReportChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 TGDAComparisonReportForm::~TGDAComparisonReportForm() = default;

@@ -76,6 +76,39 @@ ReportField AddReportField(ReportBand& band, double left, double top, const std:
     return f;
 }
 
+std::string UnitCaption(const std::string& caption, const std::string& value) {
+    const auto endsWith = [&value](const std::string& end) {
+        return value.size() >= end.size() &&
+               value.compare(value.size() - end.size(), end.size(), end) == 0;
+    };
+    std::string from, to;
+    if (endsWith(" lbs")) {
+        from = "[kg]";
+        to = "[lbs]";
+    } else if (value.find('\'') != std::string::npos) {
+        from = "[cm]";
+        to = "[ft, in]";
+    }
+    const size_t at = from.empty() ? std::string::npos : caption.find(from);
+    if (at == std::string::npos)
+        return caption;
+    std::string named = caption.substr(0, at) + to + caption.substr(at + from.size());
+    for (size_t longer = to.size() - from.size();
+         longer > 0 && named.size() >= 2 && named.back() == '.' && named[named.size() - 2] == '.';
+         --longer)
+        named.pop_back();
+    return named;
+}
+
+reporting::ReportMemo* AddInfoMemo(ReportBand& band, const QRectF& rect, const QFont& font) {
+    auto* memo = band.Add<reporting::ReportMemo>(rect, font);
+    memo->Frame = true;
+    memo->Stretch = true;
+    memo->WordWrap = true;
+    memo->Padding = 0.8;
+    return memo;
+}
+
 void SetMemoText(reporting::ReportMemo& memo, const QString& text) {
     memo.Lines.clear();
     if (text.isEmpty())

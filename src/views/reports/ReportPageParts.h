@@ -44,6 +44,17 @@ ReportField AddReportField(reporting::ReportBand& band, double left, double top,
                            const std::string& caption, double captionWidth, double valueWidth,
                            const QFont& font);
 
+// The framed "Additional Info" memo of a report's information band: at least the rectangle's
+// height, it grows with its lines and makes the band grow (continuing on the next page when it
+// must); the band's elements below its top belong in a band of their own under it.
+reporting::ReportMemo* AddInfoMemo(reporting::ReportBand& band, const QRectF& rect,
+                                   const QFont& font);
+
+// A caption that names the unit of its value in brackets ("Test Weight [kg] ...."), for the
+// value printed beside it: a weight in pounds is named "[lbs]", a height in feet and inches
+// "[ft, in]"; dots after the unit give way to the longer name, one at least staying.
+std::string UnitCaption(const std::string& caption, const std::string& value);
+
 // The memo's lines := the lines of a multi-line text (none for an empty text).
 void SetMemoText(reporting::ReportMemo& memo, const QString& text);
 

@@ -25,9 +25,10 @@ namespace {
 // Page geometry in millimetres: A4 landscape inside margins of 10 mm.
 constexpr double Width = 277;
 constexpr double RowPitch = 4.4;
-// The results table: its title, the headings, the two rows and the elasticity row under a line.
-constexpr double ResultsTitleTop = 47.5;
-constexpr double HeadingsTop = 53;
+// The information band down to the results, which have a band of their own under it: the
+// title, the headings, the two rows and the elasticity row under a line.
+constexpr double InformationHeight = 47.5;
+constexpr double HeadingsTop = 5.5;
 constexpr double HeadingsHeight = 8.5;
 constexpr double RowsTop = HeadingsTop + HeadingsHeight + 0.5;
 constexpr double RowsHeight = 8;
@@ -87,7 +88,7 @@ TElasticReportForm::~TElasticReportForm() = default;
 
 void TElasticReportForm::BuildInformation() {
     ReportBand* band = PersonGroupQRBand =
-        QuickRep.AddBand(ReportBand::Kind::Title, ElasticityTop + 6);
+        QuickRep.AddBand(ReportBand::Kind::Title, InformationHeight);
     auto field = [band](double left, double top, const std::string& caption, double valueWidth) {
         return AddReportField(*band, left, top, caption, 31, valueWidth, Caption()).value;
     };
@@ -106,17 +107,21 @@ void TElasticReportForm::BuildInformation() {
     QRLabel25 = field(0, 27.7, "Name ....................", 95);
     TestDateQRLabel = field(0, 27.7 + RowPitch, "Date .....................", 95);
     TestSupervisorQRLabel = field(0, 27.7 + 2 * RowPitch, "Supervisor ...........", 95);
-    TestWeightQRLabel = field(0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 95);
+    const ReportField testWeight =
+        AddReportField(*band, 0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 31, 95, Caption());
+    TestWeightCaptionQRLabel = testWeight.caption;
+    TestWeightQRLabel = testWeight.value;
     band->Add<ReportLabel>(QRectF(150, 27.7, 60, 4.5), "Additional Info:", Caption());
-    TestAdditonalInfoQRMemo = band->Add<ReportMemo>(
-        QRectF(150, 27.7 + RowPitch, Width - 150, 3 * RowPitch), ReportFont("Arial", 8));
-    TestAdditonalInfoQRMemo->Frame = true;
+    TestAdditonalInfoQRMemo = AddInfoMemo(
+        *band, QRectF(150, 27.7 + RowPitch, Width - 150, 3 * RowPitch), ReportFont("Arial", 8));
 
-    QRLabel10 = band->Add<ReportLabel>(QRectF(0, ResultsTitleTop, 60, 5), "Results",
-                                       ReportFont("Arial", 10, true));
+    // The results print under the notes, however many lines these take.
+    band = ResultsQRBand = QuickRep.AddBand(ReportBand::Kind::Title, ElasticityTop + 6);
+    QRLabel10 =
+        band->Add<ReportLabel>(QRectF(0, 0, 60, 5), "Results", ReportFont("Arial", 10, true));
     SelectionQRLabel =
-        band->Add<ReportLabel>(QRectF(Width - 120, ResultsTitleTop, 120, 5),
-                               "Jumps selected by Takeoff Velocity", Caption(), Qt::AlignRight);
+        band->Add<ReportLabel>(QRectF(Width - 120, 0, 120, 5), "Jumps selected by Takeoff Velocity",
+                               Caption(), Qt::AlignRight);
 
     const struct {
         const char* heading;
@@ -168,6 +173,8 @@ void TElasticReportForm::BuildData(const TElasticAnalyzeForm& source, const std:
     TestDateQRLabel->Caption = Text(source.DateLabel);
     TestSupervisorQRLabel->Caption = Text(source.Label70);
     TestWeightQRLabel->Caption = Text(source.WeightInTheTestLabel);
+    TestWeightCaptionQRLabel->Caption =
+        UnitCaption("Test Weight [kg] ....", TestWeightQRLabel->Caption);
     SetMemoText(*TestAdditonalInfoQRMemo, source.Memo1->toPlainText());
 
     const QTableWidget& data = *source.DataStringGrid;

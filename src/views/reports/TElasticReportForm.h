@@ -36,7 +36,8 @@ public:
     reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
-    reporting::ReportBand* PersonGroupQRBand = nullptr;
+    reporting::ReportBand* PersonGroupQRBand = nullptr; // person and test information
+    reporting::ReportBand* ResultsQRBand = nullptr;     // the results under them
     reporting::ReportBand* GraphQRBand = nullptr;
     reporting::ReportBand* PageFooterBand1 = nullptr;
 
@@ -59,6 +60,7 @@ public:
     reporting::ReportLabel* TestDateQRLabel = nullptr;
     reporting::ReportLabel* TestSupervisorQRLabel = nullptr;
     reporting::ReportLabel* TestWeightQRLabel = nullptr;
+    reporting::ReportLabel* TestWeightCaptionQRLabel = nullptr; // names the value's unit
     reporting::ReportMemo* TestAdditonalInfoQRMemo = nullptr;
     reporting::ReportLabel* SelectionQRLabel = nullptr;
 

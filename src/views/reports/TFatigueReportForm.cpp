@@ -153,9 +153,8 @@ void TFatigueReportForm::BuildPageHeader() {
 }
 
 void TFatigueReportForm::BuildInformation() {
-    ReportBand* band = QRBand2 =
-        QuickRep.AddBand(ReportBand::Kind::Title, ChartsTop + ChartsHeight + 2);
-    auto field = [band](double left, int row, const std::string& caption) {
+    ReportBand* band = QRBand2 = QuickRep.AddBand(ReportBand::Kind::Title, ChartsTop);
+    auto field = [&band](double left, int row, const std::string& caption) {
         return AddReportField(*band, left, 6.2 + row * RowPitch, caption, 31, 55, Caption()).value;
     };
     band->Add<ReportLabel>(QRectF(0, 0, 100, 6), "Test Information", Bold(12));
@@ -172,19 +171,18 @@ void TFatigueReportForm::BuildInformation() {
     TestSupervisorQRLabel = field(185, 2, "Supervisor ............");
     JumpCountQRLabel = field(185, 3, "Jump Count ...........");
     band->Add<ReportLabel>(QRectF(0, 24.5, 60, 4.5), "Additional Info:", Caption());
-    TestAdditonalInfoQRMemo =
-        band->Add<reporting::ReportMemo>(QRectF(0, 29, Width, 8.5), ReportFont("Arial", 8));
-    TestAdditonalInfoQRMemo->Frame = true;
+    TestAdditonalInfoQRMemo = AddInfoMemo(*band, QRectF(0, 29, Width, 8.5), ReportFont("Arial", 8));
 
-    JumpsQRChart = band->Add<reporting::ReportChart>(QRectF(0, ChartsTop, 160, ChartsHeight));
-    BalanceQRChart =
-        band->Add<reporting::ReportChart>(QRectF(162, ChartsTop, ChartsHeight, ChartsHeight));
+    // The charts print under the notes, however many lines these take.
+    band = ChartsQRBand = QuickRep.AddBand(ReportBand::Kind::Title, ChartsHeight + 2);
+    JumpsQRChart = band->Add<reporting::ReportChart>(QRectF(0, 0, 160, ChartsHeight));
+    BalanceQRChart = band->Add<reporting::ReportChart>(QRectF(162, 0, ChartsHeight, ChartsHeight));
     const std::pair<Sign, const char*> legend[] = {
         {Sign::Takeoff, "- Takeoff"},
         {Sign::Landing, "- Landing"},
         {Sign::Corner, "- Platform Corner"},
         {Sign::Path, "- Center of Pressure (COP) Line "}};
-    double top = ChartsTop + 10;
+    double top = 10;
     for (const auto& [sign, text] : legend) {
         band->Add<reporting::ReportImage>(QRectF(236, top, 3.5, 3.5), SignPicture(sign));
         auto* label = band->Add<ReportLabel>(QRectF(240.5, top - 0.2, 36.5, 8), text, Small());
@@ -250,10 +248,7 @@ void TFatigueReportForm::BuildData() {
     TestWeightQRLabel->Caption = Text(s.WeightInTheTestLabel);
     JumpCountQRLabel->Caption = Text(s.JumpCountLabel);
     PartTypeQRLabel->Caption = Text(s.PartTypeStaticText);
-    const QString info = s.Memo1->toPlainText();
-    if (!info.isEmpty())
-        for (const QString& line : info.split('\n'))
-            TestAdditonalInfoQRMemo->Add(line.toStdString());
+    SetMemoText(*TestAdditonalInfoQRMemo, s.Memo1->toPlainText());
 
     for (auto [from, to] :
          {std::pair{s.TestChart, JumpsQRChart}, std::pair{s.PosturogramChart, BalanceQRChart}}) {

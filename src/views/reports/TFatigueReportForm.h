@@ -38,7 +38,8 @@ public:
     reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
-    reporting::ReportBand* QRBand2 = nullptr;            // test information and the two charts
+    reporting::ReportBand* QRBand2 = nullptr;            // test information
+    reporting::ReportBand* ChartsQRBand = nullptr;       // the two charts under it
     reporting::ReportBand* QRBand1 = nullptr;            // summary headings
     reporting::ReportBand* SummaryQRSubDetail = nullptr; // one summary row
     reporting::ReportBand* PersonGroupQRBand = nullptr;  // the twelve summary charts

@@ -26,6 +26,8 @@ namespace {
 constexpr double Width = 190;
 constexpr double RowPitch = 5;
 constexpr double RightColumn = 100;
+// The person and test information, then the sums in a band of their own under the notes.
+constexpr double SumsTop = 54;
 constexpr double InformationHeight = 70;
 constexpr double ChartTop = 7;
 constexpr double ChartHeight = 150;
@@ -69,9 +71,8 @@ TGDAReportForm::TGDAReportForm(QWidget* owner, const TGDAAnalyzeForm& source,
 TGDAReportForm::~TGDAReportForm() = default;
 
 void TGDAReportForm::BuildInformation() {
-    ReportBand* band = PersonGroupQRBand =
-        QuickRep.AddBand(ReportBand::Kind::Title, InformationHeight);
-    auto field = [band](double left, double top, const std::string& caption) {
+    ReportBand* band = PersonGroupQRBand = QuickRep.AddBand(ReportBand::Kind::Title, SumsTop);
+    auto field = [&band](double left, double top, const std::string& caption) {
         return AddReportField(*band, left, top, caption, 30, 55, Values());
     };
     band->Add<ReportLabel>(QRectF(0, 0, 100, 6), "Person Information",
@@ -80,8 +81,12 @@ void TGDAReportForm::BuildInformation() {
     BirthDateQRLabel = field(0, 7 + RowPitch, "Birth Date").value;
     GroupNameQRLabel = field(0, 7 + 2 * RowPitch, "Group Name ...").value;
     SexQRLabel = field(RightColumn, 7, "Sex ..........").value;
-    QRLabel23 = field(RightColumn, 7 + RowPitch, "Height [cm]").value;
-    WeightQRLabel = field(RightColumn, 7 + 2 * RowPitch, "Weight [kg]").value;
+    const ReportField height = field(RightColumn, 7 + RowPitch, "Height [cm]");
+    const ReportField weight = field(RightColumn, 7 + 2 * RowPitch, "Weight [kg]");
+    HeightCaptionQRLabel = height.caption;
+    QRLabel23 = height.value;
+    WeightCaptionQRLabel = weight.caption;
+    WeightQRLabel = weight.value;
     band->Add<ReportShape>(QRectF(0, 23, Width, 0.6), ReportShape::Form::HorizontalLine);
 
     band->Add<ReportLabel>(QRectF(0, 25, 100, 6), "Test Information",
@@ -92,11 +97,12 @@ void TGDAReportForm::BuildInformation() {
     TestSupervisorQRLabel = field(0, 32 + 3 * RowPitch, "Supervisor .......").value;
     band->Add<ReportLabel>(QRectF(RightColumn, 32, 60, 5), "Additional Info:", Values());
     TestAdditonalInfoQRMemo =
-        band->Add<ReportMemo>(QRectF(RightColumn, 32 + RowPitch, Width - RightColumn, 3 * RowPitch),
-                              ReportFont("Arial", 10));
-    TestAdditonalInfoQRMemo->Frame = true;
+        AddInfoMemo(*band, QRectF(RightColumn, 32 + RowPitch, Width - RightColumn, 3 * RowPitch),
+                    ReportFont("Arial", 10));
 
-    const double sumTop = 32 + 4 * RowPitch + 2;
+    // The sums print under the notes, however many lines these take.
+    band = SumQRBand = QuickRep.AddBand(ReportBand::Kind::Title, InformationHeight - SumsTop);
+    const double sumTop = 0;
     const struct {
         double left, top;
         const char* caption;
@@ -115,7 +121,7 @@ void TGDAReportForm::BuildInformation() {
         *sum.colon = f.colon;
         *sum.value = f.value;
     }
-    band->Add<ReportShape>(QRectF(0, InformationHeight - 2, Width, 0.6),
+    band->Add<ReportShape>(QRectF(0, InformationHeight - SumsTop - 2, Width, 0.6),
                            ReportShape::Form::HorizontalLine);
 }
 
@@ -129,6 +135,8 @@ void TGDAReportForm::BuildData(const TGDAAnalyzeForm& source, const std::string&
         Text(source.DayEdit) + "." + Text(source.MonthEdit) + "." + Text(source.YearEdit);
     QRLabel23->Caption = Text(source.HeightEdit);
     WeightQRLabel->Caption = Text(source.WeightEdit);
+    HeightCaptionQRLabel->Caption = UnitCaption("Height [cm]", QRLabel23->Caption);
+    WeightCaptionQRLabel->Caption = UnitCaption("Weight [kg]", WeightQRLabel->Caption);
     GroupNameQRLabel->Caption = Text(source.GroupNameEdit);
     QRLabel25->Caption = Text(source.TestNameEdit);
     TestDateQRLabel->Caption = Text(source.DateOfTestEdit);

@@ -37,7 +37,8 @@ public:
     reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
-    reporting::ReportBand* PersonGroupQRBand = nullptr;
+    reporting::ReportBand* PersonGroupQRBand = nullptr; // person and test information
+    reporting::ReportBand* SumQRBand = nullptr;         // the sum block under them
     reporting::ReportBand* GraphQRBand = nullptr;
     reporting::ReportBand* PageFooterBand1 = nullptr;
 
@@ -56,6 +57,9 @@ public:
     reporting::ReportLabel* SexQRLabel = nullptr;
     reporting::ReportLabel* QRLabel23 = nullptr; // height
     reporting::ReportLabel* WeightQRLabel = nullptr;
+    // The captions of height and weight, naming the units of their values.
+    reporting::ReportLabel* HeightCaptionQRLabel = nullptr;
+    reporting::ReportLabel* WeightCaptionQRLabel = nullptr;
     reporting::ReportLabel* QRLabel25 = nullptr; // test's name
     reporting::ReportLabel* TestDateQRLabel = nullptr;
     reporting::ReportLabel* TestTypeNameQRLabel = nullptr;

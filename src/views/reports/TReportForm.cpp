@@ -25,9 +25,10 @@ namespace {
 // Page geometry in millimetres: A4 landscape inside margins of 10 mm.
 constexpr double Width = 277;
 constexpr double RowPitch = 4.4;
-// The results table: its title, the headings and the top of its memos.
-constexpr double ResultsTitleTop = 46.5;
-constexpr double HeadingsTop = 52;
+// The information band down to the results table, which has a band of its own under it: its
+// title, the headings and the top of its memos.
+constexpr double InformationHeight = 46.5;
+constexpr double HeadingsTop = 5.5;
 constexpr double HeadingsHeight = 10;
 constexpr double ResultMemosTop = HeadingsTop + HeadingsHeight + 0.5;
 // The graph band: recruitment headings and memos, and the chart.
@@ -98,13 +99,10 @@ void TReportForm::BuildPageHeader() {
 }
 
 void TReportForm::BuildInformation() {
-    ReportBand* band = PersonGroupQRBand = QuickRep.AddBand(ReportBand::Kind::Title, 68);
-    band->RepeatFrom = ResultsTitleTop;
-    // A dotted caption, its ":" and the value label at the right of both.
+    ReportBand* band = PersonGroupQRBand =
+        QuickRep.AddBand(ReportBand::Kind::Title, InformationHeight);
     auto field = [band](double left, double top, const std::string& caption, double valueWidth) {
-        band->Add<ReportLabel>(QRectF(left, top, 31, 4.5), caption, Caption());
-        band->Add<ReportLabel>(QRectF(left + 32, top, 2, 4.5), ":", Caption());
-        return band->Add<ReportLabel>(QRectF(left + 35, top, valueWidth, 4.5), "", Caption());
+        return AddReportField(*band, left, top, caption, 31, valueWidth, Caption()).value;
     };
     band->Add<ReportLabel>(QRectF(0, 0, 100, 6), "Person Information", Bold(12));
     QRLabel17 = field(0, 6.2, "Name ....................", 95);
@@ -119,17 +117,23 @@ void TReportForm::BuildInformation() {
     QRLabel25 = field(0, 27.7, "Name ....................", 95);
     TestDateQRLabel = field(0, 27.7 + RowPitch, "Date .....................", 95);
     TestSupervisorQRLabel = field(0, 27.7 + 2 * RowPitch, "Supervisor ...........", 95);
-    TestWeightQRLabel = field(0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 95);
+    const ReportField testWeight =
+        AddReportField(*band, 0, 27.7 + 3 * RowPitch, "Test Weight [kg] ....", 31, 95, Caption());
+    TestWeightCaptionQRLabel = testWeight.caption;
+    TestWeightQRLabel = testWeight.value;
     Drop1QRLabel =
         band->Add<ReportLabel>(QRectF(150, 27.7, 31, 4.5), "Drop Height [mm] ..", Caption());
     Drop2QRLabel = band->Add<ReportLabel>(QRectF(182, 27.7, 2, 4.5), ":", Caption());
     Drop3QRLabel = band->Add<ReportLabel>(QRectF(185, 27.7, 40, 4.5), "50", Caption());
     band->Add<ReportLabel>(QRectF(150, 27.7 + RowPitch, 60, 4.5), "Additional Info:", Caption());
-    TestAdditonalInfoQRMemo = band->Add<ReportMemo>(
-        QRectF(150, 27.7 + 2 * RowPitch, Width - 150, 2 * RowPitch), ReportFont("Arial", 8));
-    TestAdditonalInfoQRMemo->Frame = true;
+    TestAdditonalInfoQRMemo = AddInfoMemo(
+        *band, QRectF(150, 27.7 + 2 * RowPitch, Width - 150, 2 * RowPitch), ReportFont("Arial", 8));
 
-    QRLabel10 = band->Add<ReportLabel>(QRectF(0, ResultsTitleTop, 60, 5), "Results", Bold(10));
+    // The results print under the notes, however many lines these take; rows that continue on
+    // a further page do so under the title and the headings again.
+    ResultsQRBand = QuickRep.AddBand(ReportBand::Kind::Title, HeadingsTop);
+    ResultsQRBand->RepeatFrom = 0;
+    QRLabel10 = ResultsQRBand->Add<ReportLabel>(QRectF(0, 0, 60, 5), "Results", Bold(10));
 }
 
 void TReportForm::BuildResultsTable(const std::vector<ResultColumn>& ownColumns) {
@@ -154,14 +158,14 @@ void TReportForm::BuildResultsTable(const std::vector<ResultColumn>& ownColumns)
     double left = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         const double w = i == 0 ? nameWidth : width;
-        HeadingLabel(PersonGroupQRBand, left + 0.8, HeadingsTop, w - 1.6, HeadingsHeight,
+        HeadingLabel(ResultsQRBand, left + 0.8, HeadingsTop, w - 1.6, HeadingsHeight,
                      columns[i].heading);
-        *columns[i].memo = CellMemo(PersonGroupQRBand, left + 0.3, ResultMemosTop, w - 0.6);
+        *columns[i].memo = CellMemo(ResultsQRBand, left + 0.3, ResultMemosTop, w - 0.6);
         resultColumns_.emplace_back(*columns[i].memo, columns[i].gridColumn);
         left += w;
     }
     // The headings and the first cells; the rows make the band grow.
-    PersonGroupQRBand->Height = ResultMemosTop + 3;
+    ResultsQRBand->Height = ResultMemosTop + 3;
 }
 
 void TReportForm::BuildGraphBand() {
@@ -238,11 +242,9 @@ void TReportForm::BuildData(const std::vector<Analysis*>& analyses, const TAnaly
     TestDateQRLabel->Caption = Text(source.DateLabel);
     TestSupervisorQRLabel->Caption = Text(source.Label70);
     TestWeightQRLabel->Caption = Text(source.WeightInTheTestLabel);
-    TestAdditonalInfoQRMemo->Lines.clear();
-    const QString info = source.Memo1->toPlainText();
-    if (!info.isEmpty())
-        for (const QString& line : info.split('\n'))
-            TestAdditonalInfoQRMemo->Add(line.toStdString());
+    TestWeightCaptionQRLabel->Caption =
+        UnitCaption("Test Weight [kg] ....", TestWeightQRLabel->Caption);
+    SetMemoText(*TestAdditonalInfoQRMemo, source.Memo1->toPlainText());
 
     const int n1 = source.ForceFromNJump1SpinEdit->value();
     const int n2 = source.ForceToNJump1SpinEdit->value();

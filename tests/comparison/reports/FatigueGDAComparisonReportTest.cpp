@@ -9,6 +9,7 @@
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 
+#include "charting/ChartRenderer.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "comparison/TComparisonFatigueForm.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <functional>
@@ -235,6 +237,83 @@ TEST_F(FatigueComparisonReportTest, EveryPartPrintsEightColumnsATable) {
         EXPECT_EQ(chart.AllSeries().front()->Count(),
                   view->CompareChart->Model().AllSeries().front()->Count());
     }
+}
+
+// The chart copy takes every kind the report prints: the view's line and points as they are,
+// bars with 6 pt marks, shaded areas stacked one on the other, each shown or hidden as in the
+// view; flag lines and shapes stay out. The chart shows its title and the left axis' title.
+TEST_F(FatigueComparisonReportTest, TheChartCopyTakesLinesPointsBarsAndStackedAreas) {
+    Fatigue("Hops one", 6, 0);
+    Fatigue("Hops two", 6, 1);
+    ComparisonCtrl ctrl(manager.get(), 0, 4, person, nullptr);
+    ASSERT_TRUE(ctrl.Built);
+    auto* view = dynamic_cast<TComparisonFatigueForm*>(ctrl.GetForm());
+    ASSERT_NE(view, nullptr);
+    charting::Chart& source = view->CompareChart->Model();
+    source.SetTitle("Parts");
+    source.SetTitleVisible(false);
+    const size_t viewSeries = source.AllSeries().size();
+    ASSERT_GE(viewSeries, 2u); // the view's line and points
+    charting::BarSeries* bars = source.AddBarSeries();
+    bars->SetMarksVisible(true);
+    bars->AddXY(1, 30);
+    bars->AddXY(2, 32);
+    charting::BarSeries* hidden = source.AddBarSeries();
+    hidden->SetVisible(false);
+    hidden->AddXY(1, 5);
+    source.AddFlagLineSeries()->AddXY(1, 0);
+    source.AddShapeSeries()->SetCorners(0, 0, 1, 1);
+    for (const QColor& colour : {QColor(200, 0, 0), QColor(0, 0, 200)}) {
+        charting::AreaSeries* area = source.AddAreaSeries();
+        area->SetColour(colour);
+        area->AddXY(1, 10);
+        area->AddXY(2, 10);
+    }
+
+    TFComparisonReportForm report(view, *view);
+    const charting::Chart& copy = report.Page.JumpsQRChart->Model();
+    using Kind = charting::Series::Kind;
+    ASSERT_EQ(copy.AllSeries().size(), viewSeries + 4);
+    for (size_t i = 0; i < viewSeries; ++i) {
+        const charting::Series& from = *source.AllSeries()[i];
+        const charting::Series& to = *copy.AllSeries()[i];
+        EXPECT_EQ(to.GetKind(), from.GetKind()) << i;
+        EXPECT_EQ(to.Count(), from.Count()) << i;
+        EXPECT_EQ(to.Colour(), from.Colour()) << i;
+    }
+    const auto& copiedBars = *copy.AllSeries()[viewSeries];
+    ASSERT_EQ(copiedBars.GetKind(), Kind::Bar);
+    EXPECT_TRUE(copiedBars.MarksVisible());
+    EXPECT_EQ(copiedBars.MarksFontSize(), 6);
+    EXPECT_EQ(copiedBars.Count(), 2);
+    EXPECT_TRUE(copiedBars.Visible());
+    ASSERT_EQ(copy.AllSeries()[viewSeries + 1]->GetKind(), Kind::Bar);
+    EXPECT_FALSE(copy.AllSeries()[viewSeries + 1]->Visible());
+    for (size_t k = viewSeries + 2; k < viewSeries + 4; ++k) {
+        ASSERT_EQ(copy.AllSeries()[k]->GetKind(), Kind::Area);
+        EXPECT_TRUE(static_cast<const charting::AreaSeries&>(*copy.AllSeries()[k]).Stacked());
+    }
+    EXPECT_TRUE(copy.TitleVisible());
+    EXPECT_EQ(copy.Title(), "Parts");
+    EXPECT_EQ(copy.LeftAxis().Title(), source.LeftAxis().Title());
+    EXPECT_EQ(copy.BackColor(), QColor(Qt::white));
+
+    // Drawn, the second area stands on the first: its fill reaches from 10 up to 20.
+    QCustomPlot plot;
+    plot.resize(600, 400);
+    charting::ChartRenderer::Render(copy, plot);
+    double top = 0, bottom = 1e9;
+    for (int g = 0; g < plot.graphCount(); ++g) {
+        QCPGraph* graph = plot.graph(g);
+        if (graph->brush().color() != QColor(0, 0, 200) || !graph->channelFillGraph())
+            continue;
+        for (const QCPGraphData& d : *graph->data())
+            top = std::max(top, d.value);
+        for (const QCPGraphData& d : *graph->channelFillGraph()->data())
+            bottom = std::min(bottom, d.value);
+    }
+    EXPECT_EQ(top, 20);
+    EXPECT_EQ(bottom, 10);
 }
 
 TEST_F(FatigueComparisonReportTest, TheReportOfTwelvePartsPrintsOnPdf) {

@@ -2,6 +2,7 @@
 
 #include "common/TempDir.h"
 #include "comparison/reports/TStandardComparisonReportForm.h"
+#include "reporting/ReportLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,50 @@ TEST(JumpComparisonReportTest, ColumnsCopyTheirCellsAndTheHeaderCaptions) {
     Check(view->SelectButtons, 0);
     TStandardComparisonReportForm best(view.get(), *view);
     EXPECT_EQ(best.Page.ValuesQRLabel->Caption, "Best Values");
+}
+
+// Averages of recruitment values stand in the view's grid with up to 15 significant digits; the
+// report prints each as the grid shows it, whole on its line inside its column, never broken.
+TEST(JumpComparisonReportTest, AveragesPrintWholeInTheGridsFormat) {
+    testing_support::TempDir dir;
+    const auto view = MakeView(0, 3);
+    Check(view->SelectButtons, 1);
+    const char* const averages[] = {"167.666666666667", "-1234.33333333333", "123.5", "96"};
+    for (int c = 4; c <= 10; ++c)
+        view->RecrStringGrid->item(1, c)->setText(averages[(c - 4) % 4]);
+    view->DataStringGrid->item(1, 4)->setText("35.21");
+    TStandardComparisonReportForm report(view.get(), *view);
+    const std::filesystem::path pdf = dir / "averages.pdf";
+    ASSERT_TRUE(report.QuickRep.WritePdf(pdf.string()));
+    const auto& items = report.QuickRep.Pages()[1].items;
+    for (int c = Column::MS030; c <= Column::MaxN; ++c) {
+        const reporting::ReportMemo& memo = *report.Memo(Column(c));
+        const std::string value = averages[(c - Column::MS030) % 4];
+        SCOPED_TRACE(value);
+        const auto item =
+            std::find_if(items.begin(), items.end(), [&](const reporting::DrawItem& i) {
+                return i.text.toStdString() == value &&
+                       i.rect.left() >= memo.Rect.left() + 10 - 1e-6 &&
+                       i.rect.right() <= memo.Rect.right() + 10 + 1e-6;
+            });
+        ASSERT_NE(item, items.end());
+        EXPECT_LE(reporting::TextWidthMm(item->font, item->text), memo.Rect.width() + 1e-6);
+        // A value that fits keeps the column's size.
+        if (reporting::TextWidthMm(memo.Font, item->text) <= memo.Rect.width()) {
+            EXPECT_DOUBLE_EQ(item->font.pointSizeF(), memo.Font.pointSizeF());
+        }
+        // The next line of the column stands below this one.
+        for (const reporting::DrawItem& other : items) {
+            if (other.text.toStdString() == Cell('m', 2, 4 + c - Column::MS030)) {
+                EXPECT_GE(other.rect.top(), item->rect.bottom() - 1e-6);
+            }
+        }
+    }
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
+    for (const char* value : averages)
+        EXPECT_NE(text.find(value), std::string::npos) << value;
+    EXPECT_NE(text.find("35.21"), std::string::npos);
 }
 
 // A drop comparison prints the ratio and the index in every band, beside each test's other

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableWidget>
@@ -74,6 +75,39 @@ std::vector<std::string> AllTexts(reporting::Report& report) {
 
 int Occurrences(const std::vector<std::string>& texts, const std::string& text) {
     return int(std::count(texts.begin(), texts.end(), text));
+}
+
+// Six lines of notes, as a memo of a view holds them.
+const std::vector<std::string> SixNotes = {
+    "Warm-up of ten minutes", "Dry floor",          "New shoes",
+    "Second attempt counted", "Slight knee strain", "Retest in spring"};
+QString Joined(const std::vector<std::string>& lines) {
+    QStringList joined;
+    for (const std::string& line : lines)
+        joined << QString::fromStdString(line);
+    return joined.join('\n');
+}
+
+// Every line of the notes in the report's PDF, all above the first text of the band below them;
+// returns the PDF's text.
+std::string ExpectNotesInPdf(reporting::Report& report, const std::filesystem::path& pdf,
+                             const std::string& below) {
+    EXPECT_TRUE(report.WritePdf(pdf.string()));
+    const std::string text = PdfText(pdf);
+    EXPECT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
+    for (const std::string& line : SixNotes)
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    double notesBottom = 0, belowTop = 1e9;
+    for (const reporting::DrawItem& item : report.Pages()[0].items) {
+        const std::string t = item.text.toStdString();
+        if (std::find(SixNotes.begin(), SixNotes.end(), t) != SixNotes.end())
+            notesBottom = std::max(notesBottom, item.rect.bottom());
+        if (t == below)
+            belowTop = std::min(belowTop, item.rect.top());
+    }
+    EXPECT_GT(notesBottom, 0);
+    EXPECT_LT(notesBottom, belowTop) << below;
+    return text;
 }
 
 // Previews through the controller's print command; the window's page status and, with
@@ -259,6 +293,32 @@ TEST_F(ElasticReportTest, PdfHoldsTheTitleCaptionsAndResults) {
     SaveScreenshots(pdf, "report-elasticity");
 }
 
+TEST_F(ElasticReportTest, AdditionalInfoPrintsEveryLineAboveTheResults) {
+    Open({2.35, 2.55}, {2.2, 2.3});
+    view->Memo1->setPlainText(Joined(SixNotes));
+    auto report = MakeReport();
+    ExpectNotesInPdf(report->QuickRep, dir / "notes.pdf", "Results");
+    // The chart follows whole, on the next page when the notes leave it no room.
+    int charts = 0;
+    for (const reporting::PreparedPage& page : report->QuickRep.Pages())
+        for (const reporting::DrawItem& item : page.items)
+            charts += item.type == reporting::DrawItem::Type::Chart;
+    EXPECT_EQ(charts, 1);
+}
+
+// A caption that names a unit names the unit of the value beside it.
+TEST_F(ElasticReportTest, TheTestWeightCaptionNamesTheUnitOfItsValue) {
+    for (const bool si : {true, false}) {
+        SCOPED_TRACE(si);
+        settings.SetSIUnits(si);
+        Open({2.4}, {2.2});
+        const std::vector<std::string> texts = AllTexts(MakeReport()->QuickRep);
+        EXPECT_EQ(Occurrences(texts, "Test Weight [kg] ...."), si ? 1 : 0);
+        EXPECT_EQ(Occurrences(texts, "Test Weight [lbs] ..."), si ? 0 : 1);
+        EXPECT_EQ(Occurrences(texts, view->WeightInTheTestLabel->text().toStdString()), 1);
+    }
+}
+
 TEST_F(ElasticReportTest, PrintAndPreviewThroughTheController) {
     Open({2.4}, {2.2});
     EXPECT_TRUE(ctrl->CanPrint());
@@ -433,6 +493,34 @@ TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
         for (const std::string& expected : c.expected)
             EXPECT_NE(text.find(expected), std::string::npos) << expected;
         SaveScreenshots(pdf, c.file);
+    }
+}
+
+TEST_F(GDAReportTest, AdditionalInfoPrintsEveryLineAboveTheSums) {
+    Open(9, {{500, 981, 20}});
+    view->AdditionalInfoMemo->setPlainText(Joined(SixNotes));
+    auto report = MakeReport();
+    ExpectNotesInPdf(report->QuickRep, dir / "notes.pdf", "Max Sum [kg] .");
+    EXPECT_EQ(report->QuickRep.PageCount(), 1);
+}
+
+// The height and weight captions name the units of the values beside them.
+TEST_F(GDAReportTest, HeightAndWeightCaptionsNameTheUnitsOfTheirValues) {
+    struct Case {
+        bool si;
+        const char* height;
+        const char* weight;
+    };
+    for (const Case& c : {Case{true, "Height [cm]", "Weight [kg]"},
+                          Case{false, "Height [ft, in]", "Weight [lbs]"}}) {
+        SCOPED_TRACE(c.si);
+        settings.SetSIUnits(c.si);
+        Open(6, {Wave()});
+        const std::vector<std::string> texts = AllTexts(MakeReport()->QuickRep);
+        EXPECT_EQ(Occurrences(texts, c.height), 1);
+        EXPECT_EQ(Occurrences(texts, c.weight), 1);
+        EXPECT_EQ(Occurrences(texts, view->HeightEdit->text().toStdString()), 1);
+        EXPECT_EQ(Occurrences(texts, view->WeightEdit->text().toStdString()), 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -185,6 +186,34 @@ TEST_F(FatigueReportTest, PdfHoldsTitlesAndValues) {
              QString::fromStdString((std::filesystem::path(folder) / "report-fatigue").string())});
         process.waitForFinished(60000);
     }
+}
+
+// Six lines of notes all print, above the charts, and the page keeps its summary headings.
+TEST_F(FatigueReportTest, AdditionalInfoPrintsEveryLineAboveTheCharts) {
+    Open();
+    const std::vector<std::string> notes = {
+        "Warm-up of ten minutes", "Dry floor",          "New shoes",
+        "Second attempt counted", "Slight knee strain", "Retest in spring"};
+    QStringList joined;
+    for (const std::string& line : notes)
+        joined << QString::fromStdString(line);
+    view->Memo1->setPlainText(joined.join('\n'));
+    TFatigueReportForm report(view, *view);
+    const std::filesystem::path pdf = dir.Path() / "notes.pdf";
+    ASSERT_TRUE(report.QuickRep.WritePdf(pdf.string()));
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
+    for (const std::string& line : notes)
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    double notesBottom = 0, chartTop = 1e9;
+    for (const reporting::DrawItem& item : report.QuickRep.Pages()[0].items) {
+        if (std::find(notes.begin(), notes.end(), item.text.toStdString()) != notes.end())
+            notesBottom = std::max(notesBottom, item.rect.bottom());
+        if (item.type == reporting::DrawItem::Type::Chart)
+            chartTop = std::min(chartTop, item.rect.top());
+    }
+    EXPECT_LT(notesBottom, chartTop);
+    EXPECT_EQ(Occurrences(report.QuickRep.PageTexts(0), "Reps"), 1);
 }
 
 TEST_F(FatigueReportTest, PreviewThroughTheControllerIsModal) {

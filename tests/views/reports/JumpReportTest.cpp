@@ -12,7 +12,9 @@
 #include "views/reports/TStandardReportForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
@@ -185,8 +187,78 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
     EXPECT_EQ(Occurrences(texts, "Jump 3"), 2); // results and recruitment rows
 }
 
-// The report prints the view's texts as they stand: pounds and feet under the same captions,
-// and the squat test's own title.
+// The report prints the view's texts as they stand, and a caption that names a unit names the
+// unit of the value beside it: kilograms in SI units, pounds in U.S. units.
+TEST_F(JumpReportTest, TheTestWeightCaptionNamesTheUnitOfItsValue) {
+    for (const bool si : {true, false}) {
+        SCOPED_TRACE(si);
+        settings.SetSIUnits(si);
+        ctrl.reset();
+        analyses.clear();
+        Open(CounterMovementTest({2.3, 2.45}));
+        auto report = MakeReport<TStandardReportForm>();
+        const std::string unit = si ? " kg" : " lbs";
+        ASSERT_EQ(report->TestWeightQRLabel->Caption.substr(
+                      report->TestWeightQRLabel->Caption.size() - unit.size()),
+                  unit);
+        report->QuickRep.Prepare();
+        const std::vector<std::string> texts = AllTexts(report->QuickRep);
+        EXPECT_EQ(Occurrences(texts, si ? "Test Weight [kg] ...." : "Test Weight [lbs] ..."), 1);
+        EXPECT_EQ(Occurrences(texts, si ? "Test Weight [lbs] ..." : "Test Weight [kg] ...."), 0);
+        EXPECT_EQ(Occurrences(texts, report->TestWeightQRLabel->Caption), 1);
+    }
+}
+
+// Notes of any length print whole under "Additional Info:": six lines all stand in the PDF
+// above the results, and notes longer than a page continue on the next, each line once.
+TEST_F(JumpReportTest, AdditionalInfoPrintsEveryLineOfTheNotes) {
+    Open(CounterMovementTest({2.3, 2.45, 2.6}));
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 6; ++i)
+        lines.push_back("Note line " + std::to_string(i) + " of the session");
+    QStringList joined;
+    for (const std::string& line : lines)
+        joined << QString::fromStdString(line);
+    view->Memo1->setPlainText(joined.join('\n'));
+    auto report = MakeReport<TStandardReportForm>();
+    const std::filesystem::path pdf = dir / "notes.pdf";
+    ASSERT_TRUE(report->QuickRep.WritePdf(pdf.string()));
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
+    for (const std::string& line : lines)
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The results and the chart still fit the page, below the notes.
+    EXPECT_EQ(report->QuickRep.PageCount(), 1);
+    double notesBottom = 0, resultsTop = 1e9;
+    for (const reporting::DrawItem& item : report->QuickRep.Pages()[0].items) {
+        if (item.text.startsWith("Note line"))
+            notesBottom = std::max(notesBottom, item.rect.bottom());
+        if (item.text == "Results")
+            resultsTop = item.rect.top();
+    }
+    EXPECT_LT(notesBottom, resultsTop);
+
+    // Eighty lines: the notes go on over the page's foot onto the next page.
+    joined.clear();
+    for (int i = 1; i <= 80; ++i)
+        joined << QString("Line %1").arg(i);
+    view->Memo1->setPlainText(joined.join('\n'));
+    report = MakeReport<TStandardReportForm>();
+    const int pages = report->QuickRep.Prepare();
+    ASSERT_GE(pages, 2);
+    const std::vector<std::string> texts = AllTexts(report->QuickRep);
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_EQ(Occurrences(texts, "Line " + std::to_string(i)), 1) << i;
+    const double bottom = report->QuickRep.PageSizeMm().height() - 10 - 4;
+    for (int page = 0; page < pages; ++page)
+        for (const reporting::DrawItem& item : report->QuickRep.Pages()[size_t(page)].items)
+            EXPECT_LE(item.rect.bottom(), bottom + 1e-6) << page << " " << item.text.toStdString();
+    EXPECT_EQ(Occurrences(report->QuickRep.PageTexts(0), "Person Information"), 1);
+    EXPECT_EQ(Occurrences(report->QuickRep.PageTexts(1), "Person Information"), 0);
+    EXPECT_EQ(Occurrences(texts, "Results"), 1);
+}
+
+// The squat test's own title; its pounds and feet printed as the view shows them.
 TEST_F(JumpReportTest, ASquatViewInUsUnitsPrintsItsTextsUnchanged) {
     settings.SetSIUnits(false);
     Open(MakeTest(1, {Sample(model.SquatJump(2.2)), Sample(model.SquatJump(2.3))}));
@@ -200,23 +272,22 @@ TEST_F(JumpReportTest, ASquatViewInUsUnitsPrintsItsTextsUnchanged) {
     EXPECT_FALSE(report->Drop1QRLabel->Enabled);
     report->QuickRep.Prepare();
     const std::vector<std::string> texts = AllTexts(report->QuickRep);
-    EXPECT_EQ(Occurrences(texts, "Test Weight [kg] ...."), 1);
     EXPECT_EQ(Occurrences(texts, "Weight .........."), 1);
     EXPECT_EQ(Occurrences(texts, report->TestWeightQRLabel->Caption), 1);
     EXPECT_EQ(report->NameMemo->Lines.size(), 3u);
 }
 
-TEST_F(JumpReportTest, TheChartCopyKeepsLinesWithDarkenedPensAndDropsAreasAndFlags) {
+// The report's chart is the view's: its curves with darkened pens, and the analysed window of
+// the selected jump, the shaded area between the flags and both pairs of flag lines.
+TEST_F(JumpReportTest, TheChartCopyKeepsTheAnalysedWindowAndDarkensTheLines) {
     Open(CounterMovementTest({2.3, 2.45, 2.6}));
+    view->ContractionFlagsCheckBox->click();
+    ASSERT_TRUE(view->ShowJump1FlagsCheckBox->isChecked());
     auto report = MakeReport<TStandardReportForm>();
     const charting::Chart& source = view->TestChart->Model();
     const charting::Chart& copy = report->JumpsQRChart->Model();
 
-    std::vector<const charting::Series*> lines;
-    for (const auto& series : source.AllSeries())
-        if (series->GetKind() == charting::Series::Kind::Line)
-            lines.push_back(series.get());
-    ASSERT_EQ(copy.AllSeries().size(), lines.size());
+    ASSERT_EQ(copy.AllSeries().size(), source.AllSeries().size());
     EXPECT_EQ(copy.BackColor(), QColor(Qt::white));
     EXPECT_EQ(copy.BackWallColor(), QColor(Qt::white));
     EXPECT_EQ(copy.LeftAxis().Title(), source.LeftAxis().Title());
@@ -224,47 +295,81 @@ TEST_F(JumpReportTest, TheChartCopyKeepsLinesWithDarkenedPensAndDropsAreasAndFla
     EXPECT_EQ(copy.BottomAxis().Title(), source.BottomAxis().Title());
 
     bool sawPink = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const charting::Series& from = *lines[i];
+    int areas = 0, flagLines = 0;
+    for (size_t i = 0; i < source.AllSeries().size(); ++i) {
+        const charting::Series& from = *source.AllSeries()[i];
         const charting::Series& to = *copy.AllSeries()[i];
+        SCOPED_TRACE(from.Title());
+        ASSERT_EQ(to.GetKind(), from.GetKind());
         ASSERT_EQ(to.Count(), from.Count());
         EXPECT_EQ(to.Visible(), from.Visible());
-        for (int k = 0; k < from.Count(); k += 500) {
-            const QColor was = from.Points()[size_t(k)].colour;
-            const QColor now = to.Points()[size_t(k)].colour;
-            EXPECT_EQ(to.Points()[size_t(k)].y, from.Points()[size_t(k)].y);
-            if (was == QColor(255, 168, 168)) {
-                sawPink = true;
-                EXPECT_EQ(now, QColor(Qt::red));
-            } else if (was == QColor(192, 220, 192)) {
-                EXPECT_EQ(now, QColor(0, 128, 128));
-            } else if (was == QColor(192, 192, 192)) {
-                EXPECT_EQ(now, QColor(128, 128, 128));
-            } else {
-                EXPECT_EQ(now, was);
+        EXPECT_EQ(to.GetValueAxis(), from.GetValueAxis());
+        switch (from.GetKind()) {
+        case charting::Series::Kind::Area: {
+            ++areas;
+            ASSERT_GT(from.Count(), 0); // the selected jump is shaded between its flags
+            EXPECT_EQ(to.Points().front().x, from.Points().front().x);
+            EXPECT_EQ(to.Points().back().y, from.Points().back().y);
+            EXPECT_EQ(to.Colour(), from.Colour());
+            EXPECT_EQ(static_cast<const charting::AreaSeries&>(to).BaseLine(),
+                      static_cast<const charting::AreaSeries&>(from).BaseLine());
+            break;
+        }
+        case charting::Series::Kind::FlagLine: {
+            ++flagLines;
+            ASSERT_EQ(from.Count(), 2); // start and end, contraction onset and take-off
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(to.Points()[size_t(k)].x, from.Points()[size_t(k)].x);
+                EXPECT_EQ(to.Points()[size_t(k)].colour, from.Points()[size_t(k)].colour);
             }
+            EXPECT_EQ(static_cast<const charting::FlagLineSeries&>(to).PenWidth(),
+                      static_cast<const charting::FlagLineSeries&>(from).PenWidth());
+            break;
+        }
+        case charting::Series::Kind::Line:
+            for (int k = 0; k < from.Count(); k += 500) {
+                const QColor was = from.Points()[size_t(k)].colour;
+                const QColor now = to.Points()[size_t(k)].colour;
+                EXPECT_EQ(to.Points()[size_t(k)].y, from.Points()[size_t(k)].y);
+                if (was == QColor(255, 168, 168)) {
+                    sawPink = true;
+                    EXPECT_EQ(now, QColor(Qt::red));
+                } else if (was == QColor(192, 220, 192)) {
+                    EXPECT_EQ(now, QColor(0, 128, 128));
+                } else if (was == QColor(192, 192, 192)) {
+                    EXPECT_EQ(now, QColor(128, 128, 128));
+                } else {
+                    EXPECT_EQ(now, was);
+                }
+            }
+            break;
+        default:
+            ADD_FAILURE() << "the view's chart holds no other kind";
         }
     }
     EXPECT_TRUE(sawPink); // the jumps that are not selected are drawn pink in the view
-    // The shading and the flags of the view are not printed.
-    for (const auto& series : copy.AllSeries())
-        EXPECT_EQ(series->GetKind(), charting::Series::Kind::Line);
+    EXPECT_EQ(areas, 1);
+    EXPECT_EQ(flagLines, 2);
 
-    // On paper the pink curves print red: the chart's part of the page holds strong red and
-    // no pink at all.
+    // On paper the pink curves print red, the window is shaded in the view's pale blue and the
+    // flags are blue and black lines across the plot.
     report->QuickRep.Prepare();
     const QImage page = report->QuickRep.PageImage(0, 100);
     const QRectF chartMm = report->JumpsQRChart->Rect;
-    int red = 0, pink = 0;
+    int red = 0, pink = 0, shaded = 0, blue = 0;
     for (int y = page.height() / 2; y < page.height(); ++y)
         for (int x = page.width() / 2; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
             red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
             pink += c == QColor(255, 168, 168);
+            shaded += c == QColor(206, 206, 255);
+            blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
         }
     // Pink appears only where a red line's edge is blended into the white paper.
     EXPECT_GT(red, 100);
     EXPECT_LT(pink * 20, red);
+    EXPECT_GT(shaded, 500);
+    EXPECT_GT(blue, 100);
     EXPECT_GT(chartMm.width(), 100);
 }
 

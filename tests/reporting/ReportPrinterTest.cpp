@@ -1,0 +1,65 @@
+// The shared printer after a print that could not be made: the message, then a printer that takes
+// the user's next choice and prints on it.
+
+#include "ReportTestSupport.h"
+
+#include "common/ScriptedResponder.h"
+#include "common/TempDir.h"
+#include "reporting/ReportPrinter.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace reporting;
+using namespace reporting_testing;
+
+TEST(ReportPrinterTest, APrintAfterAFailedOneGoesToTheFileChosenThen) {
+    testing_support::TempDir dir;
+    Report report;
+    report.AddBand(ReportBand::Kind::Title, 10)
+        ->Add<ReportLabel>(QRectF(0, 0, 100, 5), "Printed after a failure", Plain());
+    struct Case {
+        const char* what;
+        QString file; // where the failing print was to go
+    };
+    const Case cases[] = {
+        // As with no printer at all: a PDF printer without a file.
+        {"no file", QString()},
+        {"a file that cannot be written",
+         QString::fromStdString((dir / "missing" / "folder" / "report.pdf").string())},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QPrinter& printer = ReportPrinter::Printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.file);
+        }
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
+        EXPECT_FALSE(report.Print());
+        ASSERT_FALSE(testing_support::Responder().ShownTexts().empty());
+        EXPECT_NE(testing_support::Responder().ShownTexts().back().find("could not be printed"),
+                  std::string::npos);
+
+        // The user then chooses to print to a PDF file; the printer takes it and prints.
+        QPrinter& printer = ReportPrinter::Printer();
+        EXPECT_NE(printer.printerState(), QPrinter::Active);
+        const QString pdf =
+            QString::fromStdString((dir / ("after-" + std::to_string(++round) + ".pdf")).string());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_EQ(printer.outputFileName(), pdf);
+        EXPECT_TRUE(report.Print());
+        EXPECT_EQ(printer.printerState(), QPrinter::Idle);
+        const std::string text = PdfText(pdf.toStdString());
+        ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
+        EXPECT_NE(text.find("Printed after a failure"), std::string::npos);
+        printer.setOutputFileName({});
+    }
+}
+
+} // namespace
