@@ -166,6 +166,14 @@ void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
     } catch (const std::exception& failure) {
         classlib::ShowError(failure.what());
     }
+    // What of the old database could not be read; the rest was imported all the same.
+    if (!dialog.ConversionProblems().empty()) {
+        std::string text = "Parts of the old database could not be read; everything else was "
+                           "imported.\n";
+        for (const std::string& problem : dialog.ConversionProblems())
+            text += "\n" + problem;
+        classlib::ShowWarning(text);
+    }
     try {
         Reload();
     } catch (const classlib::Exception& failure) {
