@@ -166,14 +166,6 @@ void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
     } catch (const std::exception& failure) {
         classlib::ShowError(failure.what());
     }
-    // What of the old database could not be read; the rest was imported all the same.
-    if (!dialog.ConversionProblems().empty()) {
-        std::string text = "Parts of the old database could not be read; everything else was "
-                           "imported.\n";
-        for (const std::string& problem : dialog.ConversionProblems())
-            text += "\n" + problem;
-        classlib::ShowWarning(text);
-    }
     try {
         Reload();
     } catch (const classlib::Exception& failure) {
@@ -181,6 +173,15 @@ void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
                             "\n\nMake sure you have file read/write permissions to the database "
                             "and to the program directories.\n\nApplication will now terminate.");
         throw;
+    }
+    // What of the old database could not be read; the rest was imported and is
+    // shown behind the message.
+    if (!dialog.ConversionProblems().empty()) {
+        std::string text = "Parts of the old database could not be read; everything else was "
+                           "imported.\n";
+        for (const std::string& problem : dialog.ConversionProblems())
+            text += "\n" + problem;
+        classlib::ShowWarning(text);
     }
     dialog.close();
 }
