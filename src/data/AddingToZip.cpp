@@ -5,30 +5,41 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace {
 
 constexpr std::chrono::milliseconds kReportEvery{33};
+// General purpose flag bit 11: the entry's name is UTF-8.
+constexpr uLong kUtf8Names = 1u << 11;
 
-// A read transaction on the database file through a read-only connection of its own, held
-// while the file is copied. SQLite may answer "busy" even within its busy timeout (while a
-// writer finishes its commit); the lock is then asked for again until it is held, the writer is
-// stopped or a long wait has passed. A file SQLite cannot read (not a database, or enciphered)
-// is copied as it is, without a lock.
+// A read transaction on the database file through a connection of its own, held while the file
+// is copied. The connection may write: its first read rolls back a hot journal, as every
+// program opening the database would. SQLite may answer "busy" even within its busy timeout
+// (while a writer finishes its commit); the lock is then asked for again until it is held, the
+// writer is stopped or the wait has passed. A file SQLite cannot read (not a database, or
+// enciphered) is copied as it is, without a lock; so is one whose hot journal cannot be rolled
+// back here (the file or its folder cannot be written), and its journal is archived beside it.
 class ReadLock {
 public:
-    enum class State { Held, Unreadable, Busy };
+    enum class State { Held, Unreadable, Busy, HotJournal };
 
-    ReadLock(const std::filesystem::path& file, const std::atomic<bool>& stop) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ReadLock(const std::filesystem::path& file, const std::atomic<bool>& stop,
+             std::chrono::milliseconds wait) {
+        // Without SQLITE_OPEN_CREATE: a file that vanished is not made again. A file that
+        // cannot be written is opened for reading only.
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             state_ = State::Unreadable;
             return;
         }
-        sqlite3_busy_timeout(db_, 1000);
-        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+        sqlite3_busy_timeout(db_,
+                             int(std::min<std::chrono::milliseconds::rep>(wait.count(), 1000)));
+        const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             // The first read takes the shared lock, which the open transaction then keeps.
             int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
@@ -39,7 +50,17 @@ public:
                 state_ = State::Held;
                 return;
             }
+            const int extended = sqlite3_extended_errcode(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (extended == SQLITE_READONLY_ROLLBACK || (rc & 0xFF) == SQLITE_READONLY ||
+                (rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR) {
+                // The journal is there and could not be rolled back.
+                std::error_code error;
+                state_ = std::filesystem::file_size(file.string() + "-journal", error) > 0 && !error
+                             ? State::HotJournal
+                             : State::Unreadable;
+                return;
+            }
             if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) {
                 state_ = State::Unreadable;
                 return;
@@ -63,10 +84,13 @@ public:
     State Result() const { return state_; }
 
 private:
-    static constexpr std::chrono::seconds kLongestWait{30};
     sqlite3* db_ = nullptr;
     State state_ = State::Unreadable;
 };
+
+std::string Cause(int error) {
+    return std::strerror(error ? error : EIO);
+}
 
 } // namespace
 
@@ -95,11 +119,11 @@ void AddingToZip::Execute() {
     for (const std::filesystem::path& file : zipper_.files_) {
         if (Terminated())
             break;
-        if (!AddFile(file))
+        if (!AddFile(file, file.filename().string()))
             break;
     }
     if (Terminated())
-        zipper_.error_ = Zipper::kStopped;
+        zipper_.ReportFailure(Zipper::kStopped, {});
     try {
         zipper_.sync_->Call([this] { zipper_.OnThreadTerminate(); });
     } catch (...) {
@@ -108,10 +132,16 @@ void AddingToZip::Execute() {
     zipper_.sync_->ThreadEnded();
 }
 
-bool AddingToZip::AddFile(const std::filesystem::path& file) {
+void AddingToZip::Fail(int error, const std::string& what, int cause) {
+    zipper_.ReportFailure(error, what + ": " + Cause(cause));
+}
+
+bool AddingToZip::AddFile(const std::filesystem::path& file, const std::string& entry) {
     written_ = 0;
     length_ = 0;
-    name_ = file.filename().string();
+    name_ = entry;
+    const std::string source = "'" + file.string() + "'";
+    const std::string archivePath = "The backup file '" + zipper_.path_.string() + "'";
     zip_fileinfo info{};
     std::uint32_t dosTime = 0;
     Zipper::GetFileDosTime(file, dosTime);
@@ -120,28 +150,37 @@ bool AddingToZip::AddFile(const std::filesystem::path& file) {
     std::error_code error;
     length_ = std::filesystem::file_size(file, error);
     if (error) {
-        zipper_.error_ = Zipper::kCannotStartEntry;
+        Fail(Zipper::kCannotStartEntry, source + " cannot be read", error.value());
         return false;
     }
     auto* archive = static_cast<zipFile>(zipper_.archive_);
     // Entries of 4 GiB and more need the 64-bit extension.
     const int zip64 = length_ >= 0xFFFFFFFFull ? 1 : 0;
-    if (zipOpenNewFileInZip64(archive, name_.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64) != ZIP_OK) {
-        zipper_.error_ = Zipper::kCannotStartEntry;
+    errno = 0;
+    if (zipOpenNewFileInZip4_64(archive, name_.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8Names, zip64) != ZIP_OK) {
+        Fail(Zipper::kCannotStartEntry, archivePath + " cannot be written", errno);
         return false;
     }
-    const ReadLock lock(file, terminated_);
+    const ReadLock lock(file, terminated_, zipper_.lockWait_);
     if (lock.Result() == ReadLock::State::Busy) {
         // Other programs kept writing the database: it cannot be read whole.
         zipCloseFileInZip(archive);
-        zipper_.error_ = Terminated() ? Zipper::kStopped : Zipper::kCannotOpenFile;
+        if (Terminated())
+            zipper_.ReportFailure(Zipper::kStopped, {});
+        else
+            zipper_.ReportFailure(Zipper::kCannotOpenFile,
+                                  source +
+                                      " stayed locked by another program and could not be read.");
         return false;
     }
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    errno = 0;
+    std::FILE* in = zipper_.io_.open ? zipper_.io_.open(file) : std::fopen(file.c_str(), "rb");
     if (!in) {
+        const int cause = errno;
         zipCloseFileInZip(archive);
-        zipper_.error_ = Zipper::kCannotOpenFile;
+        Fail(Zipper::kCannotOpenFile, source + " cannot be opened", cause);
         return false;
     }
     bool failed = false;
@@ -149,17 +188,19 @@ bool AddingToZip::AddFile(const std::filesystem::path& file) {
         if (Terminated()) {
             std::fclose(in);
             zipCloseFileInZip(archive);
-            zipper_.error_ = Zipper::kStopped;
+            zipper_.ReportFailure(Zipper::kStopped, {});
             return false;
         }
+        errno = 0;
         const std::size_t read = zipper_.io_.read(buffer_.data(), buffer_.size(), in);
         if (read < buffer_.size() && !std::feof(in)) {
-            zipper_.error_ = Zipper::kShortRead;
+            Fail(Zipper::kShortRead, source + " cannot be read", errno);
             failed = true;
         }
         if (read > 0) {
+            errno = 0;
             if (zipper_.io_.write(archive, buffer_.data(), unsigned(read)) < 0) {
-                zipper_.error_ = Zipper::kCannotWrite;
+                Fail(Zipper::kCannotWrite, archivePath + " cannot be written", errno);
                 failed = true;
             } else {
                 const bool first = written_ == 0;
@@ -180,7 +221,16 @@ bool AddingToZip::AddFile(const std::filesystem::path& file) {
     std::fclose(in);
     // After a failed read or write the entry is closed and the next file follows; the error
     // stays and fails the backup at the end.
-    return zipCloseFileInZip(archive) == ZIP_OK;
+    errno = 0;
+    if (zipCloseFileInZip(archive) != ZIP_OK) {
+        if (!failed)
+            Fail(Zipper::kCannotWrite, archivePath + " cannot be written", errno);
+        return false;
+    }
+    // The journal of a save that could not be rolled back here, for the copy's first opener.
+    if (!failed && lock.Result() == ReadLock::State::HotJournal)
+        return AddFile(file.string() + "-journal", entry + "-journal");
+    return true;
 }
 
 void AddingToZip::ReportProgress() {

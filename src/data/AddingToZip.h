@@ -17,9 +17,16 @@ class Zipper;
 // the hand-over to the user-interface thread costs nothing next to the compression. At its end
 // it hands the zipper its end report the same way.
 //
-// Each file that SQLite can read is copied while a read-only connection of its own holds a read
-// transaction on it, so no program sharing the database writes it during the copy; a database
-// that stays locked by writers for 30 s fails as a file that cannot be opened (error 5).
+// Each file that SQLite can read is copied while a connection of its own holds a read transaction
+// on it, so no program sharing the database writes it during the copy. That connection's first
+// read rolls back a save that was cut off (a hot journal beside the file), so the copy holds what
+// was last committed; where the rollback cannot be done (the file or its folder cannot be
+// written) the journal goes into the archive beside the file, to be rolled back when the copy
+// is opened. A database that stays locked by writers for the zipper's lock wait (30 s) fails as
+// a file that cannot be opened (error 5). Entry names are UTF-8 and say so (the zip format's
+// general purpose flag, bit 11).
+//
+// Every failure leaves the zipper its error code and a text naming the file and the cause.
 //
 // Ownership: created by Zipper::Start, which owns and joins it; the thread runs Execute. The
 // stop flag is the only thing the user-interface thread touches while it runs.
@@ -38,8 +45,11 @@ public:
 
 private:
     void Execute();
-    // Adds one file; true to go on with the next one.
-    bool AddFile(const std::filesystem::path& file);
+    // Adds one file as the entry `entry`; true to go on with the next one. The journal beside a
+    // database whose cut-off save could not be rolled back follows it.
+    bool AddFile(const std::filesystem::path& file, const std::string& entry);
+    // The error code and its text, the cause taken from errno.
+    void Fail(int error, const std::string& what, int cause);
     void ReportProgress();
 
     Zipper& zipper_;

@@ -282,10 +282,20 @@ CKyvGroup* CBaseKyvDataManager::StoredGroupWithID(int id) {
 bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvConvertForm& form,
                                              bool withTests) {
     std::list<CKyvGroup> imported;
+    // What could not be read is told to the form, table by table; what could be read is written.
+    bool whole = true;
+    const auto report = [&form, &whole](const ParadoxTable& table, const std::string& name) {
+        const std::string damage = table.DamageReport(name);
+        if (!damage.empty()) {
+            form.ReportConversionProblem(damage);
+            whole = false;
+        }
+    };
     {
         ParadoxTable groups;
         if (groups.Open(folder, "GROUPS"))
             CGroupKyvDataCtrl::ImportOldGroups(groups, imported);
+        report(groups, "GROUPS");
     }
     form.ShowConversionStatus("Converting groups...");
     ParadoxTable persons;
@@ -305,7 +315,8 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
                 AddPerson(*person);
         }
     }
-    if (withTests)
-        ConvertPersonContent(folder, imported, form, personCount);
-    return true;
+    report(persons, "PERSONS");
+    if (withTests && !ConvertPersonContent(folder, imported, form, personCount))
+        whole = false;
+    return whole;
 }

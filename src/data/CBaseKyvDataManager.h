@@ -107,14 +107,17 @@ public:
     // Imports the groups and persons of a database in the earlier Paradox format (the folder of
     // its tables GROUPS, PERSONS, FTests, ETests and PfGDA), and with `withTests` every imported
     // person's tests: groups and persons equal to stored ones are not written again. Reports
-    // its steps to the form. Always true; the import of the tests tells of its own failure.
-    // Nothing is ever written to the old files. The stored lists then hold what was written;
+    // its steps to the form, and to ReportConversionProblem each table or record that could not
+    // be read (what could be read is imported). False when something could not be read, or the
+    // import of the tests failed (which tells of its own failure). Nothing is ever written to
+    // the old files. The stored lists then hold what was written;
     // the caller reloads as after any import.
     bool ConvertOldDatabase(const std::string& folder, CaKyvConvertForm& form, bool withTests);
     // The tests of every imported person, each with its recordings whole or not at all; a test
     // found equal to a stored one of the person is not written again. False, after the message
     // "Error converting '<first> <last>'-person's content!", when a write failed: the import
-    // ends there and what was written stays.
+    // ends there and what was written stays. Also false when a test table or some of its records
+    // could not be read, which is told to the form's ReportConversionProblem.
     virtual bool ConvertPersonContent(const std::string& folder, std::list<CKyvGroup>& groups,
                                       CaKyvConvertForm& form, int personCount) = 0;
 

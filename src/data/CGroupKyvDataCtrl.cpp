@@ -144,11 +144,12 @@ bool CGroupKyvDataCtrl::RepairCreatedDates(std::list<CKyvGroup>& groups) {
 
 bool CGroupKyvDataCtrl::ImportOldGroups(ParadoxTable& table, std::list<CKyvGroup>& groups) {
     std::list<CKyvGroup> read;
-    try {
-        for (int row = 0; row < table.RecordCount(); ++row) {
+    // A record that cannot be read is left out and noted on the table; the others are read.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        CKyvGroup& group = read.emplace_back();
+        try {
             if (!table.ReadRecord(row))
-                return false;
-            CKyvGroup& group = read.emplace_back();
+                throw ParadoxTable::Error("The record cannot be read.");
             group.SetOldID(table.Text("ID"));
             group.SetName(table.Text("Name"));
             group.SetContactFirstName(table.Text("ContactFirstName"));
@@ -157,9 +158,10 @@ bool CGroupKyvDataCtrl::ImportOldGroups(ParadoxTable& table, std::list<CKyvGroup
             group.SetAdditionalInfo(table.Text("AdditionalInfo"));
             group.SetContactEmail(table.Text("ContactEmail"));
             group.SetCreated(table.DateTime("Created"));
+        } catch (const ParadoxTable::Error&) {
+            read.pop_back();
+            table.SkipRecord(row);
         }
-    } catch (const ParadoxTable::Error&) {
-        return false;
     }
     if (read.empty())
         return false;

@@ -33,8 +33,8 @@ public:
     // its AdditionalInfo becomes empty and the row is rewritten. Always true.
     bool RepairCreatedDates(std::list<CKyvGroup>& groups);
     // Appends every group of the earlier database's GROUPS table, each with the old ID as its
-    // OldID. False (the list as it was) when the table is not open, has no row or a field
-    // cannot be read.
+    // OldID; a record that cannot be read is left out and noted on the table (SkipRecord).
+    // False (the list as it was) when no group could be read.
     static bool ImportOldGroups(ParadoxTable& table, std::list<CKyvGroup>& groups);
     bool CreateTable();
 };

@@ -3,10 +3,15 @@
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -86,19 +91,26 @@ bool CKyvBBackupCtrl::Backup(const std::filesystem::path& databaseFolder,
         std::filesystem::create_directories(folder, error);
     }
     archive_ = folder / ("KyvDB30_Backup_at_" + Stamp() + ".zip");
-    if (!zipper_.Open(archive_)) {
+    // The archive is written under a name of its own in the same folder and takes its final
+    // name only when it is whole: an archive under the final name is never a broken one.
+    const std::filesystem::path partial = archive_.string() + ".part";
+    if (!zipper_.Open(partial)) {
         classlib::ShowMessage("Error creating backup file!");
         return false;
     }
     if (!zipper_.Start(files)) {
         zipper_.Close();
-        std::filesystem::remove(archive_, error);
+        std::filesystem::remove(partial, error);
         classlib::ShowMessage("Error adding file to zip!");
         return false;
     }
     bool result = false;
     if (form_.ShowModal()) {
-        if (zipper_.Close()) {
+        if (!zipper_.Close())
+            ShowZipError(Zipper::kCannotClose);
+        else if (!MakeFinal(partial))
+            ShowZipError(Zipper::kCannotClose);
+        else {
             classlib::ShowMessage("Backup successfully created in file:\n" + archive_.string(),
                                   kCaption);
             result = true;
@@ -107,7 +119,7 @@ bool CKyvBBackupCtrl::Backup(const std::filesystem::path& databaseFolder,
         zipper_.Close();
     }
     if (!result)
-        std::filesystem::remove(archive_, error);
+        std::filesystem::remove(partial, error);
     return result;
 }
 
@@ -136,6 +148,35 @@ void CKyvBBackupCtrl::OnZipDone(int error) {
     if (error == Zipper::kStopped)
         classlib::ShowMessage("Backup interrupted by User.", kCaption);
     else
-        classlib::ShowError("Zipping Error number: " + std::to_string(error), kCaption);
+        ShowZipError(error);
     form_.EndModal(false);
+}
+
+void CKyvBBackupCtrl::ShowZipError(int error) {
+    std::string text = "Zipping Error number: " + std::to_string(error);
+    const std::string detail = zipper_.ErrorText();
+    if (!detail.empty())
+        text += "\n" + detail;
+    classlib::ShowError(text, kCaption);
+}
+
+bool CKyvBBackupCtrl::MakeFinal(const std::filesystem::path& partial) {
+    // The archive's bytes reach the disk before its name does.
+    const int file = ::open(partial.c_str(), O_RDONLY);
+    if (file >= 0) {
+        ::fsync(file);
+        ::close(file);
+    }
+    if (std::rename(partial.c_str(), archive_.c_str()) != 0) {
+        zipper_.ReportFailure(Zipper::kCannotClose,
+                              "The backup file '" + archive_.string() +
+                                  "' cannot be written: " + std::strerror(errno));
+        return false;
+    }
+    const int folder = ::open(archive_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }

@@ -9,8 +9,10 @@
 
 // One backup of the database folder: every database file (a regular file whose name ends in
 // ".s3db", in any case) goes into a new zip archive named after the moment it was made, in the
-// backup folder, while the progress dialog shows the current file and the whole. An archive
-// that does not end in success is removed. The process's current folder never changes.
+// backup folder, while the progress dialog shows the current file and the whole. The archive is
+// written under its name + ".part" and renamed when it is whole; one that does not end in
+// success is removed. A failure's message names the file and the cause. The process's current
+// folder never changes.
 //
 // Ownership: created by the shell's backup command for one backup, over the dialog it also
 // creates; owns the Zipper. User-interface thread only: the writer's progress and end reach it
@@ -43,6 +45,12 @@ public:
 private:
     void OnZipProgress(const std::string& name, std::uint64_t written, std::uint64_t length);
     void OnZipDone(int error);
+    // "Zipping Error number: " with the code, and the file and the cause when the zipper knows
+    // them.
+    void ShowZipError(int error);
+    // Gives the whole archive written under `partial` its final name; false, the zipper then
+    // knowing why, when that fails.
+    bool MakeFinal(const std::filesystem::path& partial);
 
     CaKyvBackupForm& form_;
     Zipper zipper_;

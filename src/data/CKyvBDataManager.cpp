@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 #include <vector>
 
 #ifndef PEXIL_FILE_VERSION
@@ -34,6 +35,48 @@ bool FindEqual(CKyvTestCursor<Test>& cursor, typename CKyvTestCursor<Test>::Map&
         }
     }
     return false;
+}
+
+// The fields of an old test besides its name, type and time of creation, as the import stores them.
+bool SameOldFields(const CKyvFTest& a, const CKyvFTest& b) {
+    return a.Info() == b.Info() && a.Supervisor() == b.Supervisor() &&
+           a.PersonWeight() == b.PersonWeight() && a.DropHeight() == b.DropHeight() &&
+           a.SamplingRate() == b.SamplingRate();
+}
+
+bool SameOldFields(const CKyvFGDATest& a, const CKyvFGDATest& b) {
+    return a.Info() == b.Info() && a.Supervisor() == b.Supervisor() &&
+           a.SamplingRate() == b.SamplingRate();
+}
+
+bool SamePart(const CKyvFTest* a, const CKyvFTest* b) {
+    return a && b ? a->ID() == b->ID() : a == b;
+}
+
+bool SameOldFields(const CKyvFElasticityTest& a, const CKyvFElasticityTest& b) {
+    return a.Info() == b.Info() && a.Supervisor() == b.Supervisor() &&
+           SamePart(a.CounterTest(), b.CounterTest()) && SamePart(a.SquatTest(), b.SquatTest());
+}
+
+// The stored test of the person that an old test read by the import already is, or null: equal
+// name, type and time of creation. An old test without a time of creation was given the time of
+// its first import, so its other fields stand in for the time. A stored test in `taken` is
+// another old test's of this import and is passed over, so that two old tests alike in all these
+// fields (two rows, two old IDs) stay two, and a second import finds each of them again.
+template <class Test>
+Test* ImportedMatch(std::map<CKyvPerson*, std::list<Test>>& tests, const Test& test,
+                    CKyvPerson* person, const std::set<int>& taken) {
+    const auto entry = tests.find(person);
+    if (!person || entry == tests.end())
+        return nullptr;
+    for (Test& stored : entry->second) {
+        if (taken.count(stored.ID()) || stored.Name() != test.Name() ||
+            stored.Type() != test.Type())
+            continue;
+        if (test.Created() != 0 ? stored.Created() == test.Created() : SameOldFields(stored, test))
+            return &stored;
+    }
+    return nullptr;
 }
 
 // Makes each of the test's recordings name the test: a copied test's recordings still name the
@@ -432,29 +475,36 @@ bool CKyvBDataManager::ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasti
     std::vector<std::pair<std::string, CKyvFTest*>> written;
     std::list<CKyvFTest> jumpTests;
     CKyvBTestDataCtrl::ImportOldTests(jumps, old, person, jumpTests);
+    std::set<int> taken; // the stored tests of this kind that old tests of this person now are
     for (CKyvFTest& test : jumpTests) {
-        CKyvFTest* stored = nullptr;
-        if (FindEqualTest(test, person)) {
-            for (CKyvFTest* t = FirstTest(person); t && !stored; t = NextTest())
-                if (t->ID() == test.ID())
-                    stored = t;
-        } else if (!(stored = AddTest(test))) {
+        CKyvFTest* stored = ImportedMatch(tests_, test, person, taken);
+        if (stored)
+            test.SetID(stored->ID());
+        else if (!(stored = AddTest(test)))
             return false;
-        }
+        taken.insert(stored->ID());
         written.emplace_back(test.OldID(), stored);
     }
 
     std::list<CKyvFElasticityTest> elasticityTests;
     CKyvElasticityDataCtrl::ImportOldTests(elasticity, old, person, elasticityTests, written);
-    for (CKyvFElasticityTest& test : elasticityTests)
-        if (!FindEqualElasticityTest(test, person) && !AddElasticityTest(test, false))
+    taken.clear();
+    for (CKyvFElasticityTest& test : elasticityTests) {
+        CKyvFElasticityTest* stored = ImportedMatch(elasticityTests_, test, person, taken);
+        if (!stored && !(stored = AddElasticityTest(test, false)))
             return false;
+        taken.insert(stored->ID());
+    }
 
     std::list<CKyvFGDATest> gdaTests;
     CKyvGDADataCtrl::ImportOldTests(gda, old, person, gdaTests);
-    for (CKyvFGDATest& test : gdaTests)
-        if (!FindEqualGDATest(test, person) && !AddGDATest(test))
+    taken.clear();
+    for (CKyvFGDATest& test : gdaTests) {
+        CKyvFGDATest* stored = ImportedMatch(gdaTests_, test, person, taken);
+        if (!stored && !(stored = AddGDATest(test)))
             return false;
+        taken.insert(stored->ID());
+    }
     return true;
 }
 
@@ -465,6 +515,20 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
     jumps.Open(folder, "FTests");
     elasticity.Open(folder, "ETests");
     gda.Open(folder, "PfGDA");
+    // At the end, on every way out: what of the tables could not be read.
+    bool whole = true;
+    const auto report = [&] {
+        const std::pair<const ParadoxTable*, const char*> tables[] = {
+            {&jumps, "FTests"}, {&elasticity, "ETests"}, {&gda, "PfGDA"}};
+        for (const auto& [table, name] : tables) {
+            const std::string damage = table->DamageReport(name);
+            if (!damage.empty()) {
+                form.ReportConversionProblem(damage);
+                whole = false;
+            }
+        }
+        return whole;
+    };
     int personIndex = 0;
     for (CKyvGroup& group : groups) {
         form.ShowConversionStatus("Converting person specific content...");
@@ -481,9 +545,10 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
             if (!converted) {
                 classlib::ShowMessage("Error converting '" + old->FirstName() + " " +
                                       old->LastName() + "'-person's content!");
+                report();
                 return false;
             }
         }
     }
-    return true;
+    return report();
 }

@@ -137,13 +137,22 @@ void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,
 bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
                                        CKyvPerson* person, std::list<CKyvFTest>& tests) {
     std::list<CKyvFTest> read;
-    try {
-        for (int row = 0; row < table.RecordCount(); ++row) {
+    bool whole = true;
+    // A record that cannot be read, its recordings included, is left out and noted on the table;
+    // the others are read.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        try {
             if (!table.ReadRecord(row))
-                return false;
+                throw ParadoxTable::Error("The record cannot be read.");
             if (table.Text("PersonID") != old.OldID())
                 continue;
-            CKyvFTest& test = read.emplace_back(person);
+        } catch (const ParadoxTable::Error&) {
+            table.SkipRecord(row);
+            whole = false;
+            continue;
+        }
+        CKyvFTest& test = read.emplace_back(person);
+        try {
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));
@@ -164,10 +173,12 @@ bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& ol
                 recording.SetData(std::move(values));
                 test.AddPerformance(recording);
             }
+        } catch (const ParadoxTable::Error&) {
+            read.pop_back();
+            table.SkipRecord(row);
+            whole = false;
         }
-    } catch (const ParadoxTable::Error&) {
-        return false;
     }
     tests.splice(tests.end(), read);
-    return true;
+    return whole;
 }

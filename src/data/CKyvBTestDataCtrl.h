@@ -45,8 +45,8 @@ public:
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
     // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
     // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
-    // True also when there is none; false, with nothing appended, when the table is not open or
-    // a field cannot be read.
+    // A record that cannot be read (a field, or a recording's blob) is left out and noted on
+    // the table (SkipRecord); false when one was, true otherwise, also when there is none.
     static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
                                std::list<CKyvFTest>& tests);
     // The blob's whole 4-byte little-endian floats.

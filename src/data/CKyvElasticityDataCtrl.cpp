@@ -140,16 +140,19 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
     std::list<CKyvFElasticityTest>& tests,
     const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests) {
     std::list<CKyvFElasticityTest> read;
-    try {
-        for (int row = 0; row < table.RecordCount(); ++row) {
+    bool whole = true;
+    // A record that cannot be read is left out and noted on the table; the others are read.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        CKyvFElasticityTest test(person);
+        CKyvFTest* counter = nullptr;
+        CKyvFTest* squat = nullptr;
+        try {
             if (!table.ReadRecord(row))
-                return false;
+                throw ParadoxTable::Error("The record cannot be read.");
             if (table.Text("PersonID") != old.OldID())
                 continue;
             const std::string counterID = table.Text("CounterID");
             const std::string squatID = table.Text("SquatID");
-            CKyvFTest* counter = nullptr;
-            CKyvFTest* squat = nullptr;
             for (const auto& [oldID, jump] : jumpTests) {
                 if (oldID == counterID)
                     counter = jump;
@@ -158,21 +161,23 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
             }
             if (!counter || !squat)
                 continue;
-            CKyvFElasticityTest& test = read.emplace_back(person);
-            // As a stored elasticity test reads back, so that a second import finds it equal.
-            test.SetType(TestKind::Elasticity);
-            test.SetTypeNameOfKind(TestKind::Elasticity);
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));
             test.SetInfo(table.Text("TestInfo"));
             test.SetSupervisor(table.Text("Supervisor"));
-            test.SetCounterTest(counter);
-            test.SetSquatTest(squat);
+        } catch (const ParadoxTable::Error&) {
+            table.SkipRecord(row);
+            whole = false;
+            continue;
         }
-    } catch (const ParadoxTable::Error&) {
-        return false;
+        // As a stored elasticity test reads back, so that a second import finds it equal.
+        test.SetType(TestKind::Elasticity);
+        test.SetTypeNameOfKind(TestKind::Elasticity);
+        test.SetCounterTest(counter);
+        test.SetSquatTest(squat);
+        read.push_back(test);
     }
     tests.splice(tests.end(), read);
-    return true;
+    return whole;
 }

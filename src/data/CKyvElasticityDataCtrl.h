@@ -49,8 +49,8 @@ public:
                       CKyvFTestMap& jumpTests);
     // Appends the ETests rows of the old person as elasticity tests of `person` whose parts are
     // the jump tests of `jumpTests` (old ID, jump test) named by CounterID and SquatID; a row
-    // whose parts are not both there is left out. True also when there is none; false, with
-    // nothing appended, when the table is not open or a field cannot be read.
+    // whose parts are not both there is left out. A record that cannot be read is left out and
+    // noted on the table (SkipRecord); false when one was, true otherwise.
     static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
                                std::list<CKyvFElasticityTest>& tests,
                                const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests);

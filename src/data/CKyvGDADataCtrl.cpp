@@ -130,13 +130,22 @@ CKyvFTestPerformance* CKyvGDADataCtrl::ReadOldRecord(CKyvFGDATest& test, int dat
 bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
                                      std::list<CKyvFGDATest>& tests) {
     std::list<CKyvFGDATest> read;
-    try {
-        for (int row = 0; row < table.RecordCount(); ++row) {
+    bool whole = true;
+    // A record that cannot be read, its recordings included, is left out and noted on the table;
+    // the others are read.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        try {
             if (!table.ReadRecord(row))
-                return false;
+                throw ParadoxTable::Error("The record cannot be read.");
             if (table.Text("PersonID") != old.OldID())
                 continue;
-            CKyvFGDATest& test = read.emplace_back(person);
+        } catch (const ParadoxTable::Error&) {
+            table.SkipRecord(row);
+            whole = false;
+            continue;
+        }
+        CKyvFGDATest& test = read.emplace_back(person);
+        try {
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));
@@ -157,10 +166,12 @@ bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
             } else if (type == TestKind::GDASum) {
                 ReadOldRecord(test, dataType, table.Blob("SumOfAll"), 0);
             }
+        } catch (const ParadoxTable::Error&) {
+            read.pop_back();
+            table.SkipRecord(row);
+            whole = false;
         }
-    } catch (const ParadoxTable::Error&) {
-        return false;
     }
     tests.splice(tests.end(), read);
-    return true;
+    return whole;
 }

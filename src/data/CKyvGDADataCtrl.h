@@ -39,8 +39,9 @@ public:
     // with its PersonID. False (the map unchanged) when they cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests);
     // Appends the PfGDA rows of the old person as acquisitions of `person` with the recordings
-    // their type takes (all four sensors, one sensor or the sum). True also when there is none;
-    // false, with nothing appended, when the table is not open or a field cannot be read.
+    // their type takes (all four sensors, one sensor or the sum). A record that cannot be read
+    // (a field, or a recording's blob) is left out and noted on the table (SkipRecord); false
+    // when one was, true otherwise, also when there is none.
     static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
                                std::list<CKyvFGDATest>& tests);
     static void ReadOldBlob(const std::vector<unsigned char>& blob, std::vector<float>& values);

@@ -188,13 +188,19 @@ bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups, CKyvPerson
 
 bool CPersonKyvDataCtrl::ImportOldPersons(ParadoxTable& table, CKyvGroup& group) {
     std::list<CKyvPerson> read;
-    try {
-        for (int row = 0; row < table.RecordCount(); ++row) {
+    // A record that cannot be read is left out and noted on the table; the others are read.
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        try {
             if (!table.ReadRecord(row))
-                return false;
+                throw ParadoxTable::Error("The record cannot be read.");
             if (table.Text("GroupID") != group.OldID())
                 continue;
-            CKyvPerson& person = read.emplace_back(&group);
+        } catch (const ParadoxTable::Error&) {
+            table.SkipRecord(row);
+            continue;
+        }
+        CKyvPerson& person = read.emplace_back(&group);
+        try {
             person.SetOldID(table.Text("ID"));
             person.SetFirstName(table.Text("FirstName"));
             person.SetLastName(table.Text("LastName"));
@@ -211,9 +217,10 @@ bool CPersonKyvDataCtrl::ImportOldPersons(ParadoxTable& table, CKyvGroup& group)
             person.SetHeight(table.WholeNumber("Height"));
             person.SetAdditionalInfo(table.Text("AdditionalInfo"));
             person.SetCreated(table.DateTime("Created"));
+        } catch (const ParadoxTable::Error&) {
+            read.pop_back();
+            table.SkipRecord(row);
         }
-    } catch (const ParadoxTable::Error&) {
-        return false;
     }
     for (const CKyvPerson& person : read)
         group.AddPerson(person);

@@ -47,8 +47,8 @@ public:
     int EnsureColumn(const std::string& table, const std::string& column, const std::string& type);
     // Appends the persons of the PERSONS table whose GroupID, as text, equals the group's OldID
     // to the group's persons. The weight is truncated to a whole number, the country kept as it
-    // stands. False (the group as it was) when the table is not open, has no such row or a field
-    // cannot be read.
+    // stands. A record that cannot be read is left out and noted on the table (SkipRecord).
+    // False (the group as it was) when no person of the group could be read.
     static bool ImportOldPersons(ParadoxTable& table, CKyvGroup& group);
     bool CreateTable();
 };

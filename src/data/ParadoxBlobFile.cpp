@@ -51,50 +51,51 @@ bool ParadoxBlobFile::ReadAt(std::uint64_t offset, void* into, std::size_t size)
     return std::fread(into, 1, size, file_) == size;
 }
 
-std::vector<unsigned char> ParadoxBlobFile::Read(std::span<const unsigned char> field) const {
+std::optional<std::vector<unsigned char>>
+ParadoxBlobFile::Read(std::span<const unsigned char> field) const {
     if (field.size() < kLeaderTail)
-        return {};
+        return std::nullopt;
     const std::size_t leader = field.size() - kLeaderTail;
     const unsigned char* tail = field.data() + leader;
     const std::uint32_t where = Le32(tail);
     const std::uint32_t length = Le32(tail + 4);
     if (length == 0)
-        return {};
+        return std::vector<unsigned char>{};
     if (length <= leader)
-        return {field.begin(), field.begin() + length};
+        return std::vector<unsigned char>(field.begin(), field.begin() + length);
 
     const std::uint64_t block = where & 0xFFFFFF00u;
     const unsigned index = where & 0xFFu;
     // Block 0 is the file's header; a blob never starts there.
     if (block == 0 || block % kBlockSize != 0)
-        return {};
+        return std::nullopt;
     unsigned char head[kSlotTable] = {};
     if (!ReadAt(block, head, 3))
-        return {};
+        return std::nullopt;
     std::uint64_t start = 0;
     if (head[0] == 2) {
         if (index != 0xFF || !ReadAt(block, head, kSingleHeader) || Le32(head + 3) != length)
-            return {};
+            return std::nullopt;
         start = block + kSingleHeader;
     } else if (head[0] == 3) {
         unsigned char entry[kSlotEntry] = {};
         if (index >= kSlots || !ReadAt(block + kSlotTable + index * kSlotEntry, entry, kSlotEntry))
-            return {};
+            return std::nullopt;
         // entry: offset / 16, length / 16 rounded up, modification number, length % 16 (16 for 0)
         if (entry[1] == 0 || std::uint32_t(entry[1] - 1) * 16 + entry[4] != length)
-            return {};
+            return std::nullopt;
         const std::size_t offset = std::size_t(entry[0]) * 16;
         const std::size_t tableEnd = kSlotTable + kSlots * kSlotEntry;
         if (offset < tableEnd || offset + length > kBlockSize)
-            return {};
+            return std::nullopt;
         start = block + offset;
     } else {
-        return {}; // the header block, a free block or no block at all
+        return std::nullopt; // the header block, a free block or no block at all
     }
     if (start > size_ || length > size_ - start)
-        return {};
+        return std::nullopt;
     std::vector<unsigned char> blob(length);
     if (!ReadAt(start, blob.data(), blob.size()))
-        return {};
+        return std::nullopt;
     return blob;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,7 +17,7 @@
 // record alone.
 //
 // Every read is checked against the file's size and the block's bounds: a damaged leader, block
-// or slot reads as an empty blob, never past the file. Created by the table reader that owns
+// or slot reads as no blob at all, never past the file. Created by the table reader that owns
 // it; one thread.
 class ParadoxBlobFile {
 public:
@@ -25,14 +26,15 @@ public:
     ParadoxBlobFile& operator=(const ParadoxBlobFile&) = delete;
     ~ParadoxBlobFile();
 
-    // False when the file cannot be opened; blobs that need it then read as empty.
+    // False when the file cannot be opened; blobs that need it then cannot be read.
     bool Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
     // The blob of a blob field: `field` is the field's bytes in the record (leader and the ten
-    // bytes after it). Empty for a NULL, missing or damaged blob.
-    std::vector<unsigned char> Read(std::span<const unsigned char> field) const;
+    // bytes after it). Empty for a NULL blob; nullopt for one that cannot be read (damaged, or
+    // not in the record and the file not open).
+    std::optional<std::vector<unsigned char>> Read(std::span<const unsigned char> field) const;
 
 private:
     bool ReadAt(std::uint64_t offset, void* into, std::size_t size) const;

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,19 +73,22 @@ unsigned U16(const unsigned char* p) {
 
 // pxlib trusts the table file's header and the chain of its data blocks: a chain that loops
 // keeps it reading for ever, a record size of 0 divides by zero, a block beyond the file is read
-// as if it were there. The header and the chain are checked here first.
-bool SoundTableFile(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+// as if it were there. The header and the chain are checked here first, on the bytes of the open
+// file. The number of records the chain's blocks hold; nullopt, with the reason, when the file
+// cannot be read as a table.
+std::optional<int> SoundTableFile(std::FILE* file, std::string& why) {
+    why = "damaged or not a Paradox table";
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(file);
+    if (std::ferror(file)) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
     constexpr std::size_t kFixedHeader = 0x58;
     if (bytes.size() < kFixedHeader)
-        return false;
+        return std::nullopt;
     const std::size_t recordSize = U16(&bytes[0x00]);
     const std::size_t headerSize = U16(&bytes[0x02]);
     const unsigned blockKiB = bytes[0x05];
@@ -92,7 +96,7 @@ bool SoundTableFile(const std::filesystem::path& path) {
     const unsigned numFields = U16(&bytes[0x21]);
     if (recordSize == 0 || headerSize < kFixedHeader || headerSize > bytes.size() ||
         blockKiB == 0 || blockKiB > 32 || numFields == 0 || numFields > 255)
-        return false;
+        return std::nullopt;
     // Tables enciphered with a password are not read (the import asks for none).
     const auto u32 = [&bytes](std::size_t at) {
         return U16(&bytes[at]) | unsigned(U16(&bytes[at + 2])) << 16;
@@ -100,37 +104,43 @@ bool SoundTableFile(const std::filesystem::path& path) {
     unsigned encryption = u32(0x25);
     if (encryption == 0xFF00FF00u) // the key is in the header's second part
         encryption = headerSize >= 0x78 ? u32(0x5C) : 0;
-    if (encryption != 0)
-        return false;
+    if (encryption != 0) {
+        why = "protected by a password";
+        return std::nullopt;
+    }
     const std::size_t blockSize = std::size_t(blockKiB) * 1024;
     if (recordSize + 6 > blockSize)
-        return false;
+        return std::nullopt;
     // Every block the header counts is in the file, and the field descriptions (type and
     // length, two bytes each, after the fixed part) are in the header and make up the record.
     if (bytes.size() < headerSize + std::size_t(fileBlocks) * blockSize)
-        return false;
+        return std::nullopt;
     const std::size_t descriptions = bytes[0x39] >= 4 ? 0x78 : 0x58;
     if (descriptions + numFields * 2 > headerSize)
-        return false;
+        return std::nullopt;
     std::size_t fieldBytes = 0;
     for (unsigned i = 0; i < numFields; ++i)
         fieldBytes += bytes[descriptions + i * 2 + 1];
     if (fieldBytes != recordSize)
-        return false;
+        return std::nullopt;
     std::vector<bool> visited(fileBlocks + 1, false);
+    long long records = 0;
     for (unsigned block = U16(&bytes[0x0E]); block != 0;) {
         if (block > fileBlocks || visited[block])
-            return false;
+            return std::nullopt;
         visited[block] = true;
         const std::size_t start = headerSize + std::size_t(block - 1) * blockSize;
         if (start + blockSize > bytes.size())
-            return false;
+            return std::nullopt;
         const int lastRecord = std::int16_t(U16(&bytes[start + 4]));
         if (lastRecord >= 0 && std::size_t(lastRecord) + recordSize + 6 > blockSize)
-            return false;
+            return std::nullopt;
+        // The block's last record starts at `lastRecord`; an empty block has -recordSize.
+        if (lastRecord >= 0)
+            records += lastRecord / std::int64_t(recordSize) + 1;
         block = U16(&bytes[start]);
     }
-    return true;
+    return int(std::min<long long>(records, INT32_MAX));
 }
 
 } // namespace
@@ -157,6 +167,7 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
     const std::filesystem::path table = FindFile(folder, name + ".DB");
     if (table.empty()) {
         Close();
+        openError_ = "not found";
         return false;
     }
     return OpenFiles(table, FindFile(folder, name + ".MB"));
@@ -165,41 +176,54 @@ bool ParadoxTable::Open(const std::filesystem::path& folder, const std::string& 
 bool ParadoxTable::OpenFiles(const std::filesystem::path& table,
                              const std::filesystem::path& blobs) {
     Close();
-    if (!SoundTableFile(table))
-        return false;
-    doc_ = PX_new2(IgnoreErrors, nullptr, nullptr, nullptr);
-    if (!doc_)
-        return false;
-    if (PX_open_file(doc_, table.c_str()) < 0) {
-        Close();
+    // pxlib's own PX_open_file asks for writing too, which a read-only file refuses.
+    file_ = std::fopen(table.c_str(), "rb");
+    if (!file_) {
+        openError_ = std::strerror(errno);
         return false;
     }
+    const auto fail = [this](std::string why) {
+        Close();
+        openError_ = std::move(why);
+        return false;
+    };
+    std::string why;
+    const std::optional<int> chained = SoundTableFile(file_, why);
+    if (!chained || std::fseek(file_, 0, SEEK_SET) != 0)
+        return fail(why);
+    doc_ = PX_new2(IgnoreErrors, nullptr, nullptr, nullptr);
+    if (!doc_)
+        return fail("out of memory");
+    if (PX_open_fp(doc_, file_) < 0)
+        return fail("damaged or not a Paradox table");
     const int count = PX_get_num_fields(doc_);
     const pxfield_t* fields = PX_get_fields(doc_);
     const int size = PX_get_recordsize(doc_);
-    if (count <= 0 || !fields || size <= 0) {
-        Close();
-        return false;
-    }
+    if (count <= 0 || !fields || size <= 0)
+        return fail("damaged or not a Paradox table");
     std::size_t offset = 0;
+    bool hasBlobs = false;
     for (int i = 0; i < count; ++i) {
         const pxfield_t& f = fields[i];
-        if (f.px_flen <= 0) {
-            Close();
-            return false;
-        }
+        if (f.px_flen <= 0)
+            return fail("damaged or not a Paradox table");
         fields_.push_back(
             {f.px_fname ? f.px_fname : "", f.px_ftype, offset, std::size_t(f.px_flen)});
         offset += std::size_t(f.px_flen);
+        hasBlobs = hasBlobs || f.px_ftype == pxfMemoBLOb || f.px_ftype == pxfBLOb ||
+                   f.px_ftype == pxfFmtMemoBLOb || f.px_ftype == pxfOLE || f.px_ftype == pxfGraphic;
     }
     // Fields that do not fit the record would be read past it.
-    if (offset > std::size_t(size)) {
-        Close();
-        return false;
-    }
+    if (offset > std::size_t(size))
+        return fail("damaged or not a Paradox table");
+    const int counted = std::max(0, PX_get_num_records(doc_));
+    records_ = std::min(counted, *chained);
+    missing_ = counted - records_;
+    codePage_ = doc_->px_head ? doc_->px_head->px_doscodepage : 0;
     record_.assign(std::size_t(size), 0);
     if (!blobs.empty())
         blobs_.Open(blobs);
+    blobFileMissing_ = hasBlobs && !blobs_.IsOpen();
     return true;
 }
 
@@ -209,6 +233,15 @@ void ParadoxTable::Close() {
         PX_delete(doc_);
     }
     doc_ = nullptr;
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    openError_.clear();
+    records_ = 0;
+    missing_ = 0;
+    codePage_ = 0;
+    blobFileMissing_ = false;
+    skipped_.clear();
     fields_.clear();
     record_.clear();
     haveRecord_ = false;
@@ -216,7 +249,31 @@ void ParadoxTable::Close() {
 }
 
 int ParadoxTable::RecordCount() const {
-    return doc_ ? std::max(0, PX_get_num_records(doc_)) : 0;
+    return doc_ ? records_ : 0;
+}
+
+void ParadoxTable::SkipRecord(int index) {
+    skipped_.insert(index);
+}
+
+int ParadoxTable::SkippedCount() const {
+    return int(skipped_.size()) + missing_;
+}
+
+std::string ParadoxTable::DamageReport(const std::string& name) const {
+    if (!doc_)
+        return "Table " + name + " could not be read (" +
+               (openError_.empty() ? std::string("not opened") : openError_) +
+               "): nothing of it was imported.";
+    const int skipped = SkippedCount();
+    if (skipped == 0)
+        return {};
+    std::string text = "Table " + name + ": " + std::to_string(skipped) + " of " +
+                       std::to_string(records_ + missing_) +
+                       " records could not be read and were skipped";
+    if (blobFileMissing_)
+        text += " (its blob file " + name + ".MB could not be read)";
+    return text + ".";
 }
 
 bool ParadoxTable::ReadRecord(int index) {
@@ -269,17 +326,24 @@ std::optional<double> ParadoxTable::RawNumber(const Field& field) const {
     }
 }
 
+std::string ParadoxTable::Decoded(std::string_view bytes) const {
+    if (codePage_ != 0)
+        if (std::optional<std::string> text = Utf8FromCodePage(bytes, codePage_))
+            return *std::move(text);
+    return DecodeStoredText(bytes);
+}
+
 std::string ParadoxTable::Text(const std::string& name) const {
     const Field& field = FieldNamed(name);
     const char* p = record_.data() + field.offset;
     if (field.type == pxfAlpha) {
         const std::size_t n = strnlen(p, field.length);
-        return DecodeStoredText(std::string_view(p, n));
+        return Decoded(std::string_view(p, n));
     }
     if (field.type == pxfMemoBLOb || field.type == pxfFmtMemoBLOb) {
         const std::vector<unsigned char> memo = Blob(name);
         const auto end = std::find(memo.begin(), memo.end(), 0);
-        return DecodeStoredText(std::string(memo.begin(), end));
+        return Decoded(std::string(memo.begin(), end));
     }
     const std::optional<double> value = RawNumber(field);
     if (!value)
@@ -339,5 +403,8 @@ std::vector<unsigned char> ParadoxTable::Blob(const std::string& name) const {
     const auto* p = reinterpret_cast<const unsigned char*>(record_.data()) + field.offset;
     if (field.type == pxfBytes)
         return {p, p + field.length};
-    return blobs_.Read({p, field.length});
+    std::optional<std::vector<unsigned char>> blob = blobs_.Read({p, field.length});
+    if (!blob)
+        throw Error("The blob of field '" + name + "' cannot be read.");
+    return *std::move(blob);
 }

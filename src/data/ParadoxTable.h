@@ -2,10 +2,13 @@
 
 #include "data/ParadoxBlobFile.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct px_doc;
@@ -15,14 +18,20 @@ struct px_doc;
 // blobs from the blob file (.MB) through its own reader. The table and blob files are found in
 // their folder whatever the case of their names.
 //
-// Field values: texts are decoded with DecodeStoredText; numbers of every numeric type read as
+// The files are opened for reading only: nothing is ever written to them, and an old database on
+// a read-only medium reads as any other.
+//
+// Field values: texts are decoded with the code page the table's header names (437, 850, 1252
+// and the other code pages of Utf8FromCodePage); a table that names none, or one this program
+// does not know, has its texts decoded with DecodeStoredText. Numbers of every numeric type read as
 // numbers and as texts (whole numbers without a fraction); dates and timestamps become this
 // program's date-time (days since 30 December 1899). A field that is empty in the record (NULL)
 // reads as an empty text, 0 or an empty blob.
 //
-// Errors: a field the table does not have, or a record that cannot be read, throws
-// ParadoxTable::Error; a damaged blob reads as an empty one. Created on the stack by the import;
-// one thread.
+// Errors: a field the table does not have, a record that cannot be read, and a blob that cannot
+// be read (damaged, or its blob file missing) throw ParadoxTable::Error. The readers note each
+// record they had to skip (SkipRecord); DamageReport then tells what of the table was lost.
+// Created on the stack by the import; one thread.
 class ParadoxTable {
 public:
     struct Error : std::runtime_error {
@@ -35,15 +44,29 @@ public:
     ParadoxTable& operator=(const ParadoxTable&) = delete;
 
     // The file of the table name + ".DB" in the folder, and the blob file beside it; false when
-    // there is no such file or pxlib cannot open it.
+    // there is no such file or it cannot be read as a table.
     bool Open(const std::filesystem::path& folder, const std::string& name);
     // The table in exactly these files (the blob file may be missing).
     bool OpenFiles(const std::filesystem::path& table, const std::filesystem::path& blobs);
     void Close();
 
+    // The records that can be asked for: those the header counts, but never more than the
+    // table's data blocks hold.
     int RecordCount() const;
     // Makes record `index` (from 0) the current record; false when it cannot be read.
     bool ReadRecord(int index);
+    // The code page the table's header names; 0 when it names none.
+    int CodePage() const { return codePage_; }
+
+    // Notes that a reader had to leave record `index` out; each record counts once, however
+    // often it is read.
+    void SkipRecord(int index);
+    // The records left out: those noted, and those the header counts beyond what the data
+    // blocks hold.
+    int SkippedCount() const;
+    // What of the table `name` could not be read, as one line for the user; empty when the table
+    // was opened and no record was left out.
+    std::string DamageReport(const std::string& name) const;
 
     bool HasField(const std::string& name) const;
     std::string Text(const std::string& field) const;
@@ -65,10 +88,18 @@ private:
         std::size_t length = 0;
     };
     const Field& FieldNamed(const std::string& name) const;
+    std::string Decoded(std::string_view bytes) const;
     // The number of a numeric, date or time field; nullopt for a NULL.
     std::optional<double> RawNumber(const Field& field) const;
 
     px_doc* doc_ = nullptr;
+    std::FILE* file_ = nullptr; // the table file, read by pxlib through this handle
+    std::string openError_;     // why the last Open or OpenFiles failed
+    int records_ = 0;
+    int missing_ = 0; // records the header counts beyond what the blocks hold
+    int codePage_ = 0;
+    bool blobFileMissing_ = false; // the table has blob fields and their file cannot be read
+    std::set<int> skipped_;
     std::vector<Field> fields_;
     std::vector<char> record_;
     bool haveRecord_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,9 @@ std::string Utf8FromWindows1252(std::string_view bytes);
 
 // A stored text as UTF-8: valid UTF-8 unchanged, anything else decoded as Windows-1252.
 std::string DecodeStoredText(std::string_view bytes);
+
+// Every byte read as a character of the DOS or Windows code page (437, 850, 852, 865, 866, 1250,
+// 1251 or 1252), written as UTF-8; bytes below 0x80 are ASCII in all of them, and a byte that a
+// Windows code page leaves undefined becomes the C1 control character of the same value.
+// nullopt for any other code page.
+std::optional<std::string> Utf8FromCodePage(std::string_view bytes, int codePage);

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <utility>
@@ -47,16 +49,39 @@ bool Zipper::SetIo(Io io) {
     return true;
 }
 
+bool Zipper::SetLockWait(std::chrono::milliseconds wait) {
+    if (Running())
+        return false;
+    lockWait_ = wait;
+    return true;
+}
+
 bool Zipper::Open(const std::filesystem::path& archive) {
     if (Running())
         return false;
     path_ = archive;
+    errno = 0;
     archive_ = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
     if (!archive_) {
-        error_ = kCannotCreate;
+        ReportFailure(kCannotCreate,
+                      "The backup file '" + archive.string() +
+                          "' cannot be created: " + std::strerror(errno ? errno : EIO));
         return false;
     }
     return true;
+}
+
+std::string Zipper::ErrorText() const {
+    const std::lock_guard<std::mutex> lock(errorTextLock_);
+    return errorText_;
+}
+
+void Zipper::ReportFailure(int error, std::string text) {
+    {
+        const std::lock_guard<std::mutex> lock(errorTextLock_);
+        errorText_ = std::move(text);
+    }
+    error_ = error;
 }
 
 bool Zipper::Start(const std::vector<std::filesystem::path>& files) {
@@ -64,7 +89,7 @@ bool Zipper::Start(const std::vector<std::filesystem::path>& files) {
         return false;
     Join();
     files_ = files;
-    error_ = kNoError;
+    ReportFailure(kNoError, {});
     sync_ = std::make_unique<classlib::Synchronizer>();
     try {
         writer_ = std::make_unique<AddingToZip>(*this);
@@ -88,9 +113,11 @@ bool Zipper::Close() {
     Join();
     if (!archive_)
         return true;
+    errno = 0;
     const int result = zipClose(static_cast<zipFile>(std::exchange(archive_, nullptr)), nullptr);
     if (result != ZIP_OK) {
-        error_ = kCannotClose;
+        ReportFailure(kCannotClose, "The backup file '" + path_.string() + "' cannot be written: " +
+                                        std::strerror(errno ? errno : EIO));
         return false;
     }
     return true;

@@ -3,11 +3,13 @@
 #include "classlib/Synchronizer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,13 @@ public:
     using ProgressCallback =
         std::function<void(const std::string& name, std::uint64_t written, std::uint64_t length)>;
     using DoneCallback = std::function<void(int error)>;
-    // How the writer reads a file and writes a chunk into the open entry; tests replace them to
-    // make a read come up short or a write fail.
+    // How the writer reads a file and writes a chunk into the open entry, and (when set) how it
+    // opens a file for reading; tests replace them to make a read come up short, a write fail or
+    // a file refuse to open. A failing call leaves its cause in errno.
     struct Io {
         std::function<std::size_t(void* buffer, std::size_t size, std::FILE* file)> read;
         std::function<int(void* archive, const void* buffer, unsigned size)> write;
+        std::function<std::FILE*(const std::filesystem::path& file)> open;
     };
     static constexpr std::size_t kChunk = 16384;
 
@@ -56,6 +60,8 @@ public:
     bool SetOnProgress(ProgressCallback callback);
     bool SetOnDone(DoneCallback callback);
     bool SetIo(Io io);
+    // How long the writer waits for a database that other programs keep locked; 30 s unless set.
+    bool SetLockWait(std::chrono::milliseconds wait);
     // Creates the archive; false (error 1) when it cannot be created.
     bool Open(const std::filesystem::path& archive);
     // Starts the writer over the files (full paths; entries take their bare names).
@@ -65,6 +71,12 @@ public:
     bool Close();
     void Abort();
     int Error() const { return error_.load(); }
+    // The failure behind the error code for the user: the file concerned and the cause; empty
+    // when there is none to tell (no error, or the writer was stopped).
+    std::string ErrorText() const;
+    // Sets the error code and its text; the writer's failures, and the caller's own while no
+    // writer runs.
+    void ReportFailure(int error, std::string text);
     bool Running() const { return running_.load(); }
     // The file's last-write time in local time as a DOS date (high half) and time (low half);
     // false when the file is not found.
@@ -82,6 +94,9 @@ private:
     std::unique_ptr<classlib::Synchronizer> sync_;
     std::unique_ptr<AddingToZip> writer_;
     std::atomic<int> error_{kNoError};
+    mutable std::mutex errorTextLock_;
+    std::string errorText_;
+    std::chrono::milliseconds lockWait_{30000};
     std::atomic<bool> running_{false};
     std::vector<std::filesystem::path> files_;
     ProgressCallback onProgress_;

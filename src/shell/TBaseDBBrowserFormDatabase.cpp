@@ -174,5 +174,14 @@ void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
                             "and to the program directories.\n\nApplication will now terminate.");
         throw;
     }
+    // What of the old database could not be read; the rest was imported and is
+    // shown behind the message.
+    if (!dialog.ConversionProblems().empty()) {
+        std::string text = "Parts of the old database could not be read; everything else was "
+                           "imported.\n";
+        for (const std::string& problem : dialog.ConversionProblems())
+            text += "\n" + problem;
+        classlib::ShowWarning(text);
+    }
     dialog.close();
 }

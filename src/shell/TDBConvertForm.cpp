@@ -43,6 +43,10 @@ void TDBConvertForm::ShowConversionProgress(int position, int maximum) {
     ProgressBar->repaint();
 }
 
+void TDBConvertForm::ReportConversionProblem(const std::string& text) {
+    problems_.push_back(text);
+}
+
 void TDBConvertForm::ConvertButtonClick() {
     accept();
 }

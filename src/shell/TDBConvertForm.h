@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +35,10 @@ public:
     // The bar at the position of the maximum, the maximum first when it is below the position,
     // so that the bar never clips the position; repainted at once.
     void ShowConversionProgress(int position, int maximum) override;
+    // Keeps the line for the browser's report after the import.
+    void ReportConversionProblem(const std::string& text) override;
+    // What the import could not read, in the order reported.
+    const std::vector<std::string>& ConversionProblems() const { return problems_; }
 
     // Handlers.
     void ConvertButtonClick();
@@ -49,4 +55,5 @@ public:
 
 private:
     std::unique_ptr<Ui::TDBConvertForm> ui_;
+    std::vector<std::string> problems_;
 };

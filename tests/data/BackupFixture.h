@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,7 @@ struct Entry {
     std::string bytes;
     unsigned long crc = 0;
     unsigned long dosDate = 0;
+    unsigned long flag = 0; // the general purpose flag
 };
 
 // Every entry of the archive, in order; an empty list when it cannot be read.
@@ -80,7 +82,7 @@ inline std::vector<Entry> ReadArchive(const std::filesystem::path& archive) {
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
             UNZ_OK)
             break;
-        Entry entry{name, {}, info.crc, info.dosDate};
+        Entry entry{name, {}, info.crc, info.dosDate, info.flag};
         if (unzOpenCurrentFile(zip) == UNZ_OK) {
             char chunk[65536];
             for (int n; (n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0;)
@@ -110,6 +112,17 @@ inline std::string Noise(std::size_t n, unsigned seed) {
         c = char(seed >> 16);
     }
     return bytes;
+}
+
+// The names of everything in the folder, sorted.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The archives in the folder.

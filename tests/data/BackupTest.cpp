@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -155,23 +159,53 @@ TEST_F(Backup, CancelDuringTheSecondOfThreeFilesLeavesNoArchive) {
     EXPECT_TRUE(Archives(Backups()).empty());
 }
 
-TEST_F(Backup, AShortReadOrAFailedWriteFailsTheBackupWithItsErrorNumber) {
+// Each failure names its error number, the file concerned and the cause; no archive and no
+// partial file remain.
+TEST_F(Backup, AFailureTellsItsNumberTheFileAndTheCause) {
+    const std::filesystem::path file = Databases() / "a.s3db";
+    const auto partial = [](const CKyvBBackupCtrl& backup) {
+        return backup.ArchivePath().string() + ".part";
+    };
     const struct {
         const char* what;
         Zipper::Io io;
-        const char* message;
+        std::function<std::string(const CKyvBBackupCtrl&)> message;
     } cases[] = {
         {"short read",
          {[](void* buffer, std::size_t size, std::FILE* file) {
+              errno = EIO;
               return std::fread(buffer, 1, size / 2, file); // fewer bytes, the end not reached
           },
+          {},
           {}},
-         "Zipping Error number: 6"},
-        {"failed write",
-         {{}, [](void*, const void*, unsigned) { return -1; }},
-         "Zipping Error number: 7"},
+         [&](const CKyvBBackupCtrl&) {
+             return "Zipping Error number: 6\n'" + file.string() +
+                    "' cannot be read: Input/output error";
+         }},
+        {"full disk",
+         {{},
+          [](void*, const void*, unsigned) {
+              errno = ENOSPC;
+              return ZIP_ERRNO;
+          },
+          {}},
+         [&](const CKyvBBackupCtrl& backup) {
+             return "Zipping Error number: 7\nThe backup file '" + partial(backup) +
+                    "' cannot be written: No space left on device";
+         }},
+        {"unreadable file",
+         {{},
+          {},
+          [](const std::filesystem::path&) -> std::FILE* {
+              errno = EACCES;
+              return nullptr;
+          }},
+         [&](const CKyvBBackupCtrl&) {
+             return "Zipping Error number: 5\n'" + file.string() +
+                    "' cannot be opened: Permission denied";
+         }},
     };
-    Spit(Databases() / "a.s3db", Noise(50000, 5));
+    MakeDatabase(file, 60);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Responder().Reset();
@@ -189,9 +223,140 @@ TEST_F(Backup, AShortReadOrAFailedWriteFailsTheBackupWithItsErrorNumber) {
             };
         ASSERT_TRUE(backup.ZipperForTest().SetIo(io));
         EXPECT_FALSE(backup.Backup(Databases(), Backups()));
-        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(Archives(Backups()).empty());
+        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{c.message(backup)});
+        EXPECT_TRUE(FolderNames(Backups()).empty());
     }
+
+    // A database that another program keeps locked, given up after the lock wait.
+    dbtest::RawConnection other(file.string());
+    other.Exec("BEGIN EXCLUSIVE");
+    Responder().Reset();
+    Responder().Answer(MessageButton::Ok);
+    RecordingBackupForm form;
+    CKyvBBackupCtrl backup(form);
+    ASSERT_TRUE(backup.ZipperForTest().SetLockWait(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(backup.Backup(Databases(), Backups()));
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Zipping Error number: 5\n'" + file.string() +
+                                       "' stayed locked by another program and could not be "
+                                       "read."});
+    EXPECT_TRUE(FolderNames(Backups()).empty());
+    other.Exec("ROLLBACK");
+}
+
+// While the backup runs the archive has a name of its own beside the final one; only a whole
+// archive takes the final name, and a cancelled or failed backup leaves nothing.
+TEST_F(Backup, OnlyAWholeArchiveEverHasTheFinalName) {
+    for (const char* name : {"1.s3db", "2.s3db"})
+        Spit(Databases() / name, Noise(50000, 9));
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        Responder().Reset();
+        Responder().Answer(MessageButton::Ok);
+        RecordingBackupForm form;
+        CKyvBBackupCtrl backup(form);
+        std::vector<std::string> seen;
+        form.onProgress = [&](const std::string& name, std::uint64_t) {
+            const std::vector<std::string> names = FolderNames(Backups());
+            if (names.size() != 1 || names[0] != backup.ArchivePath().filename().string() + ".part")
+                seen.push_back(name + ": " + (names.empty() ? "nothing" : names[0]));
+            if (cancel && name == "2.s3db")
+                backup.Abort();
+        };
+        EXPECT_EQ(backup.Backup(Databases(), Backups()), !cancel);
+        EXPECT_TRUE(seen.empty()) << seen.front();
+        if (cancel) {
+            EXPECT_TRUE(FolderNames(Backups()).empty());
+        } else {
+            EXPECT_EQ(FolderNames(Backups()),
+                      std::vector<std::string>{backup.ArchivePath().filename().string()});
+            EXPECT_EQ(ReadArchive(backup.ArchivePath()).size(), 2u);
+            std::filesystem::remove(backup.ArchivePath());
+        }
+    }
+}
+
+// Names with letters outside ASCII are stored as UTF-8 and flagged so (general purpose bit 11).
+TEST_F(Backup, EntryNamesAreFlaggedAsUtf8) {
+    Spit(Databases() / "Größe.s3db", "x");
+    Spit(Databases() / "plain.s3db", "y");
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    const std::vector<Entry> entries = ReadArchive(backup.ArchivePath());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Größe.s3db");
+    EXPECT_EQ(entries[1].name, "plain.s3db");
+    for (const Entry& entry : entries)
+        EXPECT_EQ(entry.flag & (1u << 11), 1u << 11) << entry.name;
+}
+
+// A database whose last save was cut off: its hot journal beside it, some changed pages already
+// in the file. 300 rows of zeroblob(1000) were committed.
+void MakeTornDatabase(const std::filesystem::path& work, const std::filesystem::path& torn) {
+    std::filesystem::create_directories(work);
+    const std::filesystem::path source = work / "kyv.s3db";
+    {
+        dbtest::RawConnection db(source.string());
+        db.Exec("CREATE TABLE T (ID integer primary key, Data blob)");
+        db.Exec("BEGIN");
+        for (int i = 0; i < 300; ++i)
+            db.Exec("INSERT INTO T (Data) VALUES (zeroblob(1000))");
+        db.Exec("COMMIT");
+    }
+    {
+        // A save cut off after it wrote changed pages into the file: a small page cache makes
+        // SQLite spill them before the commit; the files are copied as the save left them.
+        dbtest::RawConnection db(source.string());
+        db.Exec("PRAGMA cache_size = 10");
+        db.Exec("BEGIN");
+        db.Exec("UPDATE T SET Data = randomblob(1000)");
+        std::filesystem::copy_file(source, torn);
+        std::filesystem::copy_file(source.string() + "-journal", torn.string() + "-journal");
+        db.Exec("ROLLBACK");
+    }
+    ASSERT_NE(Slurp(torn), Slurp(source)); // the file alone is torn
+}
+
+// Restores every entry of the archive into the folder and opens the torn database there.
+void ExpectCommittedRowsRestored(const std::filesystem::path& archive,
+                                 const std::filesystem::path& restored) {
+    std::filesystem::create_directories(restored);
+    for (const Entry& entry : ReadArchive(archive))
+        Spit(restored / entry.name, entry.bytes);
+    ASSERT_TRUE(std::filesystem::exists(restored / "torn.s3db"));
+    dbtest::RawConnection check((restored / "torn.s3db").string());
+    EXPECT_EQ(check.Scalar("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(check.Scalar("SELECT count(*) FROM T WHERE Data = zeroblob(1000)"), "300");
+}
+
+// The cut-off save is rolled back before the file is copied: the archive restores to what was
+// last committed.
+TEST_F(Backup, ADatabaseWithAnUnfinishedSaveIsArchivedAsLastCommitted) {
+    MakeTornDatabase(dir_ / "work", Databases() / "torn.s3db");
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    ExpectCommittedRowsRestored(backup.ArchivePath(), dir_ / "restored");
+    EXPECT_FALSE(std::filesystem::exists(Databases() / "torn.s3db-journal"));
+}
+
+// A write-protected database cannot be rolled back by the backup: its journal goes into the
+// archive beside it, and the restored pair opens as last committed.
+TEST_F(Backup, AWriteProtectedDatabaseWithAnUnfinishedSaveIsArchivedWithItsJournal) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "write protection does not hold for the superuser";
+    MakeTornDatabase(dir_ / "work", Databases() / "torn.s3db");
+    std::filesystem::permissions(Databases() / "torn.s3db", std::filesystem::perms::owner_read);
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    std::vector<std::string> names;
+    for (const Entry& entry : ReadArchive(backup.ArchivePath()))
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"torn.s3db", "torn.s3db-journal"}));
+    ExpectCommittedRowsRestored(backup.ArchivePath(), dir_ / "restored");
+    std::filesystem::permissions(Databases() / "torn.s3db", std::filesystem::perms::owner_all);
 }
 
 // A Zipper destroyed while its writer runs stops the writer and waits for it: the writer never

@@ -178,7 +178,9 @@ public:
     void ShowConversionProgress(int position, int maximum) override {
         calls.push_back(std::to_string(position) + "/" + std::to_string(maximum));
     }
+    void ReportConversionProblem(const std::string& text) override { problems.push_back(text); }
     std::vector<std::string> calls;
+    std::vector<std::string> problems;
 };
 
 } // namespace olddb

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -25,6 +27,15 @@ std::vector<unsigned char> Bytes(std::size_t n) {
     std::vector<unsigned char> blob = FloatSeriesBlob(values);
     blob.resize(n, 0xAB); // a trailing part of fewer than 4 bytes
     return blob;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spit(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // One group with one person: the usual old database of the cases below.
@@ -337,18 +348,138 @@ TEST_F(OldDatabaseImport, AFailedWriteEndsTheTestsWithAMessageAndLeavesNoTestWit
     EXPECT_EQ(fresh->FirstGDATest(person), nullptr);
 }
 
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// Two old tests of a person alike in name, time and kind are two rows with two old IDs: both are
+// imported with their own recordings, and a second import finds both and adds nothing. Old tests
+// without a time of creation are found again by a second import as well.
+TEST_F(OldDatabaseImport, OldTestsAreWrittenOnceEachAlikeOrWithoutATimeOfCreation) {
+    OldDatabase db = OnePerson();
+    Row twin1 = Jump(1, 11, 1, Floats({1, 1}), Floats({1}));
+    Row twin2 = Jump(2, 11, 1, Floats({2, 2, 2}), Floats({2}));
+    twin2["TestName"] = twin1["TestName"];
+    twin2["Created"] = twin1["Created"];
+    Row undated = Jump(3, 11, 2, Floats({3}), Floats({3}));
+    undated.erase("Created");
+    Row undatedSquat = Jump(4, 11, 2, Floats({4}), Floats({4}));
+    undatedSquat.erase("Created");
+    db.jumps = {twin1, twin2, undated, undatedSquat};
+    Row elastic = Elastic(5, 11, 1, 3);
+    elastic.erase("Created");
+    db.elasticity = {elastic};
+    Row gda1 = Acquisition(6, 11, 6);
+    gda1.erase("Created");
+    Row gda2 = Acquisition(7, 11, 6);
+    gda2["TestName"] = gda1["TestName"];
+    gda2["Created"] = gda1["Created"];
+    db.gda = {gda1, gda2};
+    db.Write(dir_.Path());
+
+    auto manager = Import(dir_.Path());
+    CKyvPerson* person = OnlyPerson(*manager);
+    ASSERT_NE(person, nullptr);
+    std::vector<std::size_t> sizes;
+    for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest()) {
+        ASSERT_TRUE(manager->LoadTestPerformances(*t));
+        sizes.push_back(t->Performances().empty() ? 0 : t->Performances()[0].Data().size());
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1, 2, 3}));
+    int acquisitions = 0;
+    for (CKyvFGDATest* t = manager->FirstGDATest(person); t; t = manager->NextGDATest())
+        ++acquisitions;
+    EXPECT_EQ(acquisitions, 2);
+    ASSERT_NE(manager->FirstElasticityTest(person), nullptr);
+    EXPECT_EQ(manager->NextElasticityTest(), nullptr);
+    EXPECT_TRUE(form_.problems.empty());
+
+    const std::string once = file_.Fresh();
+    Import(dir_.Path());
+    EXPECT_EQ(file_.Fresh(), once);
 }
 
-void Spit(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+// Damaged old files: what cannot be read is reported table by table (the import's result is
+// then false) and what can be read is imported.
+TEST_F(OldDatabaseImport, ReportsWhatOfDamagedTablesItSkippedAndImportsTheRest) {
+    const auto countMore = [](const std::filesystem::path& file, unsigned more) {
+        std::string bytes = Slurp(file);
+        bytes[6] = char(static_cast<unsigned char>(bytes[6]) + more);
+        Spit(file, bytes);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+        std::vector<std::string> problems;
+        std::vector<std::string> persons; // last names, in the order of the groups
+        std::size_t jumps;
+    };
+    const Case cases[] = {
+        {"PERSONS counts a record its blocks lack",
+         [&](const std::filesystem::path& f) { countMore(f / "PERSONS.DB", 1); },
+         {"Table PERSONS: 1 of 4 records could not be read and were skipped."},
+         {"Novak", "Horvat", "Kovac"},
+         2},
+        {"GROUPS counts records its blocks lack",
+         [&](const std::filesystem::path& f) { countMore(f / "GROUPS.DB", 2); },
+         {"Table GROUPS: 2 of 4 records could not be read and were skipped."},
+         {"Novak", "Horvat", "Kovac"},
+         2},
+        {"GROUPS cut short",
+         [](const std::filesystem::path& f) {
+             Spit(f / "GROUPS.DB", Slurp(f / "GROUPS.DB").substr(0, 300));
+         },
+         {"Table GROUPS could not be read (damaged or not a Paradox table): nothing of it was "
+          "imported."},
+         {},
+         0},
+        {"the blob file of FTests missing",
+         [](const std::filesystem::path& f) { std::filesystem::remove(f / "FTests.MB"); },
+         {"Table FTests: 2 of 2 records could not be read and were skipped (its blob file "
+          "FTests.MB could not be read)."},
+         {"Novak", "Horvat", "Kovac"},
+         0},
+        {"PfGDA missing",
+         [](const std::filesystem::path& f) { std::filesystem::remove(f / "PfGDA.DB"); },
+         {"Table PfGDA could not be read (not found): nothing of it was imported."},
+         {"Novak", "Horvat", "Kovac"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OldDatabase db;
+        db.groups = {Group(1, "A"), Group(2, "B")};
+        db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 2, "Ivo", "Horvat"),
+                      Person(13, 2, "Ana", "Kovac")};
+        db.jumps = {Jump(1, 11, 1, Bytes(400), Bytes(8)), Jump(2, 12, 2, Bytes(8), Bytes(8))};
+        const std::filesystem::path folder = dir_ / c.what;
+        db.Write(folder);
+        c.damage(folder);
+        dmtest::ManagerFile file;
+        RecordingConvertForm form;
+        {
+            auto manager = file.Manager();
+            EXPECT_FALSE(manager->ConvertOldDatabase(folder.string() + "/", form, true));
+        }
+        EXPECT_EQ(form.problems, c.problems);
+        auto manager = file.Manager();
+        std::vector<std::string> persons;
+        std::size_t jumps = 0;
+        for (CKyvGroup* g = manager->FirstGroup(); g; g = manager->NextGroup())
+            for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson()) {
+                persons.push_back(p->LastName());
+                for (CKyvFTest* t = manager->FirstTest(p); t; t = manager->NextTest())
+                    ++jumps;
+            }
+        std::sort(persons.begin(), persons.end());
+        std::vector<std::string> expected = c.persons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(persons, expected);
+        EXPECT_EQ(jumps, c.jumps);
+    }
 }
 
-// Damaged table and blob files: the import goes on, and every recording it writes is either
-// whole or empty, never bytes from past the file.
-TEST_F(OldDatabaseImport, TruncatedAndBitFlippedFilesGiveErrorsOrEmptyRecordings) {
+// Damaged table and blob files: the import goes on, every recording it writes is whole (a test
+// whose recording cannot be read is left out, never written empty or with bytes from past the
+// file), and a test that is not imported is reported.
+TEST_F(OldDatabaseImport, TruncatedAndBitFlippedFilesGiveReportsAndWholeRecordings) {
     OldDatabase db = OnePerson();
     db.jumps = {Jump(1, 11, 1, Bytes(10), Bytes(400)), Jump(2, 11, 2, Bytes(24000), Bytes(8))};
     db.Write(dir_ / "source");
@@ -382,23 +513,30 @@ TEST_F(OldDatabaseImport, TruncatedAndBitFlippedFilesGiveErrorsOrEmptyRecordings
         Spit(folder / "FTests.DB", d.table);
         Spit(folder / "FTests.MB", d.blobs);
         dmtest::ManagerFile file;
+        RecordingConvertForm form;
+        bool result = false;
         {
             auto manager = file.Manager();
-            EXPECT_TRUE(manager->ConvertOldDatabase(folder.string() + "/", form_, true));
+            result = manager->ConvertOldDatabase(folder.string() + "/", form, true);
         }
+        EXPECT_EQ(result, form.problems.empty());
         auto manager = file.Manager();
         CKyvPerson* person = OnlyPerson(*manager);
         ASSERT_NE(person, nullptr);
-        for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest()) {
+        int tests = 0;
+        for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest(), ++tests) {
             ASSERT_TRUE(manager->LoadTestPerformances(*t));
             const auto expected = whole.find(t->Name());
             for (std::size_t i = 0; i < t->Performances().size(); ++i) {
                 const std::size_t n = t->Performances()[i].Data().size();
                 if (expected != whole.end() && i < 2)
-                    EXPECT_TRUE(n == 0 || n == expected->second[i]) << t->Name() << " " << n;
+                    EXPECT_EQ(n, expected->second[i]) << t->Name();
                 else
                     EXPECT_LE(n, 6000u);
             }
+        }
+        if (tests < 2) {
+            EXPECT_FALSE(form.problems.empty()) << tests << " tests imported";
         }
     }
 }

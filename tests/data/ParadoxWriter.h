@@ -55,10 +55,12 @@ using Row = std::map<std::string, Cell>;
 // Days from 1 January of the year 1 to 30 December 1899.
 constexpr double kDaysBefore1899 = 693594.0;
 
-// Writes the table `stem`.DB (and `stem`.MB) into the folder; false when pxlib fails.
+// Writes the table `stem`.DB (and `stem`.MB) into the folder; false when pxlib fails. The header
+// names the code page given, or pxlib's own (1252) when it is not positive; texts are written as
+// the cells' bytes stand.
 inline bool WriteTable(const std::filesystem::path& folder, const std::string& stem,
                        const std::vector<Column>& columns, const std::vector<Row>& rows,
-                       const std::string& blobStem = {}) {
+                       const std::string& blobStem = {}, int codePage = -1) {
     pxdoc_t* px = PX_new();
     if (!px)
         return false;
@@ -73,6 +75,11 @@ inline bool WriteTable(const std::filesystem::path& folder, const std::string& s
     }
     const std::string db = (folder / (stem + ".DB")).string();
     if (PX_create_file(px, fields, int(columns.size()), db.c_str(), pxfFileTypNonIndexDB) < 0) {
+        PX_delete(px);
+        return false;
+    }
+    if (codePage > 0 && PX_set_value(px, "codepage", float(codePage)) < 0) {
+        PX_close(px);
         PX_delete(px);
         return false;
     }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -194,6 +195,35 @@ TEST_F(ConvertCommandTest, EveryWayOutRestartsThePoll) {
         ExpectNoStaleEntry();
         Responder().Reset();
     }
+}
+
+// An old database with a record that cannot be read: the command shows what was skipped, and the
+// records that could be read are imported and shown.
+TEST_F(ConvertCommandTest, ShowsWhatOfADamagedOldDatabaseWasSkippedAndKeepsTheRest) {
+    olddb::OldDatabase old;
+    old.groups = {olddb::Group(1, "Team")};
+    old.persons = {olddb::Person(11, 1, "Eva", "Novak"), olddb::Person(12, 1, "Ivo", "Horvat")};
+    old.Write(oldFolder);
+    // The header counts one record more than its blocks hold.
+    std::fstream table(oldFolder / "PERSONS.DB", std::ios::binary | std::ios::in | std::ios::out);
+    char count = 0;
+    table.seekg(6);
+    table.get(count);
+    table.seekp(6);
+    table.put(char(count + 1));
+    table.close();
+    WhenShown<TDBConvertForm>([](TDBConvertForm& dialog) { dialog.ConvertButton->click(); });
+    Responder().Reset();
+    Responder().Answer(MessageButton::Ok);
+    ChooseFile(OldFile());
+    Form().ConvertSpeedButtonClick();
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{"Parts of the old database could not be read; everything "
+                                       "else was imported.\n\nTable PERSONS: 1 of 3 records "
+                                       "could not be read and were skipped."});
+    ASSERT_NE(TreeNode("Team"), nullptr);
+    ASSERT_EQ(TreeNode("Team")->children.size(), 2u);
+    EXPECT_FALSE(PexilApplication::Terminated());
 }
 
 TEST_F(ConvertCommandTest, TheMenuItemAndTheLinkRunTheImport) {
