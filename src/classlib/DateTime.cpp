@@ -24,7 +24,10 @@ struct Parts {
     std::int64_t msOfDay = 0; // always counted forward from midnight
 };
 
-// Rounds to the millisecond first (so 23:59:59.9999 becomes the next midnight), as the original.
+// The day and the time of day of a value. The value is rounded to the whole millisecond before it
+// is split, so that a time a hair short of midnight (23:59:59.9999) counts as the next day's
+// midnight rather than as 23:59:59.999: the date and time texts and the decoded day then agree
+// with the value the user meant.
 std::optional<Parts> Split(DateTime value) {
     if (!std::isfinite(value) || std::fabs(value) > MaxDays)
         return std::nullopt;

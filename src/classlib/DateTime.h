@@ -17,8 +17,10 @@ using DateTime = double;
 // The current local date and time.
 DateTime Now();
 
-// Conversions, in local time as the original. A value beyond the calendar's reach (or not a
-// number) gives an invalid QDateTime; an invalid QDateTime gives 0.
+// Conversions. A value is a local wall-clock time without a zone: stored test and record times
+// are the date and time the user saw when they were made, so they are read and written in the
+// system's local time. A value beyond the calendar's reach (or not a number) gives an invalid
+// QDateTime; an invalid QDateTime gives 0.
 QDateTime ToQDateTime(DateTime value);
 DateTime ToDateTime(const QDateTime& dateTime);
 std::chrono::system_clock::time_point ToTimePoint(DateTime value);

@@ -42,6 +42,8 @@ namespace {
 
 constexpr const char* DatabaseName = "Kyv Database v.2.0";
 constexpr int NotEnoughObjects = 6316;
+constexpr const char* FolderRefused =
+    "The program cannot go on without a database folder and will now end.";
 
 // Everything of the path up to and including its last separator.
 std::string FolderOf(const std::string& path) {
@@ -86,6 +88,7 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     if (!folder.empty() && !std::filesystem::exists(folder, error)) {
         if (!classlib::AskYesNo("Directory:\n" + folder +
                                 "\ndoes not exists. Do you want to create it?")) {
+            classlib::ShowMessage(FolderRefused);
             PexilApplication::Terminate();
             return;
         }
@@ -217,7 +220,10 @@ void CKyvBMainCtrl::UpdateCommands() {
 }
 
 int CKyvBMainCtrl::PerformTest(int kind) {
-    TZeroMeasurementForm zero(nullptr);
+    // The zero window and the test windows are modal to the main window only: the simulated
+    // platform's tool window stays usable while they are open.
+    TZeroMeasurementForm zero(mainForm_);
+    zero.setWindowModality(Qt::WindowModal);
     zero.ShowModal();
     CKyvPerson* person = GetSelectedPerson();
     if (!person)
@@ -240,11 +246,11 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     case 1:
     case 2:
     case 3:
-        jumpTestWindow_(nullptr, kind, person, dataManager_.get());
+        jumpTestWindow_(mainForm_, kind, person, dataManager_.get());
         break;
     case 8:
     case 10:
-        if (testWindow_(nullptr, kind, person, dataManager_.get()))
+        if (testWindow_(mainForm_, kind, person, dataManager_.get()))
             result = 1;
         break;
     case 9: {

@@ -60,6 +60,7 @@ public:
     static CommandStates StatesFor(int level, bool platformReady, bool containerShown);
 
     // Shows the jump test window (kind 1, 2 or 3) for a person; ShowJumpTestWindow by default.
+    // The owner is the main window, to which the test windows are modal.
     using JumpTestWindow = std::function<void(QWidget* owner, int kind, CKyvPerson* person,
                                               CKyvBDataManager* dataManager)>;
     // Shows the elasticity (8) or fatigue (10) test window for a person, true when a new
@@ -67,9 +68,10 @@ public:
     using TestWindow = std::function<bool(QWidget* owner, int kind, CKyvPerson* person,
                                           CKyvBDataManager* dataManager)>;
 
-    // Opens the database and creates the data manager. When the folder is refused or the file
-    // cannot be opened, the application is told to terminate and the controller has no data
-    // manager. Throws classlib::Exception when the database folder cannot be created.
+    // Opens the database and creates the data manager. When the folder is refused (the user is
+    // told that the program cannot go on without it) or the file cannot be opened, the
+    // application is told to terminate and the controller has no data manager. Throws
+    // classlib::Exception when the database folder cannot be created.
     explicit CKyvBMainCtrl(TMainForm* mainForm);
     ~CKyvBMainCtrl() override;
 

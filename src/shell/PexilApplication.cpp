@@ -1,5 +1,7 @@
 #include "shell/PexilApplication.h"
 
+#include "classlib/Messages.h"
+
 namespace {
 
 PexilApplication::ExceptionHandler exceptionHandler;
@@ -25,6 +27,10 @@ bool PexilApplication::notify(QObject* receiver, QEvent* event) {
         exceptionHandler(e);
         return false;
     }
+}
+
+void PexilApplication::SetNames() {
+    QCoreApplication::setApplicationName(classlib::ApplicationTitle);
 }
 
 void PexilApplication::SetExceptionHandler(ExceptionHandler handler) {

@@ -21,6 +21,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Names the application "Kyv Pexil". No display name is set: Qt would add it to the caption
+    // of every window, and the main window's caption already is the program's name.
+    static void SetNames();
+
     // The handler of exceptions that reach the message loop; empty: they pass on.
     static void SetExceptionHandler(ExceptionHandler handler);
 

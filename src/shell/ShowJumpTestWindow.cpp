@@ -1,5 +1,7 @@
 #include "shell/ShowJumpTestWindow.h"
 
+#include "shell/ShowTestWindow.h"
+
 #include "data/Settings.h"
 #include "measurement/CKyvWeightCtrl.h"
 #include "measurement/TTestForm.h"
@@ -35,5 +37,6 @@ void ShowJumpTestWindow(QWidget* owner, int kind, CKyvPerson* person,
     if (ChosenLinkBackend() == LinkBackend::Simulator)
         FollowJumpTest(*ProcessSimulatedPlatform(), kind, person);
     TTestForm form(owner, kind, person, dataManager);
+    ModalToOwner(form);
     form.ShowModal();
 }

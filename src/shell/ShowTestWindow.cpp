@@ -41,19 +41,27 @@ void FollowOnSimulator(int kind, const CKyvPerson* person, int fatigueSeconds) {
 
 } // namespace
 
+void ModalToOwner(QWidget& window) {
+    if (window.parentWidget())
+        window.setWindowModality(Qt::WindowModal);
+}
+
 bool ShowTestWindow(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager) {
     if (kind == ElasticityKind) {
         FollowOnSimulator(kind, person, 0);
         TElasticTestForm form(owner, person, dataManager);
+        ModalToOwner(form);
         return form.ShowModal() == QDialog::Accepted && form.StoredTest();
     }
     if (kind == FatigueKind) {
         TFatigueSettingsForm settings(owner);
+        ModalToOwner(settings);
         if (settings.ShowModal() != QDialog::Accepted)
             return false;
         const int seconds = settings.GetDurationSeconds();
         FollowOnSimulator(kind, person, seconds);
         TFatigueTestForm form(owner, seconds, person, dataManager);
+        ModalToOwner(form);
         form.ShowModal();
     }
     return false;

@@ -4,6 +4,11 @@ class CKyvBDataManager;
 class CKyvPerson;
 class QWidget;
 
+// A test window with an owner is modal to its owner's window only (the main window), so that
+// other top-level windows, such as the simulated platform's tool window, stay usable while it
+// is open; one without an owner stays modal to the whole program.
+void ModalToOwner(QWidget& window);
+
 // Runs the test window of launcher kind 8 (elasticity) or 10 (fatigue, after its settings
 // window) for the person, shown modally and freed when it closes. The windows save their tests
 // through the data manager and open the saved test's analysis themselves. True when a new

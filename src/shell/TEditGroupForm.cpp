@@ -50,7 +50,8 @@ void TEditGroupForm::SetGroup(const CKyvGroup& group) {
 }
 
 bool TEditGroupForm::GetGroup(CKyvGroup& group) const {
-    group.SetName(NameEdit->text().toStdString());
+    // The name is stored without the blanks around it.
+    group.SetName(NameEdit->text().trimmed().toStdString());
     group.SetAdditionalInfo(AddInfoMemo->toPlainText().toStdString());
     group.SetContactFirstName(FNameEdit->text().toStdString());
     group.SetContactLastName(LNameEdit->text().toStdString());
@@ -60,7 +61,7 @@ bool TEditGroupForm::GetGroup(CKyvGroup& group) const {
 }
 
 void TEditGroupForm::OKBitBtnClick() {
-    if (NameEdit->text().isEmpty()) {
+    if (NameEdit->text().trimmed().isEmpty()) {
         classlib::ShowMessage("Please give a name for the group!");
         return;
     }

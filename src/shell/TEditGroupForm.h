@@ -33,6 +33,6 @@ public:
     QPushButton* OKBitBtn = nullptr;
     QPushButton* CancelBitBtn = nullptr;
 
-    // Closes with OK unless the name is empty.
+    // Closes with OK unless the name is empty or only blanks.
     void OKBitBtnClick();
 };

@@ -36,6 +36,15 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
+// The names are stored without the blanks around them.
+std::string Trimmed(const QLineEdit* edit) {
+    return edit->text().trimmed().toStdString();
+}
+
+QString BaselineText(double ratio) {
+    return Q(classlib::FloatToStrF(ratio, classlib::FloatFormat::Fixed, 10, 2));
+}
+
 QString UnitLabel(int quantityId, int unitId) {
     return Q(classlib::LoadStr(quantityId) + " " + classlib::LoadStr(unitId));
 }
@@ -156,8 +165,8 @@ void TEditPersonForm::SetPerson(const CKyvPerson& person) {
     shownInches_ = InchUpDown->Position();
     shownWeight_ = WeightUpDown->Position();
 
-    FlightContractionRatioEdit->setText(Q(classlib::FloatToStrF(
-        person.FlightContractionBaseline(), classlib::FloatFormat::Fixed, 10, 2)));
+    keptBaseline_ = person.FlightContractionBaseline();
+    FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
 }
 
 bool TEditPersonForm::HeightChanged() const {
@@ -170,8 +179,8 @@ bool TEditPersonForm::WeightChanged() const {
 }
 
 bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
-    person.SetFirstName(S(FirstNameEdit->text()));
-    person.SetLastName(S(LastNameEdit->text()));
+    person.SetFirstName(Trimmed(FirstNameEdit));
+    person.SetLastName(Trimmed(LastNameEdit));
     person.SetStreetAddress(S(AddressEdit->text()));
     person.SetTown(S(TownEdit->text()));
     person.SetPostCode(S(PostCodeEdit->text()));
@@ -203,14 +212,23 @@ bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
                              (WeightUpDown->Position() * KilogramsPerPound + 0.25) * 2)) *
                          500);
 
+    // A text that is no number leaves the value as it was.
     person.SetFlightContractionBaseline(
-        classlib::StrToFloatDef(S(FlightContractionRatioEdit->text()), 0.0));
+        classlib::StrToFloatDef(S(FlightContractionRatioEdit->text()), keptBaseline_));
     return true;
 }
 
 void TEditPersonForm::OKBitBtnClick() {
-    if (FirstNameEdit->text().isEmpty() || LastNameEdit->text().isEmpty()) {
+    if (Trimmed(FirstNameEdit).empty() || Trimmed(LastNameEdit).empty()) {
         classlib::ShowMessage(classlib::LoadStr(10015));
+        return;
+    }
+    if (!classlib::StrToFloat(S(FlightContractionRatioEdit->text()))) {
+        classlib::ShowMessage("The Flight Time / Contraction Time Baseline must be a number, for "
+                              "example " +
+                              S(BaselineText(0.63)) + ".");
+        FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
+        FlightContractionRatioEdit->setFocus();
         return;
     }
     accept();

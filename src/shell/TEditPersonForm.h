@@ -74,7 +74,8 @@ public:
     QPushButton* OKBitBtn = nullptr;
     QPushButton* CancelBitBtn = nullptr;
 
-    // Closes with OK unless the first or the last name is empty.
+    // Closes with OK unless the first or the last name is empty (blanks alone count as empty)
+    // or the baseline is not a number; a baseline refused shows the value it had again.
     void OKBitBtnClick();
 
 private:
@@ -91,4 +92,5 @@ private:
     int keptHeight_ = 0;
     int keptWeight_ = 0;
     std::string keptCountry_;
+    double keptBaseline_ = 0;
 };

@@ -7,14 +7,17 @@
 #include "data/CKyvParameterCtrl.h"
 #include "data/DBTools.h"
 #include "platform/CKyvPlatformCtrl.h"
+#include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/PexilApplication.h"
+#include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
 
 #include <QAction>
 #include <QFont>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -61,6 +64,7 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<
 
     DBTools::CachedSIPreferred = true;
     UpgradeFirmwareItem->setVisible(CKyvParameterCtrl::Instance().DebugFlag);
+    SimulatedPlatformItem->setVisible(ChosenLinkBackend() == LinkBackend::Simulator);
 
     {
         const classlib::BusyCursor busy;
@@ -79,7 +83,28 @@ TMainForm::~TMainForm() {
     PexilApplication::SetExceptionHandler(nullptr);
     if (MainForm() == this)
         SetMainForm(nullptr);
+    simulatedPlatformForm_.reset();
     controller_.reset();
+}
+
+void TMainForm::SimulatedPlatformItemClick() {
+    if (!simulatedPlatformForm_) {
+        simulatedPlatformForm_ =
+            std::make_unique<TSimulatedPlatformForm>(ProcessSimulatedPlatform());
+        // It never keeps the program running once the main window has closed.
+        simulatedPlatformForm_->setAttribute(Qt::WA_QuitOnClose, false);
+        // At the right edge of the screen, over the main window.
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            simulatedPlatformForm_->adjustSize();
+            simulatedPlatformForm_->move(area.right() -
+                                             simulatedPlatformForm_->frameGeometry().width() - 8,
+                                         area.top() + 110);
+        }
+    }
+    simulatedPlatformForm_->show();
+    simulatedPlatformForm_->raise();
+    simulatedPlatformForm_->activateWindow();
 }
 
 void TMainForm::AnalyseTest(CKyvFBaseTest* test) {

@@ -17,6 +17,7 @@ class QPainter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TSimulatedPlatformForm;
 
 namespace classlib {
 class Exception;
@@ -128,6 +129,8 @@ public:
     QAction* DriversItem = nullptr;
     QAction* ResetPlatformItem = nullptr;
     QAction* UpgradeFirmwareItem = nullptr;
+    // Shown only when the program runs on the simulated platform.
+    QAction* SimulatedPlatformItem = nullptr;
     // Test.
     QAction* CounterMovementItem = nullptr;
     QAction* SquatJumpItem = nullptr;
@@ -174,6 +177,11 @@ public:
     void IdentifyMenuItemClick();
     void DriversItemClick();
     void UpgradeFirmwareItemClick();
+    // Shows the simulated platform's tool window (created at the first call, at the right edge
+    // of the screen) and brings it to the front.
+    void SimulatedPlatformItemClick();
+    // The tool window, or null before it was first shown.
+    TSimulatedPlatformForm* SimulatedPlatformWindow() const { return simulatedPlatformForm_.get(); }
     void CounterMovementItemClick();
     void SquatJumpItemClick();
     void DropJumpItemClick();
@@ -200,7 +208,7 @@ public:
     void PrintPreviewItemClick();
     void PrintItemClick();
     void ExportDataItemClick();
-    // The comparison of tests of the kind (0 to 3); the button runs the one chosen last.
+    // The comparison of tests of the kind (0 to 5); the button runs the one chosen last.
     void CompareTestsClick(int kind);
     // The comparison of the container's groups (1) or persons (2).
     void CompareContainer(int kind);
@@ -213,6 +221,9 @@ private:
     void ConnectHandlers();
     // Sets the Perform Test button's tag, runs the test and checks the drop-down's entry.
     void ChooseTest(int kind, QAction* popupEntry);
+    // Sets the Compare button's tag, runs its comparison and makes the drop-down's entry the
+    // checked and default (bold) one.
+    void ChooseComparison(int tag, QAction* entry);
     void DrawDatabasePanel(QPainter& painter, const QRect& rect);
     void DrawSelectionPanel(QPainter& painter, const QRect& rect);
     // The one driver installation of the run, created at first use.
@@ -221,4 +232,7 @@ private:
     std::unique_ptr<Ui::TMainForm> ui_;
     std::unique_ptr<CKyvBMainCtrl> controller_;
     std::unique_ptr<CKyvPlatformCtrl> platformCtrl_;
+    // A top-level window of its own, outside the main window's family, so that the test windows,
+    // modal to the main window, leave it usable.
+    std::unique_ptr<TSimulatedPlatformForm> simulatedPlatformForm_;
 };

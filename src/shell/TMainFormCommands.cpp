@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
@@ -58,11 +60,14 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::ResetPlatformItemClick() {
-    if (!classlib::AskYesNo("Kyv Platform will be restarted\n"
-                            "Are you sure that you want to restart the device?",
-                            "Platform"))
+    if (!classlib::AskOkCancel("Kyv Platform will be restarted\n"
+                               "Are you sure that you want to restart the device?",
+                               "Platform"))
         return;
     const classlib::BusyCursor busy;
+    // The reset holds the window for several seconds: the question's box leaves the screen, the
+    // window under it is painted again and the hourglass shows before it starts.
+    QGuiApplication::sync();
     if (ResetPlatform())
         classlib::ShowMessage("Kyv Platform restarted succesfully!");
     else
@@ -148,13 +153,14 @@ void TMainForm::FatigueTest1Click() {
 }
 
 void TMainForm::PerformTestToolButtonClick() {
-    // The elasticity entry runs a new elasticity test when that is chosen in its submenu (the
-    // composed one is not available in this build); every other choice runs the test of the
-    // button's tag.
+    // The elasticity entry runs a new elasticity test or composes one from existing tests, as
+    // chosen in its submenu; every other choice runs the test of the button's tag.
     if (!ElasticityTest1->isChecked())
         controller_->PerformTest(PerformTestToolButtonTag);
     else if (Newelasticitytest1->isChecked())
         controller_->PerformTest(8);
+    else
+        controller_->CreateElasticityTest();
 }
 
 void TMainForm::MenuItem1Click() {
@@ -190,16 +196,22 @@ void TMainForm::CompareContainer(int kind) {
     controller_->CompareContainer(kind);
 }
 
+void TMainForm::ChooseComparison(int tag, QAction* entry) {
+    TrainerToolButtonTag = tag;
+    if (tag < 0)
+        CompareContainer(-tag);
+    else
+        CompareTestsClick(tag);
+    for (QAction* other : CompareMenu->actions())
+        if (other->isCheckable())
+            other->setChecked(other == entry);
+    CompareMenu->setDefaultAction(entry);
+}
+
 void TMainForm::TrainerToolButtonClick() {
-    if (TrainerToolButtonTag < 0) {
+    if (TrainerToolButtonTag < 0)
         CompareContainer(-TrainerToolButtonTag);
-        return;
-    }
-    if (TrainerToolButtonTag == 5) {
-        CompareTestsClick(5);
-        return;
-    }
-    if (TrainerToolButtonTag >= 0 && TrainerToolButtonTag <= 3)
+    else
         CompareTestsClick(TrainerToolButtonTag);
 }
 

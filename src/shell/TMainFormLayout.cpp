@@ -117,6 +117,7 @@ void TMainForm::BuildMenus() {
     DriversItem = Item(PlatformPopupMenu, "Install/Update Drivers");
     ResetPlatformItem = Item(PlatformPopupMenu, "Reset Platform");
     UpgradeFirmwareItem = Item(PlatformPopupMenu, "Upgrade Firmware");
+    SimulatedPlatformItem = Item(PlatformPopupMenu, "Simulated Platform...");
 
     TestPopupMenu = new QMenu(this);
     CounterMovementItem = Item(TestPopupMenu, "Counter Movement...", false);
@@ -151,11 +152,11 @@ void TMainForm::BuildMenus() {
     SquatTests1 = Radio(CompareMenu, compareGroup, "Squat Tests");
     DropTests1 = Radio(CompareMenu, compareGroup, "Drop Tests");
     ElasticityTests1 = Radio(CompareMenu, compareGroup, "Elasticity Tests");
-    FatigueTests1 = Item(CompareMenu, "Fatigue Tests");
-    GeneralDataAcquisitions1 = Item(CompareMenu, "General Data Acquisitions");
+    FatigueTests1 = Radio(CompareMenu, compareGroup, "Fatigue Tests");
+    GeneralDataAcquisitions1 = Radio(CompareMenu, compareGroup, "General Data Acquisitions");
     CompareMenu->addSeparator();
-    CompareGroups1 = Item(CompareMenu, "Groups");
-    ComparePersons1 = Item(CompareMenu, "Persons");
+    CompareGroups1 = Radio(CompareMenu, compareGroup, "Groups");
+    ComparePersons1 = Radio(CompareMenu, compareGroup, "Persons");
 
     TestPopupMenu1 = new QMenu(this);
     auto* testGroup = new QActionGroup(TestPopupMenu1);
@@ -237,6 +238,8 @@ void TMainForm::ConnectHandlers() {
     connect(IdentifyMenuItem, &QAction::triggered, this, &TMainForm::IdentifyMenuItemClick);
     connect(DriversItem, &QAction::triggered, this, &TMainForm::DriversItemClick);
     connect(UpgradeFirmwareItem, &QAction::triggered, this, &TMainForm::UpgradeFirmwareItemClick);
+    connect(SimulatedPlatformItem, &QAction::triggered, this,
+            &TMainForm::SimulatedPlatformItemClick);
     for (QAction* item : {CounterMovementItem, CounterMovement1})
         connect(item, &QAction::triggered, this, &TMainForm::CounterMovementItemClick);
     for (QAction* item : {SquatJumpItem, SquatJump1})
@@ -284,23 +287,14 @@ void TMainForm::ConnectHandlers() {
         {CounterMovement2, 0}, {Squat1, 1}, {Drop1, 2}, {Elastic1, 3}};
     for (const auto& [item, kind] : comparisons)
         connect(item, &QAction::triggered, this, [this, kind = kind] { CompareTestsClick(kind); });
+    // Each entry of the Compare button's drop-down runs its comparison and becomes the one the
+    // button repeats: the comparison kind, or the container's groups (-1) or persons (-2).
     const std::pair<QAction*, int> tagged[] = {
-        {CounterMovementTests1, 0}, {SquatTests1, 1}, {DropTests1, 2}, {ElasticityTests1, 3}};
-    for (const auto& [item, kind] : tagged)
-        connect(item, &QAction::triggered, this, [this, kind = kind] {
-            TrainerToolButtonTag = kind;
-            CompareTestsClick(kind);
-        });
-    connect(GeneralDataAcquisitions1, &QAction::triggered, this, [this] {
-        TrainerToolButtonTag = 5;
-        CompareTestsClick(5);
-    });
-    const std::pair<QAction*, int> container[] = {{CompareGroups1, 1}, {ComparePersons1, 2}};
-    for (const auto& [item, kind] : container)
-        connect(item, &QAction::triggered, this, [this, kind = kind] {
-            TrainerToolButtonTag = -kind;
-            CompareContainer(kind);
-        });
+        {CounterMovementTests1, 0}, {SquatTests1, 1},     {DropTests1, 2},
+        {ElasticityTests1, 3},      {FatigueTests1, 4},   {GeneralDataAcquisitions1, 5},
+        {CompareGroups1, -1},       {ComparePersons1, -2}};
+    for (const auto& [item, tag] : tagged)
+        connect(item, &QAction::triggered, this,
+                [this, item = item, tag = tag] { ChooseComparison(tag, item); });
     connect(TrainerToolButton, &QToolButton::clicked, this, &TMainForm::TrainerToolButtonClick);
-    connect(FatigueTests1, &QAction::triggered, this, [this] { CompareTestsClick(4); });
 }

@@ -27,9 +27,11 @@ class TSimulatedPlatformForm;
 // the last recording. Every change goes to the simulated platform at once, so the next recording
 // has it.
 //
-// Created by the program entry when the simulator is in use, beside the main window, which owns
-// it; it shares the simulated platform with the platform connection. User-interface thread only
-// (the platform's operations are thread-safe).
+// Created by the main window when the program runs on the simulator (at start and again from
+// the Machine menu), which owns it as a top-level window without parent: the test windows are
+// modal to the main window only, so this window stays usable while a test runs. It shares the
+// simulated platform with the platform connection. User-interface thread only (the platform's
+// operations are thread-safe).
 class TSimulatedPlatformForm : public QWidget {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include "data/CKyvBDataManager.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -101,7 +102,10 @@ TSplashForm::TSplashForm(QWidget* owner)
     Timer1 = new QTimer(this);
     Timer1->setInterval(TimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
-    SplashImage->installEventFilter(this);
+    // Every event of the program passes the splash window's filter while it exists: a click on
+    // the picture frees it, and a question or message shown during start-up hides it, since the
+    // window, always on top, would stand over the box that has the keyboard focus.
+    qApp->installEventFilter(this);
 
     VersionLabel->setText(QString::fromStdString(GetVersionInfo("FileVersion")));
 }
@@ -140,6 +144,11 @@ void TSplashForm::SplashImageClick() {
 bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SplashImage && event->type() == QEvent::MouseButtonRelease)
         SplashImageClick();
+    else if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->isModal())
+            hide();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

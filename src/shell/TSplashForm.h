@@ -19,7 +19,8 @@ class TSplashForm;
 // Created and shown by the program entry before the main window, which reports its start-up
 // steps through SetOperation; hidden by the entry once the main window exists. It frees itself
 // (deferred) on the sixth tick of its one-second timer, which the main window starts, or when
-// its picture is clicked. User-interface thread only.
+// its picture is clicked. A modal window shown while it exists (a start-up question or message)
+// hides it, so that the box is never covered. User-interface thread only.
 class TSplashForm : public QWidget {
     Q_OBJECT
 

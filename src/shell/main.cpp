@@ -8,27 +8,9 @@
 #include "platform/PlatformConnection.h"
 #include "shell/PexilApplication.h"
 #include "shell/TMainForm.h"
-#include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
-#include "simulator/SimulatedPlatform.h"
 
 #include <QScreen>
-
-#include <memory>
-
-namespace {
-
-// The tool window at the right edge of the screen, over the main window.
-void PlaceBeside(QWidget& tool, const QWidget& mainWindow) {
-    const QScreen* screen = mainWindow.screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    tool.adjustSize();
-    tool.move(area.right() - tool.frameGeometry().width() - 8, area.top() + 110);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     PexilApplication app(argc, argv);
@@ -39,8 +21,7 @@ int main(int argc, char** argv) {
         splash->repaint();
         QCoreApplication::processEvents();
 
-        QCoreApplication::setApplicationName(classlib::ApplicationTitle);
-        QGuiApplication::setApplicationDisplayName(classlib::ApplicationTitle);
+        PexilApplication::SetNames();
 
         CreatePlatformConnection();
         {
@@ -49,11 +30,8 @@ int main(int argc, char** argv) {
             if (const QScreen* screen = mainForm.screen())
                 mainForm.setGeometry(screen->availableGeometry());
             mainForm.showMaximized();
-            if (ChosenLinkBackend() == LinkBackend::Simulator) {
-                auto* tool = new TSimulatedPlatformForm(ProcessSimulatedPlatform(), &mainForm);
-                PlaceBeside(*tool, mainForm);
-                tool->show();
-            }
+            if (ChosenLinkBackend() == LinkBackend::Simulator)
+                mainForm.SimulatedPlatformItemClick();
             if (TSplashForm* shown = SplashForm())
                 shown->hide();
             PexilApplication::Run();

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -241,15 +243,19 @@ TEST_F(TestLaunchTest, WithoutASelectedPersonOnlyTheZeroWindowIsShown) {
 }
 
 TEST_F(CommandsTest, ResetAsksFirstAndReportsTheOutcome) {
-    Responder().Answer(MessageButton::No);
+    Responder().Answer(MessageButton::Cancel);
     form->ResetPlatformItem->trigger();
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{"Kyv Platform will be restarted\n"
                                        "Are you sure that you want to restart the device?"});
     EXPECT_EQ(Responder().Shown()[0].caption, "Platform");
+    // The question has OK and Cancel.
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Confirmation);
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     Responder().Reset();
-    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Ok);
     Responder().Answer(MessageButton::Ok);
     form->ResetPlatformItem->trigger();
     ASSERT_EQ(Responder().Shown().size(), 2u);
@@ -257,11 +263,56 @@ TEST_F(CommandsTest, ResetAsksFirstAndReportsTheOutcome) {
 
     Responder().Reset();
     platform->ChangeFaults([](simulator::Faults& f) { f.cycleRefused = true; });
-    Responder().Answer(MessageButton::Yes);
+    Responder().Answer(MessageButton::Ok);
     Responder().Answer(MessageButton::Ok);
     form->ResetPlatformItem->trigger();
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[1].text, "Kyv Platform restart failed!");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Answers every message with its affirmative button and posts, with each answer, what the window
+// system does once a box has closed: work that waits for the event loop (the box leaving the
+// screen, the window under it painted again).
+class AfterCloseResponder : public classlib::MessageResponder {
+public:
+    classlib::MessageAnswer Respond(const classlib::MessageRequest& request) override {
+        kinds.push_back(request.kind);
+        QTimer::singleShot(0, [ran = loopRan] { *ran = true; });
+        classlib::MessageAnswer answer;
+        answer.button = request.kind == classlib::MessageKind::Question ? MessageButton::Yes
+                                                                        : MessageButton::Ok;
+        return answer;
+    }
+    std::vector<classlib::MessageKind> kinds;
+    std::shared_ptr<bool> loopRan = std::make_shared<bool>(false);
+};
+
+// The reset holds the window for seconds: the question's box must have left the screen and the
+// hourglass must show before the reset's first pause.
+TEST_F(CommandsTest, TheResetQuestionClosesBeforeTheResetRunsUnderTheHourglass) {
+    AfterCloseResponder answers;
+    bool paused = false, loopRanBefore = false, hourglass = false;
+    classlib::SetSleepFunction([&](int) {
+        if (paused)
+            return;
+        paused = true;
+        loopRanBefore = *answers.loopRan;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        hourglass = cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    classlib::SetMessageResponder(&answers);
+    form->ResetPlatformItem->trigger();
+    classlib::SetMessageResponder(&Responder());
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(paused);
+    EXPECT_TRUE(loopRanBefore);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(answers.kinds,
+              (std::vector<classlib::MessageKind>{classlib::MessageKind::Confirmation,
+                                                  classlib::MessageKind::Information}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(CommandsTest, TheManualMissingIsReported) {

@@ -1,8 +1,17 @@
 #include "ShellFixture.h"
+#include "common/WhenShown.h"
 
+#include "data/CKyvGroup.h"
 #include "data/CKyvParameterCtrl.h"
+#include "data/CKyvPerson.h"
+#include "measurement/TTestForm.h"
+#include "platform/windows/TZeroMeasurementForm.h"
+#include "shell/TSimulatedPlatformForm.h"
 
 #include <QAction>
+#include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -53,6 +62,97 @@ TEST_F(MachineCommandsTest, TheDriverCommandAsksFirst) {
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].caption, "Platform");
     EXPECT_TRUE(sleeps.empty());
+}
+
+// Runs the program on the simulated platform (PEXIL_DEVICE) for one test.
+class SimulatorMachineCommandsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        const char* device = std::getenv("PEXIL_DEVICE");
+        savedDevice_ = device ? std::optional<std::string>(device) : std::nullopt;
+        setenv("PEXIL_DEVICE", "simulator", 1);
+        Start();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        if (savedDevice_)
+            setenv("PEXIL_DEVICE", savedDevice_->c_str(), 1);
+        else
+            unsetenv("PEXIL_DEVICE");
+    }
+
+private:
+    std::optional<std::string> savedDevice_;
+};
+
+TEST_F(MachineCommandsTest, TheSimulatedPlatformEntryIsHiddenOnARealPlatform) {
+    EXPECT_FALSE(form->SimulatedPlatformItem->isVisible());
+}
+
+TEST_F(SimulatorMachineCommandsTest, TheMachineMenuOpensTheToolWindowAgainOnceClosed) {
+    ASSERT_TRUE(form->SimulatedPlatformItem->isVisible());
+    EXPECT_EQ(form->SimulatedPlatformItem->text(), "Simulated Platform...");
+    form->SimulatedPlatformItem->trigger();
+    TSimulatedPlatformForm* tool = form->SimulatedPlatformWindow();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    tool->close();
+    EXPECT_FALSE(tool->isVisible());
+    form->SimulatedPlatformItem->trigger();
+    EXPECT_EQ(form->SimulatedPlatformWindow(), tool);
+    EXPECT_TRUE(tool->isVisible());
+}
+
+// Follows what Qt tells a window when a modal window blocks it and when it frees it again.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* window) { window->installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return false;
+    }
+};
+
+// The zero window and the test window block the main window but not the simulated platform's
+// tool window, where the user chooses the next jump while the test runs.
+TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsOpen) {
+    form->show();
+    form->SimulatedPlatformItem->trigger();
+    ASSERT_NE(form->SimulatedPlatformWindow(), nullptr);
+    BlockWatch tool(form->SimulatedPlatformWindow());
+    BlockWatch main(form.get());
+    CKyvGroup group;
+    CKyvPerson person(&group);
+    person.SetLastName("Berg");
+    Controller().SetSelection({2, &group, &person, nullptr, 0});
+
+    struct Seen {
+        bool shown = false, mainBlocked = false, toolBlocked = true;
+    } zero, test;
+    testing_support::WhenShown<TZeroMeasurementForm>([&](TZeroMeasurementForm& window) {
+        zero = {true, main.blocked, tool.blocked};
+        window.OKButton->click();
+    });
+    testing_support::WhenShown<TTestForm>([&](TTestForm& window) {
+        test = {true, main.blocked, tool.blocked};
+        window.done(QDialog::Rejected);
+    });
+    Controller().PerformTest(1);
+
+    ASSERT_TRUE(zero.shown);
+    EXPECT_TRUE(zero.mainBlocked);
+    EXPECT_FALSE(zero.toolBlocked);
+    ASSERT_TRUE(test.shown);
+    EXPECT_TRUE(test.mainBlocked);
+    EXPECT_FALSE(test.toolBlocked);
+    EXPECT_FALSE(main.blocked);
 }
 
 } // namespace

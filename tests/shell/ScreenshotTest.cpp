@@ -1,7 +1,5 @@
-#include "ShellFixture.h"
+#include "BrowserFixture.h"
 
-#include "data/CKyvGroup.h"
-#include "data/CKyvPerson.h"
 #include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
 
@@ -13,8 +11,8 @@ namespace {
 
 using namespace shell_testing;
 
-// The splash window, the main window with a person selected and the simulated platform's tool
-// window, saved as pictures when PEXIL_SCREENSHOT_DIR names a folder.
+// The splash window, the main window with a person picked in the tree and the simulated
+// platform's tool window, saved as pictures when PEXIL_SCREENSHOT_DIR names a folder.
 void Save(const QImage& image, const char* name) {
     ASSERT_FALSE(image.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
@@ -22,7 +20,7 @@ void Save(const QImage& image, const char* name) {
     }
 }
 
-TEST_F(ShellTest, Screenshots) {
+TEST_F(BrowserTest, MainWindowScreenshots) {
     TSplashForm splash;
     splash.SetOperation("Connecting to Platform Device...OK");
     splash.show();
@@ -30,16 +28,13 @@ TEST_F(ShellTest, Screenshots) {
     EXPECT_EQ(splashImage.size(), QSize(554, 354));
     Save(splashImage, "splash.png");
 
-    Start();
-    CKyvGroup group;
-    group.SetName("Sprinters 2024");
-    CKyvPerson person(&group);
-    person.SetLastName("Berg");
-    person.SetFirstName("Anna");
-    person.SetSex("F");
-    Controller().SetSelection({2, &group, &person, nullptr, 0});
+    // The main window as a user sees it with a person picked in the tree: the tree, the
+    // person's panel and the status bar show the same selection.
+    StartSeeded();
     form->resize(1100, 640);
     form->show();
+    Form().DBTree->expandAll();
+    ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     QCoreApplication::processEvents();
     Save(form->grab().toImage(), "main-window.png");
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "common/WhenShown.h"
 
 #include "classlib/Exception.h"
 #include "data/CKyvBDataManager.h"
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -16,6 +19,7 @@ namespace {
 using namespace shell_testing;
 using classlib::MessageButton;
 using classlib::MessageKind;
+using testing_support::WhenShown;
 
 class StartupTest : public ShellTest {
 protected:
@@ -153,20 +157,75 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<BadPathCase>& info) { return info.param.name; });
 
-TEST_F(StartupTest, AMissingFolderRefusedEndsTheProgramWithoutCreatingIt) {
+constexpr const char* FolderRefused =
+    "The program cannot go on without a database folder and will now end.";
+
+TEST_F(StartupTest, AMissingFolderRefusedSaysWhyAndEndsTheProgramWithoutCreatingIt) {
     const std::filesystem::path folder = dataHome.Path() / "Elsewhere";
     WriteSettings("[Database]\nOptional Path=" + (folder / "kyv.s3db").string() + "\n");
     Responder().Answer(MessageButton::No);
+    Responder().Answer(MessageButton::Ok);
 
     Start();
 
-    ASSERT_EQ(Responder().Shown().size(), 1u);
+    ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
     EXPECT_EQ(Responder().Shown()[0].text,
               "Directory:\n" + folder.string() + "/\ndoes not exists. Do you want to create it?");
+    EXPECT_EQ(Responder().Shown()[1].text, FolderRefused);
+    EXPECT_EQ(Responder().Shown()[1].caption, "Kyv Pexil");
     EXPECT_TRUE(PexilApplication::Terminated());
     EXPECT_EQ(Controller().DataManager(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The first start on a new machine, with the real message boxes: the folder question is not
+// covered by the splash window (always on top), and No says why the program ends.
+TEST_F(StartupTest, TheFolderQuestionStandsAboveTheSplash) {
+    const std::filesystem::path folder = dataHome.Path() / "Elsewhere";
+    WriteSettings("[Database]\nOptional Path=" + (folder / "kyv.s3db").string() + "\n");
+    splash->show();
+    bool splashShownAtQuestion = true;
+    std::vector<std::string> texts;
+    WhenShown<QMessageBox>([&](QMessageBox& question) {
+        splashShownAtQuestion = splash->isVisible();
+        texts.push_back(question.text().toStdString());
+        WhenShown<QMessageBox>([&](QMessageBox& told) {
+            texts.push_back(told.text().toStdString());
+            told.button(QMessageBox::Ok)->click();
+        });
+        question.button(QMessageBox::No)->click();
+    });
+    classlib::SetMessageResponder(nullptr);
+    Start();
+    classlib::SetMessageResponder(&Responder());
+
+    EXPECT_FALSE(splashShownAtQuestion);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], FolderRefused);
+    EXPECT_TRUE(PexilApplication::Terminated());
+}
+
+// The caption as the window system shows it: Qt adds the application's display name, when one
+// is set, to every caption that does not already end with it.
+QString ShownCaption(const QWidget& window) {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + "?");
+    const bool ownDisplayName = QGuiApplication::applicationDisplayName() != name + "?";
+    QCoreApplication::setApplicationName(name);
+    const QString title = window.windowTitle();
+    const QString display = QGuiApplication::applicationDisplayName();
+    if (!ownDisplayName || title.endsWith(display))
+        return title;
+    return title.isEmpty() ? display : title + " \u2014 " + display;
+}
+
+TEST_F(StartupTest, TheCaptionShowsTheProgramsNameOnce) {
+    PexilApplication::SetNames();
+    Start();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Kyv Pexil");
+    EXPECT_EQ(form->windowTitle(), "Kyv Pexil ");
+    EXPECT_EQ(ShownCaption(*form).trimmed(), "Kyv Pexil");
 }
 
 TEST_F(StartupTest, AMissingFolderAcceptedIsCreatedWithTheDatabase) {

@@ -42,24 +42,40 @@ TEST_F(TEditGroupFormTest, TheFieldsGoBothWays) {
 }
 
 TEST_F(TEditGroupFormTest, AnEmptyNameKeepsTheEditorOpen) {
+    // Blanks alone are no name either.
+    for (const char* typed : {"", "   ", "\t "}) {
+        SCOPED_TRACE(typed);
+        CKyvGroup group;
+        group.SetName("Sprinters");
+        CKyvEditGroupCtrl ctrl;
+        bool stillOpen = false;
+        Responder().Answer(classlib::MessageButton::Ok);
+        WhenShown(
+            ctrl.Form(),
+            [&] {
+                ctrl.Form()->NameEdit->setText(typed);
+                ctrl.Form()->OKBitBtn->click();
+            },
+            &stillOpen);
+        EXPECT_FALSE(ctrl.RunEditor(group));
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"Please give a name for the group!"});
+        EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
+        EXPECT_EQ(group.Name(), "Sprinters");
+        Responder().Reset();
+    }
+}
+
+TEST_F(TEditGroupFormTest, TheNameIsStoredWithoutTheBlanksAroundIt) {
     CKyvGroup group;
-    group.SetName("Sprinters");
     CKyvEditGroupCtrl ctrl;
-    bool stillOpen = false;
-    Responder().Answer(classlib::MessageButton::Ok);
-    WhenShown(
-        ctrl.Form(),
-        [&] {
-            ctrl.Form()->NameEdit->clear();
-            ctrl.Form()->OKBitBtn->click();
-        },
-        &stillOpen);
-    EXPECT_FALSE(ctrl.RunEditor(group));
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(Responder().ShownTexts(),
-              std::vector<std::string>{"Please give a name for the group!"});
-    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
-    EXPECT_EQ(group.Name(), "Sprinters");
+    WhenShown(ctrl.Form(), [&] {
+        ctrl.Form()->NameEdit->setText("  Long Jumpers ");
+        ctrl.Form()->OKBitBtn->click();
+    });
+    ASSERT_TRUE(ctrl.RunEditor(group));
+    EXPECT_EQ(group.Name(), "Long Jumpers");
 }
 
 TEST_F(TEditGroupFormTest, AddAndEditStoreTheGroupCancelStoresNothing) {

@@ -156,7 +156,7 @@ TEST_F(TEditPersonFormTest, SexIsFemaleOnlyForF) {
 TEST_F(TEditPersonFormTest, TheBaselineShowsTheLocalesSeparatorAndReadsEither) {
     classlib::SetDecimalSeparator(",");
     const std::pair<const char*, double> typed[] = {
-        {"0.63", 0.63}, {"0,63", 0.63}, {"abc", 0.0}, {"", 0.0}, {"1,5", 1.5}};
+        {"0.63", 0.63}, {"0,63", 0.63}, {" 0,7 ", 0.7}, {"1,5", 1.5}};
     for (const auto& [text, stored] : typed) {
         SCOPED_TRACE(text);
         CKyvGroup group;
@@ -174,9 +174,60 @@ TEST_F(TEditPersonFormTest, TheBaselineShowsTheLocalesSeparatorAndReadsEither) {
     }
 }
 
+// A baseline that is no number is refused with a message; the editor shows the value it had
+// again and stays open, and the person keeps it.
+TEST_F(TEditPersonFormTest, ABaselineThatIsNoNumberIsRefused) {
+    classlib::SetDecimalSeparator(",");
+    for (const char* text : {"abc", "", "  ", "0,6x", "1,2,3"}) {
+        SCOPED_TRACE(text);
+        CKyvGroup group;
+        CKyvPerson person = Person(group, 180, 70000);
+        person.SetFlightContractionBaseline(0.63);
+        CKyvEditPersonCtrl ctrl;
+        TEditPersonForm& f = *ctrl.Form();
+        bool stillOpen = false;
+        QString shownAfter;
+        Responder().Answer(classlib::MessageButton::Ok);
+        WhenShown(
+            &f,
+            [&] {
+                f.FlightContractionRatioEdit->setText(text);
+                f.OKBitBtn->click();
+                shownAfter = f.FlightContractionRatioEdit->text();
+            },
+            &stillOpen);
+        EXPECT_FALSE(ctrl.RunEditor(person, false));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(shownAfter, "0,63");
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{"The Flight Time / Contraction Time Baseline must be "
+                                           "a number, for example 0,63."});
+        EXPECT_DOUBLE_EQ(person.FlightContractionBaseline(), 0.63);
+        Responder().Reset();
+    }
+}
+
+TEST_F(TEditPersonFormTest, TheNamesAreStoredWithoutTheBlanksAroundThem) {
+    CKyvGroup group;
+    CKyvPerson person = Person(group, 180, 70000);
+    CKyvEditPersonCtrl ctrl;
+    TEditPersonForm& f = *ctrl.Form();
+    WhenShown(&f, [&] {
+        f.FirstNameEdit->setText(" Anna Maria  ");
+        f.LastNameEdit->setText("\tBerg ");
+        f.OKBitBtn->click();
+    });
+    ASSERT_TRUE(ctrl.RunEditor(person, false));
+    EXPECT_EQ(person.FirstName(), "Anna Maria");
+    EXPECT_EQ(person.LastName(), "Berg");
+}
+
 TEST_F(TEditPersonFormTest, ABlankNameKeepsTheEditorOpen) {
-    for (QLineEdit* TEditPersonForm::*blank :
-         {&TEditPersonForm::LastNameEdit, &TEditPersonForm::FirstNameEdit}) {
+    // Blanks alone are no name either.
+    for (const auto& [blank, typed] : {std::pair{&TEditPersonForm::LastNameEdit, ""},
+                                       std::pair{&TEditPersonForm::FirstNameEdit, ""},
+                                       std::pair{&TEditPersonForm::LastNameEdit, "   "},
+                                       std::pair{&TEditPersonForm::FirstNameEdit, " \t"}}) {
         CKyvGroup group;
         CKyvPerson person = Person(group, 180, 70000);
         CKyvEditPersonCtrl ctrl;
@@ -186,7 +237,7 @@ TEST_F(TEditPersonFormTest, ABlankNameKeepsTheEditorOpen) {
         WhenShown(
             &f,
             [&] {
-                (f.*blank)->clear();
+                (f.*blank)->setText(typed);
                 f.OKBitBtn->click();
             },
             &stillOpen);

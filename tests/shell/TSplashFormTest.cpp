@@ -1,6 +1,7 @@
 #include "shell/TSplashForm.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -48,6 +49,21 @@ TEST(SplashFormTest, AClickOnThePictureFreesIt) {
     QCoreApplication::sendEvent(splash->SplashImage, &release);
     RunDeferredDeletes();
     EXPECT_TRUE(splash.isNull());
+}
+
+// The splash window stays on top: a question or message shown during start-up would stand
+// under it, so a modal window hides it; other windows leave it alone.
+TEST(SplashFormTest, AModalWindowHidesIt) {
+    TSplashForm splash;
+    splash.show();
+    QWidget other;
+    other.show();
+    EXPECT_TRUE(splash.isVisible());
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    EXPECT_FALSE(splash.isVisible());
+    question.hide();
 }
 
 } // namespace
