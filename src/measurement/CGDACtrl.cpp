@@ -29,10 +29,12 @@ const char* const NotSavedText = "The test could not be saved.";
 
 } // namespace
 
-CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person)
+CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person, QWidget* owner)
     : dataManager_(dataManager), person_(person), record_(std::make_unique<CPlatformRecord>()),
       timer_(std::make_unique<TickTimer>(nullptr, TickMs)),
-      window_(std::make_unique<TGdaqForm>(nullptr, this)) {
+      window_(std::make_unique<TGdaqForm>(owner, this)) {
+    if (owner)
+        window_->setWindowModality(Qt::WindowModal);
     if (PlatformConnectionExists()) {
         HDConnectionCtrl& connection = PlatformConnection();
         connection.SetBlockCallback({});

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 class CKyvBDataManager;
 class CKyvFGDATest;
 class CKyvPerson;
@@ -19,7 +21,7 @@ class TickTimer;
 // them as a test of kind 4 to 9 in the unit chosen when saving.
 //
 // The shell creates it (after the zero measurement, with the data manager and the person, both
-// not owned), calls ShowModal and destroys it. It creates and owns its window and its 10 ms tick
+// not owned, and the window that owns its window, if any), calls ShowModal and destroys it. It creates and owns its window and its 10 ms tick
 // timer, and keeps its own copy of the platform record, read when it is created. Everything
 // runs on the user-interface thread: the connection delivers the done callback there.
 class CGDACtrl {
@@ -28,7 +30,9 @@ public:
     static constexpr uint32_t MaxDurationMs = 300000;
     static constexpr int TickMs = 10;
 
-    CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person);
+    // With an owner the window is modal to it only, so that other top-level windows (the
+    // simulated platform's) stay usable during an acquisition.
+    CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person, QWidget* owner = nullptr);
     // Stops a running acquisition, then clears the connection's callbacks.
     ~CGDACtrl();
     CGDACtrl(const CGDACtrl&) = delete;

@@ -254,7 +254,7 @@ int CKyvBMainCtrl::PerformTest(int kind) {
             result = 1;
         break;
     case 9: {
-        CGDACtrl acquisition(dataManager_.get(), person);
+        CGDACtrl acquisition(dataManager_.get(), person, mainForm_);
         acquisition.ShowModal();
         break;
     }

@@ -4,6 +4,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/CKyvPerson.h"
+#include "measurement/TGdaqForm.h"
 #include "measurement/TTestForm.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/TSimulatedPlatformForm.h"
@@ -122,16 +123,17 @@ protected:
 
 // The zero window and the test window block the main window but not the simulated platform's
 // tool window, where the user chooses the next jump while the test runs.
-TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsOpen) {
-    form->show();
-    form->SimulatedPlatformItem->trigger();
-    ASSERT_NE(form->SimulatedPlatformWindow(), nullptr);
-    BlockWatch tool(form->SimulatedPlatformWindow());
-    BlockWatch main(form.get());
+// The zero window and then the test window of one kind: while each is open the main window is
+// blocked and the tool window is not.
+template <typename TestWindow>
+void ExpectToolWindowUsableDuring(TMainForm& form, CKyvBMainCtrl& controller, int kind) {
+    SCOPED_TRACE(kind);
+    BlockWatch tool(form.SimulatedPlatformWindow());
+    BlockWatch main(&form);
     CKyvGroup group;
     CKyvPerson person(&group);
     person.SetLastName("Berg");
-    Controller().SetSelection({2, &group, &person, nullptr, 0});
+    controller.SetSelection({2, &group, &person, nullptr, 0});
 
     struct Seen {
         bool shown = false, mainBlocked = false, toolBlocked = true;
@@ -140,11 +142,11 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsO
         zero = {true, main.blocked, tool.blocked};
         window.OKButton->click();
     });
-    testing_support::WhenShown<TTestForm>([&](TTestForm& window) {
+    testing_support::WhenShown<TestWindow>([&](TestWindow& window) {
         test = {true, main.blocked, tool.blocked};
         window.done(QDialog::Rejected);
     });
-    Controller().PerformTest(1);
+    controller.PerformTest(kind);
 
     ASSERT_TRUE(zero.shown);
     EXPECT_TRUE(zero.mainBlocked);
@@ -153,6 +155,14 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsO
     EXPECT_TRUE(test.mainBlocked);
     EXPECT_FALSE(test.toolBlocked);
     EXPECT_FALSE(main.blocked);
+}
+
+TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsOpen) {
+    form->show();
+    form->SimulatedPlatformItem->trigger();
+    ASSERT_NE(form->SimulatedPlatformWindow(), nullptr);
+    ExpectToolWindowUsableDuring<TTestForm>(*form, Controller(), 1);
+    ExpectToolWindowUsableDuring<TGdaqForm>(*form, Controller(), 9);
 }
 
 } // namespace
