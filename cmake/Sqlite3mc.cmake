@@ -7,7 +7,12 @@ if(NOT EXISTS ${PEXIL_SQLITE_DIR}/sqlite3.c)
 endif()
 
 add_library(sqlite3mc STATIC ${PEXIL_SQLITE_DIR}/sqlite3.c)
+# Every target that links sqlite3mc gets its header. Every target of the project defined after
+# this meets the check of cmake/sqlite3-check first when it includes <sqlite3.h>: a build against
+# any other sqlite3.h (the system's, when a target does not link sqlite3mc) fails there.
 target_include_directories(sqlite3mc SYSTEM PUBLIC ${PEXIL_SQLITE_DIR})
+set(PEXIL_SQLITE_CHECK_DIR ${PROJECT_SOURCE_DIR}/cmake/sqlite3-check)
+include_directories(BEFORE ${PEXIL_SQLITE_CHECK_DIR})
 target_compile_definitions(sqlite3mc
   PUBLIC SQLITE_THREADSAFE=1
   PRIVATE SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_USE_URI=1

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -137,9 +139,18 @@ bool IniFile::Save() const {
         std::filesystem::create_directories(fileName_.parent_path(), error);
     // Written beside the old file and renamed over it, so that a failure (a full disk, a folder
     // without write access) leaves the old file whole.
+    // The file may hold a key: a new one is the user's alone (0600); an existing one keeps the
+    // mode it has, whatever the renamed copy would otherwise get.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (struct stat existing{}; ::stat(fileName_.c_str(), &existing) == 0)
+        mode = existing.st_mode & 07777;
     QSaveFile file(ToQ(fileName_));
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (::fchmod(file.handle(), mode) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(contents.data(), qint64(contents.size())) != qint64(contents.size())) {
         file.cancelWriting();
         return false;

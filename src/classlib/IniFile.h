@@ -33,6 +33,8 @@ public:
     // true; a file that exists but cannot be read gives false (and an empty ini file).
     bool Load();
     // Writes the whole file (creating its folder when needed); false when it cannot be written.
+    // A new file is readable and writable by its owner only (0600); a file that exists keeps
+    // its mode.
     bool Save() const;
 
     // The value of the key; the default when the section or key is missing. A key present with

@@ -49,6 +49,28 @@ public:
     }
 };
 
+// Why pkexec or the installer ended without installing, by its exit code: pkexec's own codes
+// (126 the request was dismissed, 127 no rights were given or pkexec failed) and the
+// installer's (1 no administrator rights, 2 the rule could not be written or applied).
+std::string FailureReason(const ProcessOutcome& outcome) {
+    if (outcome.crashed)
+        return "The installer was ended by a signal.\n";
+    switch (outcome.exitCode) {
+    case 126:
+        return "The request for administrator rights was refused (pkexec exit code 126).\n";
+    case 127:
+        return "Administrator rights were not given: no polkit authentication agent answered, "
+               "the request was refused, or pkexec failed (pkexec exit code 127).\n";
+    case 1:
+        return "The installer did not run with administrator rights (exit code 1).\n";
+    case 2:
+        return "The installer could not write the udev rule, or udev refused it (exit code "
+               "2).\n";
+    default:
+        return "The installer ended with exit code " + std::to_string(outcome.exitCode) + ".\n";
+    }
+}
+
 std::string FirstLine(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;
@@ -109,14 +131,15 @@ bool CKyvPlatformCtrl::InstallDrivers(std::string& result) {
     const ProcessOutcome outcome =
         environment_.runner->Run(environment_.pkexec, {installer.string()});
     if (!outcome.started) {
-        result = "pkexec could not be started: " + outcome.error + "\n";
+        result = "pkexec could not be started (" + outcome.error +
+                 "): administrator rights are asked for through pkexec and a polkit "
+                 "authentication agent; install the package pkexec.\n";
         return false;
     }
     if (outcome.crashed || outcome.exitCode != 0) {
-        result = outcome.output;
-        if (result.empty())
-            result = outcome.crashed ? "The installer was ended by a signal.\n"
-                                     : "Exit code " + std::to_string(outcome.exitCode) + "\n";
+        result = FailureReason(outcome);
+        if (!outcome.output.empty())
+            result += outcome.output.back() == '\n' ? outcome.output : outcome.output + "\n";
         return false;
     }
     result = PlatformPlugged() ? Installed : NotPluggedIn;
@@ -142,6 +165,8 @@ void InstallDriversCommand(CKyvPlatformCtrl& control) {
         classlib::Sleep(SettleMs);
         classlib::ShowMessage("Kyv Platform drivers installed succesfully!");
     } else {
-        classlib::ShowMessage("Kyv Platform drivers failed to install!");
+        if (!result.empty() && result.back() == '\n')
+            result.pop_back();
+        classlib::ShowMessage("Kyv Platform drivers failed to install!\n" + result);
     }
 }

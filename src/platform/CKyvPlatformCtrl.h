@@ -54,9 +54,10 @@ public:
 
     // Runs the installer through pkexec and waits. True with "SUCCESS: installed package" when
     // it ended with 0; still true, with the text that the device is not plugged in, when no
-    // platform is attached (the rule applies at its next plug-in). False with what the
-    // installer or pkexec printed when pkexec was refused or failed (126, 127), the installer
-    // failed (1: no rights, 2: the rule could not be written or applied) or neither could run.
+    // platform is attached (the rule applies at its next plug-in). False when pkexec could not
+    // be started, was refused or failed (126, 127), or the installer failed (1: no rights, 2:
+    // the rule could not be written or applied): the result is a line saying why, by the exit
+    // code, followed by what the installer or pkexec printed.
     // Throws classlib::Exception "Error creating driver files!" when `installer` is missing.
     bool InstallDrivers(std::string& result);
 
@@ -75,6 +76,7 @@ private:
 
 // The driver command of the Machine menu: asks, installs under the hourglass, waits 10000 ms
 // after a success (classlib::Sleep) and reports "Kyv Platform drivers installed succesfully!"
-// or "Kyv Platform drivers failed to install!"; a missing installer is reported with its
-// exception's message and the failure text, and the program goes on.
+// or "Kyv Platform drivers failed to install!" followed by the reason and what was printed; a
+// missing installer is reported with its exception's message and the failure text, and the
+// program goes on.
 void InstallDriversCommand(CKyvPlatformCtrl& control);

@@ -15,6 +15,9 @@ const char* const NoPlatformInfo = "Unable to Get Platform Information from Devi
 const char* const PrecalibrationFailed = "Hardware Precalibration failed!";
 const char* const WriteFailed = "Failed to Save Calibration Data!";
 const char* const StoreFailed = "Calibration failed to save!";
+const char* const NewCalibrationKept =
+    "The old calibration could not be kept as the backup, and the platform could not be given it "
+    "back: the platform keeps the new calibration.\nStore again to keep a backup of the old one.";
 
 // The sensors the record and the measurements both have.
 int UsableSensors(int sensorCount, const std::vector<float>& entries) {
@@ -197,8 +200,14 @@ bool Calibration::Store(int grams) {
         if (!old.SaveTo(settings_)) {
             // The settings cannot take the old calibration: the platform gets it back, and the
             // settings' own backup stays what it was.
-            PlatformConnection().WritePlatformRecord(Record);
+            const bool putBack = PlatformConnection().WritePlatformRecord(Record);
             kept.SaveTo(settings_);
+            if (!putBack) {
+                // Record keeps the old calibration, so that storing again still offers its
+                // backup.
+                classlib::ShowMessage(NewCalibrationKept);
+                return false;
+            }
             classlib::ShowMessage(WriteFailed);
             classlib::ShowMessage(StoreFailed);
             return false;

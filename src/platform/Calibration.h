@@ -18,7 +18,8 @@ class Settings;
 // Every measurement uses the calibration sampling (100 samples per second, all sensors) on the
 // process-wide connection and returns false when it has not measured: its entries then stay as
 // they were, and the caller repeats the step. Store writes the platform first and the settings
-// second; when either fails both are left as they were.
+// second; when either fails both are left as they were (unless the platform then refuses the
+// old calibration back, which the user is told).
 //
 // Created by the wizard window when it opens, destroyed when it closes. User-interface thread
 // only; the settings object is the caller's and outlives this one.
@@ -66,7 +67,10 @@ public:
     // Asks whether to keep the old calibration, asks who calibrated and writes the new
     // calibration with this weight to the platform, then (on Yes) the old one into the settings.
     // False, with "Failed to Save Calibration Data!" and "Calibration failed to save!", when
-    // either cannot be written; the platform, the settings and Record are then as before.
+    // either cannot be written; the platform, the settings and Record are then as before. When
+    // the settings fail and the old calibration cannot be written back either, the platform
+    // keeps the new one, the user is told so, and Record still holds the old one (storing
+    // again offers its backup again).
     bool Store(int grams);
 
     // The sum of the first n values divided by n, as a float; 0 when n is 0.

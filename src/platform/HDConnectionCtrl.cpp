@@ -443,10 +443,13 @@ bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord::Bytes& record) {
 }
 
 bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord& record) {
+    // The record changes only when the whole of it has been read: the pieces read before a
+    // failure never land over its old values.
     CPlatformRecord::Bytes bytes = record.ToBytes();
-    const bool ok = ReadPlatformRecord(bytes);
+    if (!ReadPlatformRecord(bytes))
+        return false;
     record = CPlatformRecord::FromBytes(bytes);
-    return ok;
+    return true;
 }
 
 bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record) {

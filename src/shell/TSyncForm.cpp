@@ -30,6 +30,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -90,6 +92,40 @@ std::optional<std::string> Windows1252Bytes(const QString& text) {
 
 bool OpenReadable(CKyvDatabase_SQLite& database, const std::string& path) {
     return database.Open(path) && database.IsReadable();
+}
+
+// Whether the file may be an enciphered database: the pages of one are whole multiples of 512
+// bytes, and its first page, header included, looks like random bytes. A plain database starts
+// with its header text; a text, a picture or a cut-off file is rarely sized in whole pages and
+// seldom has that many different byte values in its first 512 bytes (random bytes have about
+// 220 of the 256).
+bool LooksEnciphered(const std::string& path) {
+    constexpr std::size_t Page = 512;
+    constexpr std::string_view PlainHeader("SQLite format 3\0", 16);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size < Page || size % Page != 0)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, Page> page{};
+    if (!in.read(page.data(), std::streamsize(page.size())))
+        return false;
+    if (std::string_view(page.data(), PlainHeader.size()) == PlainHeader)
+        return false;
+    std::array<bool, 256> seen{};
+    int distinct = 0;
+    for (const char c : page) {
+        bool& b = seen[static_cast<unsigned char>(c)];
+        distinct += b ? 0 : 1;
+        b = true;
+    }
+    return distinct >= 160;
+}
+
+// The same file on disk (a link or another spelling of the path included).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 } // namespace
@@ -222,6 +258,20 @@ void TSyncForm::OpenDatabase(const std::string& path) {
                               classlib::LoadStr(6318));
         return;
     }
+    const std::string refused = classlib::LoadStr(6317) + " '" + path + "'. ";
+    if (CKyvDatabase_SQLite* own = dataManager_->Database();
+        own && SameFile(path, own->GetFileName())) {
+        classlib::ShowMessage(refused + "This is the program's own database: choose another file "
+                                        "to synchronize with.");
+        return;
+    }
+    // A new name makes a new database; an existing file must already be one.
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0 && !error) {
+        classlib::ShowMessage(refused + "The file is empty: choose a database file, or a new file "
+                                        "name for a new database.");
+        return;
+    }
     other_.reset();
     DBTreeView->clear();
 
@@ -239,6 +289,12 @@ void TSyncForm::OpenDatabase(const std::string& path) {
     }
     if (!readable) {
         database->ClearKey();
+        if (!LooksEnciphered(path)) {
+            database->Close();
+            classlib::ShowError(refused + "The file cannot be read as a database: it is not one, "
+                                          "or it is damaged.");
+            return;
+        }
         if (!AskPassword(*database, path))
             return;
     }

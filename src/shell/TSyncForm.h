@@ -26,7 +26,9 @@ class TSyncForm;
 // into this one, Export the reverse, Synchronize both; records are matched by their contents and
 // nothing is ever removed or overwritten. It remembers the last five files ([Sync] DB1 to DB5).
 // An enciphered file opens with the configured database key, else with a typed password, asked
-// again after a wrong one.
+// again after a wrong one. A file that cannot be read as a database and does not look enciphered
+// is refused without a password question; so are an empty file (tables are never written into
+// a file that exists) and this program's own database.
 //
 // Created by the browser with its data manager (not owned), shown modally for one use: each
 // action closes it with OK, after which the browser reloads this database; Close closes it
@@ -54,7 +56,8 @@ public:
     void CloseSpeedButtonClick();
 
     // Opens the file as the other database (a new name creates one); the previous one is
-    // closed first unless the file's folder is missing.
+    // closed first unless the file's folder is missing, the file is empty or it is this
+    // program's own database (each said in a message).
     void OpenDatabase(const std::string& path);
     // Fills the contents tree with the other database's groups and persons.
     void ShowDatabase(const std::string& path);

@@ -142,6 +142,10 @@ std::optional<ReplyFault> DeviceModel::TakeFault(uint8_t code) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->code != code || it->times == 0)
             continue;
+        if (it->spare > 0) {
+            --it->spare;
+            return std::nullopt;
+        }
         ReplyFault fault = *it;
         if (it->times > 0 && --it->times == 0)
             list.erase(it);

@@ -22,6 +22,7 @@ struct ReplyFault {
     Kind kind = Kind::Nak;
     uint8_t code = 0;
     int times = 1; // how many replies it spoils; Always for every one
+    int spare = 0; // how many replies to the code pass unspoiled before the first it spoils
     int delayMs = 1500;
     int bytes = 1;
     uint8_t lastByte = 0x00;

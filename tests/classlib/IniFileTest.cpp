@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 using classlib::IniFile;
@@ -394,6 +396,49 @@ TEST_F(IniFileTest, ASaveReplacesTheFileInsteadOfWritingIntoIt) {
     EXPECT_EQ(FileText(), "[S]\nold=1\nnew=2\n");
     EXPECT_EQ(FileText(link), "[S]\nold=1\n");
     EXPECT_EQ(std::filesystem::hard_link_count(path_), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The file may hold a key: a new file is its owner's alone whatever the umask lets through,
+// and a save, which renames a new copy over the file, keeps the mode the file has.
+TEST_F(IniFileTest, ANewFileIsTheOwnersAloneAndASaveKeepsAnExistingFilesMode) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        std::optional<std::filesystem::perms> existing; // none: no file yet
+        std::filesystem::perms expected;
+    };
+    using P = std::filesystem::perms;
+    const Case cases[] = {
+        {"new", std::nullopt, P::owner_read | P::owner_write},
+        {"0600", P::owner_read | P::owner_write, P::owner_read | P::owner_write},
+        {"0640", P::owner_read | P::owner_write | P::group_read,
+         P::owner_read | P::owner_write | P::group_read},
+        {"0644", P::owner_read | P::owner_write | P::group_read | P::others_read,
+         P::owner_read | P::owner_write | P::group_read | P::others_read},
+        {"0400", P::owner_read, P::owner_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path_);
+        if (c.existing) {
+            Write("[S]\nold=1\n");
+            std::filesystem::permissions(path_, *c.existing);
+        }
+        IniFile ini(path_);
+        ini.WriteString("S", "Cipher Key", "00112233445566778899AABBCCDDEEFF");
+        ASSERT_TRUE(ini.Save());
+        EXPECT_EQ(std::filesystem::status(path_).permissions(), c.expected);
+        EXPECT_EQ(IniFile(path_).ReadString("S", "Cipher Key", ""),
+                  "00112233445566778899AABBCCDDEEFF");
+        // A second save of the same file keeps it too.
+        ASSERT_TRUE(ini.Save());
+        EXPECT_EQ(std::filesystem::status(path_).permissions(), c.expected);
+    }
+    ::umask(oldMask);
 }
 
 } // namespace

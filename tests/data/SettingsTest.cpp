@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -664,6 +666,20 @@ TEST_F(SettingsFile, EveryFiniteFloatOfTheCalibrationReadsBackExactly) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(loaded.GetSlopeChannel(i), slopes[i]) << i;
     EXPECT_NEAR(loaded.GetPreviousCalibrationTime(), 45123.123456789, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// The settings file may hold the database key: the first save makes it its owner's alone.
+TEST_F(SettingsFile, TheFirstSaveMakesAFileOnlyItsOwnerCanRead) {
+    const mode_t oldMask = ::umask(022);
+    Settings settings(File());
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(std::filesystem::status(File()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ::umask(oldMask);
 }
 
 } // namespace

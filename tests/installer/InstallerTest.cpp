@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -260,15 +265,156 @@ INSTANTIATE_TEST_SUITE_P(
                               {}}),
     [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
-TEST(UdevRuleTest, GivesTheSeatAndPlugdevAccessAndKeepsFtdiSioOffThePlatform) {
-    const std::string rule = installer::UdevRule;
-    for (const char* part : {"ATTR{idVendor}==\"0403\", ATTR{idProduct}==\"f358\", MODE=\"0660\", "
-                             "GROUP=\"plugdev\", TAG+=\"uaccess\"",
-                             "ACTION==\"bind\"", "DRIVER==\"ftdi_sio\"",
-                             "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"f358\"",
-                             "/sys/bus/usb/drivers/ftdi_sio/unbind"})
-        EXPECT_NE(rule.find(part), std::string::npos) << part;
-    EXPECT_EQ(rule.back(), '\n');
+// One key of a udev rule line: its name, the attribute in braces (if any), the operator and
+// the quoted value.
+struct RuleKey {
+    std::string name, attribute, op, value;
+};
+
+// Splits a rule line into its keys as udev reads them: KEY[{attribute}] operator "value",
+// separated by a comma and blanks. Nothing when the line does not have that form.
+std::optional<std::vector<RuleKey>> ParseRuleLine(const std::string& line) {
+    std::vector<RuleKey> keys;
+    size_t at = 0;
+    const auto blanks = [&] {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+    };
+    while (true) {
+        blanks();
+        RuleKey key;
+        while (at < line.size() &&
+               (std::isupper(static_cast<unsigned char>(line[at])) || line[at] == '_'))
+            key.name += line[at++];
+        if (key.name.empty())
+            return std::nullopt;
+        if (at < line.size() && line[at] == '{') {
+            const size_t close = line.find('}', at);
+            if (close == std::string::npos || close == at + 1)
+                return std::nullopt;
+            key.attribute = line.substr(at + 1, close - at - 1);
+            at = close + 1;
+        }
+        for (const char* op : {"==", "!=", "+=", "-=", ":=", "="})
+            if (line.compare(at, std::strlen(op), op) == 0) {
+                key.op = op;
+                at += key.op.size();
+                break;
+            }
+        if (key.op.empty() || at >= line.size() || line[at] != '"')
+            return std::nullopt;
+        const size_t closing = line.find('"', at + 1);
+        if (closing == std::string::npos)
+            return std::nullopt;
+        key.value = line.substr(at + 1, closing - at - 1);
+        at = closing + 1;
+        keys.push_back(key);
+        if (at == line.size())
+            return keys;
+        if (line[at] != ',')
+            return std::nullopt;
+        ++at;
+    }
+}
+
+TEST(UdevRuleTest, IsTheWholeRuleTextGivingTheSeatAndPlugdevAccessAndKeepingFtdiSioOff) {
+    EXPECT_EQ(std::string(installer::UdevRule),
+              "# Pexil force platform (USB 0403:f358).\n"
+              "# Read and written by the user at the seat and by the group plugdev, through "
+              "libftdi1.\n"
+              "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"0403\", "
+              "ATTR{idProduct}==\"f358\", MODE=\"0660\", GROUP=\"plugdev\", TAG+=\"uaccess\"\n"
+              "# The kernel's serial driver lets go of the platform's interfaces; other devices "
+              "keep it.\n"
+              "ACTION==\"bind\", SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_interface\", "
+              "DRIVER==\"ftdi_sio\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"f358\", "
+              "RUN+=\"/bin/sh -c 'echo -n $kernel > /sys/bus/usb/drivers/ftdi_sio/unbind'\"\n");
+}
+
+// Every line is a comment or a rule whose keys udev knows, each with an operator udev allows
+// for it (a match compares, an assignment assigns) and an attribute where the key takes one.
+TEST(UdevRuleTest, EveryKeyIsOneUdevKnowsWithAnOperatorItAllows) {
+    enum Kind { Match = 1, Assign = 2 };
+    enum Attribute { None, Required, Optional };
+    struct Known {
+        int kinds;
+        Attribute attribute;
+    };
+    const std::map<std::string, Known> known = {
+        {"ACTION", {Match, None}},
+        {"DEVPATH", {Match, None}},
+        {"KERNEL", {Match, None}},
+        {"KERNELS", {Match, None}},
+        {"SUBSYSTEM", {Match, None}},
+        {"SUBSYSTEMS", {Match, None}},
+        {"DRIVER", {Match, None}},
+        {"DRIVERS", {Match, None}},
+        {"TAGS", {Match, None}},
+        {"RESULT", {Match, None}},
+        {"PROGRAM", {Match, None}},
+        {"ATTRS", {Match, Required}},
+        {"TEST", {Match, Optional}},
+        {"CONST", {Match, Required}},
+        {"NAME", {Match | Assign, None}},
+        {"SYMLINK", {Match | Assign, None}},
+        {"TAG", {Match | Assign, None}},
+        {"ATTR", {Match | Assign, Required}},
+        {"SYSCTL", {Match | Assign, Required}},
+        {"ENV", {Match | Assign, Required}},
+        {"OWNER", {Assign, None}},
+        {"GROUP", {Assign, None}},
+        {"MODE", {Assign, None}},
+        {"SECLABEL", {Assign, Required}},
+        {"RUN", {Assign, Optional}},
+        {"LABEL", {Assign, None}},
+        {"GOTO", {Assign, None}},
+        {"IMPORT", {Assign, Required}},
+        {"OPTIONS", {Assign, None}},
+    };
+    std::istringstream lines(installer::UdevRule);
+    std::string line;
+    int rules = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        ++rules;
+        const auto keys = ParseRuleLine(line);
+        ASSERT_TRUE(keys.has_value()) << "not a rule line udev can read";
+        bool matches = false;
+        for (const RuleKey& key : *keys) {
+            SCOPED_TRACE(key.name);
+            const auto it = known.find(key.name);
+            ASSERT_NE(it, known.end()) << "a key udev does not know";
+            const bool isMatch = key.op == "==" || key.op == "!=";
+            matches = matches || isMatch;
+            EXPECT_TRUE(it->second.kinds & (isMatch ? Match : Assign))
+                << "operator " << key.op << " is not allowed";
+            if (it->second.attribute == None) {
+                EXPECT_TRUE(key.attribute.empty()) << "takes no attribute";
+            }
+            if (it->second.attribute == Required) {
+                EXPECT_FALSE(key.attribute.empty()) << "needs an attribute";
+            }
+            EXPECT_FALSE(key.value.empty());
+        }
+        EXPECT_TRUE(matches) << "a rule without a match applies to every device";
+    }
+    EXPECT_EQ(rules, 2);
+}
+
+// The line reader itself turns away what udev would: a misspelt key is named, a missing comma
+// or quote is no rule line.
+TEST(UdevRuleTest, TheLineReaderRefusesLinesUdevCannotRead) {
+    EXPECT_TRUE(ParseRuleLine("SUBSYSTEM==\"usb\", MODE=\"0660\"").has_value());
+    EXPECT_FALSE(ParseRuleLine("SUBSYSTEM==\"usb\" MODE=\"0660\"").has_value());
+    EXPECT_FALSE(ParseRuleLine("SUBSYSTEM==\"usb\", MODE=\"0660").has_value());
+    EXPECT_FALSE(ParseRuleLine("SUBSYSTEM==usb").has_value());
+    EXPECT_FALSE(ParseRuleLine("ATTR{}==\"x\"").has_value());
+    const auto misspelt = ParseRuleLine("SUBSYTEM==\"usb\", GROUP=\"plugdev\"");
+    ASSERT_TRUE(misspelt.has_value());
+    EXPECT_EQ((*misspelt)[0].name, "SUBSYTEM");
+    EXPECT_EQ((*misspelt)[1].op, "=");
 }
 
 // The built program, run as a user who is not root, with standard input closed. Root runs a

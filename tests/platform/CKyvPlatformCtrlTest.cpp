@@ -105,12 +105,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OutcomeCase{"installed", true, 0, true, true, "SUCCESS: installed package"},
         OutcomeCase{"unplugged", true, 0, false, true, NotPluggedIn},
-        OutcomeCase{"pkexecRefused", true, 126, true, false, "printed by pkexecRefused\n"},
-        OutcomeCase{"pkexecFailed", true, 127, true, false, "printed by pkexecFailed\n"},
-        OutcomeCase{"noRights", true, 1, true, false, "printed by noRights\n"},
-        OutcomeCase{"ruleFailed", true, 2, false, false, "printed by ruleFailed\n"},
+        OutcomeCase{"pkexecRefused", true, 126, true, false,
+                    "The request for administrator rights was refused (pkexec exit code 126).\n"
+                    "printed by pkexecRefused\n"},
+        OutcomeCase{"pkexecFailed", true, 127, true, false,
+                    "Administrator rights were not given: no polkit authentication agent "
+                    "answered, the request was refused, or pkexec failed (pkexec exit code "
+                    "127).\nprinted by pkexecFailed\n"},
+        OutcomeCase{"noRights", true, 1, true, false,
+                    "The installer did not run with administrator rights (exit code 1).\n"
+                    "printed by noRights\n"},
+        OutcomeCase{"ruleFailed", true, 2, false, false,
+                    "The installer could not write the udev rule, or udev refused it (exit code "
+                    "2).\nprinted by ruleFailed\n"},
+        OutcomeCase{"otherCode", true, 5, true, false,
+                    "The installer ended with exit code 5.\nprinted by otherCode\n"},
         OutcomeCase{"noPkexec", false, -1, true, false,
-                    "pkexec could not be started: No such file or directory\n"}),
+                    "pkexec could not be started (No such file or directory): administrator "
+                    "rights are asked for through pkexec and a polkit authentication agent; "
+                    "install the package pkexec.\n"}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 TEST_F(PlatformCtrlTest, AMissingInstallerRaisesBeforeAnythingRuns) {
@@ -173,7 +186,24 @@ TEST_F(DriverCommandTest, FailuresAreReportedWithoutTheWait) {
     Responder().Answer(MessageButton::Ok);
     CKyvPlatformCtrl control = Control();
     InstallDriversCommand(control);
-    EXPECT_EQ(Responder().ShownTexts().back(), "Kyv Platform drivers failed to install!");
+    EXPECT_EQ(Responder().ShownTexts().back(),
+              "Kyv Platform drivers failed to install!\nThe request for administrator rights was "
+              "refused (pkexec exit code 126).\nNot authorized");
+
+    // The reason stands alone when nothing was printed, and a crash is one too.
+    runner->outcome = {true, false, 2, "", ""};
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::Ok);
+    InstallDriversCommand(control);
+    EXPECT_EQ(Responder().ShownTexts().back(),
+              "Kyv Platform drivers failed to install!\nThe installer could not write the udev "
+              "rule, or udev refused it (exit code 2).");
+    runner->outcome = {true, true, 0, "", ""};
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::Ok);
+    InstallDriversCommand(control);
+    EXPECT_EQ(Responder().ShownTexts().back(),
+              "Kyv Platform drivers failed to install!\nThe installer was ended by a signal.");
 
     fs::remove(installer);
     Responder().Answer(MessageButton::Ok);
@@ -182,7 +212,7 @@ TEST_F(DriverCommandTest, FailuresAreReportedWithoutTheWait) {
     EXPECT_EQ(Responder().ShownTexts().back(),
               "Error creating driver files!\nKyv Platform drivers failed to install!");
     EXPECT_TRUE(sleeps.empty());
-    EXPECT_EQ(runner->runs.size(), 1u);
+    EXPECT_EQ(runner->runs.size(), 3u);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/HDProtocol.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -160,6 +161,25 @@ TEST_F(ConnectionTest, AdcStatusAndMemory) {
     // The 3-byte refusal falls short of the 12 bytes expected.
     EXPECT_FALSE(connection->ReadMemory(16, 8, out));
     EXPECT_EQ(connection->Status, HDProtocol::ReplyIncomplete);
+}
+
+// A record read that fails half-way changes nothing of the record object: the pieces read
+// before the failure do not land over its old values.
+TEST_F(ConnectionTest, ARecordReadThatFailsHalfWayLeavesTheRecordAsItWas) {
+    CPlatformRecord::Bytes pattern{};
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(0xA5 ^ i);
+    const CPlatformRecord before = CPlatformRecord::FromBytes(pattern);
+    CPlatformRecord record = before;
+    platform->ChangeFaults([](simulator::Faults& f) { f.failedMemoryAddress = 0x40; });
+    EXPECT_FALSE(connection->ReadPlatformRecord(record));
+    EXPECT_EQ(record.ToBytes(), before.ToBytes());
+
+    platform->ChangeFaults([](simulator::Faults& f) { f.failedMemoryAddress.reset(); });
+    ASSERT_TRUE(connection->ReadPlatformRecord(record));
+    const auto memory = platform->Memory();
+    const CPlatformRecord::Bytes read = record.ToBytes();
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), memory.begin()));
 }
 
 // A reply that goes wrong gives its status code; a 3-byte reply is expected here.

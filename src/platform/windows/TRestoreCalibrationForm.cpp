@@ -19,6 +19,9 @@
 namespace {
 
 const char* const WriteFailed = "Failed to Save Calibration Data!";
+const char* const RestoredCalibrationKept =
+    "The platform's calibration could not be kept as the backup, and the platform could not be "
+    "given it back: the platform keeps the restored calibration.";
 
 QString Fixed(double value) {
     return QString::fromStdString(classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 7, 4));
@@ -210,9 +213,9 @@ void TRestoreCalibrationForm::RestoreBitBtnClick() {
         } else if (!present.SaveTo(settings_)) {
             // The settings cannot take the platform's calibration: it goes back to the platform
             // and the settings keep their backup.
-            connection.WritePlatformRecord(record_);
+            const bool putBack = connection.WritePlatformRecord(record_);
             backup.SaveTo(settings_);
-            classlib::ShowMessage(WriteFailed);
+            classlib::ShowMessage(putBack ? WriteFailed : RestoredCalibrationKept);
         }
 
         if (InitializePlatform())

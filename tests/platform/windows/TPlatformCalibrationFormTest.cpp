@@ -450,6 +450,49 @@ TEST_F(CalibrationWizardTest, AnUnwritableSettingsFilePutsThePlatformBack) {
     UnblockSettingsFile(file);
 }
 
+// The settings cannot take the old calibration and the platform then refuses it back: the user
+// is told that the platform keeps the new calibration; storing again, once the settings can be
+// written, still keeps the old calibration as the backup.
+TEST_F(CalibrationWizardTest, APlatformThatRefusesTheOldCalibrationBackKeepsTheNewOne) {
+    const auto memory = MemoryBytes();
+    const std::string file = SettingsBytes();
+    auto form = Open();
+    ContinueTo(*form, 8);
+    BlockSettingsFile();
+    // The sixteen pieces of the new record are taken, every later write is refused.
+    platform->ChangeFaults([](simulator::Faults& f) {
+        simulator::ReplyFault refused;
+        refused.code = WriteMemoryCode;
+        refused.times = simulator::ReplyFault::Always;
+        refused.spare = 16;
+        f.replies.push_back(refused);
+    });
+    AnswerStore(MessageButton::Yes);
+    Answer(MessageButton::Ok);
+    form->ContinueButton->click();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], "The old calibration could not be kept as the backup, and the platform "
+                        "could not be given it back: the platform keeps the new calibration.\n"
+                        "Store again to keep a backup of the old one.");
+    EXPECT_EQ(form->Step(), 8);
+    const CPlatformRecord stored = Stored();
+    EXPECT_NE(MemoryBytes(), memory);
+    EXPECT_EQ(stored.CalibratedByText(), "Tester");
+    EXPECT_EQ(settings->GetNumberOfSensors(), 0);
+    EXPECT_TRUE(form->GetCalibration().Record == CPlatformRecord::FromBytes(memory));
+
+    UnblockSettingsFile(file);
+    platform->ChangeFaults([](simulator::Faults& f) { f.replies.clear(); });
+    AnswerStore(MessageButton::Yes);
+    form->ContinueButton->click();
+    EXPECT_EQ(form->Step(), 0);
+    const CPlatformRecord old = CPlatformRecord::FromBytes(memory);
+    EXPECT_EQ(settings->GetNumberOfSensors(), old.SensorCount);
+    EXPECT_EQ(settings->GetCalibratedBy(), old.CalibratedByText());
+    EXPECT_EQ(settings->GetSlopeChannel(1), old.Sensors[1].Slope);
+}
+
 TEST_F(CalibrationWizardTest, Screenshots) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "Qt's painting threads are not instrumented for the thread sanitizer";

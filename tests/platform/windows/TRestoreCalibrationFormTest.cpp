@@ -187,6 +187,36 @@ TEST_F(RestoreWindowTest, AnUnwritableSettingsFileChangesNeitherSide) {
     UnblockSettingsFile(file);
 }
 
+// The settings cannot take the platform's calibration and the platform then refuses it back:
+// the user is told that the platform keeps the restored calibration, and the settings keep
+// their backup.
+TEST_F(RestoreWindowTest, APlatformThatRefusesItsCalibrationBackKeepsTheRestoredOne) {
+    Prepare();
+    const auto memory = MemoryBytes();
+    const std::string file = SettingsBytes();
+    auto form = Open();
+    BlockSettingsFile();
+    platform->ChangeFaults([](simulator::Faults& f) {
+        simulator::ReplyFault refused;
+        refused.code = WriteMemoryCode;
+        refused.times = simulator::ReplyFault::Always;
+        refused.spare = 16;
+        f.replies.push_back(refused);
+    });
+    Answer(MessageButton::Ok);
+    form->RestoreBitBtnClick();
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "The platform's calibration could not be kept as the backup, and the "
+                           "platform could not be given it back: the platform keeps the restored "
+                           "calibration."});
+    EXPECT_NE(MemoryBytes(), memory);
+    EXPECT_EQ(Stored().CalibratedByText(), "Backup person");
+    EXPECT_EQ(Stored().Sensors[2].Slope, kept.slopes[2]);
+    EXPECT_EQ(settings->GetCalibratedBy(), "Backup person");
+    platform->ChangeFaults([](simulator::Faults& f) { f.replies.clear(); });
+    UnblockSettingsFile(file);
+}
+
 TEST_F(RestoreWindowTest, NoPlatformGivesOneMessage) {
     platform->SetUnplugged(true);
     Answer(MessageButton::Ok);
