@@ -1,8 +1,14 @@
 // The database browser over the large benchmark database (10,000 persons, 100,000 tests):
 // filling the database tree and the contents list (target under 300 ms), and the reload after
-// another program changed the file, taken by one tick of the change poll (target under 500 ms),
-// with a person focused and a group's tests in the container, so that every entry is found
-// again. Each figure includes the views' layout and painting of the visible rows.
+// another program changed the file, taken by one tick of the change poll, with a person focused
+// and a container of about 500 entries (groups, persons and a group's tests), so that every
+// entry is found again. The reload is set against the load itself: a data manager loading the
+// same file afresh, then the tree filled from it. Prints both and the ratio of their medians
+// (limit 1.3). Each figure includes the views' layout and painting of the visible rows.
+//
+// The records a reload replaces are freed on a thread of their own while the new tree shows;
+// each run waits, untimed, until that is surely done, as a user's next reload would be seconds
+// later.
 
 #include "LargeDatabase.h"
 #include "WindowBench.h"
@@ -26,8 +32,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,6 +76,24 @@ void BM_BrowserFillTreeAndContents(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowserFillTreeAndContents)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The time the thread that frees a reload's old records needs, at most, with room to spare.
+void LetTheOldRecordsGo() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// A container of about 500 entries: the first ten groups, the persons of the second group and
+// every test of the first group's persons.
+void FillContainer() {
+    TBaseDBBrowserForm& f = *Browser().Form();
+    Browser().ClearContainer();
+    const auto& groups = f.RootNode()->children;
+    for (size_t g = 0; g < 10 && g < groups.size(); ++g)
+        Browser().AddToContainer(groups[g]->data);
+    for (const auto& person : groups[1]->children)
+        Browser().AddToContainer(person->data);
+    Browser().AddAllTestsToContainer(groups.front()->data);
+}
+
 void BM_BrowserReloadAfterAnotherProgramsChange(benchmark::State& state) {
     auto database = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
     database->Open(databasePath);
@@ -72,9 +103,8 @@ void BM_BrowserReloadAfterAnotherProgramsChange(benchmark::State& state) {
     TBaseDBBrowserForm& f = *Browser().Form();
     f.ContentsTree->setCurrentIndex({});
     f.DBTree->setCurrentIndex(f.TreeModel->IndexOf(f.RootNode()));
-    f.DBTree->setCurrentIndex(f.TreeModel->IndexOf(f.RootNode()->children.front().get()));
-    Browser().ClearContainer();
-    Browser().AddAllTestsToContainer(f.RootNode()->children.front()->data);
+    FillContainer();
+    const int entries = Browser().GetContainerCount();
     FocusFirstPerson();
     const int keptID = f.FocusedTreeNode()->data.ID;
     int round = 0;
@@ -87,16 +117,71 @@ void BM_BrowserReloadAfterAnotherProgramsChange(benchmark::State& state) {
         f.TriggerTimerTimer();
         QCoreApplication::processEvents();
         program->repaint();
+        state.PauseTiming();
+        LetTheOldRecordsGo();
+        state.ResumeTiming();
     }
     if (f.FocusedTreeNode()->data.ID != keptID ||
         f.FocusedTreeNode()->data.Caption.find("Changed " + std::to_string(round)) ==
             std::string::npos)
         state.SkipWithError("the change was not taken");
+    if (entries < 400 || Browser().GetContainerCount() != entries)
+        state.SkipWithError("the container was not filled or lost entries");
     state.counters["container entries"] = Browser().GetContainerCount();
 }
 BENCHMARK(BM_BrowserReloadAfterAnotherProgramsChange)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(7);
+
+// The load itself: a data manager reads the whole file afresh, and the tree is filled.
+void BM_BrowserPlainLoad(benchmark::State& state) {
+    Browser().ClearContainer();
+    FocusFirstPerson();
+    const int keptID = Browser().Form()->FocusedTreeNode()->data.ID;
+    for (auto _ : state) {
+        auto database = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+        database->Open(databasePath);
+        auto manager = std::make_unique<CKyvBDataManager>(std::move(database));
+        benchmark::DoNotOptimize(manager->FirstGroup());
+        Browser().FillTree(keptID);
+        QCoreApplication::processEvents();
+        program->repaint();
+        state.PauseTiming();
+        manager.reset();
+        LetTheOldRecordsGo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BrowserPlainLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(7);
+
+// Keeps the time of every repetition, for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string& name) const {
+        const auto found = times_.find(name);
+        if (found == times_.end() || found->second.empty())
+            return 0;
+        std::vector<double> t = found->second;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
 
 } // namespace
 
@@ -119,7 +204,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    bench::RunBenchmarks(argc, argv);
+    // The machine may be busy with other work that comes and goes: the repetitions of the
+    // reload and the load are interleaved, so that both meet the same conditions.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reload = reporter.Median("BM_BrowserReloadAfterAnotherProgramsChange");
+    const double load = reporter.Median("BM_BrowserPlainLoad");
+    if (reload > 0 && load > 0) {
+        const double ratio = reload / load;
+        std::printf("\nreload with a filled container: median %.1f ms\n", reload);
+        std::printf("the load itself (data manager afresh, tree filled): median %.1f ms\n", load);
+        std::printf("ratio: %.2f of the medians (limit 1.3: %s)\n", ratio,
+                    ratio <= 1.3 ? "within" : "EXCEEDED");
+    }
+    benchmark::Shutdown();
     form.reset();
     DestroyPlatformConnection();
     return 0;

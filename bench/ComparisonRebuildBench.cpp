@@ -1,11 +1,16 @@
-// Rebuilding a comparison of 50 counter movement tests of three jumps each (5 s at 1200 samples
-// per second, recordings in memory), as every click on "Best" or "Average" does: every jump
-// analysed again, the rows reduced, the grids, chart and header filled. Target: under 100 ms.
-// The analyses alone and the drawing of the rebuilt view are measured as well.
+// Rebuilding a comparison of 50 and of 200 counter movement tests of three jumps each (5 s at
+// 1200 samples per second, recordings in memory), as every click on "Best" or "Average" does:
+// every jump analysed, the rows reduced, the grids, chart and header filled. Target: under
+// 100 ms for 50 tests. Set against the analyses alone (each jump analysed once and its compared
+// values read), the rebuild may take at most 1.2 times as long: prints both and the ratio of
+// their medians (interleaved repetitions). Before it is timed, each rebuild is checked to show
+// the values of every jump analysed and its steps run once more, as the rebuild did before it
+// kept the first run's results. The drawing of the rebuilt view is measured as well.
 
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "charting/ChartWidget.h"
+#include "comparison/CompareValues.h"
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/TComparisonForm.h"
 #include "data/CKyvFTest.h"
@@ -23,14 +28,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Tests = 50;
 constexpr int Jumps = 3;
 constexpr int Rate = 1200;
 constexpr int Samples = 6000;
@@ -38,10 +45,10 @@ constexpr int Samples = 6000;
 CKyvGroup group;
 CKyvPerson person(&group);
 
-std::vector<std::unique_ptr<CKyvFTest>> FiftyTests() {
+std::vector<std::unique_ptr<CKyvFTest>> MakeTests(int count) {
     const simulator::PersonModel model(75);
     std::vector<std::unique_ptr<CKyvFTest>> tests;
-    for (int t = 0; t < Tests; ++t) {
+    for (int t = 0; t < count; ++t) {
         auto test = std::make_unique<CKyvFTest>(&person);
         test->SetType(0);
         test->SetName(std::string("CMJ ") + std::to_string(t + 1));
@@ -49,8 +56,8 @@ std::vector<std::unique_ptr<CKyvFTest>> FiftyTests() {
         test->SetPersonWeight(736);
         test->SetSamplingRate(Rate);
         for (int j = 0; j < Jumps; ++j) {
-            const simulator::Movement m =
-                model.CounterMovementJump(2.2 + 0.01 * t + 0.05 * j, 1.0 + 0.05 * j);
+            const simulator::Movement m = model.CounterMovementJump(
+                2.2 + 0.01 * (t % 50) + 0.05 * j, 1.0 + 0.05 * j + 0.001 * (t / 50));
             std::vector<float> f(static_cast<size_t>(Samples));
             for (int k = 0; k < Samples; ++k)
                 f[size_t(k)] = float(m.Force(double(k) / Rate));
@@ -63,25 +70,60 @@ std::vector<std::unique_ptr<CKyvFTest>> FiftyTests() {
     return tests;
 }
 
-const std::vector<std::unique_ptr<CKyvFTest>>& Stored() {
-    static const std::vector<std::unique_ptr<CKyvFTest>> tests = FiftyTests();
-    return tests;
+// The stored tests, by count, made once.
+const std::vector<std::unique_ptr<CKyvFTest>>& Stored(int count) {
+    static std::map<int, std::vector<std::unique_ptr<CKyvFTest>>> made;
+    auto found = made.find(count);
+    if (found == made.end())
+        found = made.emplace(count, MakeTests(count)).first;
+    return found->second;
 }
 
-std::unique_ptr<comparison::ComparisonCtrl> Comparison() {
+std::unique_ptr<comparison::ComparisonCtrl> Comparison(int count) {
     std::vector<comparison::ContentsEntry> list;
-    for (const auto& t : Stored())
+    for (const auto& t : Stored(count))
         list.push_back({3, t.get()});
     return std::make_unique<comparison::ComparisonCtrl>(nullptr, list, 2, 0);
 }
 
+// The rows as the rebuild made them before it kept the first run's results: each jump analysed,
+// then its steps run once more.
+std::vector<comparison::ComparedValues> Reference(int count, comparison::Reduction reduction) {
+    const int interval = Settings::Instance().GetFRInterval();
+    std::vector<comparison::ComparedValues> rows;
+    for (const auto& test : Stored(count)) {
+        std::vector<comparison::ComparedValues> jumps;
+        for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance()) {
+            CMAnalysis a(p);
+            a.ComputeResults();
+            a.ComputeContractionTime();
+            a.FindForceExtremes();
+            jumps.push_back(
+                comparison::JumpValues(a.Results(), comparison::RecruitmentOf(a, interval)));
+        }
+        rows.push_back(comparison::Reduce(jumps, reduction));
+    }
+    return rows;
+}
+
 // A click on the other radio item: the whole comparison built again.
-void BM_RebuildFiftyTestComparison(benchmark::State& state) {
-    auto ctrl = Comparison();
+void BM_Rebuild(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto ctrl = Comparison(count);
     comparison::TComparisonForm* view = ctrl->ComparisonView();
-    if (!ctrl->Built || view->RowCount() != Tests) {
+    if (!ctrl->Built || view->RowCount() != count) {
         state.SkipWithError("not built");
         return;
+    }
+    // Both items once, untimed: the rows are those of the steps run twice.
+    for (int item : {1, 0}) {
+        view->SelectButtons->button(item)->click();
+        const auto reduction =
+            item == 1 ? comparison::Reduction::Average : comparison::Reduction::Best;
+        if (view->CompareResults() != Reference(count, reduction)) {
+            state.SkipWithError("the rebuilt rows differ from the jumps analysed twice");
+            return;
+        }
     }
     int item = 0;
     for (auto _ : state) {
@@ -89,30 +131,42 @@ void BM_RebuildFiftyTestComparison(benchmark::State& state) {
         view->SelectButtons->button(item)->click();
         benchmark::DoNotOptimize(view->CompareResults().back());
     }
-    if (view->RowCount() != Tests)
+    if (view->RowCount() != count)
         state.SkipWithError("rows lost");
 }
-BENCHMARK(BM_RebuildFiftyTestComparison)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Rebuild)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4)
+    ->Repetitions(7);
 
-// The 150 analyses alone, with the steps a rebuild runs again.
-void BM_AnalyseFiftyTests(benchmark::State& state) {
+// The analyses alone: each jump analysed once and the values the comparison shows read from it.
+void BM_Analyses(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int interval = Settings::Instance().GetFRInterval();
     for (auto _ : state) {
-        for (const auto& test : Stored())
+        for (const auto& test : Stored(count))
             for (CKyvFTestPerformance* p = test->FirstPerformance(); p;
                  p = test->NextPerformance()) {
                 CMAnalysis a(p);
-                a.ComputeResults();
-                a.ComputeContractionTime();
-                a.FindForceExtremes();
-                benchmark::DoNotOptimize(a.GetMaxRateOfForce(50));
+                benchmark::DoNotOptimize(
+                    comparison::JumpValues(a.Results(), comparison::RecruitmentOf(a, interval)));
             }
     }
 }
-BENCHMARK(BM_AnalyseFiftyTests)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Analyses)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4)
+    ->Repetitions(7);
 
-// Drawing the rebuilt view at the size of a lower panel.
+// Drawing the rebuilt view of 50 tests at the size of a lower panel.
 void BM_DrawFiftyTestComparison(benchmark::State& state) {
-    auto ctrl = Comparison();
+    auto ctrl = Comparison(50);
     comparison::TComparisonForm* view = ctrl->ComparisonView();
     view->resize(1280, 560);
     for (auto _ : state) {
@@ -123,11 +177,59 @@ void BM_DrawFiftyTestComparison(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFiftyTestComparison)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Keeps the time of every repetition, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string& prefix) const {
+        std::vector<double> t;
+        for (const auto& [name, times] : times_)
+            if (name.rfind(prefix, 0) == 0)
+                t.insert(t.end(), times.begin(), times.end());
+        if (t.empty())
+            return 0;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     bench::WindowBenchEnvironment environment(argc, argv);
     bench::UseJumpDefaults(person);
     Settings::Instance().SetFRInterval(50);
-    return bench::RunBenchmarks(argc, argv);
+    // Made before the runs, so that no run pays for them.
+    Stored(50);
+    Stored(200);
+    // The machine may be busy with other work that comes and goes: the repetitions of the
+    // rebuild and the analyses are interleaved, so that both meet the same conditions.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int tests : {50, 200}) {
+        const double rebuild = reporter.Median("BM_Rebuild/" + std::to_string(tests) + "/");
+        const double analyses = reporter.Median("BM_Analyses/" + std::to_string(tests) + "/");
+        if (rebuild <= 0 || analyses <= 0)
+            continue;
+        const double ratio = rebuild / analyses;
+        std::printf("%d tests: rebuild median %.2f ms, analyses alone median %.2f ms, ratio %.2f "
+                    "(limit 1.2: %s)\n",
+                    tests, rebuild, analyses, ratio, ratio <= 1.2 ? "within" : "EXCEEDED");
+    }
+    benchmark::Shutdown();
+    return 0;
 }

@@ -37,27 +37,41 @@ namespace {
 
 constexpr int NotEnoughTests = 6311;
 
-// The analyses of a jump test's recordings, in jump order; empty when it has none. Throws what
-// the analyses throw.
-std::vector<std::unique_ptr<Analysis>> AnalysesOf(CKyvFTest& test) {
-    std::vector<std::unique_ptr<Analysis>> analyses;
-    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
-        switch (test.Type()) {
-        case CounterMovement:
-            analyses.push_back(std::make_unique<CMAnalysis>(p));
-            break;
-        case Squat:
-            analyses.push_back(std::make_unique<SquatAnalysis>(p));
-            break;
-        default: {
-            auto drop = std::make_unique<DropAnalysis>(p);
-            drop->Results().DropHeight = test.DropHeight();
-            analyses.push_back(std::move(drop));
-            break;
-        }
-        }
+// Counts the messages shown while it lives, each passed on as before. An analysis tells of a
+// step that failed in its constructor only by its message.
+class MessageCount : public classlib::MessageResponder {
+public:
+    MessageCount() : previous_(classlib::CurrentMessageResponder()) {
+        classlib::SetMessageResponder(this);
     }
-    return analyses;
+    ~MessageCount() override { classlib::SetMessageResponder(previous_); }
+    MessageCount(const MessageCount&) = delete;
+    MessageCount& operator=(const MessageCount&) = delete;
+
+    classlib::MessageAnswer Respond(const classlib::MessageRequest& request) override {
+        ++shown_;
+        return previous_->Respond(request);
+    }
+    int Shown() const { return shown_; }
+
+private:
+    classlib::MessageResponder* previous_;
+    int shown_ = 0;
+};
+
+// The analysis of one recording of a jump test. Throws what the analysis throws.
+std::unique_ptr<Analysis> AnalysisOf(CKyvFTest& test, CKyvFTestPerformance* p) {
+    switch (test.Type()) {
+    case CounterMovement:
+        return std::make_unique<CMAnalysis>(p);
+    case Squat:
+        return std::make_unique<SquatAnalysis>(p);
+    default: {
+        auto drop = std::make_unique<DropAnalysis>(p);
+        drop->Results().DropHeight = test.DropHeight();
+        return drop;
+    }
+    }
 }
 
 void ReportAnalyzeError() {
@@ -277,12 +291,25 @@ bool TComparisonForm::AddTestResults(CKyvFTest* test, Collected& into) {
         DataManager->LoadTestPerformances(*test);
     std::vector<ComparedValues> jumps;
     try {
-        const std::vector<std::unique_ptr<Analysis>> analyses = AnalysesOf(*test);
         const int interval = Settings::Instance().GetFRInterval();
-        for (const auto& a : analyses) {
-            a->ComputeResults();
-            a->ComputeContractionTime();
-            a->FindForceExtremes();
+        // One jump at a time: an analysis holds curves of the whole recording, and the memory
+        // of one is used again by the next.
+        for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance()) {
+            std::unique_ptr<Analysis> a;
+            bool failed = false;
+            {
+                const MessageCount messages;
+                a = AnalysisOf(*test, p);
+                failed = messages.Shown() > 0;
+            }
+            // The constructor ran every step, and its results stand. Where it told of a step
+            // that failed (or ran none) the steps run once more, as they always did: a step that
+            // fails again is an analysis error that leaves the test out.
+            if (failed || !a->Results().Analysed) {
+                a->ComputeResults();
+                a->ComputeContractionTime();
+                a->FindForceExtremes();
+            }
             jumps.push_back(JumpValues(a->Results(), RecruitmentOf(*a, interval)));
         }
     } catch (...) {

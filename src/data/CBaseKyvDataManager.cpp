@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -58,6 +59,8 @@ CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> da
 }
 
 CBaseKyvDataManager::~CBaseKyvDataManager() {
+    if (releaser_.joinable())
+        releaser_.join();
     batch_.reset();
     groupsCtrl_.reset();
     personsCtrl_.reset();
@@ -69,9 +72,24 @@ void CBaseKyvDataManager::CreateControllers() {
     personsCtrl_ = std::make_unique<CPersonKyvDataCtrl>(database_.get());
 }
 
+void CBaseKyvDataManager::ReleaseRetired() {
+    if (releaser_.joinable())
+        releaser_.join();
+    if (retired_.empty())
+        return;
+    try {
+        releaser_ = std::thread([records = std::move(retired_)]() mutable { records.clear(); });
+    } catch (const std::system_error&) {
+        // Without a thread they go here and now. (A moved-from vector is left empty.)
+    }
+    retired_.clear();
+}
+
 bool CBaseKyvDataManager::Reload() {
     groupsCtrl_.reset();
     personsCtrl_.reset();
+    // Freed once the new records are in (ReleaseRetired, after the tests' reload).
+    Retire(std::move(groups_));
     groups_.clear();
     cursor_ = groups_.end();
     CreateControllers();

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The in-memory mirror of the groups and persons of one database, and the one door through which
 // they are changed: every change goes to the file first and to the copies here second, and a
@@ -35,6 +37,11 @@
 // Walks: the group cursor is one for every caller, and the finders walk with it; a walk over the
 // groups must not call anything that walks them again. Removing the group a walk was last given
 // is allowed.
+//
+// Freeing: the records a reload replaces are destroyed on a thread of their own once the new
+// ones are loaded (ReleaseRetired), so that the caller does not wait for it. Nothing refers to
+// them by then: the manager has let go of them, and the contract above has every caller drop
+// its pointers at a reload. Their destructors touch nothing but their own memory.
 class CBaseKyvDataManager {
 public:
     // Takes the open database object; loads every group and person.
@@ -73,6 +80,9 @@ public:
     // (another program holds the person's rows) or a row could not be removed, after a message
     // either way; nothing is removed then.
     bool RemovePerson(CKyvPerson& person);
+
+    // The stored group with the ID; null when there is none. (Leaves the group cursor alone.)
+    CKyvGroup* FindGroup(int id) { return StoredGroupWithID(id); }
 
     // Null when there is no group; the cursor then stands on the second.
     CKyvGroup* FirstGroup();
@@ -143,6 +153,14 @@ protected:
     // its ID in the stored group with its group's ID; null when there is none.
     CKyvPerson* StoredPerson(CKyvPerson& person);
 
+    // Records the manager no longer holds, kept until ReleaseRetired hands them to be destroyed.
+    template <class Records> void Retire(Records&& records) {
+        retired_.push_back(std::make_shared<std::decay_t<Records>>(std::move(records)));
+    }
+    // Destroys everything retired so far on a thread of its own; the one started before is
+    // waited for first (it is long done by then), and the destructor waits for the last.
+    void ReleaseRetired();
+
 private:
     void CreateControllers();
     bool LoadGroups(CKyvPersonIndex* loaded);
@@ -155,4 +173,6 @@ private:
     std::unique_ptr<CGroupKyvDataCtrl> groupsCtrl_;
     std::unique_ptr<CPersonKyvDataCtrl> personsCtrl_;
     CKyvPersonIndex loadedPersons_; // sealed; empty once taken
+    std::vector<std::shared_ptr<void>> retired_;
+    std::thread releaser_;
 };

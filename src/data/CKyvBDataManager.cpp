@@ -159,13 +159,20 @@ bool CKyvBDataManager::ReloadTests() {
     testCursor_.Reset();
     elasticityCursor_.Reset();
     gdaCursor_.Reset();
+    // The old tests are destroyed once the new ones are in, on a thread of their own.
+    Retire(std::move(elasticityTests_));
+    Retire(std::move(tests_));
+    Retire(std::move(gdaTests_));
+    Retire(std::move(baselines_));
     elasticityTests_.clear();
     tests_.clear();
     gdaTests_.clear();
     baselines_.clear();
     CreateControllers(false);
     const CKyvPersonIndex persons = IndexPersons();
-    return LoadTests(persons) == 1 && LoadBaselines(persons) == 1;
+    const bool loaded = LoadTests(persons) == 1 && LoadBaselines(persons) == 1;
+    ReleaseRetired();
+    return loaded;
 }
 
 int CKyvBDataManager::LoadAllTests() {
@@ -251,6 +258,72 @@ CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
     if (!Began(write) || !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
     return Store(gdaTests_, test);
+}
+
+template <class Record> void CKyvBDataManager::RecordFinder::Table<Record>::Build() {
+    built = true;
+    int largest = -1;
+    for (const auto& [id, record] : sorted)
+        largest = std::max(largest, id);
+    // IDs are the table's largest plus one, so nearly dense: then a plain table by ID.
+    if (largest >= 0 && static_cast<size_t>(largest) <= 2 * sorted.size() + 1024) {
+        byID.assign(static_cast<size_t>(largest) + 1, nullptr);
+        for (const auto& [id, record] : sorted)
+            if (id >= 0 && !byID[static_cast<size_t>(id)])
+                byID[static_cast<size_t>(id)] = record;
+        sorted.clear();
+        return;
+    }
+    // Of records with one ID the first keeps it.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+template <class Record> Record* CKyvBDataManager::RecordFinder::Table<Record>::Find(int id) const {
+    if (!byID.empty())
+        return id >= 0 && static_cast<size_t>(id) < byID.size() ? byID[static_cast<size_t>(id)]
+                                                                : nullptr;
+    const auto found = std::lower_bound(
+        sorted.begin(), sorted.end(), id,
+        [](const std::pair<int, Record*>& entry, int key) { return entry.first < key; });
+    return found != sorted.end() && found->first == id ? found->second : nullptr;
+}
+
+template <class Record>
+Record* CKyvBDataManager::RecordFinder::Find(Table<Record>& table,
+                                             std::map<CKyvPerson*, std::list<Record>>& map,
+                                             int id) {
+    if (!table.built) {
+        for (auto& [person, tests] : map)
+            for (Record& test : tests)
+                table.sorted.emplace_back(test.ID(), &test);
+        table.Build();
+    }
+    return table.Find(id);
+}
+
+CKyvGroup* CKyvBDataManager::RecordFinder::Group(int id) {
+    return manager_.FindGroup(id);
+}
+
+CKyvPerson* CKyvBDataManager::RecordFinder::Person(int id) {
+    if (!personsIndexed_) {
+        persons_ = manager_.IndexPersons();
+        personsIndexed_ = true;
+    }
+    return persons_.Find(id);
+}
+
+CKyvFTest* CKyvBDataManager::RecordFinder::Test(int id) {
+    return Find(tests_, manager_.tests_, id);
+}
+
+CKyvFGDATest* CKyvBDataManager::RecordFinder::GDATest(int id) {
+    return Find(gdaTests_, manager_.gdaTests_, id);
+}
+
+CKyvFElasticityTest* CKyvBDataManager::RecordFinder::ElasticityTest(int id) {
+    return Find(elasticityTests_, manager_.elasticityTests_, id);
 }
 
 void CKyvBDataManager::ForgetParts(const std::vector<const CKyvFTest*>& removed) {

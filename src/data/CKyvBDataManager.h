@@ -16,8 +16,11 @@
 #include "data/KyvTestMaps.h"
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The data manager of this program: the groups and persons of its base, plus every test of every
 // person (jump and fatigue tests, elasticity tests, general data acquisitions) and each person's
@@ -125,6 +128,40 @@ public:
     // Copies the stored baseline of the argument's person into the argument; false (the argument
     // unchanged) when the person has none.
     bool GetBaseline(CKyvFlightContractionBaseline& baseline);
+
+    // Finds stored records by ID, for a caller that finds many at once (the browser after a
+    // reload, for what it lists). Each kind is indexed on its first lookup, by one walk over the
+    // records of that kind; groups are few and found without an index. Null for an ID the
+    // manager does not hold; of two records with one ID the first in the manager's order.
+    // The finder points into the stored records as they are when it indexes them: it is made,
+    // used and dropped before anything adds, removes or reloads a record.
+    class RecordFinder {
+    public:
+        explicit RecordFinder(CKyvBDataManager& manager) : manager_(manager) {}
+        CKyvGroup* Group(int id);
+        CKyvPerson* Person(int id);
+        CKyvFTest* Test(int id);
+        CKyvFGDATest* GDATest(int id);
+        CKyvFElasticityTest* ElasticityTest(int id);
+
+    private:
+        template <class Record> struct Table {
+            bool built = false;
+            std::vector<Record*> byID;                   // when the IDs are nearly dense
+            std::vector<std::pair<int, Record*>> sorted; // otherwise, by ID
+            void Build();
+            Record* Find(int id) const;
+        };
+        template <class Record>
+        Record* Find(Table<Record>& table, std::map<CKyvPerson*, std::list<Record>>& map, int id);
+
+        CKyvBDataManager& manager_;
+        bool personsIndexed_ = false;
+        CKyvPersonIndex persons_;
+        Table<CKyvFTest> tests_;
+        Table<CKyvFGDATest> gdaTests_;
+        Table<CKyvFElasticityTest> elasticityTests_;
+    };
 
 protected:
     // Refuses, with a message, when another program registered in TestReferences may keep rows

@@ -72,8 +72,12 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
             return;
         RemoveGroupFromContainer(group);
         const int id = group->ID();
+        // The persons go one by one, and a refusal is told while those before it are gone: the
+        // lists show none of the group's records from here on.
+        const RecordSet removed = RecordsRemovedWith(BrowserKind::Group, group);
+        ForgetRecords(removed);
         if (dataManager_->RemoveGroup(*group)) {
-            DropRemovedNode();
+            DropRemovedNode(removed);
         } else {
             // The persons removed before the refusal are gone from the data manager: the tree
             // and the lists are filled again from what it holds now.
@@ -88,9 +92,10 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
                 " " + person->FirstName() + "\nand related tests?"))
             return;
         RemovePersonFromContainer(person);
+        const RecordSet removed = RecordsRemovedWith(BrowserKind::Person, person);
         // The data manager removes the person's tests and baseline while the person exists.
         if (dataManager_->RemovePerson(*person))
-            DropRemovedNode();
+            DropRemovedNode(removed);
         return;
     }
     case BrowserKind::Test: {
@@ -104,7 +109,7 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
             return;
         RemoveEntryFromContainer(selectionKind_, selectionObject_);
         if (dataManager_->RemoveGDATest(*static_cast<CKyvFGDATest*>(selectedTest_)))
-            DropRemovedNode();
+            DropRemovedNode({selectionObject_});
         return;
     }
     case BrowserKind::Elasticity:
@@ -134,7 +139,7 @@ void CKyvBDBBrowserCtrl::RemoveTestWithElasticityTests(CKyvFTest* test) {
     }
     RemoveEntryFromContainer(selectionKind_, selectionObject_);
     if (dataManager_->RemoveTest(*test))
-        DropRemovedNode();
+        DropRemovedNode({selectionObject_});
 }
 
 void CKyvBDBBrowserCtrl::RemoveElasticityTestWithParts(CKyvFBaseTest* selected) {
@@ -159,10 +164,47 @@ void CKyvBDBBrowserCtrl::RemoveElasticityTestWithParts(CKyvFBaseTest* selected) 
     }
     RemoveEntryFromContainer(selectionKind_, selectionObject_);
     if (dataManager_->RemoveElasticityTest(*test))
-        DropRemovedNode();
+        DropRemovedNode({selectionObject_});
 }
 
-void CKyvBDBBrowserCtrl::DropRemovedNode() {
+CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(int kind, void* object) {
+    RecordSet records{object};
+    auto addTests = [this, &records](CKyvPerson* person) {
+        records.insert(person);
+        for (CKyvFTest* t = dataManager_->FirstTest(person); t; t = dataManager_->NextTest())
+            records.insert(static_cast<CKyvFBaseTest*>(t));
+        for (CKyvFGDATest* t = dataManager_->FirstGDATest(person); t;
+             t = dataManager_->NextGDATest())
+            records.insert(static_cast<CKyvFBaseTest*>(t));
+        for (CKyvFElasticityTest* t = dataManager_->FirstElasticityTest(person); t;
+             t = dataManager_->NextElasticityTest())
+            records.insert(static_cast<CKyvFBaseTest*>(t));
+    };
+    const CBrowserNodeData selected{kind, object, {}, -1};
+    if (CKyvGroup* group = selected.Group()) {
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson())
+            addTests(person);
+    } else if (CKyvPerson* person = selected.Person()) {
+        addTests(person);
+    }
+    return records;
+}
+
+void CKyvBDBBrowserCtrl::ForgetRecords(const RecordSet& records) {
+    TBaseDBBrowserForm& f = *form_;
+    const auto& entries = f.ContentsModel->Entries();
+    for (size_t row = 0; row < entries.size(); ++row)
+        if (records.count(entries[row].Object))
+            f.ContentsModel->Forget(static_cast<int>(row));
+    // The selected node itself keeps its record until the removal is done: it is found by it.
+    if (Node* root = f.RootNode())
+        for (const auto& group : root->children)
+            for (const auto& person : group->children)
+                if (records.count(person->data.Object))
+                    person->data.Object = nullptr;
+}
+
+void CKyvBDBBrowserCtrl::DropRemovedNode(const RecordSet& removed) {
     TBaseDBBrowserForm& f = *form_;
     Node* parent = nullptr;
     if (selectionKind_ == BrowserKind::Group || selectionKind_ == BrowserKind::Person) {
@@ -177,11 +219,39 @@ void CKyvBDBBrowserCtrl::DropRemovedNode() {
     selectedGroup_ = nullptr;
     selectedPerson_ = nullptr;
     selectedTest_ = nullptr;
+    auto gone = [&removed](const void* object) { return !object || removed.count(object) > 0; };
+    std::erase_if(container_, [&gone](const CDataReference& entry) { return gone(entry.Object); });
+    // The information on a test shown last is written again when a test entry takes the focus.
+    f.SetTestInfo({}, {});
+
+    // Every other entry that shows a removed record goes with the focused one; the focused entry
+    // counts as the last when no kept entry follows it.
     const int row = f.FocusedContentsRow();
-    if (row >= 0) {
-        const bool last = row == f.ContentsModel->Count() - 1;
+    const auto& entries = f.ContentsModel->Entries();
+    std::vector<CBrowserNodeData> kept;
+    int keptBefore = 0;
+    bool keptAfter = false;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        if (i == row || gone(entries[static_cast<size_t>(i)].Object))
+            continue;
+        if (i < row)
+            ++keptBefore;
+        else if (row >= 0)
+            keptAfter = true;
+        kept.push_back(entries[static_cast<size_t>(i)]);
+    }
+    const size_t dropped = entries.size() - kept.size();
+    if (dropped > (row >= 0 ? 1u : 0u)) {
+        f.ClearContentsFocus();
+        f.ContentsModel->Assign(std::move(kept));
+    } else if (row >= 0) {
         f.DeleteContentsRow(row);
-        const int candidate = last ? row - 1 : -1;
+    }
+    if (mode_ == 2)
+        f.ShowContainerCount("Objects in Container: ", GetContainerCount());
+
+    if (row >= 0) {
+        const int candidate = keptAfter ? -1 : keptBefore - 1;
         if (candidate >= 0) {
             f.FocusContentsRow(candidate);
             f.ContentsTreeChange(candidate);
@@ -253,8 +323,12 @@ void CKyvBDBBrowserCtrl::RemoveSelectedTest() {
     RemoveEntryFromContainer(BrowserKind::Test, test);
     if (mainCtrl_)
         mainCtrl_->CloseComparison();
-    if (dataManager_->RemoveTest(*static_cast<CKyvFTest*>(test)))
-        form_->RemoveFocusedNode();
+    if (!dataManager_->RemoveTest(*static_cast<CKyvFTest*>(test)))
+        return;
+    form_->RemoveFocusedNode();
+    // Other entries of the same test go too, and the selection no longer names it.
+    RemoveContentsEntry(test);
+    SelectionChanged();
 }
 
 CKyvFBaseTest* CKyvBDBBrowserCtrl::GetSelectedTest() const {
@@ -287,7 +361,8 @@ bool CKyvBDBBrowserCtrl::OpenSelectedPerson() {
 void CKyvBDBBrowserCtrl::RemoveContentsEntry(const CKyvFBaseTest* test) {
     if (!test)
         return;
-    const int row = form_->ContentsModel->RowOf(test);
-    if (row >= 0)
+    // The container may list the same test more than once.
+    for (int row = form_->ContentsModel->RowOf(test); row >= 0;
+         row = form_->ContentsModel->RowOf(test))
         form_->DeleteContentsRow(row);
 }

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <optional>
-
+#include <unordered_set>
 #include <vector>
 
 class CKyvFBaseTest;
@@ -76,8 +76,14 @@ public:
     void InsertTest(CKyvFBaseTest* test);
     void AddTestEntry(CKyvFBaseTest* test);
     bool OpenSelectedPerson();
+    // Removes every contents entry that shows this test object.
     void RemoveContentsEntry(const CKyvFBaseTest* test);
-    void DropRemovedNode();
+    // The records a removal frees, compared by address only (none of them is read once it went).
+    using RecordSet = std::unordered_set<const void*>;
+    // After a removal: the tree's node of a removed group or person goes, and so does every
+    // contents entry and container entry that shows one of the removed records (or one that was
+    // forgotten before the removal); the focus moves as the removal of the focused entry asks.
+    void DropRemovedNode(const RecordSet& removed = {});
 
     // Whether the container lists the entry under the filter code.
     static bool FilterLists(int code, const CDataReference& entry);
@@ -92,6 +98,12 @@ private:
     void RemoveGroupFromContainer(const CKyvGroup* group);
     void RemovePersonFromContainer(const CKyvPerson* person);
     void RemoveEntryFromContainer(int kind, const void* object);
+    // The selected object with every record the data manager removes with it: a group's persons
+    // and their tests, a person's tests.
+    RecordSet RecordsRemovedWith(int kind, void* object);
+    // The entries and tree nodes of the records stop pointing at them (they keep kind and ID):
+    // a removal that stops part-way frees some of them while its message box is up.
+    void ForgetRecords(const RecordSet& records);
     void RemoveTestWithElasticityTests(CKyvFTest* test);
     void RemoveElasticityTestWithParts(CKyvFBaseTest* test);
     std::string TestQuestion() const;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 namespace {
 
@@ -154,46 +153,29 @@ void CKyvBDBBrowserCtrl::RemovePersonFromContainer(const CKyvPerson* person) {
 
 void CKyvBDBBrowserCtrl::ResolveEntries() {
     // Every entry is found again by (kind, ID) among the records the data manager holds now;
-    // the old records are never read. Entries whose record is gone are dropped.
-    const bool listKept = mode_ != 0;
-    bool needTests = false;
-    for (const CDataReference& entry : container_)
-        needTests = needTests || BrowserKind::IsTest(entry.Kind);
-    if (listKept)
-        for (const CBrowserNodeData& entry : form_->ContentsModel->Entries())
-            needTests = needTests || BrowserKind::IsTest(entry.Kind);
-
-    std::unordered_map<long long, void*> records;
-    auto key = [](int kind, int id) { return (static_cast<long long>(kind) << 32) | unsigned(id); };
-    auto keep = [&](CKyvFBaseTest* test) {
-        records[key(BrowserKind::OfTestType(test->Type()), test->ID())] = test;
-    };
-    if (!container_.empty() || (listKept && form_->ContentsModel->Count() > 0)) {
-        for (CKyvGroup* group = dataManager_->FirstGroup(); group;
-             group = dataManager_->NextGroup()) {
-            records[key(BrowserKind::Group, group->ID())] = group;
-            for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
-                records[key(BrowserKind::Person, person->ID())] = person;
-                if (!needTests)
-                    continue;
-                for (CKyvFTest* t = dataManager_->FirstTest(person); t;
-                     t = dataManager_->NextTest())
-                    keep(t);
-                for (CKyvFGDATest* t = dataManager_->FirstGDATest(person); t;
-                     t = dataManager_->NextGDATest())
-                    keep(t);
-                for (CKyvFElasticityTest* t = dataManager_->FirstElasticityTest(person); t;
-                     t = dataManager_->NextElasticityTest())
-                    keep(t);
-            }
+    // the old records are never read. Entries whose record is gone are dropped. Only the
+    // container and a list that stays (search results) are looked up, each entry through the
+    // data manager's index of its kind; the tree was filled from the records themselves.
+    CKyvBDataManager::RecordFinder records(*dataManager_);
+    auto find = [&records](int kind, int id) -> void* {
+        switch (kind) {
+        case BrowserKind::Group:
+            return records.Group(id);
+        case BrowserKind::Person:
+            return records.Person(id);
+        case BrowserKind::Test:
+            return static_cast<CKyvFBaseTest*>(records.Test(id));
+        case BrowserKind::GDA:
+            return static_cast<CKyvFBaseTest*>(records.GDATest(id));
+        case BrowserKind::Elasticity:
+            return static_cast<CKyvFBaseTest*>(records.ElasticityTest(id));
+        default:
+            return nullptr;
         }
-    }
-    auto find = [&](int kind, int id) -> void* {
-        const auto found = records.find(key(kind, id));
-        return found == records.end() ? nullptr : found->second;
     };
 
     std::vector<CDataReference> resolved;
+    resolved.reserve(container_.size());
     for (CDataReference entry : container_)
         if ((entry.Object = find(entry.Kind, entry.ID)))
             resolved.push_back(entry);

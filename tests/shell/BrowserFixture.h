@@ -216,8 +216,9 @@ protected:
     }
 
     // Every record the browser points at (tree, contents, container, selection) is one the data
-    // manager holds now.
-    void ExpectNoStaleEntry() {
+    // manager holds now. With `forgottenAllowed`, a node or entry that points at nothing passes
+    // too (while a removal is under way).
+    void ExpectNoStaleEntry(bool forgottenAllowed = false) {
         std::set<const void*> live;
         CKyvBDataManager& m = Manager();
         for (CKyvGroup* g = m.FirstGroup(); g; g = m.NextGroup()) {
@@ -233,6 +234,8 @@ protected:
                     live.insert(static_cast<CKyvFBaseTest*>(t));
             }
         }
+        if (forgottenAllowed)
+            live.insert(nullptr);
         for (const auto& g : Form().RootNode()->children) {
             EXPECT_TRUE(live.count(g->data.Object)) << g->data.Caption;
             for (const auto& p : g->children)

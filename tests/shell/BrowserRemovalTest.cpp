@@ -1,6 +1,13 @@
 #include "BrowserFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -189,6 +196,155 @@ TEST_F(RemovalTest, AGroupRemovalThatStopsPartWayShowsWhatIsLeft) {
     EXPECT_EQ(ContentsCaptions(), std::vector<std::string>{"Berg Anna"});
     EXPECT_TRUE(Browser().Container().empty());
     EXPECT_EQ(Rows("Persons"), 2);
+    ExpectNoStaleEntry();
+}
+
+// Every view of the browser lists rows that a removal may take with it: the tree's node, the
+// search results, the container. Each case removes one row and names what is listed after.
+struct ShownRemovalCase {
+    const char* name;
+    int mode; // 0 database (the group "Jumpers" focused), 1 search for "e", 2 container
+    std::string removed;
+    std::vector<std::string> left;
+};
+
+class ShownRemovalTest : public RemovalTest, public testing::WithParamInterface<ShownRemovalCase> {
+protected:
+    // The container: the group "Jumpers", the person "Cole Ida" with every test of hers,
+    // "Berg Anna", and "DJ 40 cm" a second time.
+    void FillContainer() {
+        ClickTreeNode(Form().RootNode());
+        AddEntryToContainer("Jumpers");
+        ClickTreeNode(TreeNode("Jumpers"));
+        AddEntryToContainer("Cole Ida");
+        Browser().AddAllTestsToContainer(*Form().FocusedContentsEntry());
+        ClickTreeNode(TreeNode("Sprinters"));
+        AddEntryToContainer("Berg Anna");
+        ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
+        AddEntryToContainer("DJ 40 cm");
+        form->ContainerToolButton->click();
+        ASSERT_EQ(Browser().Mode(), 2);
+    }
+
+    void SearchE() {
+        form->SearchToolButton->click();
+        ASSERT_EQ(Browser().Mode(), 1);
+        TBaseDBBrowserForm& f = Form();
+        f.SearchNameEdit->setText("e");
+        f.SearchTypeComboBox->setCurrentIndex(0);
+        f.findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
+        f.CaseSensitiveCheckBox->setChecked(false);
+        f.EntireDatabaseRadioButton->setChecked(true);
+        f.SearchNowButton->click();
+        ASSERT_EQ(ContentsCaptions(),
+                  (std::vector<std::string>{"Jumpers", "Cole Ida", "SJ one", "Fatigue 30",
+                                            "Sprinters", "Adler Jon", "Berg Anna"}));
+    }
+};
+
+TEST_P(ShownRemovalTest, NothingShownAfterwardsRefersToARemovedRecord) {
+    const ShownRemovalCase& c = GetParam();
+    if (c.mode == 2)
+        FillContainer();
+    else if (c.mode == 1)
+        SearchE();
+    else
+        ClickTreeNode(TreeNode("Jumpers"));
+    // A test entry focused before leaves its creation time in the information panel.
+    if (c.mode == 2)
+        ClickContentsEntry("Fatigue 30");
+    ClickContentsEntry(c.removed);
+    Responder().Answer(MessageButton::Yes);
+    Delete();
+    ASSERT_EQ(Responder().ShownTexts().size(), 1u);
+
+    EXPECT_EQ(ContentsCaptions(), c.left);
+    // Every cell is read as the list is painted: the owner column reads the person of a test.
+    for (int column = 0; column < CBrowserContentsModel::Columns; ++column)
+        EXPECT_EQ(ContentsColumn(column).size(), c.left.size());
+    ExpectNoStaleEntry();
+    const CBrowserNodeData* focused = Form().FocusedContentsEntry();
+    if (!focused || !BrowserKind::IsTest(focused->Kind)) {
+        EXPECT_EQ(Form().TestCreatedLabel->text(), "");
+    }
+    if (c.mode == 2) {
+        EXPECT_EQ(Form().ObjectsInContainerLabel->text(),
+                  QString("Objects in Container: %1").arg(c.left.size()));
+        // Shown again, the container lists what the list showed.
+        Browser().ShowContainer();
+        EXPECT_EQ(ContentsCaptions(), c.left);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browser, ShownRemovalTest,
+    testing::Values(
+        // Works as it should: the tree's node goes and the group's list is made again.
+        ShownRemovalCase{"DatabaseViewPersonWithTests", 0, "Cole Ida", {}},
+        ShownRemovalCase{"SearchPersonWithTests",
+                         1,
+                         "Cole Ida",
+                         {"Jumpers", "Sprinters", "Adler Jon", "Berg Anna"}},
+        ShownRemovalCase{"SearchGroupWithPersons",
+                         1,
+                         "Sprinters",
+                         {"Jumpers", "Cole Ida", "SJ one", "Fatigue 30"}},
+        ShownRemovalCase{
+            "SearchGroupWithPersonAndTests", 1, "Jumpers", {"Sprinters", "Adler Jon", "Berg Anna"}},
+        ShownRemovalCase{"ContainerPersonWithTests", 2, "Cole Ida", {"Jumpers", "Berg Anna"}},
+        ShownRemovalCase{"ContainerGroupWithPersonAndTests", 2, "Jumpers", {"Berg Anna"}},
+        ShownRemovalCase{"ContainerTestListedTwice",
+                         2,
+                         "DJ 40 cm",
+                         {"Jumpers", "Cole Ida", "CMJ morning", "SJ one", "sj two", "Fatigue 30",
+                          "GDA raw", "Elastic A", "Elastic B", "Berg Anna"}}),
+    [](const testing::TestParamInfo<ShownRemovalCase>& info) { return info.param.name; });
+
+// Calls a check each time a message is shown, before the scripted answer is given: the
+// message box of a removal that stops part-way paints the browser over what went already.
+class CheckingResponder : public classlib::MessageResponder {
+public:
+    explicit CheckingResponder(std::function<void()> check)
+        : check_(std::move(check)), previous_(classlib::CurrentMessageResponder()) {
+        classlib::SetMessageResponder(this);
+    }
+    ~CheckingResponder() override { classlib::SetMessageResponder(previous_); }
+    CheckingResponder(const CheckingResponder&) = delete;
+    CheckingResponder& operator=(const CheckingResponder&) = delete;
+
+    classlib::MessageAnswer Respond(const classlib::MessageRequest& request) override {
+        check_();
+        return previous_->Respond(request);
+    }
+
+private:
+    std::function<void()> check_;
+    classlib::MessageResponder* previous_;
+};
+
+TEST_F(RemovalTest, AGroupRemovalThatStopsPartWayShowsNoFreedPersonUnderItsMessage) {
+    // Another program keeps a row of Berg Anna, removed after Adler Jon.
+    const int berg = PersonID("Sprinters", "Berg Anna");
+    other->Exec("CREATE TABLE OtherTests (ID integer primary key, PersonID integer)");
+    other->Exec("INSERT INTO OtherTests (PersonID) VALUES (" + std::to_string(berg) + ")");
+    other->Exec("INSERT INTO TestReferences (ID, Created, Software, TableName) VALUES "
+                "(99, 0, 'Other', 'OtherTests')");
+    ClickTreeNode(TreeNode("Sprinters"));
+    ASSERT_EQ(ContentsCaptions(), (std::vector<std::string>{"Adler Jon", "Berg Anna"}));
+    int checks = 0;
+    {
+        CheckingResponder checking([&] {
+            ++checks;
+            for (int column = 0; column < CBrowserContentsModel::Columns; ++column)
+                ContentsColumn(column);
+            ExpectNoStaleEntry(true);
+        });
+        Responder().Answer(MessageButton::Yes);
+        Responder().Answer(MessageButton::Ok);
+        Delete();
+    }
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(ContentsCaptions(), std::vector<std::string>{"Berg Anna"});
     ExpectNoStaleEntry();
 }
 
