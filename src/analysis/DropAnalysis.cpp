@@ -24,6 +24,22 @@ DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(
     Analyse();
 }
 
+bool DropAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    const double w = Results().BodyWeight;
+    const int endFlight = GetEndFlightThreshold();
+    // The same landing and rebound searches as FindPhases.
+    int c = FirstAtLeast(f, 0, w, -1);
+    if (c < 0)
+        return false; // nobody ever stood on the plate
+    while (c > 0 && f[c] > endFlight)
+        --c;
+    if (c < 1)
+        return false; // on the plate from the start: no fall
+    return FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n) < n;
+}
+
 void DropAnalysis::FindPhases() {
     const Curve& f = Samples();
     const int n = int(f.size());
@@ -74,6 +90,8 @@ double DropAnalysis::ComputeFlightHeight() {
     int k = takeoffSample_;
     while (k < n - 1 && f[k] <= w)
         ++k;
+    // No sample above body weight after the take-off: the recording stops in the air.
+    r.EndsInFlight = k >= n - 1 && !(f[n - 1] > w);
     if (k >= n - 1) {
         landingSample_ = n - 1;
     } else {
@@ -88,9 +106,9 @@ double DropAnalysis::ComputeFlightHeight() {
 void DropAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double w = r.BodyWeight;
     const double dt = r.SampleTime;
     const double m = Mass();

@@ -13,6 +13,58 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
     Analyse();
 }
 
+namespace {
+
+// m/s^2, the fall of the flight before each contact.
+constexpr double Gravity = 9.81;
+
+// Where the force reaches 0 around the take-off sample t (the first at or below S), in samples:
+// the push-off's last edge, a straight line through the two samples before 0 is met, extended to
+// 0. An edge that is no such line puts the take-off half a sample before t, its mean place.
+double TakeoffInstant(const std::vector<float>& f, int t) {
+    if (t < 1)
+        return t;
+    const double before = f[t - 1], at = f[t];
+    if (at > 0 && before > at)
+        return std::min(t + at / (before - at), t + 1.0); // still on the edge at t
+    if (at <= 0 && t >= 2 && f[t - 2] > before) {
+        const double instant = (t - 1) + before / (f[t - 2] - before);
+        if (instant <= t)
+            return instant;
+    }
+    return t - 0.5;
+}
+
+// The velocity at the previous jump's last sample, one sample before this performance's first,
+// from the previous flight: it lands at -g T / 2. T runs from the take-off, on average half a
+// sample before the previous take-off sample, to the touchdown, where this performance's first
+// edge, a straight line through its first two samples, meets 0 (half a sample before the first
+// sample when the edge is no such line); the last sample lies that far before the touchdown.
+double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& previous, double dt) {
+    double touchdown = -0.5; // samples, from the first one
+    if (previous.FinalForce <= 0 && f.size() > 1 && f[1] > f[0]) {
+        const double instant = -f[0] / (double(f[1]) - f[0]);
+        if (instant >= -1)
+            touchdown = instant;
+    }
+    const double sinceLast = (touchdown + 1) * dt;
+    const double flight = previous.FlightTime * 0.001 + dt / 2 + sinceLast;
+    return -Gravity * flight / 2 + Gravity * sinceLast;
+}
+
+} // namespace
+
+bool FatigueAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const double w = Results().BodyWeight;
+    int k = int(f.size()) - 1;
+    if (k < 0)
+        return false;
+    while (k > 0 && f[k] < w)
+        --k;
+    return f[k] >= w && FirstBelow(f, k, GetStartFlightThreshold(), -1) >= 0;
+}
+
 void FatigueAnalysis::FindPhases() {
     const Curve& f = Samples();
     const int n = int(f.size());
@@ -74,9 +126,9 @@ double FatigueAnalysis::ComputeFlightHeight() {
 void FatigueAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double w = r.BodyWeight;
     const double dt = r.SampleTime;
     const double m = Mass();
@@ -90,9 +142,16 @@ void FatigueAnalysis::ComputeResults() {
     a.resize(n);
     b.resize(n);
 
-    // Sample 0 continues the previous jump.
+    // Sample 0 continues the previous jump. Its net impulse is taken against (n0 + k) W dt and
+    // then moved so that the previous jump's last sample, one interval before sample 0, holds the
+    // velocity at which its flight lands (-g t / 2): the weighing's error over the earlier jumps
+    // would otherwise pile up in every later take-off velocity. A carry-over of zeros starts at
+    // rest and needs no move.
+    const double landing = n0 > 0 ? m * LandingVelocity(f, carryOver_, dt) -
+                                        (carryOver_.TotalImpulse - (double(n0) - 1) * w * dt)
+                                  : 0.0;
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
-    a[0] = impulse - n0 * w * dt;
+    a[0] = impulse - n0 * w * dt + landing;
     b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
     // The running values stay in registers. A zero mass has stopped the analysis at sample 0
     // already, so the loop divides by m without a test. The power is summed for s <= k <= e.
@@ -102,7 +161,7 @@ void FatigueAnalysis::ComputeResults() {
     double* pb = b.data();
     auto record = [&](int k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        const double net = impulse - (double(n0) + k) * w * dt;
+        const double net = impulse - (double(n0) + k) * w * dt + landing;
         pa[k] = net;
         maxNet = std::max(maxNet, net);
         displacement += net * dt / m;
@@ -123,10 +182,12 @@ void FatigueAnalysis::ComputeResults() {
         record(k);
     const double meanCurvePower = Divide(powerSum, e - s);
 
-    // The velocity at the take-off sample. (The largest net impulse lies in the push-off, before
-    // the force falls to body weight, and overstates the take-off velocity.)
+    // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
+    // last rise) between the take-off instant and that sample. (The largest net impulse lies in
+    // the push-off, before the force falls to body weight, and overstates the take-off
+    // velocity.)
     const int takeoff = FindTakeoffSample();
-    r.TakeoffVelocity = m == 0 ? 0 : a[takeoff] / m;
+    r.TakeoffVelocity = a[takeoff] / m + Gravity * dt * (takeoff - TakeoffInstant(f, takeoff));
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;

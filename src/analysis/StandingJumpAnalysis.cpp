@@ -27,6 +27,13 @@ void StandingJumpAnalysis::Analyse() {
     });
 }
 
+bool StandingJumpAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
+    return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
+}
+
 int StandingJumpAnalysis::PushOffEnd(int takeoff) const {
     const Curve& f = Samples();
     const double w = Results().BodyWeight;
@@ -47,6 +54,8 @@ void StandingJumpAnalysis::KeepAutomaticFlags() {
 void StandingJumpAnalysis::ComputeContractionTime() {
     const Curve& f = Samples();
     TestResults& r = Results();
+    if (!r.Analysed)
+        return;
     const int takeoff = FirstBelow(f, 0, GetStartFlightThreshold(), -1);
     if (takeoff < 0)
         throw ContractionTimeError();
@@ -68,6 +77,7 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
     const double w = r.BodyWeight;
     const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
+    r.EndsInFlight = false;
 
     int i = Clamp(r.AutoStartFlag, n);
     while (i < n - 1 && f[i] > startFlight)
@@ -82,6 +92,8 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
         --landing;
     if (landing == 0)
         return 0;
+    // Still below the end-flight threshold at the last sample: the recording stops in the air.
+    r.EndsInFlight = landing == n - 1;
     r.FlightTime = (landing - takeoff) * r.SampleTime * 1000;
     if (rules_.storesPhaseTime) {
         r.PhaseTime = static_cast<int>((r.EndFlag - r.StartFlag) * r.SampleTime * 1000);
@@ -93,9 +105,9 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
 void StandingJumpAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double m = Mass();
     PhaseWindow window;
     const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
@@ -200,6 +212,8 @@ int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent)
 }
 
 int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
+    if (!Results().Analysed)
+        return 0;
     const std::vector<float>& f = Samples();
     const int n = int(f.size());
     const int a = Results().MinForceIndex;
