@@ -15,6 +15,48 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
 
 namespace {
 
+// The last sample at or before `from` with F >= level, or -1: whole blocks whose highest force
+// is below the level are skipped.
+inline int LastAtLeast(const Curve& f, int from, double level) {
+    int k = std::min(from, int(f.size()) - 1);
+    const float exact = static_cast<float>(level);
+    const bool inFloats = double(exact) == level;
+    auto hit = [&](float v) { return inFloats ? v >= exact : double(v) >= level; };
+    for (; k >= 0; --k) {
+        if (k + 1 >= detail::Block && (k + 1) % detail::Block == 0)
+            while (k + 1 >= detail::Block &&
+                   !hit(detail::BlockExtreme<false>(f.data() + k + 1 - detail::Block)))
+                k -= detail::Block;
+        if (k < 0)
+            break;
+        if (hit(f[k]))
+            return k;
+    }
+    return -1;
+}
+
+// The last sample holding the largest force among from ... to: what a scan down from `to`
+// keeps when an earlier sample replaces the running peak only if strictly larger (NaN samples
+// never do).
+inline int LastMaximum(const Curve& f, int from, int to) {
+    from = Clamp(from, int(f.size()));
+    to = Clamp(to, int(f.size()));
+    if (to <= from || std::isnan(f[to]))
+        return to;
+    float lanes[detail::Lanes];
+    std::fill(lanes, lanes + detail::Lanes, f[to]);
+    int k = from;
+    for (; k + detail::Lanes <= to; k += detail::Lanes)
+        for (int j = 0; j < detail::Lanes; ++j)
+            lanes[j] = f[k + j] > lanes[j] ? f[k + j] : lanes[j];
+    float value = lanes[0];
+    for (int j = 1; j < detail::Lanes; ++j)
+        value = lanes[j] > value ? lanes[j] : value;
+    for (; k < to; ++k)
+        value = f[k] > value ? f[k] : value;
+    return LastAtLeast(f, to, value);
+}
+
 // m/s^2, the fall of the flight before each contact.
 constexpr double Gravity = 9.81;
 
@@ -56,13 +98,8 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
 
 bool FatigueAnalysis::HoldsJump() const {
     const Curve& f = Samples();
-    const double w = Results().BodyWeight;
-    int k = int(f.size()) - 1;
-    if (k < 0)
-        return false;
-    while (k > 0 && f[k] < w)
-        --k;
-    return f[k] >= w && FirstBelow(f, k, GetStartFlightThreshold(), -1) >= 0;
+    const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
+    return pushOffEnd >= 0 && FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) >= 0;
 }
 
 void FatigueAnalysis::FindPhases() {
@@ -77,9 +114,7 @@ void FatigueAnalysis::FindPhases() {
 
     // Take-off: after the last sample at or above body weight, the first one below S (the last
     // sample when the performance never leaves the ground).
-    int k = n - 1;
-    while (k > 0 && f[k] < w)
-        --k;
+    const int k = std::max(LastAtLeast(f, n - 1, w), 0);
     r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
@@ -90,15 +125,8 @@ void FatigueAnalysis::FindPhases() {
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 
-    // The largest force before it; on ties the later sample stays.
-    peakSample_ = p;
-    float peakForce = f[p];
-    for (int j = p - 1; j >= 1; --j) {
-        if (f[j] > peakForce) {
-            peakForce = f[j];
-            peakSample_ = j;
-        }
-    }
+    // The largest force before it, from sample 1; on ties the later sample stays.
+    peakSample_ = LastMaximum(f, 1, p);
 
     // The analysed phase starts where the force has come down to the push-off peak's level.
     r.StartFlag = FirstAtMost(f, peakSample_, pushOffForce, p);
@@ -137,10 +165,13 @@ void FatigueAnalysis::ComputeResults() {
 
     double impulse = carryOver_.TotalImpulse;
     const int n0 = carryOver_.TotalSampleCount;
+    // The curves are written once each, not zero-filled first.
     std::vector<double>& a = impulseScratch_;
     std::vector<double>& b = displacementScratch_;
-    a.resize(n);
-    b.resize(n);
+    a.clear();
+    b.clear();
+    a.reserve(size_t(n));
+    b.reserve(size_t(n));
 
     // Sample 0 continues the previous jump. Its net impulse is taken against (n0 + k) W dt and
     // then moved so that the previous jump's last sample, one interval before sample 0, holds the
@@ -151,21 +182,25 @@ void FatigueAnalysis::ComputeResults() {
                                         (carryOver_.TotalImpulse - (double(n0) - 1) * w * dt)
                                   : 0.0;
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
-    a[0] = impulse - n0 * w * dt + landing;
-    b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
+    a.push_back(impulse - n0 * w * dt + landing);
+    b.push_back(Divide(a[0] * dt, m) + carryOver_.FinalDisplacement);
+    // dt / m and 1 / m once: a division per sample would set the pace of the pass.
+    const double step = dt / m;
+    const double perMass = 1 / m;
     // The running values stay in registers. A zero mass has stopped the analysis at sample 0
-    // already, so the loop divides by m without a test. The power is summed for s <= k <= e.
+    // already, so the loop takes 1 / m without a test. The power is summed for s <= k <= e.
     double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
     double displacement = b[0];
-    double* pa = a.data();
-    double* pb = b.data();
+    const double weightStep = w * dt;
+    // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
+    const double carried = double(n0) * weightStep - landing;
     auto record = [&](int k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        const double net = impulse - (double(n0) + k) * w * dt + landing;
-        pa[k] = net;
+        const double net = impulse - (carried + k * weightStep);
+        a.push_back(net);
         maxNet = std::max(maxNet, net);
-        displacement += net * dt / m;
-        pb[k] = displacement;
+        displacement += net * step;
+        b.push_back(displacement);
         maxDisplacement = std::max(maxDisplacement, displacement);
         return net;
     };
@@ -174,7 +209,7 @@ void FatigueAnalysis::ComputeResults() {
     for (; k < powerFirst && k < n; ++k)
         record(k);
     for (; k <= e && k < n; ++k) {
-        const double power = f[k] * record(k) / m;
+        const double power = f[k] * record(k) * perMass;
         powerSum += std::abs(power);
         maxPower = std::max(maxPower, power);
     }
