@@ -61,5 +61,4 @@ protected:
 
 private:
     Rules rules_;
-    std::vector<float> riseScratch_; // the rise's forces, sorted, of GetMaxRateOfForce
 };
