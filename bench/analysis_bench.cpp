@@ -1,20 +1,25 @@
-// Speed of the force-curve analysis against a floor, per kind: one counter movement jump and one
+// Speed of the force-curve analysis against a floor, per kind: one counter movement, squat and
 // drop jump of 5 s at 1200 samples per second analysed end to end (construction with every
-// step; for the counter movement jump also the five force-recruitment operations), and a 60 s
-// fatigue series analysed jump by jump. Each reports microseconds per jump; at the end the
-// program prints per kind the analysis time, the floor time and their ratio (with
-// --benchmark_repetitions, the fastest repetition of each).
+// step; for the counter movement and squat jumps also the five force-recruitment operations),
+// and a 60 s fatigue series analysed jump by jump. Each reports microseconds per jump; at the
+// end the program prints per kind the analysis time, the floor time and their ratio (processor
+// time; with
+// --benchmark_repetitions, the fastest repetition of each), and the cost of the chained
+// analyses of a 600 s fatigue test against a 60 s one beside the ratio of their jump counts.
 //
-// The floor is a plain-loop implementation of the work no analysis of the same curve can skip,
-// compiled with the same flags: the quiet weight (the mean force of the first half second), the
-// take-off (the first sample below the start-flight threshold after the push-off), the two
-// cumulative integrations over the whole record for the curves (net impulse, and displacement
-// from it, each written to its own array), and the peak search (the largest force before the
-// take-off). The fatigue series' floor does the same per jump, continuing the integrations.
+// The floor is the work no analysis of the same curve can skip, compiled with the same flags:
+// one pass over the record that integrates the net force to velocity and the velocity to
+// displacement, each written to its own array, with dt / m computed once, and keeps as it goes
+// the largest force and the take-off (the first sample below the start-flight threshold after
+// it) and the largest force before that take-off. The fatigue series' floor does the same per
+// jump, continuing the integrations. Before the benchmarks run, the program checks that this
+// floor gives the answers of a plain three-pass version (peak pass, take-off walk, second peak
+// pass, then the integrations with a division per sample) within 1e-9.
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
+#include "analysis/SquatAnalysis.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
 #include "simulator/PersonModel.h"
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -71,13 +77,19 @@ struct Running {
     long samples = 0;
 };
 
-// The floor's work on one record: take-off, both integrations into a and b, the peak.
-double FloorRecord(const std::vector<float>& f, double w, Running& run, std::vector<double>& a,
-                   std::vector<double>& b) {
+// The floor's answers on one record besides the curves it writes.
+struct FloorAnswer {
+    int takeoff = 0;
+    double before = 0; // the largest force before the take-off
+};
+
+// The plain version of the floor's work: a peak pass, the take-off walk, a second peak pass,
+// then both integrations with a division per sample. Only the check below runs it.
+FloorAnswer ThreePassFloor(const std::vector<float>& f, double w, Running& run,
+                           std::vector<double>& a, std::vector<double>& b) {
     const int n = int(f.size());
     const double dt = 1.0 / Rate;
     const double m = w / 9.81;
-    // The take-off: the first sample below the threshold after the largest force.
     int peak = 0;
     for (int k = 1; k < n; ++k)
         if (f[k] > f[peak])
@@ -100,36 +112,81 @@ double FloorRecord(const std::vector<float>& f, double w, Running& run, std::vec
         b[k] = displacement;
     }
     run = {impulse, displacement, last, run.samples + n};
-    return before + takeoff;
+    return {takeoff, before};
 }
 
-// The mean force of `count` samples from f.
-double QuietWeight(const float* f, int count) {
-    double sum = 0;
-    for (int k = 0; k < count; ++k)
-        sum += f[k];
-    return count ? sum / count : 0;
+// The floor: the same answers in one pass, with dt / m computed once.
+FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
+                         std::vector<double>& a, std::vector<double>& b) {
+    const int n = int(f.size());
+    const double dt = 1.0 / Rate;
+    const double step = dt / (w / 9.81);
+    const double weightStep = w * dt;
+    a.resize(n);
+    b.resize(n);
+    double* pa = a.data();
+    double* pb = b.data();
+    double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
+    // The largest force so far and the largest before the sample; the take-off after the
+    // largest force (-1 until found) with the largest force before it.
+    float peak = n ? f[0] : 0, before = 0, beforeTakeoff = 0;
+    int takeoff = n && f[0] < StartFlight ? 0 : -1;
+    for (int k = 0; k < n; ++k) {
+        const float force = f[k];
+        if (k > 0 && force > peak) {
+            peak = force;
+            takeoff = -1;
+        }
+        if (takeoff < 0 && force < StartFlight) {
+            takeoff = k;
+            beforeTakeoff = before;
+        }
+        before = force > before ? force : before;
+        impulse += (last + force) / 2 * dt;
+        last = force;
+        const double net = impulse - double(run.samples + k) * weightStep;
+        pa[k] = net;
+        displacement += net * step;
+        pb[k] = displacement;
+    }
+    run = {impulse, displacement, last, run.samples + n};
+    if (takeoff < 0) {
+        // Never below the threshold after the peak: the walk stops at the last sample.
+        takeoff = std::max(n - 1, 0);
+        beforeTakeoff = 0;
+        for (int k = 0; k < takeoff; ++k)
+            beforeTakeoff = f[k] > beforeTakeoff ? f[k] : beforeTakeoff;
+    }
+    return {takeoff, beforeTakeoff};
 }
 
-// The mean force of the first half second.
-double QuietWeight(const std::vector<float>& f) {
-    return QuietWeight(f.data(), std::min(int(f.size()), Rate / 2));
-}
-
-// ---- counter movement ----
+// ---- single jumps ----
 
 const std::vector<float>& CounterMovementCurve() {
     static const std::vector<float> f = Sample(Person().CounterMovementJump(2.4), 5 * Rate);
     return f;
 }
 
-void CounterMovementJump(benchmark::State& state) {
-    JumpTest jump(0);
+const std::vector<float>& SquatCurve() {
+    static const std::vector<float> f = Sample(Person().SquatJump(2.4), 5 * Rate);
+    return f;
+}
+
+const std::vector<float>& DropCurve() {
+    static const std::vector<float> f = Sample(Person().DropJump(0.4, 2.2), 5 * Rate);
+    return f;
+}
+
+// A standing jump analysed as the views do: construction, then the five force-recruitment
+// operations.
+template <class Kind>
+void StandingJump(benchmark::State& state, int type, const std::vector<float>& curve) {
+    JumpTest jump(type);
     CKyvFTestPerformance recording;
-    recording.SetData(CounterMovementCurve());
+    recording.SetData(curve);
     CKyvFTestPerformance* performance = jump.test.AddPerformance(recording);
     for (auto _ : state) {
-        CMAnalysis analysis(performance);
+        Kind analysis(performance);
         const TestResults& r = analysis.Results();
         const int low = static_cast<int>(r.MinForce) + 100;
         const int high = static_cast<int>(r.MaxForce) - 100;
@@ -142,28 +199,16 @@ void CounterMovementJump(benchmark::State& state) {
     }
     PerJump(state, 1);
 }
+
+void CounterMovementJump(benchmark::State& state) {
+    StandingJump<CMAnalysis>(state, 0, CounterMovementCurve());
+}
 BENCHMARK(CounterMovementJump)->Unit(benchmark::kMicrosecond);
 
-void CounterMovementJumpFloor(benchmark::State& state) {
-    const std::vector<float>& f = CounterMovementCurve();
-    std::vector<double> a, b;
-    for (auto _ : state) {
-        Running run;
-        const double w = QuietWeight(f);
-        benchmark::DoNotOptimize(FloorRecord(f, w, run, a, b));
-        benchmark::DoNotOptimize(a.data());
-        benchmark::DoNotOptimize(b.data());
-    }
-    PerJump(state, 1);
+void SquatJump(benchmark::State& state) {
+    StandingJump<SquatAnalysis>(state, 1, SquatCurve());
 }
-BENCHMARK(CounterMovementJumpFloor)->Unit(benchmark::kMicrosecond);
-
-// ---- drop ----
-
-const std::vector<float>& DropCurve() {
-    static const std::vector<float> f = Sample(Person().DropJump(0.4, 2.2), 5 * Rate);
-    return f;
-}
+BENCHMARK(SquatJump)->Unit(benchmark::kMicrosecond);
 
 void DropJump(benchmark::State& state) {
     JumpTest jump(2, 400);
@@ -178,19 +223,30 @@ void DropJump(benchmark::State& state) {
 }
 BENCHMARK(DropJump)->Unit(benchmark::kMicrosecond);
 
-void DropJumpFloor(benchmark::State& state) {
-    const std::vector<float>& f = DropCurve();
+// The floor of one record, with the body weight the analyses take from the test.
+void JumpFloor(benchmark::State& state, const std::vector<float>& f) {
     std::vector<double> a, b;
     for (auto _ : state) {
         Running run;
-        // The drop jump starts on an empty plate: the quiet weight is that of the standing at
-        // the end.
-        const double w = QuietWeight(f.data() + f.size() - Rate / 2, Rate / 2);
-        benchmark::DoNotOptimize(FloorRecord(f, w, run, a, b));
+        benchmark::DoNotOptimize(OnePassFloor(f, Weight, run, a, b));
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());
     }
     PerJump(state, 1);
+}
+
+void CounterMovementJumpFloor(benchmark::State& state) {
+    JumpFloor(state, CounterMovementCurve());
+}
+BENCHMARK(CounterMovementJumpFloor)->Unit(benchmark::kMicrosecond);
+
+void SquatJumpFloor(benchmark::State& state) {
+    JumpFloor(state, SquatCurve());
+}
+BENCHMARK(SquatJumpFloor)->Unit(benchmark::kMicrosecond);
+
+void DropJumpFloor(benchmark::State& state) {
+    JumpFloor(state, DropCurve());
 }
 BENCHMARK(DropJumpFloor)->Unit(benchmark::kMicrosecond);
 
@@ -214,49 +270,71 @@ std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
     return jumps;
 }
 
-const std::vector<std::vector<float>>& FatigueJumps() {
-    static const std::vector<std::vector<float>> jumps = [] {
+// The jumps of a fatiguing hop series of `seconds`, as a fatigue test of that length stores
+// them.
+const std::vector<std::vector<float>>& FatigueJumps(int seconds) {
+    static std::map<int, std::vector<std::vector<float>>> jumps;
+    auto it = jumps.find(seconds);
+    if (it == jumps.end()) {
         simulator::PersonModel::HopSeries series;
         series.takeOffVelocity = 1.9;
-        series.duration = 60;
+        series.duration = seconds;
         series.fatiguing = true;
-        return SplitAtLandings(Sample(Person().Hops(series), 63 * Rate));
-    }();
-    return jumps;
+        const std::vector<float> f = Sample(Person().Hops(series), (seconds + 3) * Rate);
+        it = jumps.emplace(seconds, SplitAtLandings(f)).first;
+    }
+    return it->second;
+}
+
+// A fatigue test of the series, its recordings in order.
+struct FatigueTest {
+    explicit FatigueTest(int seconds) : jump(10) {
+        for (const auto& f : FatigueJumps(seconds)) {
+            CKyvFTestPerformance performance;
+            performance.SetData(f);
+            jump.test.AddPerformance(performance);
+        }
+        for (auto* p = jump.test.FirstPerformance(); p; p = jump.test.NextPerformance())
+            performances.push_back(p);
+    }
+    JumpTest jump;
+    std::vector<CKyvFTestPerformance*> performances;
+};
+
+// The chain as the views build it: the first jump by the counter movement analysis, every later
+// one from the previous one's carry-over, every analysis kept.
+void AnalyseChain(const std::vector<CKyvFTestPerformance*>& performances,
+                  std::vector<std::unique_ptr<Analysis>>& analyses) {
+    analyses.clear();
+    analyses.push_back(std::make_unique<CMAnalysis>(performances[0]));
+    for (size_t j = 1; j < performances.size(); ++j)
+        analyses.push_back(std::make_unique<FatigueAnalysis>(
+            performances[j], FatigueCarryOver::From(analyses.back()->Results())));
+}
+
+void FatigueChain(benchmark::State& state, int seconds) {
+    const FatigueTest fatigue(seconds);
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    for (auto _ : state) {
+        AnalyseChain(fatigue.performances, analyses);
+        benchmark::DoNotOptimize(analyses.back()->Results().TotalImpulse);
+    }
+    state.counters["jumps"] = double(fatigue.performances.size());
+    PerJump(state, double(fatigue.performances.size()));
 }
 
 void FatigueSeries(benchmark::State& state) {
-    JumpTest fatigue(10);
-    for (const auto& jump : FatigueJumps()) {
-        CKyvFTestPerformance performance;
-        performance.SetData(jump);
-        fatigue.test.AddPerformance(performance);
-    }
-    std::vector<CKyvFTestPerformance*> performances;
-    for (auto* p = fatigue.test.FirstPerformance(); p; p = fatigue.test.NextPerformance())
-        performances.push_back(p);
-    for (auto _ : state) {
-        std::unique_ptr<Analysis> previous = std::make_unique<CMAnalysis>(performances[0]);
-        for (size_t j = 1; j < performances.size(); ++j) {
-            auto next = std::make_unique<FatigueAnalysis>(
-                performances[j], FatigueCarryOver::From(previous->Results()));
-            previous = std::move(next);
-        }
-        benchmark::DoNotOptimize(previous->Results().TotalImpulse);
-    }
-    state.counters["jumps"] = double(performances.size());
-    PerJump(state, double(performances.size()));
+    FatigueChain(state, 60);
 }
 BENCHMARK(FatigueSeries)->Unit(benchmark::kMicrosecond);
 
 void FatigueSeriesFloor(benchmark::State& state) {
-    const auto& jumps = FatigueJumps();
+    const auto& jumps = FatigueJumps(60);
     std::vector<double> a, b;
     for (auto _ : state) {
         Running run;
-        const double w = QuietWeight(jumps.front());
         for (const auto& jump : jumps)
-            benchmark::DoNotOptimize(FloorRecord(jump, w, run, a, b));
+            benchmark::DoNotOptimize(OnePassFloor(jump, Weight, run, a, b));
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());
     }
@@ -265,6 +343,45 @@ void FatigueSeriesFloor(benchmark::State& state) {
 }
 BENCHMARK(FatigueSeriesFloor)->Unit(benchmark::kMicrosecond);
 
+// The whole chain of a long test against a short one.
+void FatigueTest60s(benchmark::State& state) {
+    FatigueChain(state, 60);
+}
+BENCHMARK(FatigueTest60s)->Unit(benchmark::kMillisecond);
+
+void FatigueTest600s(benchmark::State& state) {
+    FatigueChain(state, 600);
+}
+BENCHMARK(FatigueTest600s)->Unit(benchmark::kMillisecond);
+
+// The floor's one pass against the plain version on every record the benchmarks use: the same
+// take-off, the same peak and the same curves within 1e-9. False, with a line on stderr,
+// otherwise.
+bool FloorAgrees() {
+    bool agrees = true;
+    auto compare = [&](const char* what, const std::vector<std::vector<float>>& records) {
+        Running one, three;
+        std::vector<double> a1, b1, a3, b3;
+        for (const auto& f : records) {
+            const FloorAnswer x = OnePassFloor(f, Weight, one, a1, b1);
+            const FloorAnswer y = ThreePassFloor(f, Weight, three, a3, b3);
+            double worst = 0;
+            for (size_t k = 0; k < f.size(); ++k)
+                worst = std::max({worst, std::abs(a1[k] - a3[k]), std::abs(b1[k] - b3[k])});
+            if (x.takeoff != y.takeoff || x.before != y.before || worst > 1e-9) {
+                std::fprintf(stderr, "floor differs on %s: take-off %d/%d, peak %g/%g, %g\n", what,
+                             x.takeoff, y.takeoff, x.before, y.before, worst);
+                agrees = false;
+            }
+        }
+    };
+    compare("counter movement", {CounterMovementCurve()});
+    compare("squat", {SquatCurve()});
+    compare("drop", {DropCurve()});
+    compare("fatigue series", FatigueJumps(60));
+    return agrees;
+}
+
 // Keeps the time per iteration of every benchmark run, for the closing table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -272,8 +389,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // With repetitions the fastest, least disturbed by other work on the machine.
-                const double time = run.real_accumulated_time / run.iterations;
+                // The processor time, which other work on a shared machine disturbs less than
+                // the wall-clock time; with repetitions the fastest.
+                const double time = run.cpu_accumulated_time / run.iterations;
                 const auto [it, added] = seconds.emplace(run.run_name.function_name, time);
                 if (!added)
                     it->second = std::min(it->second, time);
@@ -288,17 +406,30 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    if (!FloorAgrees())
+        return 1;
+    std::printf("The one-pass floor agrees with the three-pass version within 1e-9.\n");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-18s %14s %14s %8s\n", "kind", "analysis (us)", "floor (us)", "ratio");
-    for (const char* kind : {"CounterMovementJump", "DropJump", "FatigueSeries"}) {
-        const auto analysis = reporter.seconds.find(kind);
-        const auto floor = reporter.seconds.find(std::string(kind) + "Floor");
-        if (analysis == reporter.seconds.end() || floor == reporter.seconds.end())
+    const auto time = [&](const std::string& name) {
+        const auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-20s %14s %14s %8s %8s\n", "kind", "analysis (us)", "floor (us)", "ratio",
+                "limit");
+    for (const char* kind : {"CounterMovementJump", "SquatJump", "DropJump", "FatigueSeries"}) {
+        const double analysis = time(kind);
+        const double floor = time(std::string(kind) + "Floor");
+        if (analysis == 0 || floor == 0)
             continue;
-        std::printf("%-18s %14.2f %14.2f %8.2f\n", kind, analysis->second * 1e6,
-                    floor->second * 1e6, analysis->second / floor->second);
+        std::printf("%-20s %14.2f %14.2f %8.2f %8.2f\n", kind, analysis * 1e6, floor * 1e6,
+                    analysis / floor, 1.5);
     }
+    const double shortTest = time("FatigueTest60s"), longTest = time("FatigueTest600s");
+    if (shortTest > 0 && longTest > 0)
+        std::printf("\nfatigue test 600 s against 60 s: %.2f (jumps %.2f, limit 11)\n",
+                    longTest / shortTest,
+                    double(FatigueJumps(600).size()) / double(FatigueJumps(60).size()));
     return 0;
 }

@@ -144,6 +144,9 @@ Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
     const double w = results_.BodyWeight;
     const double dt = results_.SampleTime;
     const double m = Mass();
+    // Multiplications by constants computed once: a division per sample would set the pace.
+    const double perMass = m == 0 ? 0 : 1 / m;
+    const double weightStep = w * dt;
     if (netSeries) {
         netSeries->assign(std::max(1, e - s), 0.0);
     }
@@ -153,13 +156,13 @@ Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
     for (; i < e - s; ++i) {
         const int k = s + i;
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        const double net = impulse - i * w * dt;
+        const double net = impulse - i * weightStep;
         if (netSeries)
             (*netSeries)[i] = net;
         window.lastNet = net;
         window.maxNet = std::max(window.maxNet, net);
         window.peakForce = std::max(window.peakForce, double(f[k]));
-        const double power = m == 0 ? 0 : f[k] * net / m;
+        const double power = f[k] * net * perMass;
         powerSum += std::abs(power);
         forceSum += f[k];
         window.maxPower = std::max(window.maxPower, power);
@@ -192,16 +195,20 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<doubl
     // mass the displacement stays 0. The window's sums take the same trapezoid of each of its
     // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of
     // IntegrateWindow to the last bit.
+    // The constants dt / m and 1 / m are computed once: a division per sample would set the
+    // pace of the whole pass.
     const bool moves = m != 0;
+    const double step = moves ? dt / m : 0;
+    const double perMass = moves ? 1 / m : 0;
+    const double weightStep = w * dt;
     double impulse = 0, displacement = 0, maxNet = 0, maxDisplacement = 0;
     double* pa = a.data();
     double* pb = b.data();
     auto record = [&](int k, double trap) {
         impulse += trap;
-        const double net = impulse - k * w * dt;
+        const double net = impulse - k * weightStep;
         pa[k] = net;
-        if (moves)
-            displacement += net * dt / m;
+        displacement += net * step;
         pb[k] = displacement;
         maxDisplacement = std::max(maxDisplacement, displacement);
         maxNet = std::max(maxNet, net);
@@ -216,11 +223,11 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<doubl
         const double trap = (double(f[k - 1]) + double(f[k])) / 2 * dt;
         record(k, trap);
         windowImpulse += trap;
-        const double net = windowImpulse - (k - s) * w * dt;
+        const double net = windowImpulse - (k - s) * weightStep;
         window.lastNet = net;
         window.maxNet = std::max(window.maxNet, net);
         window.peakForce = std::max(window.peakForce, double(f[k]));
-        const double power = moves ? f[k] * net / m : 0;
+        const double power = f[k] * net * perMass;
         powerSum += std::abs(power);
         forceSum += f[k];
         window.maxPower = std::max(window.maxPower, power);

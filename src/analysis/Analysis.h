@@ -83,15 +83,23 @@ protected:
     explicit Analysis(CKyvFTestPerformance* performance);
 
     // Marks the results analysed and runs the steps; a classlib::Exception from them is reported
-    // in the message box and swallowed, anything else passes.
+    // in the message box and swallowed, anything else passes. A recording without a jump
+    // (HoldsJump) and a body weight of 0 leave the results not analysed: no step runs and
+    // nothing is shown, since no value could stand for anything.
     template <class Steps> void RunGuarded(Steps&& steps) {
-        results_.Analysed = true;
+        results_.Analysed = results_.BodyWeight > 0 && HoldsJump();
+        if (!results_.Analysed)
+            return;
         try {
             steps();
         } catch (const classlib::Exception&) {
             ReportStepFailure();
         }
     }
+
+    // Whether the recording holds a jump of the kind: the person on the plate and a flight
+    // (called with a body weight above 0).
+    virtual bool HoldsJump() const = 0;
 
     // The force samples (empty when there is no performance).
     const std::vector<float>& Samples() const;

@@ -54,9 +54,9 @@ int CMAnalysis::FindContractionStart(int peak) const {
 void CMAnalysis::FindForceExtremes() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const int end = Clamp(r.EndFlag, n);
 
     // The peak before take-off, scanned backwards on whole newtons: a later-scanned sample that

@@ -24,6 +24,22 @@ DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(
     Analyse();
 }
 
+bool DropAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    const double w = Results().BodyWeight;
+    const int endFlight = GetEndFlightThreshold();
+    // The same landing and rebound searches as FindPhases.
+    int c = FirstAtLeast(f, 0, w, -1);
+    if (c < 0)
+        return false; // nobody ever stood on the plate
+    while (c > 0 && f[c] > endFlight)
+        --c;
+    if (c < 1)
+        return false; // on the plate from the start: no fall
+    return FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n) < n;
+}
+
 void DropAnalysis::FindPhases() {
     const Curve& f = Samples();
     const int n = int(f.size());
@@ -74,6 +90,8 @@ double DropAnalysis::ComputeFlightHeight() {
     int k = takeoffSample_;
     while (k < n - 1 && f[k] <= w)
         ++k;
+    // No sample above body weight after the take-off: the recording stops in the air.
+    r.EndsInFlight = k >= n - 1 && !(f[n - 1] > w);
     if (k >= n - 1) {
         landingSample_ = n - 1;
     } else {
@@ -88,9 +106,9 @@ double DropAnalysis::ComputeFlightHeight() {
 void DropAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double w = r.BodyWeight;
     const double dt = r.SampleTime;
     const double m = Mass();
@@ -118,20 +136,26 @@ void DropAnalysis::ComputeResults() {
     std::vector<double>& b = displacementScratch_;
     b.resize(n);
     const double boxHeight = r.DropHeight * 0.001;
-    b[0] = boxHeight;
+    const double step = m == 0 ? 0 : dt / m; // computed once, not a division per sample
     double maxDisplacement = 0, maxWindowNet = 0;
-    for (int k = 1; k < n; ++k) {
-        if (k < s) {
-            b[k] = boxHeight;
-        } else if (k < e) {
-            const double net = window[k - s];
-            b[k] = m == 0 ? b[k - 1] : b[k - 1] + net * dt / m;
-            maxDisplacement = std::max(maxDisplacement, b[k]);
-            maxWindowNet = std::max(maxWindowNet, net);
-        } else {
-            b[k] = b[k - 1];
-        }
+    double displacement = boxHeight;
+    double* pb = b.data();
+    const double* shifted = window.data() - s; // shifted[k] is the window value of sample k
+    pb[0] = boxHeight;
+    const int windowFirst = std::clamp(s, 1, n);
+    const int windowEnd = std::clamp(e, windowFirst, n);
+    int k = 1;
+    for (; k < windowFirst; ++k)
+        pb[k] = boxHeight;
+    for (; k < windowEnd; ++k) {
+        const double net = shifted[k];
+        displacement += net * step;
+        pb[k] = displacement;
+        maxDisplacement = std::max(maxDisplacement, displacement);
+        maxWindowNet = std::max(maxWindowNet, net);
     }
+    for (; k < n; ++k)
+        pb[k] = displacement;
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.

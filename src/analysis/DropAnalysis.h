@@ -22,6 +22,11 @@ public:
     // Reactive strength index and flight-to-contact ratio from the ground contact.
     void ComputeContactTime() override;
 
+protected:
+    // A landing after a fall (a sample at or below E before the first one at body weight) and a
+    // rebound's take-off after it.
+    bool HoldsJump() const override;
+
 private:
     int fallEndSample_ = 0;     // the last sample below S before the contact (FindPhases)
     double touchdownSpeed_ = 0; // m/s, of the fall from the test's drop height

@@ -13,6 +13,95 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
     Analyse();
 }
 
+namespace {
+
+// The last sample at or before `from` with F >= level, or -1: whole blocks whose highest force
+// is below the level are skipped.
+inline int LastAtLeast(const Curve& f, int from, double level) {
+    int k = std::min(from, int(f.size()) - 1);
+    const float exact = static_cast<float>(level);
+    const bool inFloats = double(exact) == level;
+    auto hit = [&](float v) { return inFloats ? v >= exact : double(v) >= level; };
+    for (; k >= 0; --k) {
+        if (k + 1 >= detail::Block && (k + 1) % detail::Block == 0)
+            while (k + 1 >= detail::Block &&
+                   !hit(detail::BlockExtreme<false>(f.data() + k + 1 - detail::Block)))
+                k -= detail::Block;
+        if (k < 0)
+            break;
+        if (hit(f[k]))
+            return k;
+    }
+    return -1;
+}
+
+// The last sample holding the largest force among from ... to: what a scan down from `to`
+// keeps when an earlier sample replaces the running peak only if strictly larger (NaN samples
+// never do).
+inline int LastMaximum(const Curve& f, int from, int to) {
+    from = Clamp(from, int(f.size()));
+    to = Clamp(to, int(f.size()));
+    if (to <= from || std::isnan(f[to]))
+        return to;
+    float lanes[detail::Lanes];
+    std::fill(lanes, lanes + detail::Lanes, f[to]);
+    int k = from;
+    for (; k + detail::Lanes <= to; k += detail::Lanes)
+        for (int j = 0; j < detail::Lanes; ++j)
+            lanes[j] = f[k + j] > lanes[j] ? f[k + j] : lanes[j];
+    float value = lanes[0];
+    for (int j = 1; j < detail::Lanes; ++j)
+        value = lanes[j] > value ? lanes[j] : value;
+    for (; k < to; ++k)
+        value = f[k] > value ? f[k] : value;
+    return LastAtLeast(f, to, value);
+}
+
+// m/s^2, the fall of the flight before each contact.
+constexpr double Gravity = 9.81;
+
+// Where the force reaches 0 around the take-off sample t (the first at or below S), in samples:
+// the push-off's last edge, a straight line through the two samples before 0 is met, extended to
+// 0. An edge that is no such line puts the take-off half a sample before t, its mean place.
+double TakeoffInstant(const std::vector<float>& f, int t) {
+    if (t < 1)
+        return t;
+    const double before = f[t - 1], at = f[t];
+    if (at > 0 && before > at)
+        return std::min(t + at / (before - at), t + 1.0); // still on the edge at t
+    if (at <= 0 && t >= 2 && f[t - 2] > before) {
+        const double instant = (t - 1) + before / (f[t - 2] - before);
+        if (instant <= t)
+            return instant;
+    }
+    return t - 0.5;
+}
+
+// The velocity at the previous jump's last sample, one sample before this performance's first,
+// from the previous flight: it lands at -g T / 2. T runs from the take-off, on average half a
+// sample before the previous take-off sample, to the touchdown, where this performance's first
+// edge, a straight line through its first two samples, meets 0 (half a sample before the first
+// sample when the edge is no such line); the last sample lies that far before the touchdown.
+double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& previous, double dt) {
+    double touchdown = -0.5; // samples, from the first one
+    if (previous.FinalForce <= 0 && f.size() > 1 && f[1] > f[0]) {
+        const double instant = -f[0] / (double(f[1]) - f[0]);
+        if (instant >= -1)
+            touchdown = instant;
+    }
+    const double sinceLast = (touchdown + 1) * dt;
+    const double flight = previous.FlightTime * 0.001 + dt / 2 + sinceLast;
+    return -Gravity * flight / 2 + Gravity * sinceLast;
+}
+
+} // namespace
+
+bool FatigueAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
+    return pushOffEnd >= 0 && FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) >= 0;
+}
+
 void FatigueAnalysis::FindPhases() {
     const Curve& f = Samples();
     const int n = int(f.size());
@@ -25,9 +114,7 @@ void FatigueAnalysis::FindPhases() {
 
     // Take-off: after the last sample at or above body weight, the first one below S (the last
     // sample when the performance never leaves the ground).
-    int k = n - 1;
-    while (k > 0 && f[k] < w)
-        --k;
+    const int k = std::max(LastAtLeast(f, n - 1, w), 0);
     r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
@@ -38,15 +125,8 @@ void FatigueAnalysis::FindPhases() {
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 
-    // The largest force before it; on ties the later sample stays.
-    peakSample_ = p;
-    float peakForce = f[p];
-    for (int j = p - 1; j >= 1; --j) {
-        if (f[j] > peakForce) {
-            peakForce = f[j];
-            peakSample_ = j;
-        }
-    }
+    // The largest force before it, from sample 1; on ties the later sample stays.
+    peakSample_ = LastMaximum(f, 1, p);
 
     // The analysed phase starts where the force has come down to the push-off peak's level.
     r.StartFlag = FirstAtMost(f, peakSample_, pushOffForce, p);
@@ -74,9 +154,9 @@ double FatigueAnalysis::ComputeFlightHeight() {
 void FatigueAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double w = r.BodyWeight;
     const double dt = r.SampleTime;
     const double m = Mass();
@@ -85,28 +165,42 @@ void FatigueAnalysis::ComputeResults() {
 
     double impulse = carryOver_.TotalImpulse;
     const int n0 = carryOver_.TotalSampleCount;
+    // The curves are written once each, not zero-filled first.
     std::vector<double>& a = impulseScratch_;
     std::vector<double>& b = displacementScratch_;
-    a.resize(n);
-    b.resize(n);
+    a.clear();
+    b.clear();
+    a.reserve(size_t(n));
+    b.reserve(size_t(n));
 
-    // Sample 0 continues the previous jump.
+    // Sample 0 continues the previous jump. Its net impulse is taken against (n0 + k) W dt and
+    // then moved so that the previous jump's last sample, one interval before sample 0, holds the
+    // velocity at which its flight lands (-g t / 2): the weighing's error over the earlier jumps
+    // would otherwise pile up in every later take-off velocity. A carry-over of zeros starts at
+    // rest and needs no move.
+    const double landing = n0 > 0 ? m * LandingVelocity(f, carryOver_, dt) -
+                                        (carryOver_.TotalImpulse - (double(n0) - 1) * w * dt)
+                                  : 0.0;
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
-    a[0] = impulse - n0 * w * dt;
-    b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
+    a.push_back(impulse - n0 * w * dt + landing);
+    b.push_back(Divide(a[0] * dt, m) + carryOver_.FinalDisplacement);
+    // dt / m and 1 / m once: a division per sample would set the pace of the pass.
+    const double step = dt / m;
+    const double perMass = 1 / m;
     // The running values stay in registers. A zero mass has stopped the analysis at sample 0
-    // already, so the loop divides by m without a test. The power is summed for s <= k <= e.
+    // already, so the loop takes 1 / m without a test. The power is summed for s <= k <= e.
     double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
     double displacement = b[0];
-    double* pa = a.data();
-    double* pb = b.data();
+    const double weightStep = w * dt;
+    // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
+    const double carried = double(n0) * weightStep - landing;
     auto record = [&](int k) {
         impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        const double net = impulse - (double(n0) + k) * w * dt;
-        pa[k] = net;
+        const double net = impulse - (carried + k * weightStep);
+        a.push_back(net);
         maxNet = std::max(maxNet, net);
-        displacement += net * dt / m;
-        pb[k] = displacement;
+        displacement += net * step;
+        b.push_back(displacement);
         maxDisplacement = std::max(maxDisplacement, displacement);
         return net;
     };
@@ -115,7 +209,7 @@ void FatigueAnalysis::ComputeResults() {
     for (; k < powerFirst && k < n; ++k)
         record(k);
     for (; k <= e && k < n; ++k) {
-        const double power = f[k] * record(k) / m;
+        const double power = f[k] * record(k) * perMass;
         powerSum += std::abs(power);
         maxPower = std::max(maxPower, power);
     }
@@ -123,10 +217,12 @@ void FatigueAnalysis::ComputeResults() {
         record(k);
     const double meanCurvePower = Divide(powerSum, e - s);
 
-    // The velocity at the take-off sample. (The largest net impulse lies in the push-off, before
-    // the force falls to body weight, and overstates the take-off velocity.)
+    // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
+    // last rise) between the take-off instant and that sample. (The largest net impulse lies in
+    // the push-off, before the force falls to body weight, and overstates the take-off
+    // velocity.)
     const int takeoff = FindTakeoffSample();
-    r.TakeoffVelocity = m == 0 ? 0 : a[takeoff] / m;
+    r.TakeoffVelocity = a[takeoff] / m + Gravity * dt * (takeoff - TakeoffInstant(f, takeoff));
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
     r.HeightByFlightTime = ComputeFlightHeight();
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;

@@ -4,9 +4,11 @@
 #include "analysis/ReboundAnalysis.h"
 
 // The analysis of one jump of a fatigue series: a performance that begins with the landing of
-// the previous jump and ends just before the next landing. Impulse, velocity and displacement
-// continue from the carry-over of the previous jump, so the analyses of a series depend on their
-// order. No contraction time, force extremes or force-recruitment values.
+// the previous jump and ends just before the next landing. Impulse and displacement continue
+// from the carry-over of the previous jump, so the analyses of a series depend on their order;
+// the velocity of each contact starts from the landing velocity of the previous flight,
+// -g t / 2 (at rest for a carry-over of zeros). No contraction time, force extremes or
+// force-recruitment values.
 class FatigueAnalysis : public ReboundAnalysis {
 public:
     FatigueAnalysis(CKyvFTestPerformance* performance, const FatigueCarryOver& carryOver);
@@ -24,6 +26,10 @@ public:
     // The last local force peak before take-off.
     int PushOffPeakSample() const { return pushOffPeakSample_; }
     const FatigueCarryOver& CarryOver() const { return carryOver_; }
+
+protected:
+    // A sample at or above body weight and, after the last of them, a take-off.
+    bool HoldsJump() const override;
 
 private:
     // The first sample at or below S from the automatic take-off on.

@@ -56,9 +56,9 @@ int SquatAnalysis::StartingStrengthBase() const {
 void SquatAnalysis::FindForceExtremes() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     // Climb back from just before take-off to the last force peak, on whole newtons.
     int i = Clamp(r.EndFlag - PeakClimbFrom, n);
     int v = static_cast<int>(f[i]);

@@ -27,6 +27,13 @@ void StandingJumpAnalysis::Analyse() {
     });
 }
 
+bool StandingJumpAnalysis::HoldsJump() const {
+    const Curve& f = Samples();
+    const int n = int(f.size());
+    const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
+    return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
+}
+
 int StandingJumpAnalysis::PushOffEnd(int takeoff) const {
     const Curve& f = Samples();
     const double w = Results().BodyWeight;
@@ -47,6 +54,8 @@ void StandingJumpAnalysis::KeepAutomaticFlags() {
 void StandingJumpAnalysis::ComputeContractionTime() {
     const Curve& f = Samples();
     TestResults& r = Results();
+    if (!r.Analysed)
+        return;
     const int takeoff = FirstBelow(f, 0, GetStartFlightThreshold(), -1);
     if (takeoff < 0)
         throw ContractionTimeError();
@@ -68,6 +77,7 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
     const double w = r.BodyWeight;
     const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
+    r.EndsInFlight = false;
 
     int i = Clamp(r.AutoStartFlag, n);
     while (i < n - 1 && f[i] > startFlight)
@@ -82,6 +92,8 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
         --landing;
     if (landing == 0)
         return 0;
+    // Still below the end-flight threshold at the last sample: the recording stops in the air.
+    r.EndsInFlight = landing == n - 1;
     r.FlightTime = (landing - takeoff) * r.SampleTime * 1000;
     if (rules_.storesPhaseTime) {
         r.PhaseTime = static_cast<int>((r.EndFlag - r.StartFlag) * r.SampleTime * 1000);
@@ -93,9 +105,9 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
 void StandingJumpAnalysis::ComputeResults() {
     const Curve& f = Samples();
     const int n = int(f.size());
-    if (n == 0)
-        return;
     TestResults& r = Results();
+    if (n == 0 || !r.Analysed)
+        return;
     const double m = Mass();
     PhaseWindow window;
     const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
@@ -148,34 +160,6 @@ int StandingJumpAnalysis::GetRateOfForce(int fromN, int toN) {
 
 namespace {
 
-// The first position of the sorted values at which pred turns true, searched outward from hint
-// with doubling steps and then by halving.
-template <class Pred> int Gallop(const std::vector<float>& sorted, int hint, Pred pred) {
-    const int n = int(sorted.size());
-    hint = std::clamp(hint, 0, n);
-    int lo, hi; // the answer lies in [lo, hi]
-    if (hint < n && !pred(sorted[hint])) {
-        lo = hint + 1;
-        hi = lo;
-        for (int step = 1; hi < n && !pred(sorted[hi]); step *= 2) {
-            lo = hi + 1;
-            hi += step;
-        }
-        hi = std::min(hi, n);
-    } else {
-        hi = hint;
-        lo = hi;
-        for (int step = 1; lo > 0 && pred(sorted[lo - 1]); step *= 2) {
-            hi = lo - 1;
-            lo -= step;
-        }
-        lo = std::max(lo, 0);
-    }
-    return int(std::partition_point(sorted.begin() + lo, sorted.begin() + hi,
-                                    [&](float v) { return !pred(v); }) -
-               sorted.begin());
-}
-
 // The two force levels of a pair of percents of the span from a to b (integer arithmetic).
 int Level(int a, int b, int percent) {
     return (b - a) * percent / 100 + a;
@@ -200,6 +184,8 @@ int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent)
 }
 
 int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
+    if (!Results().Analysed)
+        return 0;
     const std::vector<float>& f = Samples();
     const int n = int(f.size());
     const int a = Results().MinForceIndex;
@@ -207,22 +193,37 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     const double dt = Results().SampleTime;
     const int window = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001); // samples
 
-    // Every pair asks how long the rise spent between two levels. The rise's forces are sorted
-    // once, so each answer is two searches in them instead of a pass over the rise (the same
-    // count as TimeBetweenForces); the searches start from the previous pair's answers, since
-    // neighbouring pairs of a rise ask for neighbouring levels.
-    std::vector<float>& rise = riseScratch_;
-    rise.clear();
-    for (int k = std::max(a, 0); k < std::min(b, n); ++k)
-        if (!std::isnan(f[k]))
-            rise.push_back(f[k]);
-    std::sort(rise.begin(), rise.end());
-    int aboveHint = 0, reachedHint = 0;
-    auto timeBetween = [&](int g, int h) {
-        aboveHint = Gallop(rise, aboveHint, [g](float v) { return v > g; });
-        reachedHint = Gallop(rise, reachedHint, [h](float v) { return v >= h; });
-        const int count = std::max(reachedHint - aboveHint, 0);
-        return static_cast<int>(count * 1000 * dt);
+    // Every pair asks how long the rise spent strictly between two whole-newton levels g < h:
+    // the rise's samples below h less those at or below g. A sample is below h exactly when its
+    // force rounded down is, and at or below g exactly when its force rounded up is; so the
+    // rise's samples are counted once by those whole newtons, the counts cumulated, and each
+    // pair is answered by two look-ups.
+    const int first = std::max(a, 0), end = std::min(b, n);
+    float lowest = HUGE_VALF, highest = -HUGE_VALF;
+    for (int k = first; k < end; ++k) {
+        lowest = f[k] < lowest ? f[k] : lowest;
+        highest = f[k] > highest ? f[k] : highest;
+    }
+    if (!(lowest <= highest))
+        return 0; // no sample in the rise: every time is 0
+    if (!(highest - lowest < 1 << 20))
+        return 0; // no force spans a million newtons: not a recording of this platform
+    const int base = static_cast<int>(std::floor(lowest)) - 1;
+    const int span = static_cast<int>(std::ceil(highest)) + 1 - base + 1; // levels base ...
+    std::vector<int> below(size_t(span) + 1, 0);  // below[j]: samples with F < base + j
+    std::vector<int> atMost(size_t(span) + 1, 0); // atMost[j]: samples with F <= base + j
+    for (int k = first; k < end; ++k) {
+        if (std::isnan(f[k]))
+            continue;
+        ++below[size_t(static_cast<int>(std::floor(f[k])) - base + 1)];
+        ++atMost[size_t(static_cast<int>(std::ceil(f[k])) - base)];
+    }
+    for (int j = 1; j <= span; ++j) {
+        below[size_t(j)] += below[size_t(j - 1)];
+        atMost[size_t(j)] += atMost[size_t(j - 1)];
+    }
+    auto count = [&](const std::vector<int>& cumulated, int level) {
+        return cumulated[size_t(std::clamp(level - base, 0, span))];
     };
 
     int best = 0;
@@ -234,7 +235,8 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         const int g = static_cast<int>(f[a + i]);
         const int h = static_cast<int>(f[a + window + i]);
         if (g < h) {
-            const int t = timeBetween(g, h);
+            const int samples = std::max(count(below, h) - count(atMost, g), 0);
+            const int t = static_cast<int>(samples * 1000 * dt);
             best = std::max(best, t == 0 ? 0 : (h - g) * 1000 / t);
         }
     }

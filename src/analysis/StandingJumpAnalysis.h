@@ -42,6 +42,10 @@ protected:
     };
     StandingJumpAnalysis(CKyvFTestPerformance* performance, Rules rules);
 
+    // A sample at or above body weight before the first one in the air. (Without any sample in
+    // the air, also without any sample, the steps run and the contraction time fails.)
+    bool HoldsJump() const override;
+
     // The end of the push-off: back from `takeoff` to the last sample at or above body weight,
     // or the last sample of the recording when that is sample 0 or 1.
     int PushOffEnd(int takeoff) const;
@@ -57,5 +61,4 @@ protected:
 
 private:
     Rules rules_;
-    std::vector<float> riseScratch_; // the rise's forces, sorted, of GetMaxRateOfForce
 };

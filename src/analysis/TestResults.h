@@ -29,22 +29,30 @@ struct TestResults {
     float BodyWeight = 0;                  // N
     double SampleTime = 0;                 // s
     int DropHeight = 0;                    // mm
-    bool Analysed = false;                 // an analysis ran, also when one of its steps failed
-    double ReactiveStrengthIndex = 0;      // mm/ms
-    double FlightTimeRatio = 0;            // flight time over phase or contact time
-    double FlightTime = 0;                 // ms
-    double MeanPower = 0;                  // W, by the selected average-power formula
-    double MeanForce = 0;                  // N
-    double StartingStrength = 0;           // N
-    double TotalImpulse = 0;               // N*s, carried to the next jump of a fatigue series
-    int TotalSampleCount = 0;              // carried
-    double FinalForce = 0;                 // N, carried
-    double FinalDisplacement = 0;          // m, carried
-    double ContractionTime = 0;            // ms
-    std::vector<float> DataX;              // centre of pressure per sample, mm
+    // An analysis ran, also when one of its steps failed. False for a recording that holds no
+    // jump to analyse (no contact with the plate, or no flight) and for a body weight of 0:
+    // then no value of the record stands for anything.
+    bool Analysed = false;
+    double ReactiveStrengthIndex = 0; // mm/ms
+    double FlightTimeRatio = 0;       // flight time over phase or contact time
+    double FlightTime = 0;            // ms
+    double MeanPower = 0;             // W, by the selected average-power formula
+    double MeanForce = 0;             // N
+    double StartingStrength = 0;      // N
+    double TotalImpulse = 0;          // N*s, carried to the next jump of a fatigue series
+    int TotalSampleCount = 0;         // carried
+    double FinalForce = 0;            // N, carried
+    double FinalDisplacement = 0;     // m, carried
+    double ContractionTime = 0;       // ms
+    std::vector<float> DataX;         // centre of pressure per sample, mm
     std::vector<float> DataY;
     double RelativeMaxPower = 0; // W/kg
     int PhaseTime = 0;           // ms: counter movement phase time; fatigue contact time
     int ContractionStart = 0;    // sample index, -1 when the search ran off the first sample
     int TakeoffIndex = 0;        // sample index
+    // The recording ends in the air: no landing follows the take-off, so FlightTime and what is
+    // taken from it (HeightByFlightTime, FlightTimeRatio, powers by a formula of the height)
+    // measure only the recording's end. (The first jump of a fatigue series always ends so: its
+    // landing begins the next performance.)
+    bool EndsInFlight = false;
 };

@@ -1,9 +1,12 @@
 #include "comparison/CompareValues.h"
 
 #include "analysis/Analysis.h"
+#include "analysis/PowerFormulas.h"
 #include "analysis/TestResults.h"
+#include "data/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace comparison {
 
@@ -25,6 +28,24 @@ ComparedValues JumpValues(const TestResults& r, const Recruitment& recruitment) 
     v[Value::MeanForce] = r.MeanForce;
     v[Value::StartingStrength] = r.StartingStrength;
     v[Value::ContractionTime] = r.ContractionTime;
+    const auto drop = [&v](Value value) {
+        v[value] = 0;
+        v.missing[size_t(int(value) - 1)] = true;
+    };
+    if (!r.Analysed) {
+        for (int i = 1; i <= ValueCount; ++i)
+            drop(Value(i));
+    } else if (r.EndsInFlight) {
+        // No landing: the flight's values and what is taken from them.
+        drop(Value::HeightByFlightTime);
+        drop(Value::FlightTime);
+        drop(Value::FlightTimeRatio);
+        const Settings& settings = Settings::Instance();
+        if (PowerFormulas::UsesJumpHeight(settings.GetMaxPowerFormula()))
+            drop(Value::MaxPower);
+        if (PowerFormulas::UsesJumpHeight(settings.GetAveragePowerFormula()))
+            drop(Value::MeanPower);
+    }
     return v;
 }
 
@@ -37,18 +58,28 @@ Recruitment RecruitmentOf(Analysis& a, int frIntervalMs) {
 
 ComparedValues Reduce(const std::vector<ComparedValues>& jumps, Reduction reduction) {
     ComparedValues r;
-    for (const ComparedValues& jump : jumps)
-        for (size_t i = 0; i < r.values.size(); ++i)
+    for (size_t i = 0; i < r.values.size(); ++i) {
+        int counted = 0;
+        for (const ComparedValues& jump : jumps) {
+            if (jump.missing[i])
+                continue;
             r.values[i] = reduction == Reduction::Best ? std::max(r.values[i], jump.values[i])
                                                        : r.values[i] + jump.values[i];
-    if (reduction == Reduction::Average && !jumps.empty())
-        for (double& value : r.values)
-            value /= double(jumps.size());
+            ++counted;
+        }
+        if (reduction == Reduction::Average && counted > 0)
+            r.values[i] /= double(counted);
+        r.missing[i] = !jumps.empty() && counted == 0;
+    }
     return r;
 }
 
 int BestJump(const std::vector<const TestResults*>& jumps, BestJumpBy by) {
+    // A jump without the height (not analysed, or no landing for the height by flight time)
+    // loses to every jump that has it.
     const auto height = [by](const TestResults& r) {
+        if (!r.Analysed || (by == BestJumpBy::FlightTime && r.EndsInFlight))
+            return -HUGE_VAL;
         return by == BestJumpBy::TakeoffVelocity ? r.HeightByTakeoffVelocity : r.HeightByFlightTime;
     };
     int best = jumps.empty() ? -1 : 0;

@@ -40,9 +40,14 @@ inline constexpr int ValueCount = 21;
 // two percentages (by take-off velocity in the first, by flight time in the second value).
 struct ComparedValues {
     std::array<double, ValueCount> values{};
+    // Values that have none (0 in values): every value of a jump that was not analysed, the
+    // flight's values of a recording that ends in the air, and after Reduce each value that no
+    // jump had.
+    std::array<bool, ValueCount> missing{};
 
     double& operator[](Value v) { return values[size_t(int(v) - 1)]; }
     double operator[](Value v) const { return values[size_t(int(v) - 1)]; }
+    bool Has(Value v) const { return !missing[size_t(int(v) - 1)]; }
     bool operator==(const ComparedValues&) const = default;
 };
 
@@ -58,14 +63,17 @@ Recruitment RecruitmentOf(Analysis& analysis, int frIntervalMs);
 enum class Reduction { Best, Average };
 
 // Best: each value the largest of the jumps on its own (from several jumps, never below 0).
-// Average: each value the mean over the jumps. No jumps: every value 0.
+// Average: each value the mean over the jumps. A jump's missing value takes no part: the value
+// is reduced over the jumps that have it, and is missing where none has (0). No jumps: every
+// value 0.
 ComparedValues Reduce(const std::vector<ComparedValues>& jumps, Reduction reduction);
 
 // Which height chooses the best jump of an elasticity test's part.
 enum class BestJumpBy { TakeoffVelocity, FlightTime };
 
 // The index of the best jump: the first, replaced only by a later one with a greater height of
-// the kind. -1 for no jumps.
+// the kind; a jump without that height (not analysed, or ending in the air for the height by
+// flight time) is never chosen over one that has it. -1 for no jumps.
 int BestJump(const std::vector<const TestResults*>& jumps, BestJumpBy by);
 
 // (counter − squat) / squat × 100 in single precision; 0 when squat is 0.

@@ -1,10 +1,12 @@
 #include "views/CAnalyzeCtrl.h"
 
 #include "analysis/CMAnalysis.h"
+#include "analysis/ContractionTimeError.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/FatigueCarryOver.h"
 #include "analysis/SquatAnalysis.h"
+#include "analysis/UnanalysedJump.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "data/CKyvFElasticityTest.h"
@@ -18,6 +20,21 @@
 #include "views/TGDAAnalyzeForm.h"
 
 namespace views {
+
+namespace {
+
+// A jump of a test that never leaves the plate has no analysis of its kind; it keeps its place
+// as a jump without results, so the other jumps of the test still open.
+template <class Make>
+std::unique_ptr<Analysis> AnalyseOrKeep(CKyvFTestPerformance* performance, Make make) {
+    try {
+        return make();
+    } catch (const ContractionTimeError&) {
+        return std::make_unique<UnanalysedJump>(performance);
+    }
+}
+
+} // namespace
 
 CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(test)) {
     const classlib::BusyCursor busy;
@@ -63,9 +80,11 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
                 // Each jump reads the rate and weight of its own test's copy.
                 p->SetTest(part);
                 if (part == counterTest_.get())
-                    counterAnalyses_.push_back(std::make_unique<CMAnalysis>(p));
+                    counterAnalyses_.push_back(
+                        AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
                 else
-                    squatAnalyses_.push_back(std::make_unique<SquatAnalysis>(p));
+                    squatAnalyses_.push_back(
+                        AnalyseOrKeep(p, [p] { return std::make_unique<SquatAnalysis>(p); }));
             }
         }
     } catch (...) {
@@ -91,19 +110,27 @@ CAnalyzeCtrl::~CAnalyzeCtrl() {
 }
 
 bool CAnalyzeCtrl::LoadJumpAnalyses() {
+    // Without a body weight no jump has results (each analysis leaves its own not analysed);
+    // one message says why every row reads "NA".
+    if (test_->PersonWeight() <= 0 && test_->FirstPerformance())
+        classlib::ShowWarning("The test's body weight is 0 kg, so its jumps cannot be analysed.",
+                              "Analyze");
     try {
         for (CKyvFTestPerformance* p = test_->FirstPerformance(); p; p = test_->NextPerformance()) {
             switch (test_->Type()) {
             case CounterMovementKind:
-                analyses_.push_back(std::make_unique<CMAnalysis>(p));
+                analyses_.push_back(
+                    AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
                 break;
             case SquatKind:
-                analyses_.push_back(std::make_unique<SquatAnalysis>(p));
+                analyses_.push_back(
+                    AnalyseOrKeep(p, [p] { return std::make_unique<SquatAnalysis>(p); }));
                 break;
             case FatigueKind:
                 // The series runs on: each later jump continues the previous one's totals.
                 if (analyses_.empty())
-                    analyses_.push_back(std::make_unique<CMAnalysis>(p));
+                    analyses_.push_back(
+                        AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
                 else
                     analyses_.push_back(std::make_unique<FatigueAnalysis>(
                         p, FatigueCarryOver::From(analyses_.back()->Results())));

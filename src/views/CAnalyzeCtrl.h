@@ -29,8 +29,10 @@ class TGDAAnalyzeForm;
 class CAnalyzeCtrl : public CBaseWithFormCtrl {
 public:
     // Ok tells whether there is a view: false for a missing test, a test without person or
-    // recording, a kind this view does not show, or recordings that cannot be analysed (after
-    // the message "Can't read from database...\nTest data is not valid").
+    // recording, a kind this view does not show, or recordings that cannot be read (after the
+    // message "Can't read from database...\nTest data is not valid"). A jump that never leaves
+    // the plate keeps its place as a jump without results; a body weight of 0 leaves every jump
+    // without results, after one message that says so.
     explicit CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test);
     // A general data acquisition (kinds 4 to 9) with its recordings loaded: nothing is
     // analysed, the view reads the recordings. Ok is false for a missing acquisition, one

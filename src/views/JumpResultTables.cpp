@@ -1,7 +1,9 @@
 #include "views/JumpResultTables.h"
 
 #include "analysis/Analysis.h"
+#include "analysis/PowerFormulas.h"
 #include "classlib/NumberText.h"
+#include "data/Settings.h"
 #include "views/JumpViewTexts.h"
 
 #include <cmath>
@@ -63,13 +65,26 @@ void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baselin
     if (!standing) {
         cells[12] = Fixed(r.FlightTimeRatio, 2);
         cells[13] = Fixed(r.ReactiveStrengthIndex, 2);
-        return;
+    } else {
+        const double flightByContraction = r.FlightTime / r.ContractionTime;
+        cells[12] = Fixed(r.ContractionTime, 2);
+        cells[13] = RatioText(flightByContraction, 3);
+        cells[14] = RatioText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
+        cells[15] = baseline == 0 ? NA : RatioText(flightByContraction / baseline * 100, 3);
     }
-    const double flightByContraction = r.FlightTime / r.ContractionTime;
-    cells[12] = Fixed(r.ContractionTime, 2);
-    cells[13] = RatioText(flightByContraction, 3);
-    cells[14] = RatioText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
-    cells[15] = baseline == 0 ? NA : RatioText(flightByContraction / baseline * 100, 3);
+    if (r.EndsInFlight) {
+        // No landing: the flight time and every value taken from it have no value.
+        const Settings& settings = Settings::Instance();
+        for (int c : {2, 9, standing ? 13 : 12, standing ? 15 : 0})
+            if (c > 0)
+                cells[size_t(c)] = NA;
+        if (PowerFormulas::UsesJumpHeight(settings.GetMaxPowerFormula()))
+            cells[4] = NA;
+        if (PowerFormulas::UsesJumpHeight(settings.GetAveragePowerFormula()))
+            cells[11] = NA;
+    }
+    if (!standing)
+        return;
     const int times[] = {
         analysis.GetTimeBetweenPercents(0, 30),  analysis.GetTimeBetweenPercents(30, 60),
         analysis.GetTimeBetweenPercents(60, 90), analysis.GetRateBetweenPercents(0, 30),

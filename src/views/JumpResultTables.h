@@ -26,8 +26,10 @@ public:
 
     // Recomputes the analysis (its results, then its force extremes) and writes row index + 1
     // of both tables from it. A jump whose results are not analysed reads "NA" in every value
-    // column. The person's baseline ratio 0 makes column 15 "NA"; frIntervalMs is the window of
-    // the maximum rate of force development.
+    // column; one whose recording ends in the air reads "NA" in its flight time and the values
+    // taken from it (the height by flight time, the flight ratios, a power by a formula). The
+    // person's baseline ratio 0 makes column 15 "NA"; frIntervalMs is the window of the maximum
+    // rate of force development.
     void FillJumpRow(Analysis& analysis, int index, double baseline, int frIntervalMs);
     // Row 0 of both tables: per column the mean over the jump rows that hold a number; a
     // column where none does reads "NA", or stays empty when all its cells are empty.

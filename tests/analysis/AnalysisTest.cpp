@@ -151,26 +151,55 @@ TEST_F(AnalysisBaseTest, DestroyingTheAnalysisReleasesLiveSeriesButNeverFreesThe
 }
 
 TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
-    // A body weight of 0 makes the counter movement's power per kilogram a division by zero,
-    // the fifteenth step of its results.
-    Recording jump(HandCounterMovement(), 0, 0, 1000);
+    // Standing, take-off at sample 1, flight, landing. At 1200 samples per second the phase from
+    // sample 0 to the take-off lasts 0.83 ms, 0 whole ms: the flight ratio of the flight height
+    // (the seventh step of the results) divides by zero.
+    std::vector<float> f(1, 200.0f);
+    Hold(f, 0, 300);
+    Hold(f, 200, 300);
+    Recording jump(f, 100, 0, 1200);
     ExpectStepFailure();
     CMAnalysis analysis(jump.performance);
     CheckStepFailureShown();
     const TestResults& r = analysis.Results();
     EXPECT_TRUE(r.Analysed);
-    // Stored before the fault; the velocities fall back to 0 without a mass.
-    EXPECT_EQ(r.MaxForce, 300);
-    EXPECT_EQ(r.TakeoffVelocity, 0);
-    EXPECT_EQ(r.ImpulseCurve.size(), 600u);
-    EXPECT_EQ(r.LastSampleForce, 100);
+    // Stored before the fault.
+    EXPECT_EQ(r.EndFlag, 1);
+    EXPECT_EQ(r.PhaseTime, 0);
+    EXPECT_GT(r.FlightTime, 0);
     // After it: the rest of the results and the force extremes stay as constructed.
+    EXPECT_EQ(r.HeightByFlightTime, 0);
+    EXPECT_EQ(r.MaxForce, 0);
     EXPECT_EQ(r.RelativeMaxPower, 0);
-    EXPECT_EQ(r.MeanForce, 0);
-    EXPECT_EQ(r.StartingStrength, 0);
     EXPECT_EQ(r.TotalSampleCount, 0);
     EXPECT_EQ(r.MaxForceIndex, 0);
-    EXPECT_EQ(r.MinForce, 0);
+}
+
+// Nothing of such a record could stand for anything: the results stay not analysed, without
+// a message, and a later recomputation neither fills them nor fails.
+TEST_F(AnalysisBaseTest, ABodyWeightOfZeroLeavesEveryKindNotAnalysed) {
+    Recording cm(HandCounterMovement(), 0, 0, 1000);
+    Recording squat(HandSquat(), 0, 1, 1000);
+    Recording drop(HandDrop(), 0, 2, 1000, 400);
+    Recording hop(HandFatigueJump(), 0, 10, 1000);
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    analyses.push_back(std::make_unique<CMAnalysis>(cm.performance));
+    analyses.push_back(std::make_unique<SquatAnalysis>(squat.performance));
+    analyses.push_back(std::make_unique<DropAnalysis>(drop.performance));
+    analyses.push_back(std::make_unique<FatigueAnalysis>(hop.performance, FatigueCarryOver{}));
+    for (const auto& analysis : analyses) {
+        analysis->ComputeResults();
+        analysis->ComputeContractionTime();
+        analysis->FindForceExtremes();
+        const TestResults& r = analysis->Results();
+        EXPECT_FALSE(r.Analysed);
+        EXPECT_TRUE(r.ImpulseCurve.empty());
+        EXPECT_EQ(r.HeightByFlightTime, 0);
+        EXPECT_EQ(r.FlightTime, 0);
+        EXPECT_EQ(r.MaxForce, 0);
+        EXPECT_EQ(analysis->GetMaxRateOfForce(15), 0);
+    }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
 TEST_F(AnalysisBaseTest, AFaultInALaterComputeResultsReachesTheCaller) {
@@ -208,7 +237,7 @@ TEST_F(AnalysisBaseTest, ARecordingWithoutSamplesStoresNothing) {
     FatigueAnalysis fatigue(emptyFatigue.performance, FatigueCarryOver{1, 2, 3, 4});
     for (const Analysis* analysis : std::initializer_list<const Analysis*>{&drop, &fatigue}) {
         const TestResults& r = analysis->Results();
-        EXPECT_TRUE(r.Analysed);
+        EXPECT_FALSE(r.Analysed); // no jump in it
         EXPECT_TRUE(r.ImpulseCurve.empty());
         EXPECT_TRUE(r.DisplacementCurve.empty());
         EXPECT_EQ(r.EndFlag, 0);

@@ -284,4 +284,45 @@ TEST_F(CMAnalysisTest, StartingStrengthNeverReadsPastTheLastSample) {
     EXPECT_EQ(analysis.Results().StartingStrength, 0 - 50); // F[119] - F[109]
 }
 
+// Nobody on the plate: the first sample is already in the air and nothing before it stood. Not
+// analysed, without a message; a recomputation stores nothing either.
+TEST_F(CMAnalysisTest, ARecordingWithoutContactIsNotAnalysed) {
+    std::vector<float> air(6000, 0.0f);
+    std::vector<float> light(600, 30.0f); // never at body weight before the flight
+    Hold(light, 0, 300);
+    for (const auto& f : {air, light}) {
+        Recording jump(f, 700, 0, 1200);
+        CMAnalysis analysis(jump.performance);
+        analysis.ComputeResults();
+        const TestResults& r = analysis.Results();
+        EXPECT_FALSE(r.Analysed);
+        EXPECT_EQ(r.HeightByFlightTime, 0);
+        EXPECT_EQ(r.FlightTime, 0);
+        EXPECT_EQ(r.ContractionTime, 0);
+    }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// A recording that stops 0.1 s into the flight has no landing: the flight runs to the last
+// sample and the results mark it, while the push-off's results stay those of the whole jump.
+TEST_F(CMAnalysisTest, ARecordingThatEndsInTheAirIsMarked) {
+    Recording whole(HandCounterMovement(), 100, 0, 1000);
+    CMAnalysis landed(whole.performance);
+    EXPECT_FALSE(landed.Results().EndsInFlight);
+    std::vector<float> f = HandCounterMovement();
+    f.resize(264);
+    Recording cut(f, 100, 0, 1000);
+    CMAnalysis analysis(cut.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_TRUE(r.Analysed);
+    EXPECT_TRUE(r.EndsInFlight);
+    EXPECT_DOUBLE_EQ(r.FlightTime, 100); // 163 to the last sample, 263
+    EXPECT_EQ(r.TakeoffVelocity, landed.Results().TakeoffVelocity);
+    EXPECT_EQ(r.ContractionTime, landed.Results().ContractionTime);
+    // Moving the flags and recomputing keeps the mark.
+    analysis.SetStartFlag(90);
+    analysis.ComputeResults();
+    EXPECT_TRUE(analysis.Results().EndsInFlight);
+}
+
 } // namespace

@@ -149,13 +149,44 @@ TEST_F(DropAnalysisTest, AContactBeginningAtTheEndFlagIsAFaultAndOneAfterItNoShi
     EXPECT_NEAR(r.ImpulseCurve[190], -190 * 100 * 0.001, 1e-9);
 }
 
-TEST_F(DropAnalysisTest, AnEmptyPlateHasNoContactAndStopsWithTheMessage) {
-    Recording jump(std::vector<float>(1200, 0.0f), 700, 2, 1200, 300);
-    ExpectStepFailure();
-    DropAnalysis analysis(jump.performance);
-    CheckStepFailureShown();
-    EXPECT_TRUE(analysis.Results().Analysed);
-    EXPECT_EQ(analysis.Results().ReactiveStrengthIndex, 0);
+// A recording with no contact (nobody on the plate), no fall before it or no rebound after it
+// holds no drop jump: not analysed, no message, and no number comes of it.
+TEST_F(DropAnalysisTest, ARecordingWithoutContactFallOrReboundIsNotAnalysed) {
+    std::vector<float> landedOnly = HandDrop();
+    landedOnly.resize(340); // the recording stops during the contact
+    const std::vector<float> drop = HandDrop();
+    std::vector<float> standingFirst(50, 900.0f);
+    standingFirst.insert(standingFirst.end(), drop.begin() + 300, drop.end());
+    const std::vector<float> cases[] = {std::vector<float>(6000, 0.0f), landedOnly, standingFirst};
+    for (const std::vector<float>& f : cases) {
+        Recording jump(f, 700, 2, 1200, 300);
+        DropAnalysis analysis(jump.performance);
+        analysis.ComputeResults();
+        const TestResults& r = analysis.Results();
+        EXPECT_FALSE(r.Analysed) << f.size();
+        EXPECT_EQ(r.HeightByFlightTime, 0) << f.size();
+        EXPECT_EQ(r.FlightTime, 0) << f.size();
+        EXPECT_EQ(r.ReactiveStrengthIndex, 0) << f.size();
+    }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// A rebound whose recording stops in the air: the flight runs to the last sample as before, and
+// the results say that it measures only the recording's end.
+TEST_F(DropAnalysisTest, ARecordingThatEndsInTheAirIsMarked) {
+    Recording whole(HandDrop(), 100, 2, 1000, 400);
+    DropAnalysis landed(whole.performance);
+    EXPECT_FALSE(landed.Results().EndsInFlight);
+    std::vector<float> f = HandDrop();
+    f.resize(560); // 202 ms into the 250 ms flight
+    Recording cut(f, 100, 2, 1000, 400);
+    DropAnalysis analysis(cut.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_TRUE(r.Analysed);
+    EXPECT_TRUE(r.EndsInFlight);
+    // What the contact gives stays.
+    EXPECT_EQ(r.TakeoffVelocity, landed.Results().TakeoffVelocity);
+    EXPECT_EQ(r.ReactiveStrengthIndex, landed.Results().ReactiveStrengthIndex);
 }
 
 TEST_F(DropAnalysisTest, ALandingWithinTheFirst200SamplesStartsAtTheFirstSample) {

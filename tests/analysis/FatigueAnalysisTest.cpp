@@ -75,18 +75,26 @@ TEST_F(FatigueAnalysisTest, TakeoffVelocityIsTakenAtTheTakeoffSample) {
     EXPECT_LT(analysis.Results().TakeoffVelocity, analysis.Results().MaxVelocity);
 }
 
+// Impulse, sample count and displacement run on; the velocity starts each contact where the
+// previous flight lands: the previous jump's last sample holds -g t / 2 of its flight time t.
 TEST_F(FatigueAnalysisTest, TheIntegrationContinuesFromTheCarryOver) {
     Recording jump(HandFatigueJump(), 100, 10, 1000);
-    const FatigueCarryOver carry{5.0, 50, 30.0, 0.01};
+    const double m = 100 * 0.10193679918450560;
+    const FatigueCarryOver carry{5.0, 50, 30.0, 0.01, 200};
     FatigueAnalysis analysis(jump.performance, carry);
+    FatigueAnalysis fromRest(jump.performance, FatigueCarryOver{});
     const TestResults& r = analysis.Results();
-    // 5 N s + (30 + 40) / 2 * dt - 50 W dt.
-    EXPECT_NEAR(r.ImpulseCurve[0], 0.035, 1e-12);
-    EXPECT_NEAR(r.TakeoffVelocity, 1.0119015000000007, 1e-12);
-    EXPECT_NEAR(r.MaxDisplacement, 0.09438365800000005, 1e-12);
+    // -g * 0.1 s * m at the previous sample, then one interval: (30 + 40) / 2 dt - W dt.
+    EXPECT_NEAR(r.ImpulseCurve[0], -0.981 * m + 0.035 - 0.1, 1e-12);
+    // Against the same contact from rest (whose sample 0 holds 40 / 2 dt), one constant apart.
+    const double shift = r.ImpulseCurve[0] - fromRest.Results().ImpulseCurve[0];
+    for (size_t k = 0; k < r.ImpulseCurve.size(); ++k)
+        ASSERT_NEAR(r.ImpulseCurve[k] - fromRest.Results().ImpulseCurve[k], shift, 1e-12) << k;
+    EXPECT_NEAR(r.TakeoffVelocity, fromRest.Results().TakeoffVelocity + shift / m, 1e-12);
     EXPECT_NEAR(r.TotalImpulse, 21.115, 1e-9);
     EXPECT_EQ(r.TotalSampleCount, 259);
-    EXPECT_NEAR(r.FinalDisplacement, 0.08338713850000008, 1e-12);
+    EXPECT_NEAR(r.DisplacementCurve[0], 0.01 + r.ImpulseCurve[0] * 0.001 / m, 1e-15);
+    EXPECT_NEAR(r.FinalDisplacement, r.DisplacementCurve.back(), 0);
     EXPECT_EQ(analysis.CarryOver().TotalSampleCount, 50);
     // Recomputing uses the carry-over the analysis was built with.
     const double total = r.TotalImpulse;
@@ -94,9 +102,22 @@ TEST_F(FatigueAnalysisTest, TheIntegrationContinuesFromTheCarryOver) {
     EXPECT_EQ(analysis.Results().TotalImpulse, total);
 }
 
-TEST_F(FatigueAnalysisTest, AChainAgreesWithOneAnalysisOfTheWholeRecording) {
-    // Cutting a recording into performances changes nothing in the running curves: the carried
-    // values stitch the trapezoid sums together exactly.
+// What the earlier jumps integrated, wrong or right, leaves the take-off velocity alone: a
+// carried impulse off by 0.5 N s (a weighing 1 N off over 0.5 s of earlier jumps) changes
+// nothing but the carried total.
+TEST_F(FatigueAnalysisTest, TheCarriedImpulseMovesNoTakeoffVelocity) {
+    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    FatigueAnalysis exact(jump.performance, FatigueCarryOver{5.0, 500, 0.0, 0.0, 300});
+    FatigueAnalysis off(jump.performance, FatigueCarryOver{5.5, 500, 0.0, 0.0, 300});
+    EXPECT_NEAR(off.Results().TakeoffVelocity, exact.Results().TakeoffVelocity, 1e-12);
+    EXPECT_NEAR(off.Results().MaxVelocity, exact.Results().MaxVelocity, 1e-12);
+    EXPECT_NEAR(off.Results().TotalImpulse - exact.Results().TotalImpulse, 0.5, 1e-12);
+}
+
+TEST_F(FatigueAnalysisTest, AChainStitchesTheImpulseAndLandsAtTheFlightsVelocity) {
+    // Cutting a recording into performances keeps the carried impulse and sample count; the
+    // velocity curve of the second part is the whole recording's, moved so that the first
+    // part's last sample holds the velocity of its flight there (the flight lands at -g T / 2).
     std::vector<float> first = HandCounterMovement();
     first.resize(365); // up to the landing
     std::vector<float> second = HandFatigueJump();
@@ -109,11 +130,19 @@ TEST_F(FatigueAnalysisTest, AChainAgreesWithOneAnalysisOfTheWholeRecording) {
     Recording c(whole, 100, 0, 1000);
     CMAnalysis reference(c.performance);
 
+    const double m = 100 * 0.10193679918450560;
     const TestResults& r = next.Results();
+    const std::vector<double>& wholeCurve = reference.Results().ImpulseCurve;
+    EXPECT_DOUBLE_EQ(start.Results().FlightTime, 201);
+    // The touchdown: the first edge (40 N, then 130 N) meets 0 4/9 of a sample before the first
+    // sample; the flight from half a sample before the take-off sample lasts 201.5 + 5/9 ms, and
+    // the last sample of the first part lies 5/9 ms before its end.
+    const double sinceLast = 5.0 / 9 * 0.001;
+    const double landing = -9.81 * (0.2015 + sinceLast) / 2 + 9.81 * sinceLast;
+    const double shift = landing * m - wholeCurve[364];
     EXPECT_EQ(r.TotalSampleCount, 365 + 209);
     for (int k = 0; k < 209; ++k)
-        ASSERT_NEAR(r.ImpulseCurve[k], reference.Results().ImpulseCurve[365 + k], 1e-9) << k;
-    EXPECT_NEAR(r.FinalDisplacement, reference.Results().DisplacementCurve.back(), 1e-9);
+        ASSERT_NEAR(r.ImpulseCurve[k], wholeCurve[365 + k] + shift, 1e-9) << k;
     EXPECT_NEAR(r.TotalImpulse, reference.Results().TotalImpulse, 1e-9);
 }
 
@@ -127,30 +156,18 @@ TEST_F(FatigueAnalysisTest, ForceRecruitmentIsAlwaysZero) {
     EXPECT_EQ(analysis.GetMaxRateOfForce(15), 0);
 }
 
-TEST_F(FatigueAnalysisTest, WithoutBodyWeightTheFirstDisplacementIsAFault) {
-    Recording jump(HandFatigueJump(), 0, 10, 1000);
-    ExpectStepFailure();
-    FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
-    CheckStepFailureShown();
-    EXPECT_EQ(analysis.Results().TakeoffVelocity, 0);
-    EXPECT_TRUE(analysis.Results().ImpulseCurve.empty());
-    // The phases were found; without a body weight the push-off is the last sample.
-    EXPECT_EQ(analysis.Results().EndFlag, 208);
-    EXPECT_EQ(analysis.PushOffPeakSample(), 24);
-}
-
-TEST_F(FatigueAnalysisTest, AOneSamplePhaseIsAFault) {
-    // A rising force without take-off: the phase shrinks to the last sample.
+// A rising force without take-off holds no jump: not analysed, without a message.
+TEST_F(FatigueAnalysisTest, APerformanceThatNeverLeavesTheGroundIsNotAnalysed) {
     std::vector<float> f;
     Hold(f, 100, 10);
     LineTo(f, 400, 30);
     Recording jump(f, 100, 10, 1000);
-    ExpectStepFailure();
     FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
-    CheckStepFailureShown();
-    EXPECT_EQ(analysis.Results().StartFlag, 39);
-    EXPECT_EQ(analysis.Results().EndFlag, 39);
+    analysis.ComputeResults();
+    EXPECT_FALSE(analysis.Results().Analysed);
     EXPECT_EQ(analysis.Results().TotalSampleCount, 0);
+    EXPECT_EQ(analysis.Results().FlightTime, 0);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
 } // namespace

@@ -97,8 +97,8 @@ void ExpectTruth(const TestResults& r, const JumpTruth& t, const std::string& wh
 using Case = std::tuple<double, int, double>;
 
 std::string CaseName(double v, int weight, double phase) {
-    return std::string("v") + std::to_string(int(std::round(v * 10))) + "_W" + std::to_string(weight) +
-           "_phase" + std::to_string(int(phase * 100));
+    return std::string("v") + std::to_string(int(std::round(v * 10))) + "_W" +
+           std::to_string(weight) + "_phase" + std::to_string(int(phase * 100));
 }
 
 const auto Velocities = testing::Values(1.5, 1.9, 2.3, 2.7, 3.2);
@@ -206,11 +206,12 @@ std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
 // A hop series of `duration` seconds at take-off velocity v, with contacts of 0.22 s.
 // Fatiguing: the take-off velocity falls by 30 %, but not below the table's 1.5 m/s, and the
 // contacts grow by 60 %.
-Movement HopSeries(const PersonModel& person, double v, double onset, bool fatiguing) {
+Movement HopSeries(const PersonModel& person, double v, double onset, bool fatiguing,
+                   double duration = 10) {
     PersonModel::HopSeries series;
     series.takeOffVelocity = v;
     series.contactTime = 0.22;
-    series.duration = 10;
+    series.duration = duration;
     series.fatiguing = fatiguing;
     series.velocityLoss = 1 - std::max(0.7 * v, 1.5) / v;
     series.contactGain = 0.6;
@@ -287,6 +288,82 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
                                              std::get<2>(info.param)) +
                                     (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
                                     (std::get<4>(info.param) ? "_fromCM" : "_fromZeros");
+                         });
+
+// The test stores the body weight in whole newtons, up to a newton off the person's: a weighing
+// error must not pile up along the series. Every hop after the first (which starts from
+// standing) meets its truth in series of 15 and 60 s. (The error still reaches each hop through
+// its own contact and through the mass, by about (2 v + g t) / W: 0.01 m/s for 75 kg.)
+using WeighingCase = std::tuple<double, int, int, double, bool>; // v, W, error N, s, fatiguing
+
+class FatigueSeriesWeighingTruth : public AnalysisFixture,
+                                   public testing::WithParamInterface<WeighingCase> {};
+
+TEST_P(FatigueSeriesWeighingTruth, EveryHopOfTheSeries) {
+    const auto [v, w, error, seconds, fatiguing] = GetParam();
+    const double onset = 1.2;
+    const Movement m = HopSeries(Person(w), v, onset, fatiguing, seconds);
+    const AnalysedSeries series(m, w + error, onset + seconds + 2, true);
+    ASSERT_EQ(series.jumps.size(), m.Truth().size());
+    ASSERT_GE(series.jumps.size(), size_t(seconds * 1.2));
+    for (size_t j = 1; j < series.analyses.size(); ++j) {
+        const TestResults& r = series.analyses[j]->Results();
+        const JumpTruth& t = m.Truth()[j];
+        const std::string what = "jump " + std::to_string(j);
+        EXPECT_NEAR(r.TakeoffVelocity, t.takeOffVelocity, 0.016) << what;
+        EXPECT_NEAR(r.HeightByTakeoffVelocity, t.heightByTakeOffVelocity * 100, 0.5) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesWeighingTruth,
+                         testing::Combine(testing::Values(1.5, 1.7, 2.0),
+                                          testing::Values(736, 900, 1100), testing::Values(-1, 1),
+                                          testing::Values(15.0, 60.0), testing::Bool()),
+                         [](const testing::TestParamInfo<WeighingCase>& info) {
+                             const int error = std::get<2>(info.param);
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param), 0) +
+                                    (error < 0 ? "_under" : "_over") +
+                                    std::to_string(int(std::get<3>(info.param))) + "s" +
+                                    (std::get<4>(info.param) ? "_fatiguing" : "_steady");
+                         });
+
+// Recordings that stop 0.3 s into the flight: the push-off meets its truth, and the results mark
+// that no landing followed, which the whole recording never does.
+class StoppedInTheAirTruth : public AnalysisFixture, public testing::WithParamInterface<Case> {};
+
+TEST_P(StoppedInTheAirTruth, EveryKind) {
+    const auto [v, w, phase] = GetParam();
+    const PersonModel person = Person(w);
+    const double shift = phase / Rate;
+    const Movement kinds[] = {person.CounterMovementJump(v, 1.2 + shift),
+                              person.SquatJump(v, 1.2 + shift),
+                              person.DropJump(0.4, v, 0.25, 1.5 + shift)};
+    for (int type = 0; type < 3; ++type) {
+        const Movement& movement = kinds[type];
+        const JumpTruth& t = movement.Truth().at(0);
+        for (const bool stopped : {false, true}) {
+            const int count = stopped ? int((t.takeOffTime + 0.3) * Rate) : Samples;
+            Recording jump(Sample(movement, Rate, count), w, type, int(Rate), 400);
+            std::unique_ptr<Analysis> analysis;
+            if (type == 0)
+                analysis = std::make_unique<CMAnalysis>(jump.performance);
+            else if (type == 1)
+                analysis = std::make_unique<SquatAnalysis>(jump.performance);
+            else
+                analysis = std::make_unique<DropAnalysis>(jump.performance);
+            const std::string what = "kind " + std::to_string(type) + (stopped ? " stopped" : "");
+            const TestResults& r = analysis->Results();
+            EXPECT_TRUE(r.Analysed) << what;
+            EXPECT_EQ(r.EndsInFlight, stopped) << what;
+            ExpectTakeoffTruth(r, t, what);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedInTheAirTruth, testing::Combine(Velocities, Weights, Phases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
+                                             std::get<2>(info.param));
                          });
 
 // The movements as the simulated platform makes them by default (onsets, touchdown, the drop's

@@ -1,6 +1,7 @@
 #include "comparison/CompareValues.h"
 
 #include "analysis/TestResults.h"
+#include "data/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(ReductionTest, EachValueIsTakenOnItsOwnFromAnyJump) {
 
 TEST(JumpValuesTest, EveryValueComesFromItsResultOrRecruitmentValue) {
     TestResults r;
+    r.Analysed = true;
     r.HeightByTakeoffVelocity = 1;
     r.HeightByFlightTime = 2;
     r.TakeoffVelocity = 3;
@@ -87,6 +89,78 @@ TEST(JumpValuesTest, EveryValueComesFromItsResultOrRecruitmentValue) {
         EXPECT_EQ(v[Value(i)], i) << "value " << i;
 }
 
+// A jump without a value (not analysed, or without landing for the flight's values) takes no
+// part in that value of the test; a value no jump has stays missing.
+TEST(ReductionTest, MissingValuesAreLeftOut) {
+    ComparedValues first = Jump(Value::HeightByFlightTime, 30);
+    first[Value::TakeoffVelocity] = 2.4;
+    ComparedValues noLanding = Jump(Value::TakeoffVelocity, 2.6);
+    noLanding.missing[size_t(int(Value::HeightByFlightTime) - 1)] = true;
+    ComparedValues notAnalysed;
+    notAnalysed.missing.fill(true);
+    ComparedValues third = Jump(Value::HeightByFlightTime, 33);
+    third[Value::TakeoffVelocity] = 2.5;
+    const std::vector<ComparedValues> jumps{first, noLanding, notAnalysed, third};
+    const ComparedValues average = Reduce(jumps, Reduction::Average);
+    EXPECT_DOUBLE_EQ(average[Value::HeightByFlightTime], 31.5);
+    EXPECT_DOUBLE_EQ(average[Value::TakeoffVelocity], 2.5);
+    EXPECT_TRUE(average.Has(Value::HeightByFlightTime));
+    EXPECT_DOUBLE_EQ(Reduce(jumps, Reduction::Best)[Value::HeightByFlightTime], 33);
+    for (Reduction reduction : {Reduction::Average, Reduction::Best}) {
+        const ComparedValues none = Reduce({noLanding, notAnalysed}, reduction);
+        EXPECT_FALSE(none.Has(Value::HeightByFlightTime));
+        EXPECT_EQ(none[Value::HeightByFlightTime], 0);
+        EXPECT_TRUE(none.Has(Value::TakeoffVelocity));
+    }
+}
+
+TEST(JumpValuesTest, AJumpNotAnalysedOrWithoutLandingHasNoValueOfWhatIsMissing) {
+    Settings& settings = Settings::Instance();
+    const int peak = settings.GetMaxPowerFormula();
+    const int average = settings.GetAveragePowerFormula();
+    TestResults r;
+    r.HeightByFlightTime = 11;
+    r.FlightTime = 300;
+    r.TakeoffVelocity = 2.3;
+    r.MaxPower = 4000;
+    r.MeanPower = 1500;
+    const ComparedValues notAnalysed = comparison::JumpValues(r, {8, 9, 10, 11, 12, 13, 14});
+    for (int i = 1; i <= comparison::ValueCount; ++i) {
+        EXPECT_FALSE(notAnalysed.Has(Value(i))) << i;
+        EXPECT_EQ(notAnalysed[Value(i)], 0) << i;
+    }
+    r.Analysed = true;
+    r.EndsInFlight = true;
+    settings.SetMaxPowerFormula(1); // taken from the height by flight time
+    settings.SetAveragePowerFormula(0);
+    const ComparedValues v = comparison::JumpValues(r, {8, 9, 10, 11, 12, 13, 14});
+    for (Value missing :
+         {Value::HeightByFlightTime, Value::FlightTime, Value::FlightTimeRatio, Value::MaxPower})
+        EXPECT_FALSE(v.Has(missing)) << int(missing);
+    EXPECT_DOUBLE_EQ(v[Value::TakeoffVelocity], 2.3);
+    EXPECT_DOUBLE_EQ(v[Value::MeanPower], 1500);
+    EXPECT_DOUBLE_EQ(v[Value::Time0To30], 8);
+    settings.SetMaxPowerFormula(peak);
+    settings.SetAveragePowerFormula(average);
+}
+
+TEST(BestJumpTest, AJumpWithoutTheHeightIsNeverTheBest) {
+    TestResults notAnalysed;
+    notAnalysed.HeightByTakeoffVelocity = 99;
+    TestResults noLanding;
+    noLanding.Analysed = true;
+    noLanding.EndsInFlight = true;
+    noLanding.HeightByTakeoffVelocity = 40;
+    noLanding.HeightByFlightTime = 80;
+    TestResults landed;
+    landed.Analysed = true;
+    landed.HeightByTakeoffVelocity = 30;
+    landed.HeightByFlightTime = 31;
+    const std::vector<const TestResults*> jumps{&notAnalysed, &noLanding, &landed};
+    EXPECT_EQ(comparison::BestJump(jumps, comparison::BestJumpBy::TakeoffVelocity), 1);
+    EXPECT_EQ(comparison::BestJump(jumps, comparison::BestJumpBy::FlightTime), 2);
+}
+
 struct ElasticityCase {
     std::string name;
     std::vector<double> counter; // heights by take-off velocity
@@ -101,6 +175,7 @@ TEST_P(ElasticityTest, PercentOfTheBestJumps) {
     const auto results = [](const std::vector<double>& heights) {
         std::vector<TestResults> r(heights.size());
         for (size_t i = 0; i < heights.size(); ++i) {
+            r[i].Analysed = true;
             r[i].HeightByTakeoffVelocity = heights[i];
             r[i].HeightByFlightTime = heights[i];
         }
@@ -128,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElasticityTest,
 
 TEST(ElasticityTest, TheFirstOfEqualJumpsAndTheChosenHeightDecide) {
     TestResults a, b, c;
+    a.Analysed = b.Analysed = c.Analysed = true;
     a.HeightByTakeoffVelocity = 30;
     a.HeightByFlightTime = 28;
     b.HeightByTakeoffVelocity = 30;

@@ -259,7 +259,8 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
     EXPECT_EQ(view->FromLabel->text(), "Container");
     EXPECT_EQ(view->TypeLabel->text(), "Fatigue");
     ByCount(*view, 2);
-    // Heights near 1.7² / 2g; the second test's empty part cells stay empty.
+    // Heights near 1.7² / 2g, the same in every part of identical hops; the second test's empty
+    // part cells stay empty.
     const std::string text = view->GetExportText();
     EXPECT_EQ(text, "Comparison Export\n"
                     "Test Type\tFatigue\n"
@@ -267,8 +268,8 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
                     "Number of Items\t2\n"
                     "\n"
                     "Owner\tCreated\t1 - 2\t3 - 4\t5 - 6\t\n"
-                    "Anna Berg\t3/5/24 9:30 AM\t14.66\t14.57\t\t\n"
-                    "Anna Berg\t3/6/24 9:30 AM\t14.66\t\t\t\n");
+                    "Anna Berg\t3/5/24 9:30 AM\t14.67\t14.67\t\t\n"
+                    "Anna Berg\t3/6/24 9:30 AM\t14.67\t\t\t\n");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
 }
 

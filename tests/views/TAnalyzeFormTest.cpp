@@ -311,17 +311,85 @@ TEST_F(AnalyzeCtrlTest, NothingToShow) {
     EXPECT_TRUE(Responder().Shown().empty());
 }
 
-TEST_F(AnalyzeCtrlTest, ARecordingThatCannotBeAnalysedIsReported) {
-    // Standing only: no take-off, the counter movement analysis cannot be made.
+// The mean of jump rows' cells, as the average row shows it (two decimals).
+void ExpectAverageOf(const JumpResultTables& tables, int column, std::vector<int> rows) {
+    double sum = 0;
+    for (int row : rows)
+        sum += std::stod(tables.Data(column, row));
+    EXPECT_NEAR(std::stod(tables.Data(column, 0)), sum / double(rows.size()), 0.006) << column;
+}
+
+// A jump that never leaves the plate no longer keeps the test from opening: its row reads "NA"
+// and the averages are those of the other jumps.
+TEST_F(AnalyzeCtrlTest, AJumpWithoutFlightIsShownNotAnalysedAndTheRestOpens) {
     auto test = MakeTest(0, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
-    Responder().Answer(classlib::MessageButton::Ok);
     CAnalyzeCtrl ctrl(std::move(test));
-    EXPECT_FALSE(ctrl.Ok);
-    EXPECT_EQ(ctrl.GetForm(), nullptr);
-    ASSERT_EQ(Responder().Shown().size(), 1u);
-    EXPECT_EQ(Responder().Shown()[0].text, "Can't read from database...\nTest data is not valid");
-    EXPECT_EQ(Responder().Shown()[0].caption, "Analyze error");
-    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Error);
+    ASSERT_TRUE(ctrl.Ok);
+    EXPECT_TRUE(Responder().Shown().empty());
+    const JumpResultTables& tables = ctrl.JumpView()->Tables();
+    ASSERT_EQ(tables.RowCount(), 3);
+    EXPECT_FALSE(ctrl.Analyses()[1]->Results().Analysed);
+    for (int c = 1; c <= 15; ++c) {
+        EXPECT_EQ(tables.Data(c, 2), "NA") << c;
+        ExpectAverageOf(tables, c, {1});
+    }
+    for (int c = 1; c < JumpResultTables::RecruitmentColumns; ++c)
+        EXPECT_EQ(tables.Recruitment(c, 2), "NA") << c;
+}
+
+// Nobody on the plate: a recording of zeros is no jump, never 3000 cm of one.
+TEST_F(AnalyzeCtrlTest, ARecordingOfZerosIsShownNotAnalysed) {
+    const std::vector<float> zeros(Samples, 0.0f);
+    for (int kind : {0, 2}) {
+        const auto jump = kind == 2 ? Sample(model.DropJump(0.4, 2.3, 0.25, 1.5))
+                                    : Sample(model.CounterMovementJump(2.3));
+        CAnalyzeCtrl ctrl(MakeTest(kind, {jump, zeros, jump}, 400));
+        ASSERT_TRUE(ctrl.Ok) << kind;
+        const JumpResultTables& tables = ctrl.JumpView()->Tables();
+        const int last = kind == 2 ? 13 : 15;
+        for (int c = 1; c <= last; ++c) {
+            EXPECT_EQ(tables.Data(c, 2), "NA") << kind << " " << c;
+            ExpectAverageOf(tables, c, {1, 3});
+        }
+    }
+    EXPECT_TRUE(Responder().Shown().empty());
+}
+
+// A recording that stops 0.3 s into the flight: the flight time and every value taken from it
+// read "NA" and stay out of the averages; the push-off's values stand.
+TEST_F(AnalyzeCtrlTest, ARecordingThatEndsInTheAirHasNoFlightValues) {
+    settings.SetMaxPowerFormula(1); // by the height by flight time
+    const simulator::Movement jump = model.CounterMovementJump(2.3);
+    const int stop = int((jump.Truth().at(0).takeOffTime + 0.3) * Rate);
+    CAnalyzeCtrl ctrl(MakeTest(0, {Sample(jump), Sample(jump, stop)}));
+    ASSERT_TRUE(ctrl.Ok);
+    const JumpResultTables& tables = ctrl.JumpView()->Tables();
+    for (int c : {2, 4, 9, 13, 15}) {
+        EXPECT_EQ(tables.Data(c, 2), "NA") << c;
+        ExpectAverageOf(tables, c, {1});
+    }
+    // The push-off's values, the average power of the curve among them, are numbers.
+    for (int c : {1, 3, 5, 6, 11, 12, 14})
+        ExpectAverageOf(tables, c, {1, 2});
+}
+
+// A body weight of 0: the test opens with every result "NA", after one message that says why.
+TEST_F(AnalyzeCtrlTest, ABodyWeightOfZeroOpensWithNAAndOneMessage) {
+    for (int kind : {0, 2}) {
+        auto test = kind == 2 ? DropTest({2.3, 2.5, 2.7}) : CounterMovementTest({2.3, 2.5, 2.7});
+        test->SetPersonWeight(0);
+        Responder().Answer(classlib::MessageButton::Ok);
+        CAnalyzeCtrl ctrl(std::move(test));
+        ASSERT_TRUE(ctrl.Ok) << kind;
+        ASSERT_EQ(Responder().Shown().size(), 1u) << kind;
+        EXPECT_EQ(Responder().Shown()[0].text,
+                  "The test's body weight is 0 kg, so its jumps cannot be analysed.");
+        EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Warning);
+        const JumpResultTables& tables = ctrl.JumpView()->Tables();
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(tables.Data(1, row), "NA") << kind << " " << row;
+        Responder().Reset();
+    }
 }
 
 } // namespace
