@@ -2,8 +2,7 @@
 
 #include "ui_TComparisonFatigueForm.h"
 
-#include "analysis/FatigueAnalysis.h"
-#include "analysis/FatigueCarryOver.h"
+#include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "charting/PointSeries.h"
@@ -18,7 +17,9 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
+#include "views/FatigueChain.h"
 #include "views/FatigueViewTexts.h"
+#include "views/GridColumns.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -138,6 +139,10 @@ void TComparisonFatigueForm::SetUpForm() {
     ValuesLabel->hide();
 
     DataStringGrid->setItemDelegate(new DashDelegate(DataStringGrid));
+    // The selected row keeps its black text on the selection colour.
+    QPalette palette = DataStringGrid->palette();
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    DataStringGrid->setPalette(palette);
     DataStringGrid->horizontalHeader()->setFont(QFont("Arial", 8));
     ConnectHandlers();
 }
@@ -255,11 +260,10 @@ void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
         dataManager_->LoadTestPerformances(*test);
     std::vector<std::unique_ptr<Analysis>> analyses;
     try {
-        // Every jump is a fatigue jump; each continues the totals of the one before.
+        // The same chain as the test's own fatigue view, so both show the same numbers.
         for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance())
-            analyses.push_back(std::make_unique<FatigueAnalysis>(
-                p, analyses.empty() ? FatigueCarryOver{}
-                                    : FatigueCarryOver::From(analyses.back()->Results())));
+            analyses.push_back(
+                views::AnalyseFatigueJump(p, analyses.empty() ? nullptr : analyses.back().get()));
         for (const auto& a : analyses)
             a->ComputeResults();
     } catch (...) {
@@ -325,6 +329,7 @@ void TComparisonFatigueForm::FillGrid() {
             item->setForeground(Qt::black);
             DataStringGrid->setItem(int(r) - 1, c, item);
         }
+    views::FitGridColumns(*DataStringGrid);
     if (DataStringGrid->rowCount() > 0)
         DataStringGrid->setCurrentCell(0, 0);
 }
@@ -391,10 +396,8 @@ void TComparisonFatigueForm::CompareChartClickSeries(const charting::Series* ser
 void TComparisonFatigueForm::CompareChartMouseMove(const QPoint& position) {
     const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
     const charting::Axis& left = CompareChart->Model().LeftAxis();
-    const int decimals = left.Maximum() - left.Minimum() > 10 ? 0 : 1;
-    QString text =
-        QString::number(values.left, 'f', decimals) + " " + Q(FatigueUnitOf(Parameter()));
-    ValuesLabel->setText(text);
+    ValuesLabel->setText(Q(
+        FatigueTipText(values.left, left.Maximum() - left.Minimum(), FatigueUnitOf(Parameter()))));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
     const int x = position.x() + 15 + width < CompareChart->width() ? position.x() + 15

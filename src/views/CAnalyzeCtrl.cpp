@@ -10,6 +10,7 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
+#include "views/FatigueChain.h"
 #include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
@@ -102,11 +103,8 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
                 break;
             case FatigueKind:
                 // The series runs on: each later jump continues the previous one's totals.
-                if (analyses_.empty())
-                    analyses_.push_back(std::make_unique<CMAnalysis>(p));
-                else
-                    analyses_.push_back(std::make_unique<FatigueAnalysis>(
-                        p, FatigueCarryOver::From(analyses_.back()->Results())));
+                analyses_.push_back(
+                    AnalyseFatigueJump(p, analyses_.empty() ? nullptr : analyses_.back().get()));
                 break;
             default: {
                 auto drop = std::make_unique<DropAnalysis>(p);

@@ -2,6 +2,7 @@
 // controller chains, the jump table, the filter and its summary, the curves, the posturogram
 // over the platform, and the export through the view and the controller.
 
+#include "ColumnsFit.h"
 #include "FatigueTestSupport.h"
 
 #include "analysis/Analysis.h"
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -287,6 +289,35 @@ TEST_F(FatigueViewTest, CurvesFollowTheChartChoiceAndTheSelectedJump) {
     EXPECT_EQ(view.PosturogramChart->Model().AllSeries().back().get(), view.PathSeries(2));
 }
 
+// Drawing a jump moves each of its posturogram series (path, start points, end points) one
+// place back in the drawing order; a chart choice draws every jump, then the selected one.
+TEST_F(FatigueViewTest, DrawingAJumpMovesItsPosturogramSeriesOnePlaceBack) {
+    CAnalyzeCtrl ctrl(HopTest(6, 3));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    std::vector<const charting::Series*> expected;
+    for (const auto& s : view.PosturogramChart->Model().AllSeries())
+        expected.push_back(s.get());
+    auto draw = [&](int jump) {
+        for (const charting::Series* moved :
+             {static_cast<const charting::Series*>(view.PathSeries(jump)),
+              static_cast<const charting::Series*>(view.StartPointSeries(jump)),
+              static_cast<const charting::Series*>(view.EndPointSeries(jump))}) {
+            const auto at = std::find(expected.begin(), expected.end(), moved);
+            ASSERT_NE(at, expected.end());
+            if (at != expected.begin())
+                std::iter_swap(at, at - 1);
+        }
+    };
+    for (int jump : {0, 1, 2, 0})
+        draw(jump);
+    view.ChartRadioGroup->button(1)->click();
+    std::vector<const charting::Series*> drawn;
+    for (const auto& s : view.PosturogramChart->Model().AllSeries())
+        drawn.push_back(s.get());
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(FatigueViewTest, PosturogramPathsWithLandingAndTakeoffPoints) {
     CAnalyzeCtrl ctrl(HopTest(6, 3));
     ASSERT_TRUE(ctrl.Ok);
@@ -475,6 +506,18 @@ TEST_F(FatigueViewTest, ViewAsAUserSeesIt) {
         summary.save(QString(folder) + "/fatigue-analysis-view-summary.png");
         jumps.save(QString(folder) + "/fatigue-analysis-view-jumps.png");
     }
+}
+
+TEST_F(FatigueViewTest, TitlesAndValuesFitLargerFonts) {
+    const testing_support::LargerFont larger(1.4);
+    CAnalyzeCtrl ctrl(HopTest(12));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    view.show();
+    QCoreApplication::processEvents();
+    testing_support::ExpectColumnsFit(*view.DataStringGrid);
+    testing_support::ExpectColumnsFit(*view.SummaryStringGrid);
 }
 
 } // namespace
