@@ -11,6 +11,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/GridDelegate.h"
 #include "comparison/reports/TFComparisonReportForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
@@ -49,10 +50,11 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Empty cells are drawn as "-"; the cell itself stays empty, for the export.
-class DashDelegate : public QStyledItemDelegate {
+// Empty cells are drawn as "-"; the cell itself stays empty, for the export. The selected row's
+// text stays black.
+class DashDelegate : public BlackTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using BlackTextDelegate::BlackTextDelegate;
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         const QString text = QStyledItemDelegate::displayText(value, locale);
         return text.isEmpty() ? QStringLiteral("-") : text;
@@ -139,10 +141,6 @@ void TComparisonFatigueForm::SetUpForm() {
     ValuesLabel->hide();
 
     DataStringGrid->setItemDelegate(new DashDelegate(DataStringGrid));
-    // The selected row keeps its black text on the selection colour.
-    QPalette palette = DataStringGrid->palette();
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    DataStringGrid->setPalette(palette);
     DataStringGrid->horizontalHeader()->setFont(QFont("Arial", 8));
     ConnectHandlers();
 }

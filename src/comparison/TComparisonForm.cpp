@@ -10,6 +10,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/GridDelegate.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFTest.h"
@@ -198,9 +199,7 @@ void TComparisonForm::SetUpForm() {
         grid->horizontalHeader()->setDefaultAlignment(
             Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
         // The selected row keeps its black text on the selection colour.
-        QPalette palette = grid->palette();
-        palette.setColor(QPalette::HighlightedText, Qt::black);
-        grid->setPalette(palette);
+        grid->setItemDelegate(new BlackTextDelegate(grid));
     }
     ConnectHandlers();
 }

@@ -363,7 +363,7 @@ TEST_F(TComparisonFatigueFormTest, OwnerCreatedAndPartsFitTheirColumns) {
     view->show();
     QCoreApplication::processEvents();
     testing_support::ExpectColumnsFit(*view->DataStringGrid);
-    EXPECT_EQ(view->DataStringGrid->palette().color(QPalette::HighlightedText), QColor(Qt::black));
+    testing_support::ExpectSelectedRowTextBlack(*view->DataStringGrid);
 }
 
 } // namespace

@@ -382,11 +382,12 @@ TEST_F(TComparisonFormTest, CaptionsAndValuesFitTheirColumnsAndTheSelectedRowSta
     view.show();
     QCoreApplication::processEvents();
     for (QTableWidget* grid : {view.DataStringGrid, view.RecrStringGrid}) {
+        view.PageControl->setCurrentWidget(grid == view.DataStringGrid ? view.ResultTabSheet
+                                                                       : view.RecruitementTabSheet);
+        QCoreApplication::processEvents();
         testing_support::ExpectColumnsFit(*grid);
-        EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::HighlightedText),
-                  QColor(Qt::black));
-        EXPECT_EQ(grid->palette().color(QPalette::Inactive, QPalette::HighlightedText),
-                  QColor(Qt::black));
+        grid->setCurrentCell(1, 0);
+        testing_support::ExpectSelectedRowTextBlack(*grid);
     }
 }
 

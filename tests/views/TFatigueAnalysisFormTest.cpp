@@ -34,6 +34,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <qcustomplot.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -518,6 +520,48 @@ TEST_F(FatigueViewTest, TitlesAndValuesFitLargerFonts) {
     QCoreApplication::processEvents();
     testing_support::ExpectColumnsFit(*view.DataStringGrid);
     testing_support::ExpectColumnsFit(*view.SummaryStringGrid);
+}
+
+// A 60 s test by count 2 has some fifty parts: the summary chart labels every n-th part and
+// draws no label over another, on screen as in the report that copies it.
+TEST_F(FatigueViewTest, ManyPartsKeepTheSummaryChartReadable) {
+    CAnalyzeCtrl ctrl(HopTest(60));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    view.show();
+    view.SumCountCSpinEdit->setValue(2);
+    view.SumIndexCheckBox->click();
+    QCoreApplication::processEvents();
+    view.SummaryChart->Refresh();
+    const int parts = view.SummaryStringGrid->rowCount();
+    ASSERT_GE(parts, 40);
+    QCustomPlot& plot = *view.SummaryChart->Plot();
+    const QVector<double> ticks = plot.xAxis->tickVector();
+    const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+    ASSERT_GE(labels.size(), 2);
+    EXPECT_LT(labels.size(), parts);
+    EXPECT_EQ(labels[0], view.SummaryStringGrid->item(0, 0)->text());
+    const QFontMetricsF metrics(plot.xAxis->tickLabelFont());
+    for (int i = 1; i < ticks.size(); ++i)
+        EXPECT_LT(plot.xAxis->coordToPixel(ticks[i - 1]) +
+                      metrics.horizontalAdvance(labels[i - 1]) / 2,
+                  plot.xAxis->coordToPixel(ticks[i]) - metrics.horizontalAdvance(labels[i]) / 2)
+            << labels[i].toStdString();
+    std::vector<QRectF> marks;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (auto* mark = qobject_cast<QCPItemText*>(plot.item(i)))
+            marks.push_back(
+                QRectF(mark->topLeft->pixelPosition(), mark->bottomRight->pixelPosition())
+                    .normalized());
+    EXPECT_LT(int(marks.size()), parts);
+    for (size_t i = 0; i < marks.size(); ++i)
+        for (size_t j = i + 1; j < marks.size(); ++j)
+            EXPECT_FALSE(marks[i].intersects(marks[j])) << i << " " << j;
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        QDir().mkpath(folder);
+        view.grab().toImage().save(QString(folder) + "/fatigue-analysis-view-many-parts.png");
+    }
 }
 
 } // namespace
