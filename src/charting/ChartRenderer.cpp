@@ -188,8 +188,26 @@ int EnvelopeColumns(const QCustomPlot& plot) {
     return std::max(plot.width(), 1000);
 }
 
+// The boxes of a value axis' tick labels beside the plot, as the plot draws them.
+void AddTickLabelBoxes(const QCPAxis& axis, std::vector<QRectF>& boxes) {
+    if (!axis.visible() || !axis.tickLabels())
+        return;
+    const QFontMetricsF metrics(axis.tickLabelFont());
+    const QRect inside = axis.axisRect()->rect();
+    const double gap = axis.tickLabelPadding() + std::max(axis.tickLengthOut(), 0);
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        const double width = metrics.horizontalAdvance(labels[i]);
+        const double y = axis.coordToPixel(ticks[i]) - metrics.height() / 2;
+        const double x =
+            axis.axisType() == QCPAxis::atLeft ? inside.left() - gap - width : inside.right() + gap;
+        boxes.push_back(QRectF(x, y, width, metrics.height()));
+    }
+}
+
 // The marks of a series beside its points, each left out where it would cover a mark drawn
-// before (of this series or an earlier one).
+// before (of this series or an earlier one) or a value axis' label.
 void AddMarks(const Series& series, QCustomPlot& plot, std::vector<QRectF>& drawn) {
     for (const ChartPoint& p : series.Points()) {
         auto* mark = new QCPItemText(&plot);
@@ -339,6 +357,8 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     RenderAxes(chart, plot);
 
     std::vector<QRectF> marks;
+    AddTickLabelBoxes(*plot.yAxis, marks);
+    AddTickLabelBoxes(*plot.yAxis2, marks);
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;

@@ -162,6 +162,18 @@ TEST_P(CrowdedChartTest, FiftyPartsDrawNoTextOverAnother) {
     const DrawnTexts drawn = TextsOf(plot);
     ExpectNoOverlap(drawn.labelBoxes, "labels");
     ExpectNoOverlap(drawn.markBoxes, "marks");
+    // No mark covers one of the left axis' labels.
+    const QFontMetricsF metrics(plot.yAxis->tickLabelFont());
+    const QRect inside = plot.axisRect()->rect();
+    for (int i = 0; i < plot.yAxis->tickVector().size(); ++i) {
+        const QString label = plot.yAxis->tickVectorLabels()[i];
+        const QRectF box(inside.left() - metrics.horizontalAdvance(label) - 4,
+                         plot.yAxis->coordToPixel(plot.yAxis->tickVector()[i]) -
+                             metrics.height() / 2,
+                         metrics.horizontalAdvance(label), metrics.height());
+        for (const QRectF& mark : drawn.markBoxes)
+            EXPECT_FALSE(mark.intersects(box)) << label.toStdString();
+    }
     // Every n-th label from the first, and as many marks as there is room for.
     ASSERT_GE(drawn.labels.size(), 2u);
     EXPECT_LT(drawn.labels.size(), 50u);
