@@ -188,6 +188,8 @@ QWidget* TAnalyzeForm::BuildMiddle() {
     displacement->setWordWrap(true);
     // Wrapped, but never narrower than its longest word.
     displacement->setMinimumWidth(displacement->fontMetrics().horizontalAdvance("Displacement"));
+    // At that width it takes two lines; the legend keeps room for both.
+    displacement->setMinimumHeight(2 * displacement->fontMetrics().lineSpacing());
     legendGrid->addWidget(displacement, 2, 1);
     legendGrid->setColumnStretch(1, 1);
     column->addWidget(legend);

@@ -366,6 +366,7 @@ TEST_F(AnalyzeFormTest, TitlesValuesAndLegendFitLargerFonts) {
     ASSERT_NE(displacement, labels.end());
     EXPECT_GE((*displacement)->width(),
               (*displacement)->fontMetrics().horizontalAdvance("Displacement"));
+    EXPECT_GE((*displacement)->height(), (*displacement)->heightForWidth((*displacement)->width()));
 }
 
 } // namespace
