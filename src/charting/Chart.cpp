@@ -80,6 +80,15 @@ void Chart::BringToFront(const Series* series) {
     Changed();
 }
 
+void Chart::SendBackward(const Series* series) {
+    const auto found = std::find_if(series_.begin(), series_.end(),
+                                    [series](const auto& s) { return s.get() == series; });
+    if (found == series_.end() || found == series_.begin())
+        return;
+    std::iter_swap(found, found - 1);
+    Changed();
+}
+
 void Chart::RemoveAllSeries() {
     if (series_.empty())
         return;

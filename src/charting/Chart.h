@@ -74,6 +74,9 @@ public:
     FlagLineSeries* AddFlagLineSeries();
     // Moves the series to the end of the drawing order, so it is drawn over all others.
     void BringToFront(const Series* series);
+    // Moves the series one place back in the drawing order: it changes places with the series
+    // drawn before it. The series drawn first stays where it is.
+    void SendBackward(const Series* series);
     ShapeSeries* AddShapeSeries();
     PointSeries* AddPointSeries();
     const std::vector<std::unique_ptr<Series>>& AllSeries() const { return series_; }

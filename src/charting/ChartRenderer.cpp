@@ -2,6 +2,7 @@
 
 #include "charting/Chart.h"
 #include "charting/Envelope.h"
+#include "charting/LabelFitting.h"
 #include "charting/NumberFormat.h"
 #include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
@@ -91,32 +92,67 @@ void RenderAxis(const Axis& axis, QCPAxis& target, const QCPRange& range) {
     target.setRange(range);
 }
 
-// The bottom axis labelled at the points of the first visible series with labels, or with
-// evenly spaced numbers.
+// The bottom axis labelled at the points of the visible series that carry labels (at an x
+// that several series share, the first series' label), or with evenly spaced numbers. So a
+// series that runs further than the others still has its points labelled.
 void RenderPointLabels(const Chart& chart, QCPAxis& axis) {
-    const Series* labelled = nullptr;
+    QMap<double, QString> labels;
     if (chart.BottomAxis().PointLabels())
         for (const auto& series : chart.AllSeries()) {
             if (!series->Visible())
                 continue;
             for (const ChartPoint& p : series->Points())
-                if (!p.label.empty()) {
-                    labelled = series.get();
-                    break;
-                }
-            if (labelled)
-                break;
+                if (!p.label.empty() && !labels.contains(p.x))
+                    labels.insert(p.x, ToQString(p.label));
         }
-    if (!labelled) {
+    if (labels.isEmpty()) {
         if (axis.ticker().dynamicCast<QCPAxisTickerText>())
             axis.setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
         return;
     }
     QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
-    for (const ChartPoint& p : labelled->Points())
-        if (!p.label.empty())
-            ticker->addTick(p.x, ToQString(p.label));
+    ticker->setTicks(labels);
     axis.setTicker(ticker);
+}
+
+// Lays the plot out for its size now, as its next replot will, so that axis values turn into
+// the pixels they will be drawn at.
+struct PlotLayout : QCustomPlot {
+    static void Update(QCustomPlot& plot) {
+        plot.setViewport(plot.rect());
+        (plot.*&PlotLayout::updateLayout)();
+    }
+};
+
+// The points' labels along the bottom axis where they fit; where they would run into each
+// other every n-th, from the first.
+void FitPointLabels(QCPAxis& axis) {
+    const auto ticker = axis.ticker().dynamicCast<QCPAxisTickerText>();
+    if (!ticker)
+        return;
+    const QFontMetricsF metrics(axis.tickLabelFont());
+    QMap<double, QString> shown;
+    std::vector<double> centres, widths;
+    for (auto it = ticker->ticks().cbegin(); it != ticker->ticks().cend(); ++it) {
+        if (!axis.range().contains(it.key()))
+            continue;
+        shown.insert(it.key(), it.value());
+        centres.push_back(axis.coordToPixel(it.key()));
+        widths.push_back(metrics.boundingRect(QRectF(), Qt::TextDontClip, it.value()).width());
+    }
+    if (axis.rangeReversed()) {
+        std::reverse(centres.begin(), centres.end());
+        std::reverse(widths.begin(), widths.end());
+    }
+    const int step = LabelStep(centres, widths);
+    if (step == 1)
+        return;
+    QMap<double, QString> kept;
+    int index = 0;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it, ++index)
+        if (index % step == 0)
+            kept.insert(it.key(), it.value());
+    ticker->setTicks(kept);
 }
 
 // The bottom, left and right axes' ranges, with the zoom the user chose.
@@ -139,6 +175,8 @@ void RenderAxes(const Chart& chart, QCustomPlot& plot) {
     RenderAxis(chart.LeftAxis(), *plot.yAxis, left);
     RenderAxis(chart.RightAxis(), *plot.yAxis2, right);
     plot.yAxis2->setTickLabels(chart.RightAxis().Visible());
+    PlotLayout::Update(plot);
+    FitPointLabels(*plot.xAxis);
 }
 
 QCPAxis* ValueAxisOf(const Series& series, QCustomPlot& plot) {
@@ -150,7 +188,27 @@ int EnvelopeColumns(const QCustomPlot& plot) {
     return std::max(plot.width(), 1000);
 }
 
-void AddMarks(const Series& series, QCustomPlot& plot) {
+// The boxes of a value axis' tick labels beside the plot, as the plot draws them.
+void AddTickLabelBoxes(const QCPAxis& axis, std::vector<QRectF>& boxes) {
+    if (!axis.visible() || !axis.tickLabels())
+        return;
+    const QFontMetricsF metrics(axis.tickLabelFont());
+    const QRect inside = axis.axisRect()->rect();
+    const double gap = axis.tickLabelPadding() + std::max(axis.tickLengthOut(), 0);
+    const QVector<double> ticks = axis.tickVector();
+    const QVector<QString> labels = axis.tickVectorLabels();
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        const double width = metrics.horizontalAdvance(labels[i]);
+        const double y = axis.coordToPixel(ticks[i]) - metrics.height() / 2;
+        const double x =
+            axis.axisType() == QCPAxis::atLeft ? inside.left() - gap - width : inside.right() + gap;
+        boxes.push_back(QRectF(x, y, width, metrics.height()));
+    }
+}
+
+// The marks of a series beside its points, each left out where it would cover a mark drawn
+// before (of this series or an earlier one) or a value axis' label.
+void AddMarks(const Series& series, QCustomPlot& plot, std::vector<QRectF>& drawn) {
     for (const ChartPoint& p : series.Points()) {
         auto* mark = new QCPItemText(&plot);
         mark->setClipToAxisRect(false);
@@ -170,6 +228,12 @@ void AddMarks(const Series& series, QCustomPlot& plot) {
         mark->setPen(QPen(Qt::black));
         mark->setBrush(QBrush(QColor(255, 255, 225)));
         mark->setPadding(QMargins(2, 1, 2, 1));
+        const QRectF box =
+            QRectF(mark->topLeft->pixelPosition(), mark->bottomRight->pixelPosition()).normalized();
+        if (CoversAny(box, drawn))
+            plot.removeItem(mark);
+        else
+            drawn.push_back(box);
     }
 }
 
@@ -331,6 +395,9 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
 
     // The curves that stacked areas reach up to, by value axis.
     std::map<Series::ValueAxis, std::vector<double>> stacks;
+    std::vector<QRectF> marks;
+    AddTickLabelBoxes(*plot.yAxis, marks);
+    AddTickLabelBoxes(*plot.yAxis2, marks);
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
             continue;
@@ -359,7 +426,7 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
             break;
         }
         if (series->MarksVisible())
-            AddMarks(*series, plot);
+            AddMarks(*series, plot, marks);
     }
     plot.legend->setVisible(chart.LegendVisible() && plot.legend->itemCount() > 0);
 }

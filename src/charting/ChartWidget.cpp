@@ -31,6 +31,10 @@ ChartWidget::~ChartWidget() {
 
 void ChartWidget::Refresh() {
     pending_ = false;
+    // The plot fills the widget; a widget not shown yet has not laid it out, and the texts
+    // that fit depend on the size the plot is drawn at.
+    if (plot_->geometry() != rect())
+        plot_->setGeometry(rect());
     ChartRenderer::Render(chart_, *plot_);
     plot_->replot();
     sinceRefresh_.start();
@@ -83,6 +87,10 @@ bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched != plot_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // Labels and marks are fitted to the size: a new size draws them anew.
+        ScheduleRefresh();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = plot_->mapTo(this, mouse->position().toPoint());

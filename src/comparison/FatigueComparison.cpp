@@ -72,6 +72,11 @@ AxisRange FatigueLeftAxisRange(const std::vector<double>& values) {
     return range;
 }
 
+std::string FatigueTipText(double y, double leftAxisSpan, const std::string& unit) {
+    return classlib::FloatToStrF(y, classlib::FloatFormat::Fixed, 10, leftAxisSpan > 10 ? 0 : 1) +
+           " " + unit;
+}
+
 namespace {
 
 struct ParameterText {

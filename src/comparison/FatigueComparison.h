@@ -50,6 +50,10 @@ std::vector<std::string> FatiguePartLabels(int partColumns, FatigueFilter filter
 // comparison's rule.
 AxisRange FatigueLeftAxisRange(const std::vector<double>& values);
 
+// The value under the mouse: no decimals when the left axis spans more than 10, else one, with
+// the locale's decimal separator as in the table; then " " and the unit.
+std::string FatigueTipText(double y, double leftAxisSpan, const std::string& unit);
+
 // The left-axis titles and the readout units of the twelve parameters.
 const std::string& FatigueAxisTitleOf(int parameter);
 const std::string& FatigueUnitOf(int parameter);

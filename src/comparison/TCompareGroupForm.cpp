@@ -6,6 +6,7 @@
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
 #include "data/CKyvGroup.h"
+#include "views/GridColumns.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -83,6 +84,7 @@ void TCompareGroupForm::FillGrid() {
     for (size_t i = 0; i < groups.size(); ++i)
         SetGridRow(*GroupStringGrid, int(i),
                    GroupCells(int(i), *groups[i], PersonCount(*groups[i])));
+    views::FitGridColumns(*GroupStringGrid);
     if (!groups.empty())
         GroupStringGrid->setCurrentCell(0, 0);
 }

@@ -5,6 +5,7 @@
 #include "charting/ChartWidget.h"
 #include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
+#include "views/GridColumns.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -83,6 +84,7 @@ void TComparePersonForm::FillGrid() {
     PersonStringGrid->setRowCount(int(persons.size()));
     for (size_t i = 0; i < persons.size(); ++i)
         SetGridRow(*PersonStringGrid, int(i), PersonCells(int(i), *persons[i]));
+    views::FitGridColumns(*PersonStringGrid);
     if (!persons.empty())
         PersonStringGrid->setCurrentCell(0, 0);
 }

@@ -2,8 +2,7 @@
 
 #include "ui_TComparisonFatigueForm.h"
 
-#include "analysis/FatigueAnalysis.h"
-#include "analysis/FatigueCarryOver.h"
+#include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "charting/PointSeries.h"
@@ -12,13 +11,16 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/GridDelegate.h"
 #include "comparison/reports/TFComparisonReportForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
+#include "views/FatigueChain.h"
 #include "views/FatigueViewTexts.h"
+#include "views/GridColumns.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -48,10 +50,11 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Empty cells are drawn as "-"; the cell itself stays empty, for the export.
-class DashDelegate : public QStyledItemDelegate {
+// Empty cells are drawn as "-"; the cell itself stays empty, for the export. The selected row's
+// text stays black.
+class DashDelegate : public BlackTextDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using BlackTextDelegate::BlackTextDelegate;
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         const QString text = QStyledItemDelegate::displayText(value, locale);
         return text.isEmpty() ? QStringLiteral("-") : text;
@@ -255,11 +258,10 @@ void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
         dataManager_->LoadTestPerformances(*test);
     std::vector<std::unique_ptr<Analysis>> analyses;
     try {
-        // Every jump is a fatigue jump; each continues the totals of the one before.
+        // The same chain as the test's own fatigue view, so both show the same numbers.
         for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance())
-            analyses.push_back(std::make_unique<FatigueAnalysis>(
-                p, analyses.empty() ? FatigueCarryOver{}
-                                    : FatigueCarryOver::From(analyses.back()->Results())));
+            analyses.push_back(
+                views::AnalyseFatigueJump(p, analyses.empty() ? nullptr : analyses.back().get()));
         for (const auto& a : analyses)
             a->ComputeResults();
     } catch (...) {
@@ -325,6 +327,7 @@ void TComparisonFatigueForm::FillGrid() {
             item->setForeground(Qt::black);
             DataStringGrid->setItem(int(r) - 1, c, item);
         }
+    views::FitGridColumns(*DataStringGrid);
     if (DataStringGrid->rowCount() > 0)
         DataStringGrid->setCurrentCell(0, 0);
 }
@@ -391,10 +394,8 @@ void TComparisonFatigueForm::CompareChartClickSeries(const charting::Series* ser
 void TComparisonFatigueForm::CompareChartMouseMove(const QPoint& position) {
     const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
     const charting::Axis& left = CompareChart->Model().LeftAxis();
-    const int decimals = left.Maximum() - left.Minimum() > 10 ? 0 : 1;
-    QString text =
-        QString::number(values.left, 'f', decimals) + " " + Q(FatigueUnitOf(Parameter()));
-    ValuesLabel->setText(text);
+    ValuesLabel->setText(Q(
+        FatigueTipText(values.left, left.Maximum() - left.Minimum(), FatigueUnitOf(Parameter()))));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
     const int x = position.x() + 15 + width < CompareChart->width() ? position.x() + 15

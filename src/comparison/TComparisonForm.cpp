@@ -10,6 +10,7 @@
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
+#include "comparison/GridDelegate.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFTest.h"
@@ -211,6 +212,8 @@ void TComparisonForm::SetUpForm() {
         grid->horizontalHeader()->setFont(QFont("Tahoma", 8));
         grid->horizontalHeader()->setDefaultAlignment(
             Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        // The selected row keeps its black text on the selection colour.
+        grid->setItemDelegate(new BlackTextDelegate(grid));
     }
     ConnectHandlers();
 }
@@ -364,12 +367,29 @@ bool TComparisonForm::AddElasticityResults(CKyvFElasticityTest* test, Collected&
 
 void TComparisonForm::SelectRadioGroupClick() {
     const classlib::BusyCursor busy;
+    // A rebuild starts on the first test; the test the user had selected stays selected.
+    const CKyvFBaseTest* selected = Built ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
     if (FromList)
         LoadListTests();
     else if (CompareSource == 0)
         LoadPersonTests();
     else
         LoadGroupTests();
+    SelectTest(selected);
+}
+
+void TComparisonForm::SelectTest(const CKyvFBaseTest* test) {
+    for (int r = 0; test && r < RowCount(); ++r) {
+        if (TestOfRow(r) != test)
+            continue;
+        if (CompareKind == Elasticity) {
+            ElasticStringGrid->setCurrentCell(r, 0);
+        } else {
+            DataStringGrid->setCurrentCell(r, 0);
+            SecondGrid()->setCurrentCell(r, 0);
+        }
+        return;
+    }
 }
 
 } // namespace comparison

@@ -127,6 +127,8 @@ public:
     QTableWidget* SecondGrid() const;
     // The grid whose selected row Analyze opens.
     QTableWidget* ActiveGrid() const;
+    // Selects the test's row in the grids (nothing when it is not compared).
+    void SelectTest(const CKyvFBaseTest* test);
     // The graph choice shown.
     GraphItem ChartedItem() const;
     charting::PointSeries* PointSeries() const { return points_; }

@@ -14,6 +14,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
+#include "views/GridColumns.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -210,6 +211,7 @@ void TComparisonForm::FillGrids() {
             SetRow(*ElasticStringGrid, r,
                    ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
                                    shown_.results[size_t(r)]));
+        views::FitGridColumns(*ElasticStringGrid);
         selectFirst(*ElasticStringGrid);
         arranging_ = false;
         return;
@@ -231,8 +233,10 @@ void TComparisonForm::FillGrids() {
         if (CompareKind == Drop)
             SetRow(*DropStringGrid, r, DropCells(r, heading, values));
     }
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid}) {
+        views::FitGridColumns(*grid);
         selectFirst(*grid);
+    }
     arranging_ = false;
 }
 

@@ -15,6 +15,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "data/TestKind.h"
+#include "views/GridColumns.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -201,6 +202,7 @@ void TComparisonGDAForm::FillGrid() {
                     classlib::IntToStr(v.MinKg), classlib::IntToStr(v.MaxN),
                     classlib::IntToStr(v.MinN)});
     }
+    views::FitGridColumns(*DataStringGrid);
     // Every build starts on the first test.
     const QSignalBlocker quiet(DataStringGrid);
     DataStringGrid->setCurrentCell(0, 0);

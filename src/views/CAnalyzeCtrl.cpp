@@ -12,6 +12,7 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
+#include "views/FatigueChain.h"
 #include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
 #include "views/TAnalyzeForm.h"
@@ -128,12 +129,9 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
                 break;
             case FatigueKind:
                 // The series runs on: each later jump continues the previous one's totals.
-                if (analyses_.empty())
-                    analyses_.push_back(
-                        AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
-                else
-                    analyses_.push_back(std::make_unique<FatigueAnalysis>(
-                        p, FatigueCarryOver::From(analyses_.back()->Results())));
+                analyses_.push_back(AnalyseOrKeep(p, [this, p] {
+                    return AnalyseFatigueJump(p, analyses_.empty() ? nullptr : analyses_.back().get());
+                }));
                 break;
             default: {
                 auto drop = std::make_unique<DropAnalysis>(p);

@@ -285,6 +285,13 @@ void TAnalyzeForm::FillJumpRow(Analysis& analysis, int index) {
         ForceFromPercentJump1SpinEditChange();
     ShowTableRow(index + 1);
     if (Standing()) {
+        // The N range fields follow the jump's force extremes for its current flags; a jump
+        // without results gets 0 to 0.
+        SetRecruitmentRange(analysis);
+        if (!analysis.Results().Analysed) {
+            ForceFromNJump1SpinEdit->setValue(0);
+            ForceToNJump1SpinEdit->setValue(0);
+        }
         MaxFRLabel->setText(Q(JumpResultTables::MaxRateTitle(frInterval)));
         if (auto* title = RecruitmentStringGrid->horizontalHeaderItem(7))
             title->setText(MaxFRLabel->text());
@@ -294,6 +301,9 @@ void TAnalyzeForm::FillJumpRow(Analysis& analysis, int index) {
 void TAnalyzeForm::FillAverageRows() {
     tables_.FillAverageRows();
     ShowTableRow(0);
+    FitColumnsToTitles(DataStringGrid);
+    if (Standing())
+        FitColumnsToTitles(RecruitmentStringGrid);
 }
 
 void TAnalyzeForm::ColourJump(Analysis& analysis, bool selected) {

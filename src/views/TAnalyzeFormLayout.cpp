@@ -3,6 +3,7 @@
 #include "views/TAnalyzeForm.h"
 
 #include "charting/ChartWidget.h"
+#include "views/GridColumns.h"
 
 #include <QAbstractSpinBox>
 #include <QActionGroup>
@@ -174,7 +175,6 @@ QWidget* TAnalyzeForm::BuildMiddle() {
     ValuesLabel->hide();
 
     auto* axisPanel = new QWidget(middle);
-    axisPanel->setFixedWidth(151);
     auto* column = new QVBoxLayout(axisPanel);
     column->setContentsMargins(2, 2, 2, 2);
     auto* legend = new QGroupBox("Legend", axisPanel);
@@ -186,6 +186,10 @@ QWidget* TAnalyzeForm::BuildMiddle() {
     legendGrid->addWidget(Swatch(legend, QColor(128, 128, 128)), 2, 0);
     auto* displacement = new QLabel("Vertical Displacement", legend);
     displacement->setWordWrap(true);
+    // Wrapped, but never narrower than its longest word.
+    displacement->setMinimumWidth(displacement->fontMetrics().horizontalAdvance("Displacement"));
+    // At that width it takes two lines; the legend keeps room for both.
+    displacement->setMinimumHeight(2 * displacement->fontMetrics().lineSpacing());
     legendGrid->addWidget(displacement, 2, 1);
     legendGrid->setColumnStretch(1, 1);
     column->addWidget(legend);
@@ -201,6 +205,8 @@ QWidget* TAnalyzeForm::BuildMiddle() {
     selectedRow->addWidget(JumpComboBox);
     column->addWidget(selected);
     column->addStretch(1);
+    // The design width, or more where the fonts need it.
+    axisPanel->setFixedWidth(std::max(151, axisPanel->minimumSizeHint().width()));
     row->addWidget(axisPanel);
     return middle;
 }
@@ -351,17 +357,8 @@ QWidget* TAnalyzeForm::BuildPages() {
 }
 
 void TAnalyzeForm::FitColumnsToTitles(QTableWidget* grid) {
-    // A column is at least as wide as the longest word of its title, so no word is cut.
-    const QFontMetrics metrics(grid->horizontalHeader()->font());
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        const QTableWidgetItem* title = grid->horizontalHeaderItem(c);
-        if (!title)
-            continue;
-        int widest = 0;
-        for (const QString& word : title->text().split(' ', Qt::SkipEmptyParts))
-            widest = std::max(widest, metrics.horizontalAdvance(word));
-        grid->setColumnWidth(c, std::max(grid->columnWidth(c), widest + 12));
-    }
+    // No word of a title and no value is cut.
+    FitGridColumns(*grid);
 }
 
 void TAnalyzeForm::BuildPopupMenu() {

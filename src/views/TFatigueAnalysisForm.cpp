@@ -9,6 +9,7 @@
 #include "data/Settings.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/ChartAnalysisSeries.h"
+#include "views/GridColumns.h"
 #include "views/JumpViewTexts.h"
 #include "views/reports/TFatigueReportForm.h"
 
@@ -178,6 +179,7 @@ void TFatigueAnalysisForm::FillAverageRow() {
     for (const std::string& cell : FatigueAverageCells(results))
         cells.push_back(cell);
     SetRow(DataStringGrid, 0, cells, Qt::blue);
+    FitGridColumns(*DataStringGrid);
 }
 
 void TFatigueAnalysisForm::MakeJumpSeries(Analysis& analysis, int index) {
@@ -223,8 +225,14 @@ void TFatigueAnalysisForm::ColourJump(Analysis& analysis, bool selected) {
 
 void TFatigueAnalysisForm::DrawJump(Analysis& analysis, bool selected) {
     ColourJump(analysis, selected);
-    Line1Series->Clear();
     JumpSeries& s = series_[size_t(analysis.JumpIndex)];
+    // Each of the jump's posturogram series moves one place back in the drawing order.
+    charting::Chart& balance = PosturogramChart->Model();
+    for (const charting::Series* series : {static_cast<const charting::Series*>(s.path),
+                                           static_cast<const charting::Series*>(s.start),
+                                           static_cast<const charting::Series*>(s.end)})
+        balance.SendBackward(series);
+    Line1Series->Clear();
     const TestResults& r = analysis.Results();
     const int rate = Rate();
     const double shift = analysis.SyncOffset();
@@ -452,6 +460,7 @@ void TFatigueAnalysisForm::RefreshSummary() {
         highest = any ? std::max(highest, y) : y;
         any = true;
     }
+    FitGridColumns(*SummaryStringGrid);
     charting::Chart& chart = SummaryChart->Model();
     chart.BottomAxis().SetMinMax(-0.9, double(summary_.size()) - 0.1);
     const bool bars = SeriesRadioGroup->checkedId() != 1;

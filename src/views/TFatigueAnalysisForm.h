@@ -106,6 +106,8 @@ public:
     QButtonGroup* ChartRadioGroup = nullptr;
     charting::BarSeries* Line1Series = nullptr;
     charting::ShapeSeries* SeriesPlatformArea = nullptr;
+    charting::PointSeries* SeriesPosturogram = nullptr; // stays empty
+    charting::LineSeries* Series1 = nullptr;            // stays empty
 
     QCheckBox* SumIndexCheckBox = nullptr;
     QSpinBox* SumCountCSpinEdit = nullptr;

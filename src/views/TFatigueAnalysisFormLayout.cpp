@@ -174,6 +174,11 @@ QWidget* TFatigueAnalysisForm::BuildJumpPage() {
     SeriesPlatformArea->SetBrushStyle(Qt::DiagCrossPattern);
     SeriesPlatformArea->SetPenColour(QColor(128, 128, 128));
     SeriesPlatformArea->SetVisible(false);
+    // Two series that stay empty; drawing a jump moves its posturogram series back past them.
+    SeriesPosturogram = PosturogramChart->Model().AddPointSeries();
+    SeriesPosturogram->SetTitle("SeriesPosturogram");
+    Series1 = PosturogramChart->Model().AddLineSeries();
+    Series1->SetTitle("Series1");
     middle->addWidget(PosturogramChart);
     MidlePanel->installEventFilter(this);
     upper->addWidget(MidlePanel, 1);

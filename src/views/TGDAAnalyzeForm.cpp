@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +44,14 @@ QLineEdit* ReadOnly(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     return edit;
+}
+
+// A read-only field at least as wide as its text, with the frame and margins around it.
+void FitToText(QLineEdit& edit) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    const int needed = edit.fontMetrics().horizontalAdvance(edit.text()) + 2 * frame + 12;
+    if (needed > edit.minimumWidth())
+        edit.setMinimumWidth(needed);
 }
 
 QLabel* Bold(QWidget* parent) {
@@ -293,6 +302,7 @@ void TGDAAnalyzeForm::FillHeader() {
     SampleRateEdit->setText(Q(classlib::IntToStr(m.rate)));
     TestTypeEdit->setText(Q(m.TestTypeText()));
     DateOfTestEdit->setText(Q(m.testDate));
+    FitToText(*DateOfTestEdit);
     DateLabel->setText(Q(m.testDate));
     AdditionalInfoMemo->setPlainText(Q(m.info));
     Memo1->setPlainText(Q(m.info));

@@ -96,3 +96,29 @@ TEST_F(ChartModelTest, RemovedObserversHearNothingAndMayRemoveThemselves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChartModelTest, SendBackwardSwapsWithTheSeriesDrawnBefore) {
+    auto* a = chart.AddLineSeries();
+    auto* b = chart.AddPointSeries();
+    auto* c = chart.AddBarSeries();
+    auto order = [this] {
+        std::vector<const charting::Series*> all;
+        for (const auto& s : chart.AllSeries())
+            all.push_back(s.get());
+        return all;
+    };
+    notices = 0;
+    chart.SendBackward(c);
+    EXPECT_EQ(order(), (std::vector<const charting::Series*>{a, c, b}));
+    EXPECT_EQ(notices, 1);
+    chart.SendBackward(c);
+    EXPECT_EQ(order(), (std::vector<const charting::Series*>{c, a, b}));
+    // The first stays first, and that is no change.
+    chart.SendBackward(c);
+    EXPECT_EQ(order(), (std::vector<const charting::Series*>{c, a, b}));
+    EXPECT_EQ(notices, 2);
+}
+
+} // namespace

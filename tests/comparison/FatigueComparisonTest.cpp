@@ -1,5 +1,6 @@
 #include "comparison/FatigueComparison.h"
 #include "analysis/TestResults.h"
+#include "classlib/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,14 @@ TEST(FatigueComparisonTest, ParametersShareTitlesButKeepTheirUnits) {
     EXPECT_EQ(comparison::FatigueAxisTitleOf(7), "Max Vudud (N)");
     EXPECT_EQ(comparison::FatigueUnitOf(6), "kg*ms/s");
     EXPECT_EQ(comparison::FatigueUnitOf(11), "");
+}
+
+TEST(FatigueComparisonTest, TipTextUsesTheLocalesSeparator) {
+    classlib::SetDecimalSeparator(",");
+    EXPECT_EQ(comparison::FatigueTipText(3.74, 8, "cm"), "3,7 cm");
+    EXPECT_EQ(comparison::FatigueTipText(123.4, 330, "N"), "123 N");
+    EXPECT_EQ(comparison::FatigueTipText(1.26, 2, ""), "1,3 ");
+    classlib::SetDecimalSeparator(std::nullopt);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ColumnsFit.h"
 #include "FatigueComparisonFixture.h"
 
 #include "charting/ChartWidget.h"
@@ -5,13 +6,17 @@
 #include "charting/PointSeries.h"
 #include "comparison/ComparisonViewFactory.h"
 #include "comparison/TComparisonFatigueForm.h"
+#include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
+#include "views/CAnalyzeCtrl.h"
+#include "views/TFatigueAnalysisForm.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -19,6 +24,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,7 +265,7 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
     EXPECT_EQ(view->FromLabel->text(), "Container");
     EXPECT_EQ(view->TypeLabel->text(), "Fatigue");
     ByCount(*view, 2);
-    // Heights near 1.7² / 2g, the same in every part of identical hops; the second test's empty
+    // Heights near 1.7² / 2g, as the tests' own fatigue views show them; the second test's empty
     // part cells stay empty.
     const std::string text = view->GetExportText();
     EXPECT_EQ(text, "Comparison Export\n"
@@ -268,9 +274,96 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
                     "Number of Items\t2\n"
                     "\n"
                     "Owner\tCreated\t1 - 2\t3 - 4\t5 - 6\t\n"
-                    "Anna Berg\t3/5/24 9:30 AM\t14.67\t14.67\t\t\n"
-                    "Anna Berg\t3/6/24 9:30 AM\t14.67\t\t\t\n");
+                    "Anna Berg\t3/5/24 9:30 AM\t14.69\t14.50\t\t\n"
+                    "Anna Berg\t3/6/24 9:30 AM\t14.69\t\t\t\n");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+}
+
+// The comparison and the test's own fatigue view show the same numbers for the same parts:
+// one chain of analyses, one part walk, by count and by seconds, for all twelve values.
+TEST_F(TComparisonFatigueFormTest, ShowsTheNumbersOfTheTestsOwnFatigueView) {
+    CKyvFTest* stored = Fatigue("Tiring", 20, 0, 1.8, true);
+    Fatigue("Other", 12, 1);
+    auto copy = std::make_unique<CKyvFTest>(*stored);
+    if (!copy->FirstPerformance())
+        manager->LoadTestPerformances(*copy);
+    views::CAnalyzeCtrl ctrl(std::move(copy));
+    ASSERT_TRUE(ctrl.Ok);
+    views::TFatigueAnalysisForm& own = *ctrl.FatigueView();
+    auto compared = PersonView();
+    ASSERT_TRUE(compared->Built);
+    ASSERT_EQ(compared->Table()[1][1], classlib::DateTimeToString(stored->Created()));
+
+    for (const bool byCount : {true, false}) {
+        if (byCount) {
+            own.SumCountCSpinEdit->setValue(3);
+            own.SumIndexCheckBox->click();
+            ByCount(*compared, 3);
+        }
+        for (int parameter = 0; parameter < views::FatigueValueCount; ++parameter) {
+            own.SummaryComboBox->setCurrentIndex(parameter);
+            own.SummaryComboBoxChange();
+            compared->SortComboBox->setCurrentIndex(parameter);
+            compared->SortComboBoxChange();
+            const comparison::Cells table = compared->Table();
+            ASSERT_GT(own.SummaryStringGrid->rowCount(), 2);
+            for (int q = 0; q < own.SummaryStringGrid->rowCount(); ++q) {
+                const std::string label = own.SummaryStringGrid->item(q, 0)->text().toStdString();
+                const auto column = std::find(table[0].begin(), table[0].end(), label);
+                ASSERT_NE(column, table[0].end()) << label;
+                EXPECT_EQ(table[1][size_t(column - table[0].begin())],
+                          own.SummaryStringGrid->item(q, parameter + 2)->text().toStdString())
+                    << (byCount ? "by count" : "by seconds") << ", value " << parameter << ", part "
+                    << label;
+            }
+        }
+        if (byCount) {
+            own.SumSecondsCheckBox->click();
+            QTest::mouseClick(compared->SumSecondsCheckBox, Qt::LeftButton);
+        }
+    }
+}
+
+// The bottom axis is labelled along the longest test, and the value under the mouse is
+// written with the locale's decimal separator, as the table is.
+TEST_F(TComparisonFatigueFormTest, AxisFollowsTheLongestTestAndTheTipTheLocale) {
+    Fatigue("Short", 4);
+    Fatigue("Long", 12, 1);
+    auto view = PersonView();
+    ASSERT_TRUE(view->Built);
+    ByCount(*view, 2);
+    view->resize(1100, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    view->CompareChart->Refresh();
+    const QVector<QString> labels = view->CompareChart->Plot()->xAxis->tickVectorLabels();
+    EXPECT_TRUE(labels.contains("1 - 2"));
+    EXPECT_TRUE(labels.contains("11 - 12"));
+    EXPECT_EQ(view->Table()[0].back(), "13 - 14");
+
+    classlib::SetDecimalSeparator(",");
+    view->Rebuild();
+    const charting::Axis& left = view->CompareChart->Model().LeftAxis();
+    ASSERT_LE(left.Maximum() - left.Minimum(), 10);
+    view->CompareChartMouseMove(view->CompareChart->PositionOf(3, 15.25));
+    const std::string tip = view->ValuesLabel->text().toStdString();
+    EXPECT_NE(tip.find(','), std::string::npos) << tip;
+    EXPECT_EQ(tip.find('.'), std::string::npos) << tip;
+    EXPECT_EQ(tip.substr(tip.size() - 3), " cm");
+    EXPECT_NE(view->Table()[1][2].find(','), std::string::npos);
+}
+
+TEST_F(TComparisonFatigueFormTest, OwnerCreatedAndPartsFitTheirColumns) {
+    classlib::SetDateTimeLocale(QLocale::c());
+    Fatigue("A", 12);
+    Fatigue("B", 12, 1);
+    auto view = PersonView();
+    ASSERT_TRUE(view->Built);
+    view->resize(1100, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    testing_support::ExpectColumnsFit(*view->DataStringGrid);
+    testing_support::ExpectSelectedRowTextBlack(*view->DataStringGrid);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ColumnsFit.h"
 #include "ComparisonFixture.h"
 
 #include "analysis/CMAnalysis.h"
@@ -297,11 +298,11 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     view.DataStringGrid->setCurrentCell(1, 0);
     view.SelectButtons->button(1)->click();
     ASSERT_EQ(view.RowCount(), 3);
-    // The rebuilt comparison starts on its first test everywhere.
-    EXPECT_EQ(view.DataStringGrid->currentRow(), 0);
-    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM 1");
+    // The rebuilt comparison stays on the test the user had selected.
+    EXPECT_EQ(view.DataStringGrid->currentRow(), 1);
+    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM 2");
     ASSERT_EQ(view.HighLightSeries()->Count(), 1);
-    EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 1);
+    EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 2);
     EXPECT_EQ(Cell(view.DataStringGrid, 2, 1), "CM 3");
     EXPECT_NE(Cell(view.DataStringGrid, 0, 6), bestHeight);
     EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 6)), 2.4, 0.02);
@@ -368,6 +369,46 @@ TEST_F(TComparisonFormTest, AnalyzeReplacesTheControllerWhileItsViewIsInItsClick
     }
     ASSERT_EQ(main.opened.size(), 20u);
     EXPECT_EQ(main.opened[1], b);
+}
+
+TEST_F(TComparisonFormTest, CaptionsAndValuesFitTheirColumnsAndTheSelectedRowStaysBlack) {
+    // A locale whose date-time text is long: "Created" shows it whole.
+    classlib::SetDateTimeLocale(QLocale::c());
+    CKyvFTest* cm1 = Store(0, "CM 1", {2.40, 2.55}, person, 0);
+    CKyvFTest* cm2 = Store(0, "CM 2", {2.30, 2.35}, person, 3);
+    auto ctrl = Compare(0, {cm1, cm2});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    view.resize(1280, 760);
+    view.show();
+    QCoreApplication::processEvents();
+    for (QTableWidget* grid : {view.DataStringGrid, view.RecrStringGrid}) {
+        view.PageControl->setCurrentWidget(grid == view.DataStringGrid ? view.ResultTabSheet
+                                                                       : view.RecruitementTabSheet);
+        QCoreApplication::processEvents();
+        testing_support::ExpectColumnsFit(*grid);
+        grid->setCurrentCell(1, 0);
+        testing_support::ExpectSelectedRowTextBlack(*grid);
+    }
+}
+
+// Switching between the best and the average jump rebuilds the rows and keeps the test the
+// user had selected, in the grids, the header and the chart's highlight.
+TEST_F(TComparisonFormTest, BestAndAverageKeepTheSelectedTest) {
+    CKyvFTest* a = Store(0, "A", {2.40, 2.55}, person, 0);
+    CKyvFTest* b = Store(0, "B", {2.30, 2.35}, person, 1);
+    CKyvFTest* c = Store(0, "C", {2.50, 2.20}, person, 2);
+    auto ctrl = Compare(0, {a, b, c});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    view.DataStringGrid->setCurrentCell(2, 0);
+    ASSERT_EQ(view.AnalysisItemLabel->text(), "C");
+    for (int choice : {1, 0}) {
+        view.SelectButtons->button(choice)->click();
+        EXPECT_EQ(view.DataStringGrid->currentRow(), 2) << choice;
+        EXPECT_EQ(view.RecrStringGrid->currentRow(), 2) << choice;
+        EXPECT_EQ(view.AnalysisItemLabel->text(), "C") << choice;
+        ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+        EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3) << choice;
+    }
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // The jump-test view on simulated jumps: construction, curves, axes modes, flags, shifts, the
 // selected jump, the readout; and the controller that owns it.
 
+#include "ColumnsFit.h"
 #include "ViewTestSupport.h"
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
+#include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -222,6 +228,26 @@ TEST_F(AnalyzeFormTest, MovingTheStartFlagRecomputesTheSelectedRowAndTheAverages
     EXPECT_EQ(view->Tables().Data(1, 1), before);
 }
 
+// A moved flag changes the jump's force extremes; the row's refill sets the N range fields to
+// them, so the range and its readouts are the ones of the flags shown.
+TEST_F(AnalyzeFormTest, MovingAFlagSetsTheVududRangeFieldsToTheNewExtremes) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    const TestResults& r = Jump(0).Results();
+    const int peakBefore = view->ForceToNJump1SpinEdit->value();
+    ASSERT_EQ(peakBefore, int(std::trunc(r.MaxForce)));
+    // An end flag well before take-off leaves the push-off's peak outside the window.
+    const int peakMs = r.MaxForceIndex * 1000 / Rate;
+    view->End1CSpinEdit->setValue(peakMs - 150);
+    ASSERT_NE(int(std::trunc(r.MaxForce)), peakBefore);
+    EXPECT_EQ(view->ForceFromNJump1SpinEdit->value(), int(std::trunc(r.MinForce)));
+    EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), int(std::trunc(r.MaxForce)));
+    EXPECT_EQ(view->Jump1RecrutTimeNEdit->text().toStdString(),
+              classlib::IntToStr(Jump(0).GetTimeBetweenForces(int(std::trunc(r.MinForce)),
+                                                              int(std::trunc(r.MaxForce)))));
+    view->ResetFlagsBitBtn->click();
+    EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), peakBefore);
+}
+
 TEST_F(AnalyzeFormTest, SelectingAnotherJumpMovesColoursFlagsAndReadouts) {
     Open(CounterMovementTest({2.3, 2.5}));
     Jump(1).SetSyncOffset(120);
@@ -390,6 +416,25 @@ TEST_F(AnalyzeCtrlTest, ABodyWeightOfZeroOpensWithNAAndOneMessage) {
             EXPECT_EQ(tables.Data(1, row), "NA") << kind << " " << row;
         Responder().Reset();
     }
+}
+
+// With fonts larger than the design's, no caption word, value or legend entry is cut.
+TEST_F(AnalyzeFormTest, TitlesValuesAndLegendFitLargerFonts) {
+    const testing_support::LargerFont larger(1.4);
+    Open(CounterMovementTest({2.3, 2.5}));
+    view->resize(1280, 760);
+    view->show();
+    QCoreApplication::processEvents();
+    testing_support::ExpectColumnsFit(*view->DataStringGrid);
+    testing_support::ExpectColumnsFit(*view->RecruitmentStringGrid);
+    const auto labels = view->findChildren<QLabel*>();
+    const auto displacement = std::find_if(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->text() == "Vertical Displacement";
+    });
+    ASSERT_NE(displacement, labels.end());
+    EXPECT_GE((*displacement)->width(),
+              (*displacement)->fontMetrics().horizontalAdvance("Displacement"));
+    EXPECT_GE((*displacement)->height(), (*displacement)->heightForWidth((*displacement)->width()));
 }
 
 } // namespace

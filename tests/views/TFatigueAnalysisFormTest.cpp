@@ -2,6 +2,7 @@
 // controller chains, the jump table, the filter and its summary, the curves, the posturogram
 // over the platform, and the export through the view and the controller.
 
+#include "ColumnsFit.h"
 #include "FatigueTestSupport.h"
 
 #include "analysis/Analysis.h"
@@ -31,6 +32,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <qcustomplot.h>
 
 #include <fstream>
 #include <sstream>
@@ -287,6 +291,35 @@ TEST_F(FatigueViewTest, CurvesFollowTheChartChoiceAndTheSelectedJump) {
     EXPECT_EQ(view.PosturogramChart->Model().AllSeries().back().get(), view.PathSeries(2));
 }
 
+// Drawing a jump moves each of its posturogram series (path, start points, end points) one
+// place back in the drawing order; a chart choice draws every jump, then the selected one.
+TEST_F(FatigueViewTest, DrawingAJumpMovesItsPosturogramSeriesOnePlaceBack) {
+    CAnalyzeCtrl ctrl(HopTest(6, 3));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    std::vector<const charting::Series*> expected;
+    for (const auto& s : view.PosturogramChart->Model().AllSeries())
+        expected.push_back(s.get());
+    auto draw = [&](int jump) {
+        for (const charting::Series* moved :
+             {static_cast<const charting::Series*>(view.PathSeries(jump)),
+              static_cast<const charting::Series*>(view.StartPointSeries(jump)),
+              static_cast<const charting::Series*>(view.EndPointSeries(jump))}) {
+            const auto at = std::find(expected.begin(), expected.end(), moved);
+            ASSERT_NE(at, expected.end());
+            if (at != expected.begin())
+                std::iter_swap(at, at - 1);
+        }
+    };
+    for (int jump : {0, 1, 2, 0})
+        draw(jump);
+    view.ChartRadioGroup->button(1)->click();
+    std::vector<const charting::Series*> drawn;
+    for (const auto& s : view.PosturogramChart->Model().AllSeries())
+        drawn.push_back(s.get());
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(FatigueViewTest, PosturogramPathsWithLandingAndTakeoffPoints) {
     CAnalyzeCtrl ctrl(HopTest(6, 3));
     ASSERT_TRUE(ctrl.Ok);
@@ -474,6 +507,60 @@ TEST_F(FatigueViewTest, ViewAsAUserSeesIt) {
         QDir().mkpath(folder);
         summary.save(QString(folder) + "/fatigue-analysis-view-summary.png");
         jumps.save(QString(folder) + "/fatigue-analysis-view-jumps.png");
+    }
+}
+
+TEST_F(FatigueViewTest, TitlesAndValuesFitLargerFonts) {
+    const testing_support::LargerFont larger(1.4);
+    CAnalyzeCtrl ctrl(HopTest(12));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    view.show();
+    QCoreApplication::processEvents();
+    testing_support::ExpectColumnsFit(*view.DataStringGrid);
+    testing_support::ExpectColumnsFit(*view.SummaryStringGrid);
+}
+
+// A 60 s test by count 2 has some fifty parts: the summary chart labels every n-th part and
+// draws no label over another, on screen as in the report that copies it.
+TEST_F(FatigueViewTest, ManyPartsKeepTheSummaryChartReadable) {
+    CAnalyzeCtrl ctrl(HopTest(60));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    view.show();
+    view.SumCountCSpinEdit->setValue(2);
+    view.SumIndexCheckBox->click();
+    QCoreApplication::processEvents();
+    view.SummaryChart->Refresh();
+    const int parts = view.SummaryStringGrid->rowCount();
+    ASSERT_GE(parts, 40);
+    QCustomPlot& plot = *view.SummaryChart->Plot();
+    const QVector<double> ticks = plot.xAxis->tickVector();
+    const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+    ASSERT_GE(labels.size(), 2);
+    EXPECT_LT(labels.size(), parts);
+    EXPECT_EQ(labels[0], view.SummaryStringGrid->item(0, 0)->text());
+    const QFontMetricsF metrics(plot.xAxis->tickLabelFont());
+    for (int i = 1; i < ticks.size(); ++i)
+        EXPECT_LT(plot.xAxis->coordToPixel(ticks[i - 1]) +
+                      metrics.horizontalAdvance(labels[i - 1]) / 2,
+                  plot.xAxis->coordToPixel(ticks[i]) - metrics.horizontalAdvance(labels[i]) / 2)
+            << labels[i].toStdString();
+    std::vector<QRectF> marks;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (auto* mark = qobject_cast<QCPItemText*>(plot.item(i)))
+            marks.push_back(
+                QRectF(mark->topLeft->pixelPosition(), mark->bottomRight->pixelPosition())
+                    .normalized());
+    EXPECT_LT(int(marks.size()), parts);
+    for (size_t i = 0; i < marks.size(); ++i)
+        for (size_t j = i + 1; j < marks.size(); ++j)
+            EXPECT_FALSE(marks[i].intersects(marks[j])) << i << " " << j;
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        QDir().mkpath(folder);
+        view.grab().toImage().save(QString(folder) + "/fatigue-analysis-view-many-parts.png");
     }
 }
 

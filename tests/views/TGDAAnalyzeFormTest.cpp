@@ -277,6 +277,21 @@ TEST_F(GDAViewTest, ViewAsAUserSeesIt) {
     }
 }
 
+// A date-time text longer than the field's design width (the locale's long short format) is
+// shown whole.
+TEST_F(GDAViewTest, TheTestDateFieldHoldsItsWholeText) {
+    classlib::SetDateTimeLocale(QLocale::c());
+    auto test = MakeAcquisition(9, {{700, 720, 710}}, 0, 200);
+    test->SetCreated(classlib::EncodeDate(2024, 12, 15) + classlib::EncodeTime(9, 30, 0, 0));
+    TGDAAnalyzeForm view(*test);
+    view.resize(1200, 720);
+    view.show();
+    QCoreApplication::processEvents();
+    const QLineEdit& date = *view.DateOfTestEdit;
+    ASSERT_GE(date.text().size(), 20) << date.text().toStdString();
+    EXPECT_GE(date.width(), date.fontMetrics().horizontalAdvance(date.text()) + 8);
+}
+
 // The controller: a view for every acquisition kind, none for a record without person.
 TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
     CAnalyzeCtrl ctrl(MakeAcquisition(6, {{1, 2}}));

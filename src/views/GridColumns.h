@@ -1,0 +1,14 @@
+#pragma once
+
+class QTableWidget;
+
+namespace views {
+
+// Widens every shown column of a grid so that neither its title nor any of its cells is cut: at
+// least the longest word (or line) of the title in the header's font and the widest cell text in
+// the grid's font, each with the room the style draws around it. Columns are never made
+// narrower than they are, so the design widths stay the least. The header grows to the height of
+// its tallest title, wrapped at its column's width. Run after the cells are filled.
+void FitGridColumns(QTableWidget& grid);
+
+} // namespace views
