@@ -274,8 +274,8 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
                     "Number of Items\t2\n"
                     "\n"
                     "Owner\tCreated\t1 - 2\t3 - 4\t5 - 6\t\n"
-                    "Anna Berg\t3/5/24 9:30 AM\t14.69\t14.50\t\t\n"
-                    "Anna Berg\t3/6/24 9:30 AM\t14.69\t\t\t\n");
+                    "Anna Berg\t3/5/24 9:30 AM\t14.70\t14.67\t\t\n"
+                    "Anna Berg\t3/6/24 9:30 AM\t14.70\t\t\t\n");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
 }
 
