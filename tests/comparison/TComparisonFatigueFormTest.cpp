@@ -1,4 +1,4 @@
-#include "ColumnsFit.h"
+#include "common/ColumnsFit.h"
 #include "FatigueComparisonFixture.h"
 
 #include "charting/ChartWidget.h"

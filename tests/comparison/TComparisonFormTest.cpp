@@ -1,4 +1,4 @@
-#include "ColumnsFit.h"
+#include "common/ColumnsFit.h"
 #include "ComparisonFixture.h"
 
 #include "analysis/CMAnalysis.h"

@@ -1,7 +1,7 @@
 // The jump-test view on simulated jumps: construction, curves, axes modes, flags, shifts, the
 // selected jump, the readout; and the controller that owns it.
 
-#include "ColumnsFit.h"
+#include "common/ColumnsFit.h"
 #include "ViewTestSupport.h"
 
 #include "analysis/Analysis.h"

@@ -2,7 +2,7 @@
 // controller chains, the jump table, the filter and its summary, the curves, the posturogram
 // over the platform, and the export through the view and the controller.
 
-#include "ColumnsFit.h"
+#include "common/ColumnsFit.h"
 #include "FatigueTestSupport.h"
 
 #include "analysis/Analysis.h"

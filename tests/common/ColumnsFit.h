@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace testing_support {
 
@@ -37,6 +40,27 @@ inline void ExpectColumnsFit(const QTableWidget& grid) {
             }
         }
     }
+}
+
+// The selected row as the grid draws it: its text dark on the selection colour, no light text.
+inline void ExpectSelectedRowTextBlack(QTableWidget& grid) {
+    const int row = grid.currentRow();
+    ASSERT_GE(row, 0);
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+    int right = 0;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        right = std::max(right, grid.columnViewportPosition(c) + grid.columnWidth(c));
+    right = std::min(right, image.width());
+    int light = 0, dark = 0;
+    for (int y = cell.top() + 1; y < cell.bottom() && y < image.height(); ++y)
+        for (int x = 0; x < right; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            light += colour.red() > 230 && colour.green() > 230 && colour.blue() > 230;
+            dark += colour.red() < 70 && colour.green() < 70 && colour.blue() < 70;
+        }
+    EXPECT_EQ(light, 0) << grid.objectName().toStdString();
+    EXPECT_GT(dark, 0) << grid.objectName().toStdString();
 }
 
 // The application's font made larger for the life of this object; widgets made meanwhile take
