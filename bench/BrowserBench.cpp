@@ -11,6 +11,7 @@
 // later.
 
 #include "LargeDatabase.h"
+#include "MedianReporter.h"
 #include "WindowBench.h"
 
 #include "classlib/Event.h"
@@ -160,29 +161,6 @@ BENCHMARK(BM_BrowserPlainLoad)
     ->Iterations(3)
     ->Repetitions(7);
 
-// Keeps the time of every repetition, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& name) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty())
-            return 0;
-        std::vector<double> t = found->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +189,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reload = reporter.Median("BM_BrowserReloadAfterAnotherProgramsChange");
     const double load = reporter.Median("BM_BrowserPlainLoad");

@@ -9,6 +9,7 @@
 // measured too, and the start-up printed against it (medians of interleaved repetitions).
 
 #include "LargeDatabase.h"
+#include "MedianReporter.h"
 #include "WindowBench.h"
 
 #include "classlib/Event.h"
@@ -140,29 +141,6 @@ BENCHMARK(BM_StartupTestsTableStepping)
     ->Iterations(3)
     ->Repetitions(5);
 
-// Keeps the time of every repetition, for the comparison printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& name) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty())
-            return 0;
-        std::vector<double> t = found->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,7 +157,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double startup = reporter.Median("BM_StartupToMainWindowShown");
     const double limit = reporter.Median("BM_StartupTestsTableStepping");
