@@ -1,11 +1,12 @@
 // Speed of the force-curve analysis against a floor, per kind: one counter movement, squat and
 // drop jump of 5 s at 1200 samples per second analysed end to end (construction with every
 // step; for the counter movement and squat jumps also the five force-recruitment operations),
-// and a 60 s fatigue series analysed jump by jump. Each reports microseconds per jump; at the
-// end the program prints per kind the analysis time, the floor time and their ratio (processor
-// time; with
-// --benchmark_repetitions, the fastest repetition of each), and the cost of the chained
-// analyses of a 600 s fatigue test against a 60 s one beside the ratio of their jump counts.
+// and a 60 s fatigue series analysed jump by jump. Each reports microseconds per jump. At the
+// end the program measures each analysis and its floor again in interleaved rounds (analysis,
+// floor, floor, analysis, ...: other work on a shared machine then weighs on both alike) and
+// prints per kind the medians of the rounds' processor times and their ratio, and the same for
+// the chained analyses of a 600 s fatigue test against a 60 s one beside the ratio of their
+// jump counts.
 //
 // The floor is the work no analysis of the same curve can skip, compiled with the same flags:
 // one pass over the record that integrates the net force to velocity and the velocity to
@@ -29,9 +30,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,59 +182,83 @@ const std::vector<float>& DropCurve() {
 
 // A standing jump analysed as the views do: construction, then the five force-recruitment
 // operations.
-template <class Kind>
-void StandingJump(benchmark::State& state, int type, const std::vector<float>& curve) {
-    JumpTest jump(type);
-    CKyvFTestPerformance recording;
-    recording.SetData(curve);
-    CKyvFTestPerformance* performance = jump.test.AddPerformance(recording);
-    for (auto _ : state) {
-        Kind analysis(performance);
-        const TestResults& r = analysis.Results();
-        const int low = static_cast<int>(r.MinForce) + 100;
-        const int high = static_cast<int>(r.MaxForce) - 100;
-        benchmark::DoNotOptimize(analysis.GetTimeBetweenForces(low, high));
-        benchmark::DoNotOptimize(analysis.GetRateOfForce(low, high));
-        benchmark::DoNotOptimize(analysis.GetTimeBetweenPercents(30, 60));
-        benchmark::DoNotOptimize(analysis.GetRateBetweenPercents(30, 60));
-        benchmark::DoNotOptimize(analysis.GetMaxRateOfForce(15));
-        benchmark::DoNotOptimize(r.HeightByFlightTime);
+template <class Kind> void AnalyseStandingJump(CKyvFTestPerformance* performance) {
+    Kind analysis(performance);
+    const TestResults& r = analysis.Results();
+    const int low = static_cast<int>(r.MinForce) + 100;
+    const int high = static_cast<int>(r.MaxForce) - 100;
+    benchmark::DoNotOptimize(analysis.GetTimeBetweenForces(low, high));
+    benchmark::DoNotOptimize(analysis.GetRateOfForce(low, high));
+    benchmark::DoNotOptimize(analysis.GetTimeBetweenPercents(30, 60));
+    benchmark::DoNotOptimize(analysis.GetRateBetweenPercents(30, 60));
+    benchmark::DoNotOptimize(analysis.GetMaxRateOfForce(15));
+    benchmark::DoNotOptimize(r.HeightByFlightTime);
+}
+
+void AnalyseDropJump(CKyvFTestPerformance* performance) {
+    DropAnalysis analysis(performance);
+    benchmark::DoNotOptimize(analysis.Results().ReactiveStrengthIndex);
+}
+
+// One recorded jump of a kind, kept for the benchmarks and the interleaved rounds.
+struct OneJump {
+    OneJump(int type, int dropHeight, const std::vector<float>& curve) : jump(type, dropHeight) {
+        CKyvFTestPerformance recording;
+        recording.SetData(curve);
+        performance = jump.test.AddPerformance(recording);
     }
-    PerJump(state, 1);
+    JumpTest jump;
+    CKyvFTestPerformance* performance;
+};
+
+OneJump& CounterMovementRecord() {
+    static OneJump one(0, 0, CounterMovementCurve());
+    return one;
+}
+
+OneJump& SquatRecord() {
+    static OneJump one(1, 0, SquatCurve());
+    return one;
+}
+
+OneJump& DropRecord() {
+    static OneJump one(2, 400, DropCurve());
+    return one;
 }
 
 void CounterMovementJump(benchmark::State& state) {
-    StandingJump<CMAnalysis>(state, 0, CounterMovementCurve());
+    for (auto _ : state)
+        AnalyseStandingJump<CMAnalysis>(CounterMovementRecord().performance);
+    PerJump(state, 1);
 }
 BENCHMARK(CounterMovementJump)->Unit(benchmark::kMicrosecond);
 
 void SquatJump(benchmark::State& state) {
-    StandingJump<SquatAnalysis>(state, 1, SquatCurve());
+    for (auto _ : state)
+        AnalyseStandingJump<SquatAnalysis>(SquatRecord().performance);
+    PerJump(state, 1);
 }
 BENCHMARK(SquatJump)->Unit(benchmark::kMicrosecond);
 
 void DropJump(benchmark::State& state) {
-    JumpTest jump(2, 400);
-    CKyvFTestPerformance recording;
-    recording.SetData(DropCurve());
-    CKyvFTestPerformance* performance = jump.test.AddPerformance(recording);
-    for (auto _ : state) {
-        DropAnalysis analysis(performance);
-        benchmark::DoNotOptimize(analysis.Results().ReactiveStrengthIndex);
-    }
+    for (auto _ : state)
+        AnalyseDropJump(DropRecord().performance);
     PerJump(state, 1);
 }
 BENCHMARK(DropJump)->Unit(benchmark::kMicrosecond);
 
 // The floor of one record, with the body weight the analyses take from the test.
+void FloorOf(const std::vector<float>& f, std::vector<double>& a, std::vector<double>& b) {
+    Running run;
+    benchmark::DoNotOptimize(OnePassFloor(f, Weight, run, a, b));
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+}
+
 void JumpFloor(benchmark::State& state, const std::vector<float>& f) {
     std::vector<double> a, b;
-    for (auto _ : state) {
-        Running run;
-        benchmark::DoNotOptimize(OnePassFloor(f, Weight, run, a, b));
-        benchmark::DoNotOptimize(a.data());
-        benchmark::DoNotOptimize(b.data());
-    }
+    for (auto _ : state)
+        FloorOf(f, a, b);
     PerJump(state, 1);
 }
 
@@ -328,16 +355,21 @@ void FatigueSeries(benchmark::State& state) {
 }
 BENCHMARK(FatigueSeries)->Unit(benchmark::kMicrosecond);
 
+// The floor of a series: the one pass per jump, the integrations running on.
+void SeriesFloor(const std::vector<std::vector<float>>& jumps, std::vector<double>& a,
+                 std::vector<double>& b) {
+    Running run;
+    for (const auto& jump : jumps)
+        benchmark::DoNotOptimize(OnePassFloor(jump, Weight, run, a, b));
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+}
+
 void FatigueSeriesFloor(benchmark::State& state) {
     const auto& jumps = FatigueJumps(60);
     std::vector<double> a, b;
-    for (auto _ : state) {
-        Running run;
-        for (const auto& jump : jumps)
-            benchmark::DoNotOptimize(OnePassFloor(jump, Weight, run, a, b));
-        benchmark::DoNotOptimize(a.data());
-        benchmark::DoNotOptimize(b.data());
-    }
+    for (auto _ : state)
+        SeriesFloor(jumps, a, b);
     state.counters["jumps"] = double(jumps.size());
     PerJump(state, double(jumps.size()));
 }
@@ -382,23 +414,42 @@ bool FloorAgrees() {
     return agrees;
 }
 
-// Keeps the time per iteration of every benchmark run, for the closing table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // The processor time, which other work on a shared machine disturbs less than
-                // the wall-clock time; with repetitions the fastest.
-                const double time = run.cpu_accumulated_time / run.iterations;
-                const auto [it, added] = seconds.emplace(run.run_name.function_name, time);
-                if (!added)
-                    it->second = std::min(it->second, time);
-            }
+// Processor time of the calling thread, s.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// The medians of `rounds` interleaved rounds of two pieces of work, each round timing `times`
+// runs of each; the order within a round alternates.
+template <class First, class Second>
+std::pair<double, double> Interleaved(int rounds, int times, First first, Second second) {
+    std::vector<double> a, b;
+    auto time = [&](auto& work, std::vector<double>& into) {
+        const double start = ThreadSeconds();
+        for (int i = 0; i < times; ++i)
+            work();
+        into.push_back((ThreadSeconds() - start) / times);
+    };
+    first();
+    second();
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            time(first, a);
+            time(second, b);
+        } else {
+            time(second, b);
+            time(first, a);
+        }
     }
-    std::map<std::string, double> seconds;
-};
+    return {Median(a), Median(b)};
+}
 
 } // namespace
 
@@ -409,27 +460,45 @@ int main(int argc, char** argv) {
     if (!FloorAgrees())
         return 1;
     std::printf("The one-pass floor agrees with the three-pass version within 1e-9.\n");
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto time = [&](const std::string& name) {
-        const auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
-    std::printf("\n%-20s %14s %14s %8s %8s\n", "kind", "analysis (us)", "floor (us)", "ratio",
+
+    std::printf("\nInterleaved rounds, medians of processor time:\n");
+    std::printf("%-20s %14s %14s %8s %8s\n", "kind", "analysis (us)", "floor (us)", "ratio",
                 "limit");
-    for (const char* kind : {"CounterMovementJump", "SquatJump", "DropJump", "FatigueSeries"}) {
-        const double analysis = time(kind);
-        const double floor = time(std::string(kind) + "Floor");
-        if (analysis == 0 || floor == 0)
-            continue;
-        std::printf("%-20s %14.2f %14.2f %8.2f %8.2f\n", kind, analysis * 1e6, floor * 1e6,
-                    analysis / floor, 1.5);
-    }
-    const double shortTest = time("FatigueTest60s"), longTest = time("FatigueTest600s");
-    if (shortTest > 0 && longTest > 0)
-        std::printf("\nfatigue test 600 s against 60 s: %.2f (jumps %.2f, limit 11)\n",
-                    longTest / shortTest,
-                    double(FatigueJumps(600).size()) / double(FatigueJumps(60).size()));
+    const auto print = [](const char* kind, std::pair<double, double> t, double jumps) {
+        std::printf("%-20s %14.2f %14.2f %8.2f %8.2f\n", kind, t.first * 1e6 / jumps,
+                    t.second * 1e6 / jumps, t.first / t.second, 1.5);
+    };
+    std::vector<double> a, b;
+    print("CounterMovementJump",
+          Interleaved(
+              101, 20, [] { AnalyseStandingJump<CMAnalysis>(CounterMovementRecord().performance); },
+              [&] { FloorOf(CounterMovementCurve(), a, b); }),
+          1);
+    print("SquatJump",
+          Interleaved(
+              101, 20, [] { AnalyseStandingJump<SquatAnalysis>(SquatRecord().performance); },
+              [&] { FloorOf(SquatCurve(), a, b); }),
+          1);
+    print("DropJump",
+          Interleaved(
+              101, 20, [] { AnalyseDropJump(DropRecord().performance); },
+              [&] { FloorOf(DropCurve(), a, b); }),
+          1);
+    const FatigueTest shortTest(60), longTest(600);
+    // Each chain frees the analyses of its previous run, as in the benchmarks above.
+    std::vector<std::unique_ptr<Analysis>> series, shortChain, longChain;
+    const double jumps = double(shortTest.performances.size());
+    print("FatigueSeries",
+          Interleaved(
+              101, 2, [&] { AnalyseChain(shortTest.performances, series); },
+              [&] { SeriesFloor(FatigueJumps(60), a, b); }),
+          jumps);
+    const auto [longTime, shortTime] = Interleaved(
+        31, 1, [&] { AnalyseChain(longTest.performances, longChain); },
+        [&] { AnalyseChain(shortTest.performances, shortChain); });
+    std::printf("\nfatigue test 600 s against 60 s: %.2f (jumps %.2f, limit 11)\n",
+                longTime / shortTime, double(longTest.performances.size()) / jumps);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 // Searches over a force curve shared by the analysis kinds. Every index they return or read lies
@@ -24,64 +25,99 @@ inline double At(const Curve& f, int index) {
     return f[Clamp(index, int(f.size()))];
 }
 
-// The push-off peak of a rebound: backwards from `from` (a valid index) down to `lowest` + 1
-// until the force two samples later rises by more than 5 N (the rise before the push-off); ties
-// move to the earlier sample. Then the valley before it: where the force two samples earlier is
-// more than 10 N higher.
-struct PushOffPeak {
-    double force;
-    int index;
-    int valley;
-};
-
-inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
-    const int n = int(f.size());
-    // The running peak in a register, in floats: every value it takes is a sample.
-    float force = f[from];
-    int index = from;
-    int k = from;
-    // Near the end the sample two later is clamped to the last one.
-    for (; k >= lowest + 1 && k + 2 > n - 1; --k) {
-        if (f[k] + 5 < f[n - 1])
-            break;
-        if (f[k] >= force) {
-            index = k;
-            force = f[k];
-        }
-    }
-    if (!(k + 2 > n - 1)) {
-        for (; k >= lowest + 1; --k) {
-            if (f[k] + 5 < f[k + 2])
-                break;
-            if (f[k] >= force) {
-                index = k;
-                force = f[k];
-            }
-        }
-    }
-    PushOffPeak p{force, index, index};
-    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
-        --p.valley;
-    return p;
-}
-
 namespace detail {
 
 constexpr int Lanes = 8;
 constexpr int Block = 8 * Lanes;
 
+// Four samples in one vector register (the compiler's vector extensions), and the comparisons'
+// lane masks (-1 where true).
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Float4 Splat4(float x) {
+    return Float4{x, x, x, x};
+}
+
+inline bool AnyLane(Mask4 m) {
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+
+inline bool EveryLane(Mask4 m) {
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+}
+
+// Per lane, v where it lies below (Lowest) or above the running value, else the running value:
+// a NaN sample never replaces it.
+template <bool Lowest> Float4 Better(Float4 v, Float4 running) {
+    return (Lowest ? v < running : v > running) ? v : running;
+}
+
+// The lowest (Lowest) or highest of the lanes of a and b, which hold no NaN.
+template <bool Lowest> float Reduce(Float4 a, Float4 b) {
+    const Float4 v = Better<Lowest>(b, a);
+    float value = v[0];
+    for (int j = 1; j < 4; ++j)
+        value = (Lowest ? v[j] < value : v[j] > value) ? v[j] : value;
+    return value;
+}
+
 // The lowest (Lowest) or highest force of p[0 ... Block - 1], NaN samples left out.
 template <bool Lowest> float BlockExtreme(const float* p) {
-    float lanes[Lanes];
-    for (int j = 0; j < Lanes; ++j)
-        lanes[j] = Lowest ? HUGE_VALF : -HUGE_VALF;
-    for (int g = 0; g < Block; g += Lanes)
-        for (int j = 0; j < Lanes; ++j)
-            lanes[j] = (Lowest ? p[g + j] < lanes[j] : p[g + j] > lanes[j]) ? p[g + j] : lanes[j];
-    float value = lanes[0];
-    for (int j = 1; j < Lanes; ++j)
-        value = (Lowest ? lanes[j] < value : lanes[j] > value) ? lanes[j] : value;
+    Float4 a = Splat4(Lowest ? HUGE_VALF : -HUGE_VALF), b = a;
+    for (int g = 0; g < Block; g += Lanes) {
+        a = Better<Lowest>(Load4(p + g), a);
+        b = Better<Lowest>(Load4(p + g + 4), b);
+    }
+    return Reduce<Lowest>(a, b);
+}
+
+// The lowest (Lowest) or highest of `start` (no NaN) and the forces p[first ... last], NaN
+// samples left out.
+template <bool Lowest> float RangeExtreme(const float* p, int first, int last, float start) {
+    Float4 a = Splat4(start), b = a;
+    int k = first;
+    for (; k + Lanes <= last + 1; k += Lanes) {
+        a = Better<Lowest>(Load4(p + k), a);
+        b = Better<Lowest>(Load4(p + k + 4), b);
+    }
+    float value = Reduce<Lowest>(a, b);
+    for (; k <= last; ++k)
+        value = (Lowest ? p[k] < value : p[k] > value) ? p[k] : value;
     return value;
+}
+
+// Checks of a run of Lanes samples p[0 ... Lanes - 1]: whether the force two samples later rises
+// by more than `rise` N somewhere, and whether every sample lies less than `margin` N above the
+// next one; the run's highest force (NaN samples left out; -inf for none).
+inline bool AnyRiseAhead(const float* p, float rise) {
+    const Float4 r = Splat4(rise);
+    return AnyLane((Load4(p) + r < Load4(p + 2)) | (Load4(p + 4) + r < Load4(p + 6)));
+}
+
+inline bool EveryBelowNextPlus(const float* p, float margin) {
+    const Float4 m = Splat4(margin);
+    return EveryLane((Load4(p) + m > Load4(p + 1)) & (Load4(p + 4) + m > Load4(p + 5)));
+}
+
+inline float RunHighest(const float* p) {
+    const Float4 none = Splat4(-HUGE_VALF);
+    return Reduce<false>(Better<false>(Load4(p), none), Better<false>(Load4(p + 4), none));
+}
+
+// Whether the sample two earlier lies more than `drop` N above some sample of the run (NaN
+// samples count as such), in doubles.
+inline bool AnyDropBehind(const float* p, double drop) {
+    int any = 0;
+    for (int j = 0; j < Lanes; ++j)
+        any |= !(double(p[j - 2]) - drop <= double(p[j]));
+    return any;
 }
 
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest
@@ -116,17 +152,7 @@ template <bool Lowest> int FirstExtreme(const Curve& f, int from, int to) {
     to = Clamp(to, int(f.size()));
     if (std::isnan(f[from]))
         return from; // no sample compares better than the first one then
-    float lanes[Lanes];
-    std::fill(lanes, lanes + Lanes, f[from]);
-    int k = from + 1;
-    for (; k + Lanes <= to + 1; k += Lanes)
-        for (int j = 0; j < Lanes; ++j)
-            lanes[j] = (Lowest ? f[k + j] < lanes[j] : f[k + j] > lanes[j]) ? f[k + j] : lanes[j];
-    float value = lanes[0];
-    for (int j = 1; j < Lanes; ++j)
-        value = (Lowest ? lanes[j] < value : lanes[j] > value) ? lanes[j] : value;
-    for (; k <= to; ++k)
-        value = (Lowest ? f[k] < value : f[k] > value) ? f[k] : value;
+    const float value = RangeExtreme<Lowest>(f.data(), from + 1, to, f[from]);
     // The first sample reaching it: nothing lies beyond the extreme.
     const int first =
         Lowest ? FirstWhere<true>(f.data(), from, to + 1, [=](float v) { return v <= value; })
@@ -135,6 +161,84 @@ template <bool Lowest> int FirstExtreme(const Curve& f, int from, int to) {
 }
 
 } // namespace detail
+
+// The push-off peak of a rebound: backwards from `from` (a valid index) down to `lowest` + 1
+// until the force two samples later rises by more than 5 N (the rise before the push-off); ties
+// move to the earlier sample. Then the valley before it: where the force two samples earlier is
+// more than 10 N higher.
+struct PushOffPeak {
+    double force;
+    int index;
+    int valley;
+};
+
+inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
+    using detail::Lanes;
+    const int n = int(f.size());
+    const float* d = f.data();
+    // The running peak in a register, in floats: every value it takes is a sample.
+    float force = d[from];
+    int index = from;
+    int k = from;
+    // Near the end the sample two later is clamped to the last one.
+    for (; k >= lowest + 1 && k + 2 > n - 1; --k) {
+        if (d[k] + 5 < d[n - 1])
+            break;
+        if (d[k] >= force) {
+            index = k;
+            force = d[k];
+        }
+    }
+    if (!(k + 2 > n - 1)) {
+        // Whole runs k - Lanes + 1 ... k without the rise first: a run's highest force replaces
+        // the running peak when at least as high, at the run's earliest sample holding it, which
+        // is where the plain walk below leaves it.
+        for (; k - (Lanes - 1) >= lowest + 1; k -= Lanes) {
+            const float* run = d + k - (Lanes - 1);
+            if (detail::AnyRiseAhead(run, 5))
+                break;
+            const float highest = detail::RunHighest(run);
+            if (highest >= force) {
+                int j = 0;
+                while (j < Lanes && !(run[j] == highest))
+                    ++j;
+                if (j < Lanes) {
+                    index = k - (Lanes - 1) + j;
+                    force = highest;
+                }
+            }
+        }
+        for (; k >= lowest + 1; --k) {
+            if (d[k] + 5 < d[k + 2])
+                break;
+            if (d[k] >= force) {
+                index = k;
+                force = d[k];
+            }
+        }
+    }
+    PushOffPeak p{force, index, index};
+    // The valley: down while F[valley - 2] - 10 <= F[valley] (the index two earlier clamped to
+    // the first sample), whole runs of Lanes steps checked at once first.
+    while (p.valley - (Lanes - 1) >= 2 && !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
+        p.valley -= Lanes;
+    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
+        --p.valley;
+    return p;
+}
+
+// Back from p while F[p - 1] + margin > F[p], as the plain loop
+// `while (p > 0 && f[p - 1] + margin > f[p]) --p;` does (in floats); whole runs of Lanes steps
+// are checked at once first.
+inline int BackWhileRisingBelow(const Curve& f, int p, float margin) {
+    using detail::Lanes;
+    const float* d = f.data();
+    while (p >= Lanes && detail::EveryBelowNextPlus(d + p - Lanes, margin))
+        p -= Lanes;
+    while (p > 0 && d[p - 1] + margin > d[p])
+        --p;
+    return p;
+}
 
 // The first sample holding the largest force among from ... to (a later sample replaces it only
 // when strictly larger).

@@ -43,17 +43,7 @@ inline int LastMaximum(const Curve& f, int from, int to) {
     to = Clamp(to, int(f.size()));
     if (to <= from || std::isnan(f[to]))
         return to;
-    float lanes[detail::Lanes];
-    std::fill(lanes, lanes + detail::Lanes, f[to]);
-    int k = from;
-    for (; k + detail::Lanes <= to; k += detail::Lanes)
-        for (int j = 0; j < detail::Lanes; ++j)
-            lanes[j] = f[k + j] > lanes[j] ? f[k + j] : lanes[j];
-    float value = lanes[0];
-    for (int j = 1; j < detail::Lanes; ++j)
-        value = lanes[j] > value ? lanes[j] : value;
-    for (; k < to; ++k)
-        value = f[k] > value ? f[k] : value;
+    const float value = detail::RangeExtreme<false>(f.data(), from, to - 1, f[to]);
     return LastAtLeast(f, to, value);
 }
 
@@ -119,9 +109,7 @@ void FatigueAnalysis::FindPhases() {
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
-    int p = r.EndFlag;
-    while (p > 0 && f[p - 1] + 1 > f[p])
-        --p;
+    const int p = BackWhileRisingBelow(f, r.EndFlag, 1);
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 
@@ -165,13 +153,15 @@ void FatigueAnalysis::ComputeResults() {
 
     double impulse = carryOver_.TotalImpulse;
     const int n0 = carryOver_.TotalSampleCount;
-    // The curves are written once each, not zero-filled first.
     std::vector<double>& a = impulseScratch_;
     std::vector<double>& b = displacementScratch_;
-    a.clear();
-    b.clear();
-    a.reserve(size_t(n));
-    b.reserve(size_t(n));
+    a.resize(size_t(n));
+    b.resize(size_t(n));
+    // Written through plain pointers: a push_back per sample keeps the vectors' ends in memory
+    // and sets the pace of the pass.
+    double* const pa = a.data();
+    double* const pb = b.data();
+    const float* const pf = f.data();
 
     // Sample 0 continues the previous jump. Its net impulse is taken against (n0 + k) W dt and
     // then moved so that the previous jump's last sample, one interval before sample 0, holds the
@@ -182,25 +172,25 @@ void FatigueAnalysis::ComputeResults() {
                                         (carryOver_.TotalImpulse - (double(n0) - 1) * w * dt)
                                   : 0.0;
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
-    a.push_back(impulse - n0 * w * dt + landing);
-    b.push_back(Divide(a[0] * dt, m) + carryOver_.FinalDisplacement);
+    pa[0] = impulse - n0 * w * dt + landing;
+    pb[0] = Divide(pa[0] * dt, m) + carryOver_.FinalDisplacement;
     // dt / m and 1 / m once: a division per sample would set the pace of the pass.
     const double step = dt / m;
     const double perMass = 1 / m;
     // The running values stay in registers. A zero mass has stopped the analysis at sample 0
     // already, so the loop takes 1 / m without a test. The power is summed for s <= k <= e.
     double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
-    double displacement = b[0];
+    double displacement = pb[0];
     const double weightStep = w * dt;
     // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
     const double carried = double(n0) * weightStep - landing;
     auto record = [&](int k) {
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        impulse += (double(pf[k - 1]) + double(pf[k])) / 2 * dt;
         const double net = impulse - (carried + k * weightStep);
-        a.push_back(net);
+        pa[k] = net;
         maxNet = std::max(maxNet, net);
         displacement += net * step;
-        b.push_back(displacement);
+        pb[k] = displacement;
         maxDisplacement = std::max(maxDisplacement, displacement);
         return net;
     };
@@ -209,7 +199,7 @@ void FatigueAnalysis::ComputeResults() {
     for (; k < powerFirst && k < n; ++k)
         record(k);
     for (; k <= e && k < n; ++k) {
-        const double power = f[k] * record(k) * perMass;
+        const double power = pf[k] * record(k) * perMass;
         powerSum += std::abs(power);
         maxPower = std::max(maxPower, power);
     }

@@ -94,6 +94,67 @@ TEST(CurveSearch, AgreesWithThePlainLoops) {
     }
 }
 
+// The push-off peak walk sample by sample.
+PushOffPeak PlainPushOffPeak(const Curve& f, int from, int lowest) {
+    double force = f[from];
+    int index = from;
+    for (int k = from; k >= lowest + 1; --k) {
+        if (f[k] + 5 < At(f, k + 2))
+            break;
+        if (f[k] >= force) {
+            index = k;
+            force = f[k];
+        }
+    }
+    PushOffPeak p{force, index, index};
+    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
+        --p.valley;
+    return p;
+}
+
+// Long smooth rises and falls, in which the backward walks run far, with small wiggles, ties
+// and now and then a NaN sample.
+Curve SmoothCurve(std::mt19937& random, int n) {
+    std::uniform_real_distribution<float> wiggle(-1.5f, 1.5f), slope(-9, 9);
+    Curve f(static_cast<size_t>(n));
+    float level = 800, step = slope(random);
+    for (int k = 0; k < n; ++k) {
+        if (random() % 60 == 0)
+            step = slope(random);
+        level += step;
+        f[size_t(k)] = random() % 7 == 0 ? std::round(level) : level + wiggle(random);
+    }
+    for (int i = 0; i < n / 211; ++i)
+        f[random() % n] = NAN;
+    return f;
+}
+
+TEST(CurveSearch, TheBackwardWalksAgreeWithThePlainLoops) {
+    std::mt19937 random(777);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + int(random() % 900);
+        const Curve f = round % 2 ? SmoothCurve(random, n) : RandomCurve(random, n);
+        std::uniform_int_distribution<int> index(0, n - 1);
+        for (int q = 0; q < 20; ++q) {
+            const int from = index(random);
+            const int lowest = std::min(from, index(random)) - 1;
+            const PushOffPeak plain = PlainPushOffPeak(f, from, lowest);
+            const PushOffPeak fast = FindPushOffPeak(f, from, lowest);
+            ASSERT_EQ(fast.index, plain.index) << round << " " << from << " " << lowest;
+            ASSERT_EQ(fast.valley, plain.valley) << round << " " << from << " " << lowest;
+            if (!std::isnan(plain.force)) {
+                ASSERT_EQ(fast.force, plain.force);
+            }
+            for (const float margin : {1.0f, 0.25f}) {
+                int p = from;
+                while (p > 0 && f[p - 1] + margin > f[p])
+                    --p;
+                ASSERT_EQ(BackWhileRisingBelow(f, from, margin), p) << round << " " << from;
+            }
+        }
+    }
+}
+
 TEST(CurveSearch, AFirstSampleThatIsNaNStaysTheExtreme) {
     const Curve f{NAN, 3, 900, -4};
     EXPECT_EQ(FirstMaximum(f, 0, 3), 0);
