@@ -26,6 +26,7 @@
 #include "simulator/PersonModel.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -313,12 +314,18 @@ const std::vector<std::vector<float>>& FatigueJumps(int seconds) {
     return it->second;
 }
 
-// A fatigue test of the series, its recordings in order.
+// A fatigue test of the series, its recordings in order, each with its centre of pressure as
+// the fatigue test stores it.
 struct FatigueTest {
     explicit FatigueTest(int seconds) : jump(10) {
         for (const auto& f : FatigueJumps(seconds)) {
             CKyvFTestPerformance performance;
             performance.SetData(f);
+            performance.ResizeDataXY(int(f.size()));
+            for (size_t k = 0; k < f.size(); ++k) {
+                performance.DataX()[k] = f[k] > 20 ? float(12 + k % 7) : 0.0f;
+                performance.DataY()[k] = f[k] > 20 ? float(-30 + k % 5) : 0.0f;
+            }
             jump.test.AddPerformance(performance);
         }
         for (auto* p = jump.test.FirstPerformance(); p; p = jump.test.NextPerformance())
@@ -454,6 +461,11 @@ std::pair<double, double> Interleaved(int rounds, int times, First first, Second
 } // namespace
 
 int main(int argc, char** argv) {
+    // Each run frees the analyses of the run before and builds them again. Left to itself,
+    // glibc hands the freed top of the heap back to the system after a run and faults it in
+    // again during the next: a cost of the benchmark's loop, which a view analysing a test once
+    // never repeats, and one that would come and go with the heap's layout.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

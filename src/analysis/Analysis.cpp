@@ -204,36 +204,48 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<doubl
     double impulse = 0, displacement = 0, maxNet = 0, maxDisplacement = 0;
     double* pa = a.data();
     double* pb = b.data();
-    auto record = [&](int k, double trap) {
+    // Each step's trapezoid (F[k - 1] + F[k]) / 2 * dt as (F[k - 1] + F[k]) * (dt / 2), the same
+    // value to the last bit (halving is exact), with F[k - 1] kept from the step before and k
+    // counted in a double (exact): fewer instructions per sample.
+    const double halfStep = dt / 2;
+    double previous = f[0];
+    double index = 0;
+    auto record = [&](int k) {
+        const double force = f[k];
+        const double trap = (previous + force) * halfStep;
+        previous = force;
+        index += 1;
         impulse += trap;
-        const double net = impulse - k * weightStep;
+        const double net = impulse - index * weightStep;
         pa[k] = net;
         displacement += net * step;
         pb[k] = displacement;
         maxDisplacement = std::max(maxDisplacement, displacement);
         maxNet = std::max(maxNet, net);
+        return trap;
     };
     const int windowFirst = std::clamp(s + 1, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
     int k = 1;
     for (; k < windowFirst; ++k)
-        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+        record(k);
     double windowImpulse = 0, powerSum = 0, forceSum = 0;
+    double windowIndex = k - s;
     for (; k < windowEnd; ++k) {
-        const double trap = (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        record(k, trap);
-        windowImpulse += trap;
-        const double net = windowImpulse - (k - s) * weightStep;
+        windowImpulse += record(k);
+        const double net = windowImpulse - windowIndex * weightStep;
+        windowIndex += 1;
+        const double force = previous;
         window.lastNet = net;
         window.maxNet = std::max(window.maxNet, net);
-        window.peakForce = std::max(window.peakForce, double(f[k]));
-        const double power = f[k] * net * perMass;
+        window.peakForce = std::max(window.peakForce, force);
+        const double power = force * net * perMass;
         powerSum += std::abs(power);
-        forceSum += f[k];
+        forceSum += force;
         window.maxPower = std::max(window.maxPower, power);
     }
     for (; k < n; ++k)
-        record(k, (double(f[k - 1]) + double(f[k])) / 2 * dt);
+        record(k);
     const int steps = std::max(1, e - s); // the window's final loop counter
     window.hasStep = e - s > 1;
     window.meanPower = powerSum / steps;

@@ -184,9 +184,18 @@ void FatigueAnalysis::ComputeResults() {
     const double weightStep = w * dt;
     // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
     const double carried = double(n0) * weightStep - landing;
+    // Each step's trapezoid (F[k - 1] + F[k]) / 2 * dt as (F[k - 1] + F[k]) * (dt / 2), the same
+    // value to the last bit (halving is exact), with F[k - 1] kept from the step before and k
+    // counted in a double (exact): fewer instructions per sample.
+    const double halfStep = dt / 2;
+    double previous = pf[0];
+    double index = 0;
     auto record = [&](int k) {
-        impulse += (double(pf[k - 1]) + double(pf[k])) / 2 * dt;
-        const double net = impulse - (carried + k * weightStep);
+        const double force = pf[k];
+        impulse += (previous + force) * halfStep;
+        previous = force;
+        index += 1;
+        const double net = impulse - (carried + index * weightStep);
         pa[k] = net;
         maxNet = std::max(maxNet, net);
         displacement += net * step;
@@ -199,7 +208,8 @@ void FatigueAnalysis::ComputeResults() {
     for (; k < powerFirst && k < n; ++k)
         record(k);
     for (; k <= e && k < n; ++k) {
-        const double power = pf[k] * record(k) * perMass;
+        const double net = record(k);
+        const double power = previous * net * perMass;
         powerSum += std::abs(power);
         maxPower = std::max(maxPower, power);
     }

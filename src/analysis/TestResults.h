@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 // The results of one analysed jump. A plain record: every number is zero and every series empty
@@ -44,8 +45,10 @@ struct TestResults {
     double FinalForce = 0;            // N, carried
     double FinalDisplacement = 0;     // m, carried
     double ContractionTime = 0;       // ms
-    std::vector<float> DataX;         // centre of pressure per sample, mm
-    std::vector<float> DataY;
+    // Centre of pressure per sample, mm: the performance's own series, not a copy, so valid
+    // while the performance lives (as the analysis that fills them must not outlive it).
+    std::span<const float> DataX;
+    std::span<const float> DataY;
     double RelativeMaxPower = 0; // W/kg
     int PhaseTime = 0;           // ms: counter movement phase time; fatigue contact time
     int ContractionStart = 0;    // sample index, -1 when the search ran off the first sample

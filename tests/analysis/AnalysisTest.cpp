@@ -31,8 +31,13 @@ TEST_F(AnalysisBaseTest, ConstructionTakesRateWeightAndCentreOfPressureFromTheTe
     const TestResults& r = analysis.Results();
     EXPECT_DOUBLE_EQ(r.SampleTime, 1.0 / 1200);
     EXPECT_EQ(r.BodyWeight, 100.0f);
-    EXPECT_EQ(r.DataX, (std::vector<float>{0, 12.5f, 0}));
-    EXPECT_EQ(r.DataY, (std::vector<float>{0, 0, -4.0f}));
+    EXPECT_EQ(std::vector<float>(r.DataX.begin(), r.DataX.end()),
+              (std::vector<float>{0, 12.5f, 0}));
+    EXPECT_EQ(std::vector<float>(r.DataY.begin(), r.DataY.end()),
+              (std::vector<float>{0, 0, -4.0f}));
+    // The performance's own series, not copies.
+    EXPECT_EQ(r.DataX.data(), jump.performance->DataX().data());
+    EXPECT_EQ(r.DataY.data(), jump.performance->DataY().data());
     EXPECT_TRUE(r.Analysed);
     EXPECT_EQ(analysis.Performance(), jump.performance);
     EXPECT_EQ(analysis.SyncOffset(), 0);
