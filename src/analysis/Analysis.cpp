@@ -138,8 +138,7 @@ void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
         PowerFormulas::AverageNeedsHeight(averageFormula) ? PersonHeight() : 0);
 }
 
-Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
-                                                std::vector<double>* netSeries) const {
+Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e, ResultCurve* netSeries) const {
     const float* f = Samples().data();
     const double w = results_.BodyWeight;
     const double dt = results_.SampleTime;
@@ -173,8 +172,7 @@ Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e,
     return window;
 }
 
-Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, std::vector<double>& a,
-                                                 std::vector<double>& b,
+Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                                  PhaseWindow& window) const {
     const std::vector<float>& samples = Samples();
     const float* f = samples.data();

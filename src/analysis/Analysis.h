@@ -129,7 +129,7 @@ protected:
         double meanForce = 0; // forces summed, over the final loop counter
     };
     // When netSeries is given it receives max(1, e - s) net impulses, the first being 0.
-    PhaseWindow IntegrateWindow(int s, int e, std::vector<double>* netSeries) const;
+    PhaseWindow IntegrateWindow(int s, int e, ResultCurve* netSeries) const;
 
     // The net impulse curve A and displacement curve B over the whole record from 0 at sample 0.
     struct RecordCurves {
@@ -138,12 +138,12 @@ protected:
         double maxDisplacement = 0; // largest B (from 0)
     };
     // In the same pass, the window's sums of IntegrateWindow (s and e within the record).
-    RecordCurves IntegrateRecord(int s, int e, std::vector<double>& a, std::vector<double>& b,
+    RecordCurves IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                  PhaseWindow& window) const;
 
     // Reused storage for the curves, swapped into the results when they are stored.
-    std::vector<double> impulseScratch_;
-    std::vector<double> displacementScratch_;
+    ResultCurve impulseScratch_;
+    ResultCurve displacementScratch_;
 
 private:
     static void ReportStepFailure();

@@ -116,7 +116,7 @@ void DropAnalysis::ComputeResults() {
     const int e = Clamp(r.EndFlag, n);
     const int endFlight = GetEndFlightThreshold();
 
-    std::vector<double>& window = impulseScratch_;
+    ResultCurve& window = impulseScratch_;
     const PhaseWindow sums = IntegrateWindow(s, e, &window);
 
     // Shift the window's net impulse by its mean over the ground contact (up to e - 1).
@@ -133,7 +133,7 @@ void DropAnalysis::ComputeResults() {
     const double maxNet = sums.maxNet - shift;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
-    std::vector<double>& b = displacementScratch_;
+    ResultCurve& b = displacementScratch_;
     b.resize(n);
     const double boxHeight = r.DropHeight * 0.001;
     const double step = m == 0 ? 0 : dt / m; // computed once, not a division per sample

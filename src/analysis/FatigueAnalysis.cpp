@@ -153,8 +153,8 @@ void FatigueAnalysis::ComputeResults() {
 
     double impulse = carryOver_.TotalImpulse;
     const int n0 = carryOver_.TotalSampleCount;
-    std::vector<double>& a = impulseScratch_;
-    std::vector<double>& b = displacementScratch_;
+    ResultCurve& a = impulseScratch_;
+    ResultCurve& b = displacementScratch_;
     a.resize(size_t(n));
     b.resize(size_t(n));
     // Written through plain pointers: a push_back per sample keeps the vectors' ends in memory

@@ -1,35 +1,55 @@
 #pragma once
 
+#include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// The storage of a curve that an analysis writes in full: growing it leaves the new values
+// unset, where a plain vector would first write zeros that are overwritten at once.
+template <class T> struct FilledLater : std::allocator<T> {
+    template <class U> struct rebind { using other = FilledLater<U>; };
+    FilledLater() = default;
+    template <class U> FilledLater(const FilledLater<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using ResultCurve = std::vector<double, FilledLater<double>>;
 
 // The results of one analysed jump. A plain record: every number is zero and every series empty
 // until an analysis fills it; callers read the fields directly. Units are given per field.
 struct TestResults {
-    int StartFlag = 0;     // first sample of the analysed phase (movement onset); user-movable
-    int EndFlag = 0;       // end of the analysed phase (take-off); user-movable
-    int AutoStartFlag = 0; // StartFlag as found automatically
-    int AutoEndFlag = 0;   // EndFlag as found automatically
-    std::vector<double> ImpulseCurve;      // N*s, net impulse per sample (velocity = value / m)
-    std::vector<double> DisplacementCurve; // m, displacement of the centre of mass per sample
-    double MaxImpulse = 0;                 // N*s
-    double MaxPower = 0;                   // W, by the selected peak-power formula
-    double MaxDisplacement = 0;            // m
-    double MaxCurveImpulse = 0;            // N*s, largest value of ImpulseCurve
-    double MaxForce = 0;                   // N
-    double MinForce = 0;                   // N, whole newtons
-    double TakeoffVelocity = 0;            // m/s
-    double HeightByTakeoffVelocity = 0;    // cm
-    double HeightByFlightTime = 0;         // cm
-    double MaxVelocity = 0;                // m/s
-    double RelativeMaxForce = 0;           // N/kg
-    int LastSampleForce = 0;               // N, truncated
-    int FirstSampleForce = 0;              // N, truncated
-    int MaxForceIndex = 0;                 // sample index
-    int MinForceIndex = 0;                 // sample index
-    float BodyWeight = 0;                  // N
-    double SampleTime = 0;                 // s
-    int DropHeight = 0;                    // mm
+    int StartFlag = 0;        // first sample of the analysed phase (movement onset); user-movable
+    int EndFlag = 0;          // end of the analysed phase (take-off); user-movable
+    int AutoStartFlag = 0;    // StartFlag as found automatically
+    int AutoEndFlag = 0;      // EndFlag as found automatically
+    ResultCurve ImpulseCurve; // N*s, net impulse per sample (velocity = value / m)
+    ResultCurve DisplacementCurve;      // m, displacement of the centre of mass per sample
+    double MaxImpulse = 0;              // N*s
+    double MaxPower = 0;                // W, by the selected peak-power formula
+    double MaxDisplacement = 0;         // m
+    double MaxCurveImpulse = 0;         // N*s, largest value of ImpulseCurve
+    double MaxForce = 0;                // N
+    double MinForce = 0;                // N, whole newtons
+    double TakeoffVelocity = 0;         // m/s
+    double HeightByTakeoffVelocity = 0; // cm
+    double HeightByFlightTime = 0;      // cm
+    double MaxVelocity = 0;             // m/s
+    double RelativeMaxForce = 0;        // N/kg
+    int LastSampleForce = 0;            // N, truncated
+    int FirstSampleForce = 0;           // N, truncated
+    int MaxForceIndex = 0;              // sample index
+    int MinForceIndex = 0;              // sample index
+    float BodyWeight = 0;               // N
+    double SampleTime = 0;              // s
+    int DropHeight = 0;                 // mm
     // An analysis ran, also when one of its steps failed. False for a recording that holds no
     // jump to analyse (no contact with the plate, or no flight) and for a body weight of 0:
     // then no value of the record stands for anything.

@@ -71,7 +71,7 @@ TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
 TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff) {
     Recording jump(HandDrop(), 100, 2, 1000, 400);
     DropAnalysis analysis(jump.performance);
-    const std::vector<double>& b = analysis.Results().DisplacementCurve;
+    const ResultCurve& b = analysis.Results().DisplacementCurve;
     ASSERT_EQ(b.size(), 800u);
     for (int k = 0; k < 99; ++k)
         ASSERT_EQ(b[k], 0.4) << k;

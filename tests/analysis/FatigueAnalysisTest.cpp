@@ -132,7 +132,7 @@ TEST_F(FatigueAnalysisTest, AChainStitchesTheImpulseAndLandsAtTheFlightsVelocity
 
     const double m = 100 * 0.10193679918450560;
     const TestResults& r = next.Results();
-    const std::vector<double>& wholeCurve = reference.Results().ImpulseCurve;
+    const ResultCurve& wholeCurve = reference.Results().ImpulseCurve;
     EXPECT_DOUBLE_EQ(start.Results().FlightTime, 201);
     // The touchdown: the first edge (40 N, then 130 N) meets 0 4/9 of a sample before the first
     // sample; the flight from half a sample before the take-off sample lasts 201.5 + 5/9 ms, and
