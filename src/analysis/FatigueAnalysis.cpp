@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace CurveSearch;
 
@@ -89,7 +90,9 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
 bool FatigueAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
-    return pushOffEnd >= 0 && FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) >= 0;
+    foundTakeoff_ =
+        pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) : -1;
+    return foundTakeoff_ >= 0;
 }
 
 void FatigueAnalysis::FindPhases() {
@@ -103,9 +106,14 @@ void FatigueAnalysis::FindPhases() {
     r.EndFlag = n - 1;
 
     // Take-off: after the last sample at or above body weight, the first one below S (the last
-    // sample when the performance never leaves the ground).
-    const int k = std::max(LastAtLeast(f, n - 1, w), 0);
-    r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
+    // sample when the performance never leaves the ground). The check for a jump has just found
+    // it when the analysis runs its steps.
+    if (foundTakeoff_ >= 0) {
+        r.EndFlag = std::exchange(foundTakeoff_, -1);
+    } else {
+        const int k = std::max(LastAtLeast(f, n - 1, w), 0);
+        r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
+    }
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.

@@ -36,6 +36,8 @@ private:
     int FindTakeoffSample() const;
 
     FatigueCarryOver carryOver_;
+    // The take-off HoldsJump found, for the FindPhases that follows it; -1 once used.
+    mutable int foundTakeoff_ = -1;
     int peakSample_ = 0;
     int pushOffPeakSample_ = 0;
 };
