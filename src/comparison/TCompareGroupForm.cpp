@@ -5,6 +5,7 @@
 #include "charting/ChartWidget.h"
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "comparison/GridDelegate.h"
 #include "data/CKyvGroup.h"
 #include "views/GridColumns.h"
 
@@ -54,6 +55,8 @@ void TCompareGroupForm::SetUpForm() {
     ShowValuesCheckBox = ui.ShowValuesCheckBox;
     BottomPanel = ui.BottomPanel;
     GroupStringGrid = ui.GroupStringGrid;
+    // The selected row keeps its black text on the selection colour.
+    GroupStringGrid->setItemDelegate(new BlackTextDelegate(GroupStringGrid));
     SetColumnWidths(*GroupStringGrid, {30, 120, 120, 60, 130, 110, 170});
     chart_ = std::make_unique<RecordChart>(PersonChart, GroupStringGrid, AnalysisItemLabel,
                                            "HighlightPoints");

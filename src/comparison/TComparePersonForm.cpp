@@ -4,6 +4,7 @@
 
 #include "charting/ChartWidget.h"
 #include "classlib/DateTime.h"
+#include "comparison/GridDelegate.h"
 #include "data/CKyvPerson.h"
 #include "views/GridColumns.h"
 
@@ -51,6 +52,8 @@ void TComparePersonForm::SetUpForm() {
     SelectRadioGroup = ui.SelectRadioGroup;
     BottomPanel = ui.BottomPanel;
     PersonStringGrid = ui.PersonStringGrid;
+    // The selected row keeps its black text on the selection colour.
+    PersonStringGrid->setItemDelegate(new BlackTextDelegate(PersonStringGrid));
     SetColumnWidths(*PersonStringGrid, {30, 130, 90, 110, 70, 60, 60, 120});
     SelectButtons = new QButtonGroup(SelectRadioGroup);
     SelectButtons->addButton(ui.HeightRadioButton, 0);

@@ -4,7 +4,7 @@
 #include "data/DBTools.h"
 #include "shell/TBaseDBBrowserForm.h"
 
-#include <QLineEdit>
+#include <QTextEdit>
 #include <QToolButton>
 
 CaKyvDBBrowserCtrl::CaKyvDBBrowserCtrl(QWidget* owner)
@@ -31,11 +31,8 @@ void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     DBTools::ReadPreferredCountry();
     CKyvBDataManager* manager = GetDataManager();
     const std::string location = manager->Database()->GetFileName();
-    f.DBLocationEdit->setText(location.empty() ? QString("--- No local representation ---")
-                                               : QString::fromStdString(location));
-    // A long path shows from its start; the whole of it is in the tool tip.
-    f.DBLocationEdit->setCursorPosition(0);
-    f.DBLocationEdit->setToolTip(f.DBLocationEdit->text());
+    f.DBLocationEdit->setPlainText(location.empty() ? QString("--- No local representation ---")
+                                                    : QString::fromStdString(location));
 
     // The contents list may point at records that a reload replaced: it is emptied at once and
     // listed again below.

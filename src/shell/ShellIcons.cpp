@@ -3,6 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+// Q_INIT_RESOURCE cannot be used inside a namespace. The resource lives in a static library, so
+// it must be registered by hand before it is read.
+static void RegisterIconResource() {
+    Q_INIT_RESOURCE(shell_icon);
+}
+
 namespace ShellIcons {
 
 namespace {
@@ -306,6 +312,11 @@ QIcon OptionsGlyph(bool show) {
     else
         p.drawPolyline(QPolygonF({QPointF(4, 10), QPointF(8, 6), QPointF(12, 10)}));
     return QIcon(pixmap);
+}
+
+QIcon ProgramIcon() {
+    RegisterIconResource();
+    return QIcon(":/shell/pexil.svg");
 }
 
 } // namespace ShellIcons

@@ -41,4 +41,9 @@ QPixmap BrowserPicture(Picture picture);
 // The options toggle's glyph: a chevron down (show) or up (hide).
 QIcon OptionsGlyph(bool show);
 
+// The program's icon: resources/pexil.svg, the picture installed for the desktop, built into
+// the program so that a program run from its build folder shows it too. Drawn by Qt's SVG icon
+// engine (libqt6svg6); null without it.
+QIcon ProgramIcon();
+
 } // namespace ShellIcons

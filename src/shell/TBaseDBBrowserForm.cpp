@@ -9,11 +9,16 @@
 #include "shell/CaKyvDBBrowserCtrl.h"
 #include "shell/ShellIcons.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -158,6 +163,15 @@ void TBaseDBBrowserForm::TakeControls() {
     TestInfoPanel = u.TestInfoPanel;
     DatabaseVersionEdit = u.DatabaseVersionEdit;
     DBLocationEdit = u.DBLocationEdit;
+    // The path breaks after a folder where it can, anywhere where it must, and the field is as
+    // high as the lines it takes.
+    QTextEdit* location = DBLocationEdit;
+    location->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(location->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, location, [location](QSizeF size) {
+                location->setFixedHeight(int(std::ceil(size.height())) +
+                                         2 * location->frameWidth());
+            });
     GroupNameEdit = u.GroupNameEdit;
     GroupContactPersonEdit = u.GroupContactPersonEdit;
     PersonFullNameEdit = u.PersonFullNameEdit;

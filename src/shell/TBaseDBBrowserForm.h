@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSplitter;
+class QTextEdit;
 class QTimer;
 class QToolButton;
 class QTreeView;
@@ -177,7 +178,8 @@ public:
     QWidget* ContainerViewPanel = nullptr;
     QWidget* TestInfoPanel = nullptr;
     QLineEdit* DatabaseVersionEdit = nullptr;
-    QLineEdit* DBLocationEdit = nullptr;
+    // The database file's path, wrapped over as many lines as it takes to show whole.
+    QTextEdit* DBLocationEdit = nullptr;
     QLineEdit* GroupNameEdit = nullptr;
     QLineEdit* GroupContactPersonEdit = nullptr;
     QLineEdit* PersonFullNameEdit = nullptr;

@@ -12,10 +12,12 @@
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/PexilApplication.h"
+#include "shell/ShellIcons.h"
 #include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,6 +35,8 @@ void ReportStep(const char* text) {
 } // namespace
 
 TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<Ui::TMainForm>()) {
+    // Every window of the program shows the program's icon.
+    QApplication::setWindowIcon(ShellIcons::ProgramIcon());
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
     setFont(QFont("Tahoma", 8));
     ui_->setupUi(this);

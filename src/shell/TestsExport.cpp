@@ -112,7 +112,9 @@ std::string VariableDataText(WorkList& list, bool withName) {
             try {
                 entry.analysis->ComputeResults();
                 entry.analysis->FindForceExtremes();
-                analysed = true;
+                // A recording that holds no jump of its kind leaves its results not analysed:
+                // none of its values stands for anything.
+                analysed = entry.analysis->Results().Analysed;
             } catch (const ContractionTimeError&) {
             } catch (const classlib::Exception&) {
             }

@@ -32,8 +32,9 @@ using WorkList = std::vector<ExportJump>;
 void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& list);
 
 // The tab-separated table: the header line, then one row of 18 fields per jump, each field
-// followed by a tab, each line by "\n". Runs each analysis's results and force extremes again.
-// With `withName` off the name column stays empty.
+// followed by a tab, each line by "\n". Runs each analysis's results and force extremes again;
+// a jump whose analysis fails or finds no jump to analyse reads "NA" for its results. With
+// `withName` off the name column stays empty.
 std::string VariableDataText(WorkList& list, bool withName);
 
 // The raw file of one jump: its text (a short header, then the samples, two decimals, one a

@@ -21,10 +21,16 @@ constexpr double Positions3[4][2] = {{-250, -150}, {250, -150}, {0, 150}, {0, 0}
 
 SignalSource::SignalSource(int sensorCount, uint64_t seed)
     : sensorCount_(sensorCount == 3 ? 3 : 4), random_(seed) {
-    std::uniform_real_distribution<double> sensitivity(0.0194, 0.0206);
+    // On the plate's centre each sensor of four carries a quarter of the load, but the third
+    // sensor of a triangle, opposite its long side, carries half: the centre lies halfway
+    // between that sensor and the side. The sensors of a three-sensor plate are built for twice
+    // the load (twice the newtons per count), so that it reads on its centre what a plate of
+    // four reads there.
+    const double load = sensorCount_ == 3 ? 2 : 1;
+    std::uniform_real_distribution<double> sensitivity(0.0194 * load, 0.0206 * load);
     // The unloaded reading lies low in the 16-bit range, as on a plate built to measure
-    // pressure: the range above it (more than 1200 N on each sensor) takes a drop jump's
-    // landing whole instead of clipping it.
+    // pressure: the range above it (more than 1200 N on each sensor of four, 2400 N on each of
+    // three) takes a drop jump's landing whole instead of clipping it.
     std::uniform_int_distribution<int> zero(1800, 2200);
     std::uniform_int_distribution<int> drift(120, 380);
     std::bernoulli_distribution negative(0.5);

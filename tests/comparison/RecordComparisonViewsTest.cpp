@@ -2,6 +2,7 @@
 // highlight, the header and the person view's choice of height or weight.
 
 #include "ComparisonFixture.h"
+#include "common/ColumnsFit.h"
 
 #include "charting/ChartWidget.h"
 #include "comparison/ComparisonViewFactory.h"
@@ -180,6 +181,28 @@ TEST_F(RecordComparisonViewsTest, PersonRowsHeaderAndWeightInWholeKilograms) {
     EXPECT_EQ(points[1].colour, QColor(Qt::blue));
     EXPECT_EQ(view.PersonChart->Model().LeftAxis().Title(), "Height (cm)");
     EXPECT_EQ(view.PersonChart->Model().BottomAxis().Title(), "Person #");
+}
+
+// The selected row's text stays black on the selection colour in both grids, as in the jump
+// comparison's.
+TEST_F(RecordComparisonViewsTest, TheSelectedRowOfEitherGridStaysBlack) {
+    CKyvGroup* a = GroupWith("Jumpers", 2, 3);
+    CKyvGroup* b = GroupWith("Throwers", 1, 0);
+    CKyvPerson* kos = PersonOf("Kos", "F", 168, 80999, classlib::EncodeDate(1990, 6, 1));
+    CKyvPerson* lah = PersonOf("Lah", "M", 181, 75000, classlib::EncodeDate(1995, 2, 3));
+    ComparisonCtrl groups(Entries(1, {a, b}), manager.get());
+    ComparisonCtrl persons(Entries(2, {kos, lah}));
+    auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
+    auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
+    for (auto [view, grid] :
+         {std::pair<QWidget*, QTableWidget*>{&groupView, groupView.GroupStringGrid},
+          {&personView, personView.PersonStringGrid}}) {
+        view->resize(1000, 520);
+        view->show();
+        QCoreApplication::processEvents();
+        grid->setCurrentCell(1, 0);
+        testing_support::ExpectSelectedRowTextBlack(*grid);
+    }
 }
 
 TEST_F(RecordComparisonViewsTest, WeightChangesPointsAxisAndTitleButNotTheGrid) {

@@ -71,7 +71,8 @@ TEST_P(AcquireAndWaitTest, ReturnsTheWholeAcquisitionAfterStopAndDone) {
     EXPECT_FALSE(connection.Data.ReadEventSet());
     EXPECT_EQ(data->SampleIndex, c.lastIndex);
     EXPECT_EQ(data->SampleRate, c.rate);
-    // Every stored sample is a reading (the unloaded plate reads about 30000), none was
+    // Every stored sample is a reading (the unloaded plate reads about 2000 counts, at least
+    // 1400 also before the zero pre-calibration, where a sample never written is 0), none was
     // overwritten, and the buffers have room for the whole last block.
     const size_t length = data->Channels[0].size();
     EXPECT_GT(length, size_t(c.lastIndex));

@@ -10,8 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace {
@@ -40,9 +45,39 @@ TEST_F(BrowserTest, AnEmptyDatabaseShowsOnlyTheRootWhichCannotBeCollapsed) {
     EXPECT_EQ(Browser().Mode(), 0);
     EXPECT_EQ(f.InfoPanelKind(), 0);
     EXPECT_EQ(f.ContentsModel->Count(), 0);
-    EXPECT_EQ(f.DBLocationEdit->text().toStdString(), databasePath);
+    EXPECT_EQ(f.DBLocationEdit->toPlainText().toStdString(), databasePath);
     EXPECT_FALSE(f.DatabaseVersionEdit->text().isEmpty());
     EXPECT_EQ(Browser().GetSelectionLevel(), 0);
+}
+
+// The database's location shows whole in the panel at the browser's default size: the path
+// wraps after its folders or, in a folder name wider than the panel, anywhere, and the field
+// grows to its lines, with nothing to scroll in it and nothing of it hidden by the panel.
+TEST_F(BrowserTest, ThePhysicalLocationShowsTheWholePath) {
+    const std::filesystem::path folder =
+        dataHome.Path() / "Measurements_of_the_spring_season_at_the_training_centre";
+    databasePath = (folder / "kyv.s3db").string();
+    std::filesystem::create_directories(folder);
+    WriteSettings("[Database]\nOptional Path=" + databasePath + "\n");
+    StartSeeded();
+    form->resize(1100, 640);
+    form->show();
+    QCoreApplication::processEvents();
+    QTextEdit& field = *Form().DBLocationEdit;
+    ASSERT_TRUE(field.isVisible());
+    EXPECT_EQ(field.toPlainText().toStdString(), databasePath);
+    EXPECT_EQ(field.verticalScrollBar()->maximum(), 0);
+    const QTextLayout* layout = field.document()->lastBlock().layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_GT(layout->lineCount(), 2);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    // The last line's foot lies inside the field's text area (the block's position counts the
+    // document's margin), and every line inside its width.
+    const QRect text = field.viewport()->geometry();
+    EXPECT_LE(layout->position().y() + last.y() + last.height(), text.height());
+    for (int i = 0; i < layout->lineCount(); ++i)
+        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), text.width()) << i;
+    EXPECT_EQ(field.visibleRegion().boundingRect(), field.rect());
 }
 
 TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {

@@ -8,7 +8,10 @@
 #include "shell/TSplashForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -226,6 +229,21 @@ TEST_F(StartupTest, TheCaptionShowsTheProgramsNameOnce) {
     EXPECT_EQ(QCoreApplication::applicationName(), "Kyv Pexil");
     EXPECT_EQ(form->windowTitle(), "Kyv Pexil ");
     EXPECT_EQ(ShownCaption(*form).trimmed(), "Kyv Pexil");
+}
+
+// The program's icon (resources/pexil.svg, taken from the program's own resources) is the
+// application's window icon from the main window's start on, so that it shows on an installed
+// program and on one run from its build folder alike.
+TEST_F(StartupTest, TheMainWindowShowsTheProgramsIcon) {
+    QApplication::setWindowIcon(QIcon());
+    Start();
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    ASSERT_FALSE(form->windowIcon().isNull());
+    const QImage image = form->windowIcon().pixmap(64, 64).toImage();
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    // The plate's front face, and nothing in the corner.
+    EXPECT_EQ(image.pixelColor(24, 47), QColor("#234a7a"));
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
 }
 
 TEST_F(StartupTest, AMissingFolderAcceptedIsCreatedWithTheDatabase) {

@@ -257,6 +257,53 @@ TEST_F(TestsExportTest, AJumpThatCannotBeAnalysedKeepsItsRowWithNA) {
     EXPECT_NE(rows[2][9], "NA");
 }
 
+// Recordings that hold no jump of their kind: the analysis runs without an error and leaves its
+// results not analysed. Their values read "NA", as in the analysis views, and not 0.
+TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
+    const std::vector<float> empty(600, 0.0f);      // nobody on the plate
+    const std::vector<float> standing(600, 100.0f); // on the plate, never in the air
+    struct Case {
+        int type;
+        std::vector<std::vector<float>> jumps;
+        int notAnalysed; // the jump, counted from 0
+    };
+    const Case cases[] = {
+        {TestKind::CounterMovement, {CounterMovement(), empty}, 1},
+        {TestKind::Drop, {standing}, 0},
+        {TestKind::Fatigue, {CounterMovement(), FatigueJump(320), standing, FatigueJump(320)}, 2},
+    };
+    for (const Case& c : cases)
+        AddTest(c.type, TestKind::Name(c.type), c.jumps);
+    tests_export::WorkList list;
+    tests_export::AddPersonJumps(*manager, *eva, list);
+    const auto rows = Rows(tests_export::VariableDataText(list, true));
+    ASSERT_EQ(rows.size(), list.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TestKind::Name(c.type));
+        size_t found = list.size();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].test->Type() == c.type && list[i].number == c.notAnalysed)
+                found = i;
+        ASSERT_LT(found, list.size());
+        // The fixture holds what it should: an analysis that ran and found no jump.
+        ASSERT_NE(list[found].analysis, nullptr);
+        EXPECT_FALSE(list[found].analysis->Results().Analysed);
+        const auto& row = rows[found];
+        ASSERT_EQ(row.size(), 18u);
+        EXPECT_EQ(row[7], F3(100 / 9.81));
+        EXPECT_EQ(row[8], std::to_string(c.notAnalysed + 1));
+        for (size_t column : {9, 10, 11, 12, 13, 14, 15, 17})
+            EXPECT_EQ(row[column], "NA") << column;
+        EXPECT_EQ(row[16], "0.500");
+    }
+    // The jumps around them keep their numbers.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].analysis && list[i].analysis->Results().Analysed) {
+            EXPECT_NE(rows[i][9], "NA") << i;
+        }
+    }
+}
+
 TEST_F(TestsExportTest, AListWithoutJumpsGivesTheHeaderAlone) {
     tests_export::WorkList list;
     EXPECT_EQ(tests_export::VariableDataText(list, true), Header);

@@ -156,7 +156,9 @@ TEST_P(RecordTest, SeededRecordHoldsTheTrueCalibration) {
         EXPECT_EQ(Get<float>(r, e + 4), float(sensor.sensitivity));
         EXPECT_FLOAT_EQ(Get<float>(r, e + 8), float(-sensor.sensitivity * sensor.zero));
         EXPECT_EQ(Get<uint16_t>(r, e + 12), sensor.zero);
-        EXPECT_NEAR(sensor.sensitivity, 0.02, 0.001);
+        // The sensors of three carry twice the load of the sensors of four.
+        const double nominal = GetParam() == 3 ? 0.04 : 0.02;
+        EXPECT_NEAR(sensor.sensitivity, nominal, nominal / 20);
         EXPECT_NEAR(sensor.zero, 2000, 200);
     }
 }

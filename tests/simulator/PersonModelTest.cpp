@@ -385,6 +385,33 @@ TEST(SignalSourceTest, EachSensorReads1200NewtonsWhole) {
     }
 }
 
+// A person on the plate's centre, swaying: 4500 N, a hard landing, is read whole on a plate of
+// four sensors, each carrying about a quarter, and on one of three, whose sensor opposite the
+// long side carries about half, also before the zero pre-calibration.
+TEST(SignalSourceTest, ThreeAndFourSensorsReadAHardLandingOnTheCentreWhole) {
+    constexpr double Load = 4500;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        for (const int sensors : {3, 4}) {
+            SignalSource source(sensors, seed);
+            source.SetNoise(0);
+            source.SetCentre(0, 0);
+            source.SetMovement(PersonModel::ForceTable({{0, Load}, {10, Load}}));
+            // Once round the sway's circle.
+            for (double t = 0; t < 3.4; t += 0.1) {
+                const auto raw = source.Sample(t);
+                double read = 0;
+                for (int i = 0; i < sensors; ++i) {
+                    const auto& s = source.SensorAt(i);
+                    ASSERT_LT(raw[size_t(i)], 65535)
+                        << sensors << " sensors, seed " << seed << " sensor " << i << " t " << t;
+                    read += (raw[size_t(i)] - (s.zero + s.drift)) * s.sensitivity;
+                }
+                EXPECT_NEAR(read, Load, 0.5) << sensors << " sensors, seed " << seed;
+            }
+        }
+    }
+}
+
 TEST(SignalSourceTest, ValuesClampAtTheEndsOfTheConverter) {
     SignalSource source(4, 3);
     source.SetNoise(0);

@@ -79,7 +79,8 @@ std::string Text(const QLabel* label) {
 }
 
 // The report's copy of a fatigue view's chart: its settings on white, and its bar, line,
-// point and shape series as they are (the view's colours print as they show).
+// point and shape series as they are (the view's colours print as they show), the bars' marks
+// in 6 pt.
 void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
     reporting::CopyChartSettings(source, target);
     target.SetBackColor(Qt::white);
@@ -92,6 +93,8 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
             to->SetOrigin(from.Origin());
             to->SetUseOrigin(from.UseOrigin());
             reporting::CopySeries(from, *to);
+            // The bars' values in small marks, as on the comparison reports' charts.
+            to->SetMarksFontSize(6);
             break;
         }
         case charting::Series::Kind::Line: {

@@ -122,6 +122,24 @@ TEST_F(FatigueReportTest, TwelveSummaryChartsInOrderAndTheViewLeftOnTheLast) {
     EXPECT_EQ(view->SummaryChart->Model().LeftAxis().Title(), "Flight-Contact Ratio");
 }
 
+// The bars' values print in 6 pt marks on the report's charts, as on the comparison reports',
+// whatever size the view's own bars use.
+TEST_F(FatigueReportTest, TheChartCopiesMarkTheirBarsInSixPoints) {
+    Open();
+    TFatigueReportForm report(view, *view);
+    std::vector<const reporting::ReportChart*> charts{report.JumpsQRChart, report.BalanceQRChart};
+    charts.insert(charts.end(), report.SummaryCharts.begin(), report.SummaryCharts.end());
+    int marked = 0;
+    for (size_t k = 0; k < charts.size(); ++k)
+        for (const auto& series : charts[k]->Model().AllSeries())
+            if (series->GetKind() == charting::Series::Kind::Bar) {
+                EXPECT_EQ(series->MarksFontSize(), 6) << k;
+                marked += series->MarksVisible();
+            }
+    EXPECT_EQ(marked, 12);
+    EXPECT_NE(view->SummaryBarSeries->MarksFontSize(), 6);
+}
+
 TEST_F(FatigueReportTest, SummaryRowsAlternateLightBlueAndWhite) {
     Open();
     ASSERT_EQ(view->SummaryStringGrid->rowCount(), 3);
