@@ -3,6 +3,7 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/Paths.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/ComparisonViewFactory.h"
@@ -92,6 +93,15 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
             PexilApplication::Terminate();
             return;
         }
+        // The default folder lies in the desktop's data folder, which a new account may not
+        // have yet; the base-directory rules have a program create it, for its owner only.
+        // Elsewhere only the last level is created.
+        const std::filesystem::path parent =
+            std::filesystem::path(folder).lexically_normal().parent_path().parent_path();
+        const std::filesystem::path dataHome = classlib::DataFolder().lexically_normal();
+        if (parent == dataHome && !std::filesystem::exists(dataHome, error) &&
+            std::filesystem::create_directories(dataHome, error))
+            std::filesystem::permissions(dataHome, std::filesystem::perms::owner_all, error);
         if (!std::filesystem::create_directory(folder, error))
             throw classlib::Exception("Cannot create " + folder + " directory.");
     }

@@ -259,6 +259,24 @@ TEST_F(StartupTest, AMissingFolderAcceptedIsCreatedWithTheDatabase) {
               (folder / "kyv.s3db").string());
 }
 
+// A new account without the desktop's data folder: the default database folder is created
+// with it, the data folder for its owner only.
+TEST_F(StartupTest, TheDefaultFolderIsCreatedWithAMissingDataFolder) {
+    const std::filesystem::path share = dataHome.Path() / "home" / ".local" / "share";
+    setenv("XDG_DATA_HOME", share.c_str(), 1);
+    WriteSettings("[Database]\nOptional Path=\n");
+    Responder().Answer(MessageButton::Yes);
+
+    Start();
+
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    EXPECT_FALSE(PexilApplication::Terminated());
+    EXPECT_EQ(std::string(Controller().DataManager()->Database()->GetFileName()),
+              (share / "KyvDB30" / "kyv.s3db").string());
+    EXPECT_EQ(std::filesystem::status(share).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
 TEST_F(StartupTest, AFolderThatCannotBeCreatedFailsTheMainWindow) {
     // Only the last level is created: two missing levels cannot be.
     const std::filesystem::path folder = dataHome.Path() / "One" / "Two";
