@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace classlib {
@@ -42,23 +42,33 @@ Decimal ToDecimal(double value, int significant, int decimals) {
     double magnitude = std::fabs(value);
     if (magnitude == 0)
         return Decimal{};
+    // The digits as printf's "%.17e" writes them (to_chars rounds the same way, exactly, and
+    // without printf's cost): "d.ddddddddddddddddde±xx".
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", MaxDigits - 1, magnitude);
-    // buffer: "d.ddddddddddddddddde±xx"
-    std::string digits;
-    digits.push_back(buffer[0]);
+    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                          std::chars_format::scientific, MaxDigits - 1)
+                                .ptr;
+    char all[MaxDigits];
+    int count = 0;
+    all[count++] = buffer[0];
     const char* p = buffer + 2;
     while (*p != 'e')
-        digits.push_back(*p++);
-    int exponent = std::atoi(p + 1) + 1;
+        all[count++] = *p++;
+    ++p;
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; p < end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    exponent = (negativeExponent ? -exponent : exponent) + 1;
 
     int keep = std::min(significant, MaxDigits);
     if (decimals >= 0)
         keep = std::min(keep, exponent + decimals);
     if (keep < 0)
         return Decimal{};
-    bool roundUp = keep < int(digits.size()) && digits[std::size_t(keep)] >= '5';
-    digits.resize(std::size_t(keep));
+    bool roundUp = keep < count && all[keep] >= '5';
+    // Only the digits kept are copied: most numbers shown fit a short string's own room.
+    std::string digits(all, std::size_t(std::min(keep, count)));
     if (roundUp) {
         int i = keep - 1;
         while (i >= 0 && digits[std::size_t(i)] == '9')

@@ -101,6 +101,13 @@ ComparedValues ElasticityValues(const TestResults& counter, const TestResults& s
                                                           float(squat.HeightByTakeoffVelocity));
     v[Value::HeightByFlightTime] =
         ElasticityPercent(float(counter.HeightByFlightTime), float(squat.HeightByFlightTime));
+    if (!counter.Analysed || !squat.Analysed) {
+        // No percentage from a jump without results.
+        for (Value value : {Value::HeightByTakeoffVelocity, Value::HeightByFlightTime}) {
+            v[value] = 0;
+            v.missing[size_t(int(value) - 1)] = true;
+        }
+    }
     return v;
 }
 

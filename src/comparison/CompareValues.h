@@ -80,7 +80,8 @@ int BestJump(const std::vector<const TestResults*>& jumps, BestJumpBy by);
 float ElasticityPercent(float counter, float squat);
 
 // The elasticity record from the best counter movement and squat jumps: the percentage by
-// take-off velocity and by flight time. Both parts need a jump.
+// take-off velocity and by flight time, both missing where either jump is not analysed. Both
+// parts need a jump.
 ComparedValues ElasticityValues(const TestResults& counter, const TestResults& squat);
 
 } // namespace comparison

@@ -17,6 +17,11 @@ std::string Fixed(double value, int decimals) {
     return classlib::FloatToStrF(value, FloatFormat::Fixed, 10, decimals);
 }
 
+// The value with the decimals; "NA" where the record has none (no jump of the test had it).
+std::string Shown(const ComparedValues& v, Value value, int decimals) {
+    return v.Has(value) ? Fixed(v[value], decimals) : NA;
+}
+
 Row Heading(int row, const RowHeading& heading, size_t columns) {
     Row cells = HeadingCells(row, heading);
     cells.resize(columns);
@@ -45,20 +50,24 @@ Row DataCells(int kind, int row, const RowHeading& heading, const ComparedValues
                            Value::MeanForce,
                            Value::MeanPower};
     for (size_t i = 0; i < std::size(shown); ++i)
-        cells[4 + i] = Fixed(v[shown[i]], 2);
+        cells[4 + i] = Shown(v, shown[i], 2);
     if (drop)
         return cells;
     const double contraction = v[Value::ContractionTime];
-    cells[15] = Fixed(contraction, 3);
+    cells[15] = Shown(v, Value::ContractionTime, 3);
     if (contraction == 0) {
         // No ratio to a contraction time that was not found.
         cells[16] = cells[17] = cells[18] = NA;
         return cells;
     }
+    // A ratio of a value the record lacks has none either.
+    const bool flight = v.Has(Value::FlightTime);
     const double ratio = v[Value::FlightTime] / contraction;
-    cells[16] = Fixed(ratio, 3);
-    cells[17] = Fixed(v[Value::HeightByTakeoffVelocity] / contraction, 3);
-    cells[18] = baseline == 0 ? NA : Fixed(ratio / baseline * 100, 2);
+    cells[16] = flight ? Fixed(ratio, 3) : NA;
+    cells[17] = v.Has(Value::HeightByTakeoffVelocity)
+                    ? Fixed(v[Value::HeightByTakeoffVelocity] / contraction, 3)
+                    : NA;
+    cells[18] = baseline == 0 || !flight ? NA : Fixed(ratio / baseline * 100, 2);
     return cells;
 }
 
@@ -66,23 +75,24 @@ Row RecruitmentCells(int kind, int row, const RowHeading& heading, const Compare
     if (kind == Drop)
         return HeadingCells(row, heading);
     Row cells = Heading(row, heading, 11);
-    for (int i = 0; i < 7; ++i)
-        cells[size_t(4 + i)] =
-            classlib::FloatToStr(v.values[size_t(int(Value::Time0To30) - 1 + i)]);
+    for (int i = 0; i < 7; ++i) {
+        const Value value = Value(int(Value::Time0To30) + i);
+        cells[size_t(4 + i)] = v.Has(value) ? classlib::FloatToStr(v[value]) : NA;
+    }
     return cells;
 }
 
 Row DropCells(int row, const RowHeading& heading, const ComparedValues& v) {
     Row cells = Heading(row, heading, 6);
-    cells[4] = Fixed(v[Value::FlightTimeRatio], 2);
-    cells[5] = Fixed(v[Value::ReactiveStrengthIndex], 2);
+    cells[4] = Shown(v, Value::FlightTimeRatio, 2);
+    cells[5] = Shown(v, Value::ReactiveStrengthIndex, 2);
     return cells;
 }
 
 Row ElasticityCells(int row, const RowHeading& heading, const ComparedValues& v) {
     Row cells = Heading(row, heading, 6);
-    cells[4] = Fixed(v[Value::HeightByTakeoffVelocity], 2);
-    cells[5] = Fixed(v[Value::HeightByFlightTime], 2);
+    cells[4] = Shown(v, Value::HeightByTakeoffVelocity, 2);
+    cells[5] = Shown(v, Value::HeightByFlightTime, 2);
     return cells;
 }
 

@@ -29,6 +29,9 @@ struct RowHeading {
 // The heading of a row: row number from 1, name, owner, creation time.
 Row HeadingCells(int row, const RowHeading& heading);
 
+// The cells of the grids write "NA" for a value the record lacks (ComparedValues::Has), as for
+// a test none of whose jumps was analysed, and for a ratio of such a value.
+//
 // The result grid's row: 19 cells for counter movement and squat tests (columns 15 to 18 the
 // contraction time and its ratios, "NA" where the contraction time or the baseline is 0), 15 for
 // drop tests.

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -62,15 +63,47 @@ void SetColumns(QTableWidget& grid, const Row& captions, const int* widths) {
     grid.horizontalHeader()->setFixedHeight(CaptionHeight);
 }
 
-// Each cell in black on one line, centred both ways.
-void SetRow(QTableWidget& grid, int row, const Row& cells) {
-    for (int c = 0; c < grid.columnCount() && c < int(cells.size()); ++c) {
-        auto* item = new QTableWidgetItem(Q(cells[size_t(c)]));
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setForeground(Qt::black);
-        grid.setItem(row, c, item);
+// Fills the rows of a grid: each cell in black on one line, centred both ways. No signal goes
+// out per cell (the views hear of the new cells once, when the fill ends), and the columns are
+// fitted to the texts as they are set. A cell filled before keeps its item with the new text: a
+// rebuild shows the same tests again, and mostly only their values change. Made once the grid
+// has its columns, at their design widths, and its rows.
+class GridFill {
+public:
+    explicit GridFill(QTableWidget& grid) : grid_(grid), blocker_(grid.model()), fit_(grid) {}
+    GridFill(const GridFill&) = delete;
+    GridFill& operator=(const GridFill&) = delete;
+
+    void SetRow(int row, const Row& cells) {
+        for (int c = 0; c < grid_.columnCount() && c < int(cells.size()); ++c) {
+            const QString text = Q(cells[size_t(c)]);
+            fit_.Add(c, text);
+            if (QTableWidgetItem* item = grid_.item(row, c)) {
+                item->setText(text);
+                continue;
+            }
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setForeground(Qt::black);
+            grid_.setItem(row, c, item);
+        }
     }
-}
+
+    // Tells the views of the new cells and fits the columns.
+    void Finish() {
+        blocker_.unblock();
+        QAbstractItemModel& model = *grid_.model();
+        if (model.rowCount() > 0 && model.columnCount() > 0)
+            emit model.dataChanged(model.index(0, 0),
+                                   model.index(model.rowCount() - 1, model.columnCount() - 1));
+        fit_.Apply();
+    }
+
+private:
+    QTableWidget& grid_;
+    QSignalBlocker blocker_;
+    views::GridColumnFit fit_;
+};
 
 Cells CellsOf(const QTableWidget& grid) {
     Cells cells(size_t(grid.rowCount()), Row(size_t(grid.columnCount())));
@@ -207,11 +240,11 @@ void TComparisonForm::FillGrids() {
     if (CompareKind == Elasticity) {
         SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
         ElasticStringGrid->setRowCount(rows);
+        GridFill fill(*ElasticStringGrid);
         for (int r = 0; r < rows; ++r)
-            SetRow(*ElasticStringGrid, r,
-                   ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
-                                   shown_.results[size_t(r)]));
-        views::FitGridColumns(*ElasticStringGrid);
+            fill.SetRow(r, ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
+                                           shown_.results[size_t(r)]));
+        fill.Finish();
         selectFirst(*ElasticStringGrid);
         arranging_ = false;
         return;
@@ -223,20 +256,23 @@ void TComparisonForm::FillGrids() {
     SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         grid->setRowCount(rows);
+    GridFill data(*DataStringGrid);
+    GridFill recruitment(*RecrStringGrid);
+    GridFill drop(*DropStringGrid);
     for (int r = 0; r < rows; ++r) {
         const CKyvFTest& test = *shown_.jumpTests[size_t(r)];
         const RowHeading heading = HeadingOf(test);
         const ComparedValues& values = shown_.results[size_t(r)];
         const double baseline = test.Person() ? test.Person()->FlightContractionBaseline() : 0;
-        SetRow(*DataStringGrid, r, DataCells(CompareKind, r, heading, values, baseline));
-        SetRow(*RecrStringGrid, r, RecruitmentCells(CompareKind, r, heading, values));
+        data.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
+        recruitment.SetRow(r, RecruitmentCells(CompareKind, r, heading, values));
         if (CompareKind == Drop)
-            SetRow(*DropStringGrid, r, DropCells(r, heading, values));
+            drop.SetRow(r, DropCells(r, heading, values));
     }
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid}) {
-        views::FitGridColumns(*grid);
+    for (GridFill* fill : {&data, &recruitment, &drop})
+        fill->Finish();
+    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         selectFirst(*grid);
-    }
     arranging_ = false;
 }
 

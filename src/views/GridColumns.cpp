@@ -1,11 +1,17 @@
 #include "views/GridColumns.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace views {
 
@@ -24,19 +30,127 @@ int HeaderPadding(const QHeaderView& header) {
 
 } // namespace
 
-void FitGridColumns(QTableWidget& grid) {
+// The characters numbers are written with.
+constexpr std::array<char16_t, 15> NumberCharacters = {
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u'.', u',', u'-', u'+', u'E'};
+
+// The widths of texts in one font, as QFontMetrics::horizontalAdvance gives them. Shaping a
+// text is the costly part of measuring it, and a grid of numbers holds hundreds of them: where
+// the font sets every pair of number characters as wide as the two characters alone (no
+// kerning between them), a number's width is the sum of its characters' widths, rounded as the
+// shaped width is. Other texts are shaped, and their widths kept, since the same names, dates
+// and captions come back with every fill of a grid.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font), exact_(font) {
+        advances_.fill(-1);
+        for (const char16_t ch : NumberCharacters)
+            advances_[ch] = exact_.horizontalAdvance(QString(QChar(ch)));
+        numbersBySum_ = true;
+        for (const char16_t first : NumberCharacters)
+            for (const char16_t second : NumberCharacters) {
+                const QChar pair[] = {QChar(first), QChar(second)};
+                numbersBySum_ = numbersBySum_ && exact_.horizontalAdvance(QString(pair, 2)) ==
+                                                     advances_[first] + advances_[second];
+            }
+    }
+
+    int Of(const QString& text) {
+        if (numbersBySum_) {
+            double sum = 0;
+            bool number = true;
+            for (const QChar ch : text) {
+                const double advance =
+                    ch.unicode() < advances_.size() ? advances_[ch.unicode()] : -1;
+                if (advance < 0) {
+                    number = false;
+                    break;
+                }
+                sum += advance;
+            }
+            // The advances are whole sixty-fourths of a pixel: the sum is exact.
+            if (number)
+                return qRound(sum);
+        }
+        const auto found = kept_.constFind(text);
+        if (found != kept_.constEnd())
+            return *found;
+        if (kept_.size() >= MaxKept)
+            kept_.clear();
+        const int width = metrics_.horizontalAdvance(text);
+        kept_.insert(text, width);
+        return width;
+    }
+
+    // The width of the widest word of the text, its lines split at line feeds and its words at
+    // blanks.
+    int LongestWord(const QString& text) {
+        const auto found = longest_.constFind(text);
+        if (found != longest_.constEnd())
+            return *found;
+        if (longest_.size() >= MaxKept)
+            longest_.clear();
+        int longest = 0;
+        for (const QString& line : text.split('\n'))
+            for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
+                longest = std::max(longest, Of(word));
+        longest_.insert(text, longest);
+        return longest;
+    }
+
+    // The height of the text wrapped at the width, centred, as the header draws it.
+    int WrappedHeight(const QString& text, int width) {
+        const auto key = std::make_pair(text, width);
+        const auto found = wrapped_.find(key);
+        if (found != wrapped_.end())
+            return found->second;
+        if (wrapped_.size() >= MaxKept)
+            wrapped_.clear();
+        const int height = metrics_
+                               .boundingRect(QRect(0, 0, std::max(1, width), 10000),
+                                             int(Qt::AlignCenter | Qt::TextWordWrap), text)
+                               .height();
+        wrapped_.emplace(key, height);
+        return height;
+    }
+
+private:
+    static constexpr qsizetype MaxKept = 4096;
+
+    QFontMetrics metrics_;
+    QFontMetricsF exact_;
+    // By character code, -1 for the characters that are not number characters.
+    std::array<double, 128> advances_{};
+    bool numbersBySum_ = false;
+    QHash<QString, int> kept_;
+    QHash<QString, int> longest_;
+    std::map<std::pair<QString, int>, int> wrapped_;
+};
+
+namespace {
+
+// The widths of the font, made on its first use. User-interface thread only, as the grids.
+TextWidths& WidthsOf(const QFont& font) {
+    static std::vector<std::pair<QFont, std::unique_ptr<TextWidths>>> fonts;
+    for (auto& [known, widths] : fonts)
+        if (known == font)
+            return *widths;
+    fonts.emplace_back(font, std::make_unique<TextWidths>(font));
+    return *fonts.back().second;
+}
+
+// Fits the columns to their titles and to the widest cell text of each (-1: no text), as
+// FitGridColumns tells.
+void FitColumns(QTableWidget& grid, const std::vector<int>& widestCells) {
     QHeaderView& header = *grid.horizontalHeader();
-    const QFontMetrics titleMetrics(header.font());
+    TextWidths& titleWidths = WidthsOf(header.font());
     const int cellPadding = CellPadding(grid);
     const int headerPadding = HeaderPadding(header);
     // The text may reach into the header's frame by a pixel on each side.
     const int headerRoom = std::max(header.height(), header.minimumHeight()) + 2;
     int headerHeight = header.minimumHeight();
     const auto wrappedHeight = [&](const QString& text, int width) {
-        return titleMetrics
-            .boundingRect(QRect(0, 0, std::max(1, width - headerPadding), 10000),
-                          int(Qt::AlignCenter | Qt::TextWordWrap), text)
-            .height();
+        return titleWidths.WrappedHeight(text, width - headerPadding);
     };
     for (int c = 0; c < grid.columnCount(); ++c) {
         if (grid.isColumnHidden(c))
@@ -44,19 +158,10 @@ void FitGridColumns(QTableWidget& grid) {
         int width = grid.columnWidth(c);
         const QTableWidgetItem* title = grid.horizontalHeaderItem(c);
         const QString titleText = title ? title->text() : QString();
-        int longestWord = 0;
-        for (const QString& line : titleText.split('\n'))
-            for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
-                longestWord = std::max(longestWord, titleMetrics.horizontalAdvance(word));
+        const int longestWord = titleWidths.LongestWord(titleText);
         width = std::max(width, longestWord + headerPadding);
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            const QTableWidgetItem* item = grid.item(r, c);
-            if (!item || item->text().isEmpty())
-                continue;
-            const QFontMetrics metrics(item->data(Qt::FontRole).isValid() ? item->font()
-                                                                          : grid.font());
-            width = std::max(width, metrics.horizontalAdvance(item->text()) + cellPadding);
-        }
+        if (c < int(widestCells.size()) && widestCells[size_t(c)] >= 0)
+            width = std::max(width, widestCells[size_t(c)] + cellPadding);
         if (!titleText.isEmpty()) {
             // A title that needs more lines than the header has is given a wider column first,
             // up to a few of its longest words; only then does the header grow.
@@ -72,6 +177,43 @@ void FitGridColumns(QTableWidget& grid) {
         header.setMaximumHeight(std::max(header.maximumHeight(), headerHeight));
         header.setMinimumHeight(headerHeight);
     }
+}
+
+} // namespace
+
+void FitGridColumns(QTableWidget& grid) {
+    TextWidths& cellWidths = WidthsOf(grid.font());
+    std::vector<int> widest(size_t(std::max(0, grid.columnCount())), -1);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QTableWidgetItem* item = grid.item(r, c);
+            if (!item)
+                continue;
+            const QString text = item->text();
+            if (text.isEmpty())
+                continue;
+            const QVariant font = item->data(Qt::FontRole);
+            TextWidths& widths = font.isValid() ? WidthsOf(item->font()) : cellWidths;
+            widest[size_t(c)] = std::max(widest[size_t(c)], widths.Of(text));
+        }
+    }
+    FitColumns(grid, widest);
+}
+
+GridColumnFit::GridColumnFit(QTableWidget& grid)
+    : grid_(grid), widths_(WidthsOf(grid.font())),
+      widest_(size_t(std::max(0, grid.columnCount())), -1) {}
+
+void GridColumnFit::Add(int column, const QString& text) {
+    if (column < 0 || column >= int(widest_.size()) || text.isEmpty())
+        return;
+    widest_[size_t(column)] = std::max(widest_[size_t(column)], widths_.Of(text));
+}
+
+void GridColumnFit::Apply() {
+    FitColumns(grid_, widest_);
 }
 
 } // namespace views

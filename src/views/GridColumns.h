@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+class QString;
 class QTableWidget;
 
 namespace views {
@@ -10,5 +13,22 @@ namespace views {
 // narrower than they are, so the design widths stay the least. The header grows to the height of
 // its tallest title, wrapped at its column's width. Run after the cells are filled.
 void FitGridColumns(QTableWidget& grid);
+
+class TextWidths;
+
+// The same fit for a grid being filled, told each cell's text as it is set, so that the fit
+// needs no second walk over the grid's items. Every cell of the grid is to be told, and each in
+// the grid's font. Apply once the cells are filled.
+class GridColumnFit {
+public:
+    explicit GridColumnFit(QTableWidget& grid);
+    void Add(int column, const QString& text);
+    void Apply();
+
+private:
+    QTableWidget& grid_;
+    TextWidths& widths_;
+    std::vector<int> widest_;
+};
 
 } // namespace views

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using classlib::FloatFormat;
 
@@ -182,6 +184,31 @@ TEST(FloatText, GeneralTextReadsBackToTheSameValue) {
         auto back = classlib::StrToFloat(text);
         ASSERT_TRUE(back) << text;
         EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every digit of the conversion shows in the exponent format of 18 digits: the text is the one
+// printf writes with "%.17E", for values across the whole range, halfway cases among them.
+TEST(FloatText, EighteenDigitsAreThoseOfPrintf) {
+    std::vector<double> values = {1,       0.1,     0.5,    2.5,       1e-300, 4.9e-324,
+                                  1.7e308, 123.455, 0.0045, 999999.95, 1e15,   0.3};
+    unsigned state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const double mantissa = 1 + double(state % 1000003) / 1000003;
+        state = state * 1103515245u + 12345u;
+        const int exponent = int(state % 120) - 60;
+        values.push_back((i % 2 ? -1 : 1) * std::ldexp(mantissa, exponent));
+    }
+    for (const double value : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.17E", value);
+        EXPECT_EQ(classlib::FloatToStrF(value, FloatFormat::Exponent, 18, 2, "."), expected)
+            << value;
     }
 }
 

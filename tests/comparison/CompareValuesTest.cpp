@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,6 +217,26 @@ TEST(ElasticityTest, TheFirstOfEqualJumpsAndTheChosenHeightDecide) {
     EXPECT_EQ(BestJump({}, comparison::BestJumpBy::FlightTime), -1);
     // Single precision operands: (36 − 31) / 31 × 100.
     EXPECT_EQ(comparison::ElasticityPercent(36.f, 31.f), (36.f - 31.f) * (1 / 31.f) * 100);
+}
+
+} // namespace
+
+namespace {
+
+// Either best jump without results: no percentage, whatever the other jump's heights.
+TEST(ElasticityTest, NoPercentageFromAJumpWithoutResults) {
+    TestResults analysed, notAnalysed;
+    analysed.Analysed = true;
+    analysed.HeightByTakeoffVelocity = analysed.HeightByFlightTime = 30;
+    notAnalysed.HeightByTakeoffVelocity = notAnalysed.HeightByFlightTime = 0;
+    for (const auto& [counter, squat] :
+         {std::pair{&notAnalysed, &analysed}, std::pair{&analysed, &notAnalysed}}) {
+        const ComparedValues v = comparison::ElasticityValues(*counter, *squat);
+        EXPECT_FALSE(v.Has(Value::HeightByTakeoffVelocity));
+        EXPECT_FALSE(v.Has(Value::HeightByFlightTime));
+        EXPECT_EQ(v[Value::HeightByTakeoffVelocity], 0);
+    }
+    EXPECT_TRUE(comparison::ElasticityValues(analysed, analysed).Has(Value::HeightByFlightTime));
 }
 
 } // namespace

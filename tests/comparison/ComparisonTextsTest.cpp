@@ -208,3 +208,37 @@ TEST(ExportTextTest, DropAndElasticity) {
 }
 
 } // namespace
+
+namespace {
+
+// A record without values (a test none of whose jumps was analysed) reads "NA" in every value
+// cell of every grid, ratios included; one that lacks only its flight keeps its other values.
+TEST_F(TextsTest, ValuesARecordLacksReadNA) {
+    ComparedValues none = Numbered();
+    none.missing.fill(true);
+    for (int kind : {CounterMovement, Squat, Drop}) {
+        const Row data = DataCells(kind, 1, heading, none, 1.25);
+        for (size_t c = 4; c < data.size(); ++c)
+            EXPECT_EQ(data[c], "NA") << kind << " column " << c;
+        EXPECT_EQ(data[1], heading.name);
+    }
+    const Row rates = RecruitmentCells(CounterMovement, 1, heading, none);
+    for (size_t c = 4; c < rates.size(); ++c)
+        EXPECT_EQ(rates[c], "NA") << c;
+    EXPECT_EQ(DropCells(1, heading, none),
+              Row({"2", heading.name, heading.owner, heading.created, "NA", "NA"}));
+    EXPECT_EQ(ElasticityCells(1, heading, none),
+              Row({"2", heading.name, heading.owner, heading.created, "NA", "NA"}));
+
+    ComparedValues noFlight = Numbered();
+    noFlight.missing[size_t(int(Value::FlightTime) - 1)] = true;
+    const Row data = DataCells(CounterMovement, 0, heading, noFlight, 1.25);
+    EXPECT_EQ(data[12], "NA");
+    EXPECT_EQ(data[16], "NA");
+    EXPECT_EQ(data[18], "NA");
+    EXPECT_EQ(data[4], "1.25");
+    EXPECT_EQ(data[15], "21.250");
+    EXPECT_EQ(data[17], classlib::FloatToStrF(1.25 / 21.25, classlib::FloatFormat::Fixed, 10, 3));
+}
+
+} // namespace

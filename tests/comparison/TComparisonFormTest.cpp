@@ -1,5 +1,5 @@
-#include "common/ColumnsFit.h"
 #include "ComparisonFixture.h"
+#include "common/ColumnsFit.h"
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
@@ -244,6 +244,69 @@ TEST_F(TComparisonFormTest, ATestThatCannotBeAnalysedIsLeftOut) {
     QTest::mouseClick(view.AnalyzeBitBtn, Qt::LeftButton);
     EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{good2});
     EXPECT_TRUE(ctrl->KeepView);
+}
+
+// A test whose recordings hold no jump (an empty plate) has no analysed jump. Its values read
+// "NA", as the analysis views write a jump that is not analysed, with the best and the average
+// jump alike, in the grids of every kind and in the export, which copies the grids; the test
+// beside it keeps its numbers.
+TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
+    const std::vector<float> emptyPlate(size_t(comparison_testing::Samples), 0.0f);
+    const struct {
+        int kind;
+        int lastDataColumn;
+    } kinds[] = {{0, 18}, {1, 18}, {2, 14}};
+    for (const auto& k : kinds) {
+        CKyvFTest* good = Store(k.kind, "Good", {2.4});
+        CKyvFTest* empty = StoreCurves(k.kind, "Empty plate", {emptyPlate, emptyPlate});
+        auto ctrl = Compare(k.kind, {good, empty});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        ASSERT_EQ(view.RowCount(), 2) << k.kind;
+        EXPECT_TRUE(responder.Shown().empty()) << k.kind;
+        for (int choice : {0, 1}) {
+            view.SelectButtons->button(choice)->click();
+            for (int c = 4; c <= k.lastDataColumn; ++c) {
+                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), "NA") << k.kind << " column " << c;
+                if (c <= 15) {
+                    EXPECT_NE(Cell(view.DataStringGrid, 0, c), "NA") << k.kind << " " << c;
+                }
+            }
+            QTableWidget* second = view.SecondGrid();
+            const int lastSecond = k.kind == 2 ? 5 : 10;
+            for (int c = 4; c <= lastSecond; ++c) {
+                EXPECT_EQ(Cell(second, 1, c), "NA") << k.kind << " second column " << c;
+                EXPECT_NE(Cell(second, 0, c), "NA") << k.kind << " second column " << c;
+            }
+            // The export's line of the test: its heading, then "NA" for every value.
+            const std::string text = view.GetExportText();
+            const size_t line = text.find("\n2\tEmpty plate\t");
+            ASSERT_NE(line, std::string::npos) << k.kind;
+            const std::string row = text.substr(line + 1, text.find('\n', line + 1) - line - 1);
+            std::vector<std::string> fields;
+            for (size_t from = 0, tab; (tab = row.find('\t', from)) != std::string::npos;
+                 from = tab + 1)
+                fields.push_back(row.substr(from, tab - from));
+            ASSERT_EQ(fields.size(), size_t(k.lastDataColumn + 1 + lastSecond - 3)) << k.kind;
+            for (size_t f = 4; f < fields.size(); ++f)
+                EXPECT_EQ(fields[f], "NA") << k.kind << " export field " << f;
+        }
+    }
+    // An elasticity test whose counter movement part holds no jump has no percentages.
+    CKyvFTest* cm = Store(0, "CM", {2.6});
+    CKyvFTest* sq = Store(1, "SJ", {2.2});
+    CKyvFTest* emptyCm = StoreCurves(0, "Empty CM", {emptyPlate});
+    CKyvFElasticityTest* e1 = StoreElasticity("Elastic", cm, sq);
+    CKyvFElasticityTest* e2 = StoreElasticity("Elastic empty", emptyCm, sq);
+    auto ctrl = Compare(3, {e1, e2});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    ASSERT_EQ(view.RowCount(), 2);
+    for (int c : {4, 5}) {
+        EXPECT_NE(Cell(view.ElasticStringGrid, 0, c), "NA") << c;
+        EXPECT_EQ(Cell(view.ElasticStringGrid, 1, c), "NA") << c;
+    }
+    EXPECT_NE(view.GetExportText().find("2\tElastic empty\tAnna Berg\t" +
+                                        Cell(view.ElasticStringGrid, 1, 3) + "\tNA\tNA\t\n"),
+              std::string::npos);
 }
 
 TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {

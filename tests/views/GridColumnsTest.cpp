@@ -1,0 +1,108 @@
+#include "views/GridColumns.h"
+
+#include "common/ColumnsFit.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts of numbers as the views write them, and others beside them.
+std::vector<QString> Texts() {
+    std::vector<QString> texts = {"0",        "1",          "-0.50",  "1234567.89",
+                                  "1.5E-10",  "9999999999", "12,34",  "+7",
+                                  "NA",       "Anna Berg",  "CMJ 12", "03/05/2024 9:30:00 AM",
+                                  "11111111", "-----",      ".,.,"};
+    unsigned state = 7;
+    const char characters[] = "0123456789.,-+E";
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        state = state * 1103515245u + 12345u;
+        const int length = 1 + int(state % 14);
+        for (int k = 0; k < length; ++k) {
+            state = state * 1103515245u + 12345u;
+            text += characters[state % 15];
+        }
+        texts.push_back(QString::fromStdString(text));
+    }
+    return texts;
+}
+
+// One column per text, each of the least design width and without a caption.
+void Fill(QTableWidget& grid, const std::vector<QString>& texts) {
+    grid.setRowCount(1);
+    grid.setColumnCount(int(texts.size()));
+    grid.setHorizontalHeaderLabels(QStringList(int(texts.size()), QString()));
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.setColumnWidth(c, 1);
+        grid.setItem(0, c, new QTableWidgetItem(texts[size_t(c)]));
+    }
+}
+
+// Each column as wide as its text measured whole in the grid's font with the room beside it,
+// for every font size: numbers are measured as shaped text would be.
+TEST(FitGridColumns, ColumnsAreAsWideAsTheirShapedTexts) {
+    const std::vector<QString> texts = Texts();
+    for (const double factor : {1.0, 1.3, 2.1}) {
+        const testing_support::LargerFont larger(factor);
+        QTableWidget grid;
+        Fill(grid, texts);
+        std::vector<int> before;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            before.push_back(grid.columnWidth(c));
+        views::FitGridColumns(grid);
+        const QFontMetrics metrics(grid.font());
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid);
+        const int cellPadding = 2 * (margin + 1) + 8;
+        const int titlePadding = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                               grid.horizontalHeader()) +
+                                 8;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const int expected =
+                std::max({before[size_t(c)], titlePadding,
+                          metrics.horizontalAdvance(texts[size_t(c)]) + cellPadding});
+            EXPECT_EQ(grid.columnWidth(c), expected)
+                << factor << " " << texts[size_t(c)].toStdString();
+        }
+    }
+}
+
+// The fit told of the texts as they are set makes the columns and the header of the fit that
+// reads them back from the grid, captions of several lines among them.
+TEST(FitGridColumns, AFitToldOfTheTextsMatchesTheFitOfTheGrid) {
+    const std::vector<QString> texts = Texts();
+    const auto make = [&](QTableWidget& grid) {
+        Fill(grid, texts);
+        QStringList captions;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            captions << (c % 3 == 0   ? QString("Jump Height by Takeoff Velocity (cm)")
+                         : c % 3 == 1 ? QString("Flight Time / Contraction Time % of Baseline")
+                                      : QString("#"));
+        grid.setHorizontalHeaderLabels(captions);
+        grid.horizontalHeader()->setFixedHeight(12);
+    };
+    QTableWidget read;
+    make(read);
+    views::FitGridColumns(read);
+    QTableWidget told;
+    make(told);
+    views::GridColumnFit fit(told);
+    for (int c = 0; c < told.columnCount(); ++c)
+        fit.Add(c, told.item(0, c)->text());
+    fit.Apply();
+    for (int c = 0; c < read.columnCount(); ++c)
+        EXPECT_EQ(told.columnWidth(c), read.columnWidth(c)) << c;
+    EXPECT_EQ(told.horizontalHeader()->minimumHeight(), read.horizontalHeader()->minimumHeight());
+    EXPECT_GT(read.horizontalHeader()->minimumHeight(), 12);
+    testing_support::ExpectColumnsFit(told);
+}
+
+} // namespace
