@@ -12,15 +12,17 @@
 // one pass over the record that integrates the net force to velocity and the velocity to
 // displacement, each written to its own array, with dt / m computed once, and keeps as it goes
 // the largest force and the take-off (the first sample below the start-flight threshold after
-// it) and the largest force before that take-off. The fatigue series' floor does the same per
-// jump, continuing the integrations. Before the benchmarks run, the program checks that this
-// floor gives the answers of a plain three-pass version (peak pass, take-off walk, second peak
-// pass, then the integrations with a division per sample) within 1e-9.
+// it), the largest force before that take-off, and the largest net impulse and displacement
+// (every analysis reports the largest velocity and displacement). The fatigue series' floor does
+// the same per jump, continuing the integrations. Before the benchmarks run, the program checks
+// that this floor gives the answers of a plain three-pass version (peak pass, take-off walk, second
+// peak pass, then the integrations with a division per sample) within 1e-9.
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/SquatAnalysis.h"
+#include "analysis/VectorRegisters.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
 #include "simulator/PersonModel.h"
@@ -84,7 +86,9 @@ struct Running {
 // The floor's answers on one record besides the curves it writes.
 struct FloorAnswer {
     int takeoff = 0;
-    double before = 0; // the largest force before the take-off
+    double before = 0;          // the largest force before the take-off
+    double maxNet = 0;          // the largest net impulse (the largest velocity times m)
+    double maxDisplacement = 0; // the largest displacement
 };
 
 // The plain version of the floor's work: a peak pass, the take-off walk, a second peak pass,
@@ -107,6 +111,7 @@ FloorAnswer ThreePassFloor(const std::vector<float>& f, double w, Running& run,
     a.resize(n);
     b.resize(n);
     double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
+    double maxNet = 0, maxDisplacement = 0;
     for (int k = 0; k < n; ++k) {
         impulse += (last + f[k]) / 2 * dt;
         last = f[k];
@@ -114,9 +119,11 @@ FloorAnswer ThreePassFloor(const std::vector<float>& f, double w, Running& run,
         a[k] = net;
         displacement += net * dt / m;
         b[k] = displacement;
+        maxNet = std::max(maxNet, net);
+        maxDisplacement = std::max(maxDisplacement, displacement);
     }
     run = {impulse, displacement, last, run.samples + n};
-    return {takeoff, before};
+    return {takeoff, before, maxNet, maxDisplacement};
 }
 
 // The floor: the same answers in one pass, with dt / m computed once.
@@ -131,6 +138,7 @@ FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
     double* pa = a.data();
     double* pb = b.data();
     double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
+    double maxNet = 0, maxDisplacement = 0;
     // The largest force so far and the largest before the sample; the take-off after the
     // largest force (-1 until found) with the largest force before it.
     float peak = n ? f[0] : 0, before = 0, beforeTakeoff = 0;
@@ -152,6 +160,8 @@ FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
         pa[k] = net;
         displacement += net * step;
         pb[k] = displacement;
+        maxNet = std::max(maxNet, net);
+        maxDisplacement = std::max(maxDisplacement, displacement);
     }
     run = {impulse, displacement, last, run.samples + n};
     if (takeoff < 0) {
@@ -161,7 +171,7 @@ FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
         for (int k = 0; k < takeoff; ++k)
             beforeTakeoff = f[k] > beforeTakeoff ? f[k] : beforeTakeoff;
     }
-    return {takeoff, beforeTakeoff};
+    return {takeoff, beforeTakeoff, maxNet, maxDisplacement};
 }
 
 // ---- single jumps ----
@@ -407,6 +417,8 @@ bool FloorAgrees() {
             double worst = 0;
             for (size_t k = 0; k < f.size(); ++k)
                 worst = std::max({worst, std::abs(a1[k] - a3[k]), std::abs(b1[k] - b3[k])});
+            worst = std::max({worst, std::abs(x.maxNet - y.maxNet),
+                              std::abs(x.maxDisplacement - y.maxDisplacement)});
             if (x.takeoff != y.takeoff || x.before != y.before || worst > 1e-9) {
                 std::fprintf(stderr, "floor differs on %s: take-off %d/%d, peak %g/%g, %g\n", what,
                              x.takeoff, y.takeoff, x.before, y.before, worst);
@@ -439,6 +451,9 @@ template <class First, class Second>
 std::pair<double, double> Interleaved(int rounds, int times, First first, Second second) {
     std::vector<double> a, b;
     auto time = [&](auto& work, std::vector<double>& into) {
+        // Neither side inherits the other's state of the vector registers (see
+        // ClearUpperVectorRegisters): an analysis clears them itself, the floor would not.
+        ClearUpperVectorRegisters();
         const double start = ThreadSeconds();
         for (int i = 0; i < times; ++i)
             work();
