@@ -4,6 +4,7 @@
 // unless another was chosen, the settings and data folders in a scratch folder, the
 // application object.
 
+#include "classlib/MemoryReuse.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 
@@ -22,6 +23,8 @@ class WindowBenchEnvironment {
 public:
     WindowBenchEnvironment(int& argc, char** argv)
         : scratch_((Offscreen(), QDir::tempPath() + "/pexil-bench-XXXXXX")) {
+        // As the program does at its start.
+        classlib::KeepFreedMemoryForReuse();
         setenv("XDG_CONFIG_HOME", (scratch_.path() + "/config").toUtf8().constData(), 1);
         setenv("XDG_DATA_HOME", (scratch_.path() + "/data").toUtf8().constData(), 1);
         app_ = std::make_unique<QApplication>(argc, argv);

@@ -23,12 +23,12 @@
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/SquatAnalysis.h"
 #include "analysis/VectorRegisters.h"
+#include "classlib/MemoryReuse.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
 #include "simulator/PersonModel.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -476,11 +476,9 @@ std::pair<double, double> Interleaved(int rounds, int times, First first, Second
 } // namespace
 
 int main(int argc, char** argv) {
-    // Each run frees the analyses of the run before and builds them again. Left to itself,
-    // glibc hands the freed top of the heap back to the system after a run and faults it in
-    // again during the next: a cost of the benchmark's loop, which a view analysing a test once
-    // never repeats, and one that would come and go with the heap's layout.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // As the program does: freed curves stay for the next analyses instead of going back to the
+    // system after each run.
+    classlib::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,6 +3,7 @@
 // platform's tool window; then the message loop until the main window closes.
 
 #include "classlib/Exception.h"
+#include "classlib/MemoryReuse.h"
 #include "classlib/Messages.h"
 #include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
@@ -13,6 +14,7 @@
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    classlib::KeepFreedMemoryForReuse();
     PexilApplication app(argc, argv);
     try {
         auto* splash = new TSplashForm(nullptr);
