@@ -3,12 +3,13 @@
 // another program changed the file, taken by one tick of the change poll, with a person focused
 // and a container of about 500 entries (groups, persons and a group's tests), so that every
 // entry is found again. The reload is set against the load itself: a data manager loading the
-// same file afresh, then the tree filled from it. Prints both and the ratio of their medians
-// (limit 1.3). Each figure includes the views' layout and painting of the visible rows.
+// same file afresh, then the tree filled (from the browser's own data manager, whose records
+// are those the browser already shows). Prints both and the ratio of their medians (limit 1.3).
+// Each figure includes the views' layout and painting of the visible rows.
 //
-// The records a reload replaces are freed on a thread of their own while the new tree shows;
-// each run waits, untimed, until that is surely done, as a user's next reload would be seconds
-// later.
+// The old records a reload does not fill again are freed on a thread of their own while the new
+// tree shows; each run waits, untimed, until that is surely done, as a user's next reload would
+// be seconds later.
 
 #include "LargeDatabase.h"
 #include "MedianReporter.h"

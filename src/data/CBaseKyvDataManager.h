@@ -41,7 +41,8 @@
 // Freeing: the records a reload replaces are destroyed on a thread of their own once the new
 // ones are loaded (ReleaseRetired), so that the caller does not wait for it. Nothing refers to
 // them by then: the manager has let go of them, and the contract above has every caller drop
-// its pointers at a reload. Their destructors touch nothing but their own memory.
+// its pointers at a reload. Their destructors touch nothing but their own memory. (The derived
+// manager reads the new tests into the old tests' records; only those left over are retired.)
 class CBaseKyvDataManager {
 public:
     // Takes the open database object; loads every group and person.

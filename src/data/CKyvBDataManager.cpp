@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <list>
 #include <map>
 #include <set>
@@ -100,6 +101,23 @@ bool InsertRows(TestCtrl& tests, CKyvBTestPerformanceDataCtrl& recordings, Test&
     return true;
 }
 
+// The old records of every person that `persons` holds again (found by ID), by the person's
+// slot there; read while the old persons still exist.
+template <class Record>
+datactrl::ReusedRecords<Record> ReusedFor(std::map<CKyvPerson*, std::list<Record>>& old,
+                                          const CKyvPersonIndex& persons) {
+    datactrl::ReusedRecords<Record> reused;
+    if (old.empty())
+        return reused;
+    reused.bySlot.assign(persons.Size(), nullptr);
+    for (auto& [person, records] : old) {
+        const int slot = persons.Slot(person->ID());
+        if (slot >= 0 && !reused.bySlot[static_cast<std::size_t>(slot)])
+            reused.bySlot[static_cast<std::size_t>(slot)] = &records;
+    }
+    return reused;
+}
+
 // A copy stored under the test's person, its recordings made to name the copy.
 template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests, const Test& test) {
     Test& stored = tests[test.Person()].emplace_back(test);
@@ -159,10 +177,14 @@ bool CKyvBDataManager::ReloadTests() {
     testCursor_.Reset();
     elasticityCursor_.Reset();
     gdaCursor_.Reset();
-    // The old tests are destroyed once the new ones are in, on a thread of their own.
-    Retire(std::move(elasticityTests_));
-    Retire(std::move(tests_));
-    Retire(std::move(gdaTests_));
+    // Nothing refers to the old tests any more. The tests are read into their records again,
+    // each person's into that person's old ones, rather than into new records while the old
+    // ones are freed: a reload then takes and frees memory only for what changed, and writes
+    // where the old tests were. What is left of them is destroyed once the new ones are in, on a
+    // thread of its own.
+    CKyvFTestMap oldTests = std::move(tests_);
+    CKyvFElasticityTestMap oldElasticityTests = std::move(elasticityTests_);
+    CKyvFGDATestMap oldGDATests = std::move(gdaTests_);
     Retire(std::move(baselines_));
     elasticityTests_.clear();
     tests_.clear();
@@ -170,7 +192,15 @@ bool CKyvBDataManager::ReloadTests() {
     baselines_.clear();
     CreateControllers(false);
     const CKyvPersonIndex persons = IndexPersons();
-    const bool loaded = LoadTests(persons) == 1 && LoadBaselines(persons) == 1;
+    ReusedTests reused{ReusedFor(oldTests, persons), ReusedFor(oldElasticityTests, persons),
+                       ReusedFor(oldGDATests, persons)};
+    const bool loaded = LoadTests(persons, &reused) == 1 && LoadBaselines(persons) == 1;
+    Retire(std::move(oldElasticityTests));
+    Retire(std::move(oldTests));
+    Retire(std::move(oldGDATests));
+    Retire(std::move(reused.elasticityTests.leftover));
+    Retire(std::move(reused.tests.leftover));
+    Retire(std::move(reused.gdaTests.leftover));
     ReleaseRetired();
     return loaded;
 }
@@ -183,13 +213,14 @@ int CKyvBDataManager::LoadAllBaselines() {
     return LoadBaselines(IndexPersons());
 }
 
-int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons) {
+int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused) {
     // One pass per table for all persons, rather than a scan of each table per person.
-    if (!testsCtrl_->LoadAllTests(persons, tests_))
+    if (!testsCtrl_->LoadAllTests(persons, tests_, reused ? &reused->tests : nullptr))
         return -1;
-    if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_))
+    if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_,
+                                       reused ? &reused->elasticityTests : nullptr))
         return -1;
-    if (!gdaCtrl_->LoadAllTests(persons, gdaTests_))
+    if (!gdaCtrl_->LoadAllTests(persons, gdaTests_, reused ? &reused->gdaTests : nullptr))
         return -1;
     return 1;
 }
@@ -294,9 +325,37 @@ Record* CKyvBDataManager::RecordFinder::Find(Table<Record>& table,
                                              std::map<CKyvPerson*, std::list<Record>>& map,
                                              int id) {
     if (!table.built) {
-        for (auto& [person, tests] : map)
-            for (Record& test : tests)
-                table.sorted.emplace_back(test.ID(), &test);
+        // The records lie far apart in memory, and a list gives its next record only once the
+        // one before is read: walked one after the other, every record would be waited for in
+        // turn. Some lists are walked side by side instead, so that their records are fetched
+        // together; each record still takes its place in the manager's order.
+        struct Walk {
+            typename std::list<Record>::iterator at, end;
+            std::size_t place;
+        };
+        std::vector<Walk> walks;
+        walks.reserve(map.size());
+        std::size_t count = 0;
+        for (auto& [person, tests] : map) {
+            walks.push_back({tests.begin(), tests.end(), count});
+            count += tests.size();
+        }
+        table.sorted.resize(count);
+        constexpr std::size_t kSideBySide = 16; // lists
+        for (std::size_t first = 0; first < walks.size(); first += kSideBySide) {
+            const std::size_t last = std::min(walks.size(), first + kSideBySide);
+            for (bool more = true; more;) {
+                more = false;
+                for (std::size_t w = first; w < last; ++w) {
+                    Walk& walk = walks[w];
+                    if (walk.at == walk.end)
+                        continue;
+                    Record& test = *walk.at++;
+                    table.sorted[walk.place++] = {test.ID(), &test};
+                    more = true;
+                }
+            }
+        }
         table.Build();
     }
     return table.Find(id);

@@ -14,6 +14,7 @@
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/KyvTestMaps.h"
+#include "data/ReusedRecords.h"
 
 #include <list>
 #include <map>
@@ -35,7 +36,9 @@
 //
 // Pointers: a pointer to a stored test or baseline (from an Add operation, a walk or a finder)
 // stays valid until that record is removed through this manager, until ReloadTests, or until the
-// manager is destroyed; adding or removing other records never moves it. A stored test's
+// manager is destroyed; adding or removing other records never moves it. ReloadTests reads the
+// tests into the old records where it can, so a pointer kept across it may point at another test
+// instead of freed memory: it must be dropped all the same. A stored test's
 // recordings live in the test and move when recordings are added to it. A stored elasticity test
 // refers to two stored jump tests; when one of them is removed, the elasticity test's pointer to
 // it becomes null, as for a part that did not load.
@@ -179,8 +182,15 @@ private:
     bool DeleteTestRows(CKyvFTest& test);
     bool DeleteGDATestRows(CKyvFGDATest& test);
     void CreateControllers(bool constructing);
-    // LoadAllTests and LoadAllBaselines over one index of the stored persons.
-    int LoadTests(const CKyvPersonIndex& persons);
+    // A reload's old tests, whose records the new ones are read into.
+    struct ReusedTests {
+        datactrl::ReusedRecords<CKyvFTest> tests;
+        datactrl::ReusedRecords<CKyvFElasticityTest> elasticityTests;
+        datactrl::ReusedRecords<CKyvFGDATest> gdaTests;
+    };
+    // LoadAllTests and LoadAllBaselines over one index of the stored persons; the tests into the
+    // old records of `reused` when given.
+    int LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused = nullptr);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
     // The old tests of one imported person, stored under `person`; false when a write failed.

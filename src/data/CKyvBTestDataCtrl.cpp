@@ -117,15 +117,18 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
         [&columns](const SqlRow& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
-bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {
+bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                                     datactrl::ReusedRecords<CKyvFTest>* reused) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests");
     if (!stmt.Ok())
         return false;
     const TestColumns columns(stmt);
-    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
-                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-                                      ReadTest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        stmt, persons, tests, columns.Layout(),
+        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+            ReadTest(row, columns, test);
+        },
+        reused);
 }
 
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

@@ -5,6 +5,7 @@
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
+#include "data/ReusedRecords.h"
 
 #include <list>
 #include <string>
@@ -41,8 +42,10 @@ public:
     // Reads the whole table in one pass and files each test under the person of `persons` with
     // its PersonID (rows of other persons are skipped): the same result as LoadPersonTests for
     // every person, without a scan of the table per person. False (the map unchanged) when the
-    // tests cannot be read.
-    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    // tests cannot be read. With `reused`, the tests are read into those old records (see
+    // datactrl::LoadByPerson).
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                      datactrl::ReusedRecords<CKyvFTest>* reused = nullptr);
     // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
     // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
     // A record that cannot be read (a field, or a recording's blob) is left out and noted on

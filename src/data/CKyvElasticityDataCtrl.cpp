@@ -123,7 +123,8 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
 }
 
 bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
-                                          CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests) {
+                                          CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests,
+                                          datactrl::ReusedRecords<CKyvFElasticityTest>* reused) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceElasticityTests");
     if (!stmt.Ok())
         return false;
@@ -132,7 +133,8 @@ bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
         stmt, persons, tests, columns.Layout(),
         [&columns, &jumpTests](const datactrl::CopiedRow& row, CKyvFElasticityTest& test) {
             ReadElasticityTest(row, columns, jumpTests, test);
-        });
+        },
+        reused);
 }
 
 bool CKyvElasticityDataCtrl::ImportOldTests(

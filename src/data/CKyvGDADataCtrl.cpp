@@ -98,15 +98,18 @@ bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests
         [&columns](const SqlRow& row, CKyvFGDATest& test) { ReadGDATest(row, columns, test); });
 }
 
-bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests) {
+bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests,
+                                   datactrl::ReusedRecords<CKyvFGDATest>* reused) {
     SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests");
     if (!stmt.Ok())
         return false;
     const GDAColumns columns(stmt);
-    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
-                                  [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
-                                      ReadGDATest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        stmt, persons, tests, columns.Layout(),
+        [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
+            ReadGDATest(row, columns, test);
+        },
+        reused);
 }
 
 void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -156,6 +160,126 @@ TEST_F(TestsAndBaselines, ReloadingWhenTheTestsCannotBeReadFailsAndLoadsNoBaseli
     ASSERT_TRUE(manager_->Reload());
     EXPECT_TRUE(manager_->ReloadTests());
     EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
+// Every field of every stored test, person by person in ID order: what a reload must hold as a
+// fresh load does, recordings (which a load leaves out) counted.
+std::string EveryField(CKyvBDataManager& manager) {
+    std::vector<CKyvPerson*> persons;
+    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup())
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson())
+            persons.push_back(person);
+    std::sort(persons.begin(), persons.end(),
+              [](const CKyvPerson* a, const CKyvPerson* b) { return a->ID() < b->ID(); });
+    std::ostringstream out;
+    out.precision(17);
+    const auto common = [&out](const CKyvFBaseTest& test, CKyvPerson* person) {
+        out << test.ID() << " " << test.Type() << " " << test.TypeName() << "|" << test.Name()
+            << "|" << test.Info() << "|" << test.Supervisor() << "|" << test.Created() << "|"
+            << test.OldID() << "|coords";
+        for (std::int32_t c : test.Coordinates())
+            out << " " << c;
+        out << (test.Person() == person ? "" : "|PERSON?");
+    };
+    for (CKyvPerson* person : persons) {
+        out << "P" << person->ID() << "\n";
+        for (CKyvFTest* test = manager.FirstTest(person); test; test = manager.NextTest()) {
+            out << " T";
+            common(*test, person);
+            out << "|" << test->PersonWeight() << "|" << test->DropHeight() << "|"
+                << test->SamplingRate() << "|recordings " << test->Performances().size() << "\n";
+        }
+        for (CKyvFElasticityTest* test = manager.FirstElasticityTest(person); test;
+             test = manager.NextElasticityTest()) {
+            out << " E";
+            common(*test, person);
+            for (const CKyvFTest* part : {test->CounterTest(), test->SquatTest()}) {
+                out << "|part ";
+                if (!part) {
+                    out << "-";
+                    continue;
+                }
+                // A part is one of the stored tests of its person.
+                bool stored = false;
+                for (CKyvFTest* t = manager.FirstTest(part->Person()); t; t = manager.NextTest())
+                    stored = stored || t == part;
+                out << part->ID() << (stored ? "" : " NOT STORED");
+            }
+            out << "\n";
+        }
+        for (CKyvFGDATest* test = manager.FirstGDATest(person); test;
+             test = manager.NextGDATest()) {
+            out << " D";
+            common(*test, person);
+            out << "|" << test->SamplingRate() << "|recordings " << test->Performances().size()
+                << "\n";
+        }
+    }
+    return out.str();
+}
+
+// A reload reads each person's tests into that person's old records, in order: a test that is
+// still there lands in the record it was in, another test of the person in the record of one
+// that went, and nothing of what a record held before stays (coordinates, recordings, texts,
+// parts), whatever kind of test it is filled with.
+TEST_F(TestsAndBaselines, AReloadReadsTheTestsIntoTheOldRecordsKeepingNothingOfThem) {
+    CKyvFTest* fatigue = AddJump(anna_, TestKind::Fatigue, "fatigue", 2);
+    CKyvFTest* counter = AddJump(anna_, TestKind::CounterMovement, "cm", 1);
+    AddJump(anna_, TestKind::Squat, "sj", 0);
+    CKyvFElasticityTest* elasticity = AddElasticity(anna_, "elasticity");
+    CKyvFTest* bos = AddJump(bo_, TestKind::Drop, "drop", 1);
+    CKyvFGDATest gda = dmtest::MakeGDATest(anna_, 9, "gda", 2);
+    ASSERT_NE(manager_->AddGDATest(gda), nullptr);
+    ASSERT_FALSE(fatigue->Performances().empty());
+    ASSERT_FALSE(fatigue->Coordinates().empty());
+    std::vector<const void*> annasRecords;
+    for (CKyvFTest* t = manager_->FirstTest(anna_); t; t = manager_->NextTest())
+        annasRecords.push_back(t);
+    ASSERT_EQ(annasRecords.size(), 5u); // the elasticity test's parts are the last two
+    const void* elasticityRecord = elasticity;
+    const int counterID = counter->ID();
+
+    {
+        // Another program: the fatigue test goes, Bo's test becomes Anna's, Anna gets one more,
+        // the counter movement test loses its remark and the elasticity test its squat part.
+        dbtest::RawConnection raw(file_.Path());
+        const std::string anna = std::to_string(anna_->ID());
+        raw.Exec("DELETE FROM ForceTests WHERE ID = " + std::to_string(fatigue->ID()));
+        raw.Exec("UPDATE ForceTests SET PersonID = " + anna +
+                 " WHERE ID = " + std::to_string(bos->ID()));
+        raw.Exec("INSERT INTO ForceTests (ID, Type, PersonID, Created, Name, Info, Supervisor, "
+                 "PersonWeight, DropHeight, SamplingRate) VALUES (900, 1, " +
+                 anna + ", 45100.5, 'late squat', 'tired', 'Dr. Kos', 640, 0, 1000)");
+        raw.Exec("UPDATE ForceTests SET Info = '', Supervisor = '' WHERE ID = " +
+                 std::to_string(counterID));
+        raw.Exec("UPDATE ForceElasticityTests SET SquatID = NULL");
+    }
+    ASSERT_TRUE(manager_->Reload());
+    ASSERT_TRUE(manager_->ReloadTests());
+    EXPECT_EQ(EveryField(*manager_), EveryField(*file_.Manager()));
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+
+    CKyvGroup* group = manager_->FirstGroup();
+    CKyvPerson* anna = group->FirstPerson();
+    CKyvPerson* bo = group->NextPerson();
+    ASSERT_EQ(anna->LastName(), "Berg");
+    std::vector<const void*> records;
+    for (CKyvFTest* t = manager_->FirstTest(anna); t; t = manager_->NextTest())
+        records.push_back(t);
+    ASSERT_EQ(records.size(), 6u);
+    // Anna's five rows (the counter movement test first) in her five old records, in order; the
+    // sixth is a record of its own.
+    EXPECT_EQ(std::vector<const void*>(records.begin(), records.begin() + 5), annasRecords);
+    EXPECT_EQ(std::count(annasRecords.begin(), annasRecords.end(), records[5]), 0);
+    EXPECT_EQ(manager_->FirstTest(anna)->Name(), "cm");
+    EXPECT_EQ(static_cast<const void*>(manager_->FirstElasticityTest(anna)), elasticityRecord);
+    EXPECT_EQ(manager_->FirstTest(bo), nullptr);
+
+    // The records filled again are found, changed and removed as any others.
+    CKyvBDataManager::RecordFinder finder(*manager_);
+    EXPECT_EQ(static_cast<const void*>(finder.Test(counterID)), records[0]);
+    ASSERT_TRUE(manager_->RemoveTest(*manager_->FirstTest(anna)));
+    EXPECT_EQ(EveryField(*manager_), EveryField(*file_.Manager()));
 }
 
 TEST_F(TestsAndBaselines, RegistersThisProgramsVersionAndTablesOnce) {

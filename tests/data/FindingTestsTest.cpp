@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +112,57 @@ TEST_F(TestsAndBaselines, StoredTestsStayWhereTheyAreWhileOthersComeAndGo) {
     EXPECT_DOUBLE_EQ(storedBaseline->Ratio(), 1.0);
     EXPECT_EQ(storedBaseline->Person(), anna_);
     EXPECT_EQ(CountTests(anna_), 1 + 2 + 20);
+}
+
+// The finder over many persons with lists of every length, their tests' IDs interleaved: each
+// test is found by its ID, through a table by ID (jump tests, IDs nearly dense) or a sorted one
+// (acquisitions, IDs far apart), and an ID no test has finds none.
+TEST_F(TestsAndBaselines, TheFinderFindsEveryTestOfManyPersonsByID) {
+    for (int i = 0; i < 38; ++i) {
+        CKyvPerson person = dmtest::MakePerson(group_, "P" + std::to_string(i), "X");
+        ASSERT_NE(manager_->AddPerson(person), nullptr);
+    }
+    std::vector<int> persons;
+    for (CKyvPerson* p = group_->FirstPerson(); p; p = group_->NextPerson())
+        persons.push_back(p->ID());
+    ASSERT_EQ(persons.size(), 40u);
+    manager_.reset();
+    {
+        dbtest::RawConnection raw(file_.Path());
+        raw.Exec("BEGIN");
+        for (size_t k = 0; k < persons.size(); ++k) {
+            const std::string person = std::to_string(persons[k]);
+            for (size_t j = 0; j < k % 9; ++j) {
+                const std::string id = std::to_string(100 + j * 40 + k);
+                raw.Exec("INSERT INTO ForceTests (ID, Type, PersonID, Created, Name) VALUES (" +
+                         id + ", 0, " + person + ", 45000, 'cm " + id + "')");
+            }
+            for (size_t j = 0; j < k % 4; ++j)
+                raw.Exec("INSERT INTO ForceGDATests (ID, PersonID, Name, Created, Type) VALUES (" +
+                         std::to_string(100000 + (j * 40 + k) * 7919) + ", " + person +
+                         ", 'gda', 45000, 9)");
+        }
+        raw.Exec("COMMIT");
+    }
+    manager_ = file_.Manager();
+    CKyvBDataManager::RecordFinder finder(*manager_);
+    int jumps = 0, acquisitions = 0;
+    for (CKyvGroup* g = manager_->FirstGroup(); g; g = manager_->NextGroup()) {
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson()) {
+            for (CKyvFTest* t = manager_->FirstTest(p); t; t = manager_->NextTest(), ++jumps)
+                EXPECT_EQ(finder.Test(t->ID()), t) << t->ID();
+            for (CKyvFGDATest* t = manager_->FirstGDATest(p); t;
+                 t = manager_->NextGDATest(), ++acquisitions)
+                EXPECT_EQ(finder.GDATest(t->ID()), t) << t->ID();
+        }
+    }
+    EXPECT_EQ(jumps, 4 * (0 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8) + (0 + 1 + 2 + 3));
+    EXPECT_EQ(acquisitions, 10 * (0 + 1 + 2 + 3));
+    for (int missing : {-1, 0, 99, 101 + 8 * 40, 100001, 1 << 30}) {
+        EXPECT_EQ(finder.Test(missing), nullptr) << missing;
+        EXPECT_EQ(finder.GDATest(missing), nullptr) << missing;
+        EXPECT_EQ(finder.ElasticityTest(missing), nullptr) << missing;
+    }
 }
 
 } // namespace
