@@ -34,6 +34,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     MakeController();
     Choose(500, 1, 2000, TGdaqForm::SumView);
     platform->Recorder().Clear();
+    ticks = 0;
     Record();
     // 500 per second on all four sensors.
     const auto sent = Sent();
@@ -41,7 +42,8 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
         std::find(sent.begin(), sent.end(), Bytes{0x7F, 0x03, 0xF1, 0xF4, 0x00, 0x00, 0x05, 0xFE}),
         sent.end());
     EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
-    EXPECT_GT(Window().MSumSeries->Count(), 20);
+    // A point for most ticks of the read (about a hundred on an idle machine).
+    EXPECT_GT(Window().MSumSeries->Count(), std::min(20, ticks / 2));
 
     ASSERT_TRUE(Save("sum"));
     const CKyvFGDATest* sum = Stored(*manager, person, "sum");
@@ -96,6 +98,7 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     EXPECT_TRUE(Window().StopBitBtn->isEnabled());
     EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
     EXPECT_FALSE(Window().SampleRateComboBox->isEnabled());
+    ticks = 0;
     ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 1000; }));
     ASSERT_TRUE(gda->Running());
     Window().StopBitBtn->click();
@@ -107,7 +110,7 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     for (const auto& channel : gda->RawSamples())
         EXPECT_EQ(channel.size(), shown * 500 / 1000);
     // The live chart drew each sensor; the read-outs show the standing person.
-    EXPECT_GT(Window().MChannel0Series->Count(), 10);
+    EXPECT_GT(Window().MChannel0Series->Count(), std::min(10, ticks / 2));
     EXPECT_EQ(Window().MSumSeries->Count(), 0);
     EXPECT_NEAR(Window().SumEdit->text().toDouble(), Mass * G, 0.03 * Mass * G);
     EXPECT_TRUE(Window().StartBitBtn->isEnabled());
@@ -117,7 +120,8 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
 // Saved through its button, a recording is stored once: Save is disabled until the next one.
 TEST_F(GdaTest, SaveStoresARecordingOnce) {
     MakeController();
-    Choose(500, 1, 500, TGdaqForm::SumView);
+    // Long enough that a tick shows a sample before the read ends, on a busy machine too.
+    Choose(500, 1, 2000, TGdaqForm::SumView);
     Record();
     ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {

@@ -77,6 +77,7 @@ protected:
     // One tick of the window's timer, then what the reader thread has queued; a millisecond
     // of real time (20 ms of the platform's) passes between ticks.
     void Tick() {
+        ++ticks;
         QCoreApplication::processEvents();
         gda->Timer().Fire();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -107,6 +108,9 @@ protected:
         return gda->SaveTest();
     }
 
+    // Ticks so far. Each shows the latest sample, so a live chart holds about a point per tick
+    // of the read; on a busy machine the millisecond between ticks runs long, and fewer come.
+    int ticks = 0;
     dmtest::ManagerFile file;
     std::unique_ptr<CKyvBDataManager> manager;
     CKyvGroup* storedGroup = nullptr;
