@@ -1,7 +1,9 @@
 #include "analysis/VectorRegisters.h"
 
 void ClearUpperVectorRegisters() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Code built for processors with 512-bit vectors uses those registers itself, and never the
+// SSE encodings that pay for them: nothing to do there.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX512F__)
     static const bool wide = __builtin_cpu_supports("avx512f");
     if (!wide)
         return;
