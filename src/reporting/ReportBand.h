@@ -50,6 +50,10 @@ public:
     // below it. Otherwise the next page begins, and on a page whose column
     // header has just printed the band is left out: the headings would stand there twice.
     bool RepeatsColumnHeader = false;
+    // Of a band without stretching memos (a chart's): the least height it may print at. Where
+    // the rest of the page is shorter than the band but not than this, the band prints there
+    // with its charts shortened by what is missing; 0, or less room: it starts the next page.
+    double MinHeight = 0;
 
 private:
     Kind kind_;

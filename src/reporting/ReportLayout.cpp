@@ -230,16 +230,24 @@ bool ReportLayout::PlaceBand(const ReportBand& band, bool body, double next) {
     if (body && band.ForceNewPage && pageHasBody_)
         NewPage();
     const Stretch stretch = Measure(band);
+    // A band that may shorten needs only what is missing from the rest of this page.
+    double shorter = 0;
+    if (body && pageHasBody_ && stretch.rows.empty() && band.MinHeight > 0) {
+        const double room = bottom_ - y_;
+        if (room < band.Height && room >= band.MinHeight)
+            shorter = band.Height - room;
+    }
     // The band starts the next page unless what it needs here fits (a stretching band: its fixed
     // part and its first row).
     const bool heads = body && band.RepeatsColumnHeader;
-    if (body && pageHasBody_ && y_ + FirstHeight(band, stretch) + (heads ? next : 0) > bottom_)
+    if (body && pageHasBody_ &&
+        y_ + FirstHeight(band, stretch) - shorter + (heads ? next : 0) > bottom_)
         NewPage();
     if (heads && !pageHasBody_ && pageHeaded_)
         return false;
     if (stretch.rows.empty()) {
-        PlaceElements(band, y_, 0, band.Height + 1e6);
-        y_ += band.Height;
+        PlaceElements(band, y_, 0, band.Height + 1e6, shorter);
+        y_ += band.Height - shorter;
         pageHasBody_ = pageHasBody_ || body;
         return true;
     }
@@ -326,12 +334,13 @@ void ReportLayout::PlaceRows(const Stretch& stretch, double top, size_t first, s
 
 // The band's elements whose top lies in [from, to), except stretching memos, with the band's
 // y = 0 at page y `top`.
-void ReportLayout::PlaceElements(const ReportBand& band, double top, double from, double to) {
+void ReportLayout::PlaceElements(const ReportBand& band, double top, double from, double to,
+                                 double shorter) {
     const double margin = report_.MarginMm;
     if (band.Colour.isValid() && band.Colour.alpha() > 0 && from == 0) {
         DrawItem fill;
         fill.type = DrawItem::Type::Rectangle;
-        fill.rect = QRectF(margin, top, report_.ContentWidthMm(), band.Height);
+        fill.rect = QRectF(margin, top, report_.ContentWidthMm(), band.Height - shorter);
         fill.fill = band.Colour;
         Items().push_back(fill);
     }
@@ -424,6 +433,7 @@ void ReportLayout::PlaceElements(const ReportBand& band, double top, double from
         case ReportElement::Kind::Chart:
             item.type = DrawItem::Type::Chart;
             item.chart = &static_cast<const ReportChart&>(*element).Model();
+            item.rect.setHeight(std::max(0.0, item.rect.height() - shorter));
             Items().push_back(item);
             break;
         }

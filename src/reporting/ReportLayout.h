@@ -37,7 +37,9 @@ private:
     // False when the band was left out. `next` is the height the band after it needs on the same
     // page (see ReportBand::RepeatsColumnHeader).
     bool PlaceBand(const ReportBand& band, bool body, double next = 0);
-    void PlaceElements(const ReportBand& band, double top, double from, double to);
+    // `shorter`: millimetres taken off the height of the band's charts.
+    void PlaceElements(const ReportBand& band, double top, double from, double to,
+                       double shorter = 0);
     void PlaceRows(const Stretch& stretch, double top, size_t first, size_t last, bool whole);
     Stretch Measure(const ReportBand& band) const;
     // The height the band needs on the page it starts on: all of it, or of a stretching band its

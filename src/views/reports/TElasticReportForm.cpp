@@ -73,6 +73,9 @@ TElasticReportForm::TElasticReportForm(QWidget* owner) : owner_(owner) {
     QRShape1 = header.bar;
     BuildInformation();
     GraphQRBand = QuickRep.AddBand(ReportBand::Kind::Detail, ChartHeight + 2);
+    // Longer notes shorten the chart, which stays on the page of the results down to two thirds
+    // of its height.
+    GraphQRBand->MinHeight = ChartHeight * 2 / 3 + 2;
     JumpsQRChart = GraphQRBand->Add<reporting::ReportChart>(
         QRectF((Width - ChartWidth) / 2, 1, ChartWidth, ChartHeight));
     QRSysData2 = AddUnprintedPageNumber(QuickRep, PageFooterBand1);

@@ -298,12 +298,53 @@ TEST_F(ElasticReportTest, AdditionalInfoPrintsEveryLineAboveTheResults) {
     view->Memo1->setPlainText(Joined(SixNotes));
     auto report = MakeReport();
     ExpectNotesInPdf(report->QuickRep, dir / "notes.pdf", "Results");
-    // The chart follows whole, on the next page when the notes leave it no room.
-    int charts = 0;
-    for (const reporting::PreparedPage& page : report->QuickRep.Pages())
-        for (const reporting::DrawItem& item : page.items)
-            charts += item.type == reporting::DrawItem::Type::Chart;
-    EXPECT_EQ(charts, 1);
+}
+
+// The chart stays on the page of the results, shortened by what the notes take beyond their
+// box, as long as it keeps two thirds of its height; longer notes move it whole to the next page.
+TEST_F(ElasticReportTest, TheChartStaysUnderTheResultsWhileTheNotesLeaveItRoom) {
+    Open({2.35, 2.55}, {2.2, 2.3});
+    struct Case {
+        int lines;
+        int chartPage;
+        bool fullHeight;
+    };
+    double fullHeight = 0;
+    for (const Case& c :
+         {Case{2, 0, true}, Case{6, 0, false}, Case{9, 0, false}, Case{30, 1, true}}) {
+        SCOPED_TRACE(c.lines);
+        QStringList notes;
+        for (int i = 1; i <= c.lines; ++i)
+            notes << QString("Note %1 of the session").arg(i);
+        view->Memo1->setPlainText(notes.join('\n'));
+        auto report = MakeReport();
+        const int pages = report->QuickRep.Prepare();
+        const double bottom = report->QuickRep.PageSizeMm().height() - 10 - 4;
+        int charts = 0;
+        for (int page = 0; page < pages; ++page) {
+            double resultsBottom = 0;
+            for (const reporting::DrawItem& item : report->QuickRep.Pages()[size_t(page)].items) {
+                EXPECT_LE(item.rect.bottom(), bottom + 1e-6)
+                    << page << " " << item.text.toStdString();
+                if (item.text == "Elasticity %")
+                    resultsBottom = item.rect.bottom();
+                if (item.type != reporting::DrawItem::Type::Chart)
+                    continue;
+                ++charts;
+                EXPECT_EQ(page, c.chartPage);
+                EXPECT_GT(item.rect.top(), resultsBottom);
+                if (c.lines == 2)
+                    fullHeight = item.rect.height();
+                if (c.fullHeight)
+                    EXPECT_NEAR(item.rect.height(), fullHeight, 1e-9);
+                else
+                    EXPECT_LT(item.rect.height(), fullHeight - 1);
+                EXPECT_GE(item.rect.height(), fullHeight * 2 / 3 - 1e-9);
+            }
+        }
+        EXPECT_EQ(charts, 1);
+        EXPECT_EQ(pages, c.chartPage + 1);
+    }
 }
 
 // A caption that names a unit names the unit of the value beside it.
