@@ -97,7 +97,8 @@ public:
     void SortComboBoxChange();
     void ElasticityComboBoxChange();
     void ShowValuesCheckBoxClick();
-    void CompareChartClickSeries(int index);
+    // A click on the point of the test in `row`.
+    void CompareChartClickSeries(int row);
     void CompareChartMouseMove(const QPoint& position);
     void GridSelectCell(QTableWidget* grid, int row);
     void ResultTabSheetShow();

@@ -166,7 +166,7 @@ void TComparisonForm::ConnectHandlers() {
             const charting::ChartWidget::PointHit hit = chart.PointAt(args.position);
             // Clicks on the highlight or beside the points change nothing.
             if (hit.series == points_)
-                CompareChartClickSeries(hit.index);
+                CompareChartClickSeries(int(points_->Points()[size_t(hit.index)].x) - 1);
         });
     HeaderPanel->installEventFilter(this);
     for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
@@ -293,8 +293,12 @@ void TComparisonForm::FillChart() {
     const GraphItem item = ChartedItem();
     std::vector<double> ys;
     for (int i = 0; i < rows; ++i) {
+        // A test without the value (no analysed jump) has no point; the others keep their places.
+        const ComparedValues& values = shown_.results[size_t(i)];
+        if (!values.Has(item.value))
+            continue;
         // The chart holds single precision values.
-        const double y = double(float(shown_.results[size_t(i)][item.value]));
+        const double y = double(float(values[item.value]));
         points_->AddXY(i + 1, y, "", Qt::black);
         ys.push_back(y);
     }
@@ -306,8 +310,12 @@ void TComparisonForm::FillChart() {
 
 void TComparisonForm::ShowHighlight(int row) {
     highlight_->Clear();
-    if (row >= 0 && row < points_->Count())
-        highlight_->AddXY(row + 1, points_->Points()[size_t(row)].y);
+    // Each point stands at its row's place, one up from the row.
+    for (const charting::ChartPoint& point : points_->Points())
+        if (point.x == row + 1) {
+            highlight_->AddXY(point.x, point.y);
+            return;
+        }
 }
 
 void TComparisonForm::FillHeader() {
@@ -363,16 +371,16 @@ void TComparisonForm::GridSelectCell(QTableWidget* grid, int row) {
         AnalysisItemLabel->setText(name->text());
 }
 
-void TComparisonForm::CompareChartClickSeries(int index) {
-    if (index < 0 || index >= RowCount())
+void TComparisonForm::CompareChartClickSeries(int row) {
+    if (row < 0 || row >= RowCount())
         return;
-    ShowHighlight(index);
+    ShowHighlight(row);
     if (CompareKind == Elasticity) {
-        ElasticStringGrid->setCurrentCell(index, 0);
+        ElasticStringGrid->setCurrentCell(row, 0);
         return;
     }
-    DataStringGrid->setCurrentCell(index, 0);
-    SecondGrid()->setCurrentCell(index, 0);
+    DataStringGrid->setCurrentCell(row, 0);
+    SecondGrid()->setCurrentCell(row, 0);
 }
 
 void TComparisonForm::CompareChartMouseMove(const QPoint& position) {

@@ -307,6 +307,50 @@ TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
     EXPECT_NE(view.GetExportText().find("2\tElastic empty\tAnna Berg\t" +
                                         Cell(view.ElasticStringGrid, 1, 3) + "\tNA\tNA\t\n"),
               std::string::npos);
+    ASSERT_EQ(view.PointSeries()->Count(), 1);
+    EXPECT_EQ(view.PointSeries()->Points()[0].x, 1);
+}
+
+// The chart has no point for a test without the charted value: the tests beside it keep their
+// places, a click on a point selects its own test, and the highlight leaves the chart while the
+// test without a value is selected. The value axis spans the values there are.
+TEST_F(TComparisonFormTest, TheChartLeavesOutATestWithoutAnAnalysedJump) {
+    const std::vector<float> emptyPlate(size_t(comparison_testing::Samples), 0.0f);
+    CKyvFTest* a = Store(0, "CM A", {2.3});
+    CKyvFTest* empty = StoreCurves(0, "Empty plate", {emptyPlate});
+    CKyvFTest* c = Store(0, "CM C", {2.4});
+    auto ctrl = Compare(0, {a, empty, c});
+    TComparisonForm& view = *ctrl->ComparisonView();
+    ASSERT_EQ(view.RowCount(), 3);
+    view.resize(1000, 560);
+    view.show();
+    for (int choice : {1, 0}) {
+        SCOPED_TRACE(choice);
+        view.SelectButtons->button(choice)->click();
+        view.CompareChart->Refresh();
+        const auto& points = view.PointSeries()->Points();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].x, 1);
+        EXPECT_EQ(points[1].x, 3);
+        EXPECT_GT(view.CompareChart->Model().LeftAxis().Minimum(), 0);
+
+        const auto& third = points[1];
+        QTest::mouseClick(view.CompareChart->Plot(), Qt::LeftButton, {},
+                          view.CompareChart->Plot()->mapFrom(
+                              view.CompareChart, view.CompareChart->PositionOf(third.x, third.y)));
+        EXPECT_EQ(view.DataStringGrid->currentRow(), 2);
+        EXPECT_EQ(view.AnalysisItemLabel->text(), "CM C");
+        ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+        EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3);
+        EXPECT_EQ(view.HighLightSeries()->Points()[0].y, third.y);
+
+        view.DataStringGrid->setCurrentCell(1, 0);
+        EXPECT_EQ(view.AnalysisItemLabel->text(), "Empty plate");
+        EXPECT_EQ(view.HighLightSeries()->Count(), 0);
+        view.DataStringGrid->setCurrentCell(0, 0);
+        ASSERT_EQ(view.HighLightSeries()->Count(), 1);
+        EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 1);
+    }
 }
 
 TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {
