@@ -51,17 +51,52 @@ constexpr int CaptionHeight = 58;
 // The result grid of a counter movement comparison is wider than the page, which scrolls.
 constexpr int WideResultGrid = 1349;
 
-// The grid's columns with their captions and widths.
+// The grid's columns with their captions and widths. Captions the grid shows already stay.
 void SetColumns(QTableWidget& grid, const Row& captions, const int* widths) {
-    grid.setColumnCount(int(captions.size()));
     QStringList labels;
     for (const std::string& caption : captions)
         labels << Q(caption);
-    grid.setHorizontalHeaderLabels(labels);
+    bool same = grid.columnCount() == int(captions.size());
+    for (int c = 0; same && c < grid.columnCount(); ++c) {
+        const QTableWidgetItem* header = grid.horizontalHeaderItem(c);
+        same = header && header->text() == labels[c];
+    }
+    if (!same) {
+        grid.setColumnCount(int(captions.size()));
+        grid.setHorizontalHeaderLabels(labels);
+    }
     for (int c = 0; c < grid.columnCount(); ++c)
         grid.setColumnWidth(c, widths[c]);
     grid.horizontalHeader()->setFixedHeight(CaptionHeight);
 }
+
+// A cell of a comparison grid: its text kept as the text itself, which a fill replaces without
+// the item's notice to the model (the fill tells the views once for all cells).
+class CellItem : public QTableWidgetItem {
+public:
+    explicit CellItem(const QString& text) : QTableWidgetItem(UserType), text_(text) {
+        setTextAlignment(Qt::AlignCenter);
+        setForeground(Qt::black);
+    }
+    CellItem(const CellItem&) = default;
+
+    void SetText(const QString& text) { text_ = text; }
+
+    QVariant data(int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text_;
+        return QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant& value) override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            text_ = value.toString();
+        QTableWidgetItem::setData(role, value);
+    }
+    QTableWidgetItem* clone() const override { return new CellItem(*this); }
+
+private:
+    QString text_;
+};
 
 // Fills the rows of a grid: each cell in black on one line, centred both ways. No signal goes
 // out per cell (the views hear of the new cells once, when the fill ends), and the columns are
@@ -78,14 +113,11 @@ public:
         for (int c = 0; c < grid_.columnCount() && c < int(cells.size()); ++c) {
             const QString text = Q(cells[size_t(c)]);
             fit_.Add(c, text);
-            if (QTableWidgetItem* item = grid_.item(row, c)) {
-                item->setText(text);
-                continue;
-            }
-            auto* item = new QTableWidgetItem(text);
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setForeground(Qt::black);
-            grid_.setItem(row, c, item);
+            QTableWidgetItem* item = grid_.item(row, c);
+            if (item && item->type() == QTableWidgetItem::UserType)
+                static_cast<CellItem*>(item)->SetText(text);
+            else
+                grid_.setItem(row, c, new CellItem(text));
         }
     }
 
