@@ -3,9 +3,9 @@
 // every jump analysed, the rows reduced, the grids, chart and header filled. Target: under
 // 100 ms for 50 tests. Set against the analyses alone (each jump analysed once and its compared
 // values read), the rebuild may take at most 1.2 times as long: prints both and the ratio of
-// their medians (interleaved repetitions). Before it is timed, each rebuild is checked to show
-// the values of every jump analysed and its steps run once more, as the rebuild did before it
-// kept the first run's results. The drawing of the rebuilt view is measured as well.
+// the medians of their processor times (interleaved repetitions). Before it is timed, each rebuild
+// is checked to show the values of every jump analysed and its steps run once more, as the rebuild
+// did before it kept the first run's results. The drawing of the rebuilt view is measured as well.
 
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
@@ -140,7 +140,7 @@ BENCHMARK(BM_Rebuild)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4)
-    ->Repetitions(7);
+    ->Repetitions(15);
 
 // The analyses alone: each jump analysed once and the values the comparison shows read from it.
 void BM_Analyses(benchmark::State& state) {
@@ -162,7 +162,7 @@ BENCHMARK(BM_Analyses)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4)
-    ->Repetitions(7);
+    ->Repetitions(15);
 
 // Drawing the rebuilt view of 50 tests at the size of a lower panel.
 void BM_DrawFiftyTestComparison(benchmark::State& state) {
@@ -177,13 +177,14 @@ void BM_DrawFiftyTestComparison(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFiftyTestComparison)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Keeps the time of every repetition, for the ratios printed at the end.
+// Keeps the processor time of every repetition, for the ratios printed at the end: time the
+// machine gives to other work does not count.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+                times_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -226,7 +227,8 @@ int main(int argc, char** argv) {
         if (rebuild <= 0 || analyses <= 0)
             continue;
         const double ratio = rebuild / analyses;
-        std::printf("%d tests: rebuild median %.2f ms, analyses alone median %.2f ms, ratio %.2f "
+        std::printf("%d tests: rebuild median %.2f ms, analyses alone median %.2f ms (processor "
+                    "time), ratio %.2f "
                     "(limit 1.2: %s)\n",
                     tests, rebuild, analyses, ratio, ratio <= 1.2 ? "within" : "EXCEEDED");
     }

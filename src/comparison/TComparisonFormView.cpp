@@ -31,6 +31,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace comparison {
 
@@ -80,7 +81,7 @@ public:
     }
     CellItem(const CellItem&) = default;
 
-    void SetText(const QString& text) { text_ = text; }
+    void SetText(QString&& text) { text_.swap(text); }
 
     QVariant data(int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -110,12 +111,13 @@ public:
     GridFill& operator=(const GridFill&) = delete;
 
     void SetRow(int row, const Row& cells) {
-        for (int c = 0; c < grid_.columnCount() && c < int(cells.size()); ++c) {
-            const QString text = Q(cells[size_t(c)]);
+        const int columns = std::min(grid_.columnCount(), int(cells.size()));
+        for (int c = 0; c < columns; ++c) {
+            QString text = Q(cells[size_t(c)]);
             fit_.Add(c, text);
             QTableWidgetItem* item = grid_.item(row, c);
             if (item && item->type() == QTableWidgetItem::UserType)
-                static_cast<CellItem*>(item)->SetText(text);
+                static_cast<CellItem*>(item)->SetText(std::move(text));
             else
                 grid_.setItem(row, c, new CellItem(text));
         }
