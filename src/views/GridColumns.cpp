@@ -28,6 +28,16 @@ int HeaderPadding(const QHeaderView& header) {
     return 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header) + 8;
 }
 
+// The font the header draws its titles in: bold where it highlights the sections of the
+// selection, as a selected row does every section.
+QFont TitleFont(const QTableWidget& grid) {
+    const QHeaderView& header = *grid.horizontalHeader();
+    QFont font = header.font();
+    if (header.highlightSections() && grid.selectionMode() != QAbstractItemView::NoSelection)
+        font.setBold(true);
+    return font;
+}
+
 } // namespace
 
 // The characters numbers are written with.
@@ -143,7 +153,7 @@ TextWidths& WidthsOf(const QFont& font) {
 // FitGridColumns tells.
 void FitColumns(QTableWidget& grid, const std::vector<int>& widestCells) {
     QHeaderView& header = *grid.horizontalHeader();
-    TextWidths& titleWidths = WidthsOf(header.font());
+    TextWidths& titleWidths = WidthsOf(TitleFont(grid));
     const int cellPadding = CellPadding(grid);
     const int headerPadding = HeaderPadding(header);
     // The text may reach into the header's frame by a pixel on each side.

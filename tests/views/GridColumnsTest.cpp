@@ -105,4 +105,35 @@ TEST(FitGridColumns, AFitToldOfTheTextsMatchesTheFitOfTheGrid) {
     testing_support::ExpectColumnsFit(told);
 }
 
+// A header that highlights the sections of the selection draws their titles bold, and a
+// selected row highlights every section: a title the header shows on one line fits whole in
+// bold. A header that highlights nothing keeps the plain font's width.
+TEST(FitGridColumns, TitlesOfAHighlightingHeaderFitInBold) {
+    const QString title = "Date of Birth";
+    for (const bool highlights : {true, false}) {
+        SCOPED_TRACE(highlights);
+        QTableWidget grid(2, 2);
+        grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid.horizontalHeader()->setHighlightSections(highlights);
+        grid.setHorizontalHeaderLabels({title, "#"});
+        grid.setItem(0, 0, new QTableWidgetItem("4/12/95"));
+        grid.setColumnWidth(0, 1);
+        views::FitGridColumns(grid);
+        QFont bold = grid.horizontalHeader()->font();
+        bold.setBold(true);
+        const int padding = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                          grid.horizontalHeader()) +
+                            8;
+        const int boldWidth = QFontMetrics(bold).horizontalAdvance(title) + padding;
+        const int plainWidth =
+            QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(title) + padding;
+        ASSERT_LT(plainWidth, boldWidth);
+        if (highlights)
+            EXPECT_GE(grid.columnWidth(0), boldWidth);
+        else
+            EXPECT_LT(grid.columnWidth(0), boldWidth);
+        EXPECT_GE(grid.columnWidth(0), plainWidth);
+    }
+}
+
 } // namespace
