@@ -55,6 +55,9 @@ TGDAReportForm::TGDAReportForm(QWidget* owner) : owner_(owner) {
     QRShape1 = header.bar;
     BuildInformation();
     GraphQRBand = QuickRep.AddBand(ReportBand::Kind::Detail, ChartTop + ChartHeight + 1);
+    // Longer notes shorten the chart, which stays on the page of the sums down to two thirds of
+    // its height.
+    GraphQRBand->MinHeight = ChartTop + ChartHeight * 2 / 3 + 1;
     QRLabel2 = GraphQRBand->Add<ReportLabel>(QRectF(0, 0.5, Width, 5.5), "Test Graph",
                                              ReportFont("Arial", 10, true));
     JumpsQRChart =

@@ -110,6 +110,54 @@ std::string ExpectNotesInPdf(reporting::Report& report, const std::filesystem::p
     return text;
 }
 
+// Where a report's chart prints with notes of so many lines: on which page, whole or shortened
+// (never below two thirds of its height), below the last text of the results above it and inside
+// the page. The first case's notes must leave the chart whole.
+struct ChartCase {
+    int lines;
+    int chartPage;
+    bool fullHeight;
+};
+template <class MakeReport>
+void ExpectChartPlaces(QPlainTextEdit& memo, MakeReport make, const std::string& above,
+                       std::initializer_list<ChartCase> cases) {
+    double fullHeight = 0;
+    for (const ChartCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList notes;
+        for (int i = 1; i <= c.lines; ++i)
+            notes << QString("Note %1 of the session").arg(i);
+        memo.setPlainText(notes.join('\n'));
+        auto report = make();
+        const int pages = report->QuickRep.Prepare();
+        const double bottom = report->QuickRep.PageSizeMm().height() - 10 - 4;
+        int charts = 0;
+        for (int page = 0; page < pages; ++page) {
+            double aboveBottom = 0;
+            for (const reporting::DrawItem& item : report->QuickRep.Pages()[size_t(page)].items) {
+                EXPECT_LE(item.rect.bottom(), bottom + 1e-6)
+                    << page << " " << item.text.toStdString();
+                if (item.text.toStdString() == above)
+                    aboveBottom = item.rect.bottom();
+                if (item.type != reporting::DrawItem::Type::Chart)
+                    continue;
+                ++charts;
+                EXPECT_EQ(page, c.chartPage);
+                EXPECT_GT(item.rect.top(), aboveBottom);
+                if (fullHeight == 0)
+                    fullHeight = item.rect.height();
+                if (c.fullHeight)
+                    EXPECT_NEAR(item.rect.height(), fullHeight, 1e-9);
+                else
+                    EXPECT_LT(item.rect.height(), fullHeight - 1);
+                EXPECT_GE(item.rect.height(), fullHeight * 2 / 3 - 1e-9);
+            }
+        }
+        EXPECT_EQ(charts, 1);
+        EXPECT_EQ(pages, c.chartPage + 1);
+    }
+}
+
 // Previews through the controller's print command; the window's page status and, with
 // PEXIL_SCREENSHOT_DIR, a picture of it.
 std::string PreviewStatus(CAnalyzeCtrl& ctrl, const std::string& screenshot) {
@@ -304,47 +352,8 @@ TEST_F(ElasticReportTest, AdditionalInfoPrintsEveryLineAboveTheResults) {
 // box, as long as it keeps two thirds of its height; longer notes move it whole to the next page.
 TEST_F(ElasticReportTest, TheChartStaysUnderTheResultsWhileTheNotesLeaveItRoom) {
     Open({2.35, 2.55}, {2.2, 2.3});
-    struct Case {
-        int lines;
-        int chartPage;
-        bool fullHeight;
-    };
-    double fullHeight = 0;
-    for (const Case& c :
-         {Case{2, 0, true}, Case{6, 0, false}, Case{9, 0, false}, Case{30, 1, true}}) {
-        SCOPED_TRACE(c.lines);
-        QStringList notes;
-        for (int i = 1; i <= c.lines; ++i)
-            notes << QString("Note %1 of the session").arg(i);
-        view->Memo1->setPlainText(notes.join('\n'));
-        auto report = MakeReport();
-        const int pages = report->QuickRep.Prepare();
-        const double bottom = report->QuickRep.PageSizeMm().height() - 10 - 4;
-        int charts = 0;
-        for (int page = 0; page < pages; ++page) {
-            double resultsBottom = 0;
-            for (const reporting::DrawItem& item : report->QuickRep.Pages()[size_t(page)].items) {
-                EXPECT_LE(item.rect.bottom(), bottom + 1e-6)
-                    << page << " " << item.text.toStdString();
-                if (item.text == "Elasticity %")
-                    resultsBottom = item.rect.bottom();
-                if (item.type != reporting::DrawItem::Type::Chart)
-                    continue;
-                ++charts;
-                EXPECT_EQ(page, c.chartPage);
-                EXPECT_GT(item.rect.top(), resultsBottom);
-                if (c.lines == 2)
-                    fullHeight = item.rect.height();
-                if (c.fullHeight)
-                    EXPECT_NEAR(item.rect.height(), fullHeight, 1e-9);
-                else
-                    EXPECT_LT(item.rect.height(), fullHeight - 1);
-                EXPECT_GE(item.rect.height(), fullHeight * 2 / 3 - 1e-9);
-            }
-        }
-        EXPECT_EQ(charts, 1);
-        EXPECT_EQ(pages, c.chartPage + 1);
-    }
+    ExpectChartPlaces(*view->Memo1, [this] { return MakeReport(); }, "Elasticity %",
+                      {{2, 0, true}, {6, 0, false}, {9, 0, false}, {30, 1, true}});
 }
 
 // A caption that names a unit names the unit of the value beside it.
@@ -543,6 +552,14 @@ TEST_F(GDAReportTest, AdditionalInfoPrintsEveryLineAboveTheSums) {
     auto report = MakeReport();
     ExpectNotesInPdf(report->QuickRep, dir / "notes.pdf", "Max Sum [kg] .");
     EXPECT_EQ(report->QuickRep.PageCount(), 1);
+}
+
+// The chart stays on the page of the sums, shortened by longer notes down to two thirds of its
+// height; notes that leave less room move it whole to the next page.
+TEST_F(GDAReportTest, TheChartStaysUnderTheSumsWhileTheNotesLeaveItRoom) {
+    Open(9, {{500, 981, 20}});
+    ExpectChartPlaces(*view->AdditionalInfoMemo, [this] { return MakeReport(); }, "Max Sum [kg] .",
+                      {{2, 0, true}, {12, 0, false}, {20, 0, false}, {40, 1, true}});
 }
 
 // The height and weight captions name the units of the values beside them.
