@@ -1,5 +1,6 @@
 #include "analysis/Analysis.h"
 
+#include "analysis/NetIntegration.h"
 #include "analysis/PowerFormulas.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/Messages.h"
@@ -201,41 +202,20 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     const double step = moves ? dt / m : 0;
     const double perMass = moves ? 1 / m : 0;
     const double weightStep = w * dt;
-    double impulse = 0, displacement = 0, maxNet = 0, maxDisplacement = 0;
-    double* pa = a.data();
-    double* pb = b.data();
-    // Each step's trapezoid (F[k - 1] + F[k]) / 2 * dt as (F[k - 1] + F[k]) * (dt / 2), the same
-    // value to the last bit (halving is exact), with F[k - 1] kept from the step before and k
-    // counted in a double (exact): fewer instructions per sample.
-    const double halfStep = dt / 2;
-    double previous = f[0];
-    double index = 0;
-    auto record = [&](int k) {
-        const double force = f[k];
-        const double trap = (previous + force) * halfStep;
-        previous = force;
-        index += 1;
-        impulse += trap;
-        const double net = impulse - index * weightStep;
-        pa[k] = net;
-        displacement += net * step;
-        pb[k] = displacement;
-        maxDisplacement = std::max(maxDisplacement, displacement);
-        maxNet = std::max(maxNet, net);
-        return trap;
-    };
+    NetIntegration pass{f, a.data(), b.data(), dt / 2, weightStep, step, 0, 0, 0, f[0]};
     const int windowFirst = std::clamp(s + 1, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
     int k = 1;
     for (; k < windowFirst; ++k)
-        record(k);
+        pass.Step(k);
     double windowImpulse = 0, powerSum = 0, forceSum = 0;
     double windowIndex = k - s;
     for (; k < windowEnd; ++k) {
-        windowImpulse += record(k);
+        pass.Step(k);
+        windowImpulse += pass.trap;
         const double net = windowImpulse - windowIndex * weightStep;
         windowIndex += 1;
-        const double force = previous;
+        const double force = pass.previous;
         window.lastNet = net;
         window.maxNet = std::max(window.maxNet, net);
         window.peakForce = std::max(window.peakForce, force);
@@ -245,13 +225,13 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
         window.maxPower = std::max(window.maxPower, power);
     }
     for (; k < n; ++k)
-        record(k);
+        pass.Step(k);
     const int steps = std::max(1, e - s); // the window's final loop counter
     window.hasStep = e - s > 1;
     window.meanPower = powerSum / steps;
     window.meanForce = forceSum / steps;
-    curves.impulse = impulse;
-    curves.maxNet = maxNet;
-    curves.maxDisplacement = maxDisplacement;
+    curves.impulse = pass.impulse;
+    curves.maxNet = pass.maxNet;
+    curves.maxDisplacement = pass.maxDisplacement;
     return curves;
 }

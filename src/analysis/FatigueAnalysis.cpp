@@ -1,6 +1,7 @@
 #include "analysis/FatigueAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "analysis/NetIntegration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,8 +91,7 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
 bool FatigueAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
-    foundTakeoff_ =
-        pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) : -1;
+    foundTakeoff_ = pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) : -1;
     return foundTakeoff_ >= 0;
 }
 
@@ -165,11 +165,6 @@ void FatigueAnalysis::ComputeResults() {
     ResultCurve& b = displacementScratch_;
     a.resize(size_t(n));
     b.resize(size_t(n));
-    // Written through plain pointers: a push_back per sample keeps the vectors' ends in memory
-    // and sets the pace of the pass.
-    double* const pa = a.data();
-    double* const pb = b.data();
-    const float* const pf = f.data();
 
     // Sample 0 continues the previous jump. Its net impulse is taken against (n0 + k) W dt and
     // then moved so that the previous jump's last sample, one interval before sample 0, holds the
@@ -180,49 +175,34 @@ void FatigueAnalysis::ComputeResults() {
                                         (carryOver_.TotalImpulse - (double(n0) - 1) * w * dt)
                                   : 0.0;
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
-    pa[0] = impulse - n0 * w * dt + landing;
-    pb[0] = Divide(pa[0] * dt, m) + carryOver_.FinalDisplacement;
+    a[0] = impulse - n0 * w * dt + landing;
+    b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
     // dt / m and 1 / m once: a division per sample would set the pace of the pass.
     const double step = dt / m;
     const double perMass = 1 / m;
-    // The running values stay in registers. A zero mass has stopped the analysis at sample 0
-    // already, so the loop takes 1 / m without a test. The power is summed for s <= k <= e.
-    double maxNet = 0, maxDisplacement = 0, powerSum = 0, maxPower = 0;
-    double displacement = pb[0];
+    // A zero mass has stopped the analysis at sample 0 already, so the loop takes 1 / m without
+    // a test. The power is summed for s <= k <= e.
+    double powerSum = 0, maxPower = 0;
     const double weightStep = w * dt;
     // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
     const double carried = double(n0) * weightStep - landing;
-    // Each step's trapezoid (F[k - 1] + F[k]) / 2 * dt as (F[k - 1] + F[k]) * (dt / 2), the same
-    // value to the last bit (halving is exact), with F[k - 1] kept from the step before and k
-    // counted in a double (exact): fewer instructions per sample.
-    const double halfStep = dt / 2;
-    double previous = pf[0];
-    double index = 0;
-    auto record = [&](int k) {
-        const double force = pf[k];
-        impulse += (previous + force) * halfStep;
-        previous = force;
-        index += 1;
-        const double net = impulse - (carried + index * weightStep);
-        pa[k] = net;
-        maxNet = std::max(maxNet, net);
-        displacement += net * step;
-        pb[k] = displacement;
-        maxDisplacement = std::max(maxDisplacement, displacement);
-        return net;
-    };
+    NetIntegration pass{f.data(), a.data(), b.data(), dt / 2, weightStep,
+                        step,     carried,  impulse,  b[0],   f[0]};
     const int powerFirst = std::max(s, 1);
     int k = 1;
     for (; k < powerFirst && k < n; ++k)
-        record(k);
+        pass.Step(k);
     for (; k <= e && k < n; ++k) {
-        const double net = record(k);
-        const double power = previous * net * perMass;
+        const double net = pass.Step(k);
+        const double power = pass.previous * net * perMass;
         powerSum += std::abs(power);
         maxPower = std::max(maxPower, power);
     }
     for (; k < n; ++k)
-        record(k);
+        pass.Step(k);
+    impulse = pass.impulse;
+    const double maxNet = pass.maxNet;
+    const double maxDisplacement = pass.maxDisplacement;
     const double meanCurvePower = Divide(powerSum, e - s);
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
