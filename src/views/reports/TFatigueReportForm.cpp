@@ -86,34 +86,18 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
     target.SetBackColor(Qt::white);
     for (const auto& series : source.AllSeries()) {
         switch (series->GetKind()) {
-        case charting::Series::Kind::Bar: {
-            const auto& from = static_cast<const charting::BarSeries&>(*series);
-            charting::BarSeries* to = target.AddBarSeries();
-            to->SetBarWidthPercent(from.BarWidthPercent());
-            to->SetOrigin(from.Origin());
-            to->SetUseOrigin(from.UseOrigin());
-            reporting::CopySeries(from, *to);
+        case charting::Series::Kind::Bar:
             // The bars' values in small marks, as on the comparison reports' charts.
-            to->SetMarksFontSize(6);
+            reporting::CopyBarSeries(static_cast<const charting::BarSeries&>(*series), target)
+                ->SetMarksFontSize(6);
             break;
-        }
-        case charting::Series::Kind::Line: {
-            const auto& from = static_cast<const charting::LineSeries&>(*series);
-            charting::LineSeries* to = target.AddLineSeries();
-            to->SetPointerVisible(from.PointerVisible());
-            to->SetPenWidth(from.PenWidth());
-            to->SetEnvelopeDrawn(from.EnvelopeDrawn());
-            reporting::CopySeries(from, *to);
+        case charting::Series::Kind::Line:
+            reporting::CopyLineSeries(static_cast<const charting::LineSeries&>(*series), target,
+                                      false);
             break;
-        }
-        case charting::Series::Kind::Point: {
-            const auto& from = static_cast<const charting::PointSeries&>(*series);
-            charting::PointSeries* to = target.AddPointSeries();
-            to->SetPointer(from.GetPointer());
-            to->SetPointerSize(from.PointerWidth(), from.PointerHeight());
-            reporting::CopySeries(from, *to);
+        case charting::Series::Kind::Point:
+            reporting::CopyPointSeries(static_cast<const charting::PointSeries&>(*series), target);
             break;
-        }
         case charting::Series::Kind::Shape: {
             const auto& from = static_cast<const charting::ShapeSeries&>(*series);
             charting::ShapeSeries* to = target.AddShapeSeries();
