@@ -7,6 +7,7 @@
 // is checked to show the values of every jump analysed and its steps run once more, as the rebuild
 // did before it kept the first run's results. The drawing of the rebuilt view is measured as well.
 
+#include "MedianReporter.h"
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "charting/ChartWidget.h"
@@ -177,32 +178,6 @@ void BM_DrawFiftyTestComparison(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFiftyTestComparison)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Keeps the processor time of every repetition, for the ratios printed at the end: time the
-// machine gives to other work does not count.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& prefix) const {
-        std::vector<double> t;
-        for (const auto& [name, times] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                t.insert(t.end(), times.begin(), times.end());
-        if (t.empty())
-            return 0;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -219,11 +194,12 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    // Processor time: the time a shared machine gives to other work does not count.
+    bench::MedianReporter reporter(bench::MedianReporter::Time::Processor);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int tests : {50, 200}) {
-        const double rebuild = reporter.Median("BM_Rebuild/" + std::to_string(tests) + "/");
-        const double analyses = reporter.Median("BM_Analyses/" + std::to_string(tests) + "/");
+        const double rebuild = reporter.Median("BM_Rebuild/" + std::to_string(tests));
+        const double analyses = reporter.Median("BM_Analyses/" + std::to_string(tests));
         if (rebuild <= 0 || analyses <= 0)
             continue;
         const double ratio = rebuild / analyses;

@@ -8,6 +8,7 @@
 // the full load's CPU time is then above its real time, which is what the ratio compares.
 
 #include "LargeDatabase.h"
+#include "MedianReporter.h"
 
 #include "data/CKyvBDataManager.h"
 #include "data/TestKind.h"
@@ -249,34 +250,6 @@ BENCHMARK(BM_SqliteSteppingTheSameRows)
     ->Iterations(3)
     ->Repetitions(9);
 
-// Keeps the time of every repetition, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median and the fastest of the repetitions (the one least disturbed by other work on a
-    // shared machine).
-    double Median(const std::string& name) const { return Pick(name, false); }
-    double Best(const std::string& name) const { return Pick(name, true); }
-
-private:
-    double Pick(const std::string& name, bool best) const {
-        const auto found = times_.find(name);
-        if (found == times_.end() || found->second.empty())
-            return 0;
-        std::vector<double> t = found->second;
-        std::sort(t.begin(), t.end());
-        return best ? t.front() : t[t.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -297,7 +270,7 @@ int main(int argc, char** argv) {
         // The first construction registers the program in the file; the runs measure loads only.
         auto warm = std::make_unique<CKyvBDataManager>(OpenDatabase());
     }
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* load = "BM_DataManagerFullLoad";
     const char* sqlite = "BM_SqliteSteppingTheSameRows";
