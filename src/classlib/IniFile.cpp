@@ -1,9 +1,9 @@
 #include "classlib/IniFile.h"
 
 #include "classlib/NumberText.h"
+#include "classlib/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -68,14 +68,25 @@ IniFile::IniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)
 bool IniFile::Load() {
     preamble_.clear();
     sections_.clear();
+    error_.clear();
     QFile file(ToQ(fileName_));
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = file.errorString().toStdString();
         return false;
+    }
     QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        error_ = file.errorString().toStdString();
         return false;
+    }
+    // Lines of text never hold a NUL byte: such a file is something else, and saving the
+    // entries read from it would replace it.
+    if (contents.contains('\0')) {
+        error_ = "The file is not a text file.";
+        return false;
+    }
     Parse(contents.toStdString());
     return true;
 }
@@ -134,28 +145,16 @@ bool IniFile::Save() const {
             contents += (line.isEntry ? line.key + '=' + line.value : line.text) + '\n';
     }
 
+    error_.clear();
     std::error_code error;
     if (fileName_.has_parent_path())
         std::filesystem::create_directories(fileName_.parent_path(), error);
-    // Written beside the old file and renamed over it, so that a failure (a full disk, a folder
-    // without write access) leaves the old file whole.
     // The file may hold a key: a new one is the user's alone (0600); an existing one keeps the
     // mode it has, whatever the renamed copy would otherwise get.
     mode_t mode = S_IRUSR | S_IWUSR;
     if (struct stat existing{}; ::stat(fileName_.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
-    QSaveFile file(ToQ(fileName_));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (::fchmod(file.handle(), mode) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(contents.data(), qint64(contents.size())) != qint64(contents.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(fileName_, contents, mode, &error_);
 }
 
 const IniFile::Section* IniFile::FindSection(const std::string& name) const {

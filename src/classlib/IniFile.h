@@ -30,12 +30,15 @@ public:
     const std::filesystem::path& FileName() const { return fileName_; }
 
     // Reads the file again, dropping unsaved changes. A missing file gives an empty ini file and
-    // true; a file that exists but cannot be read gives false (and an empty ini file).
+    // true; a file that exists but cannot be read, or holds no text (a NUL byte), gives false
+    // (and an empty ini file).
     bool Load();
-    // Writes the whole file (creating its folder when needed); false when it cannot be written.
-    // A new file is readable and writable by its owner only (0600); a file that exists keeps
-    // its mode.
+    // Writes the whole file (creating its folder when needed); false when not every byte could
+    // be written, and the old file then stays as it was. A new file is readable and writable by
+    // its owner only (0600); a file that exists keeps its mode.
     bool Save() const;
+    // Why the last Load or Save failed, in the system's words; empty after a success.
+    const std::string& ErrorText() const { return error_; }
 
     // The value of the key; the default when the section or key is missing. A key present with
     // an empty value gives the empty text.
@@ -88,6 +91,7 @@ private:
     std::filesystem::path fileName_;
     std::vector<std::string> preamble_; // lines before the first section
     std::vector<Section> sections_;
+    mutable std::string error_;
 };
 
 } // namespace classlib

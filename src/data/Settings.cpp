@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/IniFile.h"
+#include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "classlib/Paths.h"
 
@@ -64,6 +65,13 @@ std::string SyncKey(std::size_t index) {
     return "DB" + std::to_string(index + 1);
 }
 
+// The same text for a load and for a save that could not read the file first.
+std::string ReadFailure(const std::filesystem::path& file, const std::string& reason) {
+    return "The settings could not be read from the file\n" + file.string() + "\n" + reason +
+           "\n\nThe program goes on with the settings it has; they cannot be saved until the "
+           "file can be read.";
+}
+
 } // namespace
 
 Settings& Settings::Instance() {
@@ -90,8 +98,11 @@ std::string Settings::DefaultLogFile() {
 bool Settings::Load() {
     classlib::IniFile ini(file_);
     // A file that exists but cannot be read leaves every setting as it was.
-    if (!ini.Load())
+    if (!ini.Load()) {
+        ReportFailure(ReadFailure(file_, ini.ErrorText()));
         return false;
+    }
+    lastFailure_.clear();
 
     calibratedBy_ = ini.ReadString(Previous, "Calibrated By", "Anonymous");
     previousTime_ = ini.ReadFloat(Previous, "Time", DefaultPreviousTime);
@@ -139,8 +150,10 @@ bool Settings::Load() {
 bool Settings::Save() {
     classlib::IniFile ini(file_);
     // Saving over a file that could not be read would drop the entries of other programs.
-    if (!ini.Load())
+    if (!ini.Load()) {
+        ReportFailure(ReadFailure(file_, ini.ErrorText()));
         return false;
+    }
 
     ini.WriteString(Previous, "Calibrated By", calibratedBy_);
     ini.WriteFloat(Previous, "Time", previousTime_);
@@ -181,7 +194,20 @@ bool Settings::Save() {
         ini.WriteString(Sync, SyncKey(i), syncDatabases_[i]);
     // The database key is configuration the program never changes: its entry stays as the user
     // wrote it.
-    return ini.Save();
+    if (!ini.Save()) {
+        ReportFailure("The settings could not be saved into the file\n" + file_.string() + "\n" +
+                      ini.ErrorText() + "\n\nThe file keeps the settings it had before.");
+        return false;
+    }
+    lastFailure_.clear();
+    return true;
+}
+
+void Settings::ReportFailure(const std::string& text) {
+    if (text == lastFailure_)
+        return;
+    lastFailure_ = text;
+    classlib::ShowError(text, "Settings");
 }
 
 void Settings::GetSyncDatabases(std::string& db1, std::string& db2, std::string& db3,

@@ -39,9 +39,12 @@ public:
     // key's default: Number Of Sensors 0 … 4, Max and Average Power Formula 0 … 3, Fatigue Time
     // 0 … 3, GDA Values 0 … 2, Mode 0 … 1, SamplingRate 0 … 20 and View 4 … 9. So does a
     // per-sensor float that no 32-bit float holds.
+    // A failure is told to the user with the file's path and the reason (see Save).
     bool Load();
     // Writes every setting into the file, keeping the file's other entries. The file is
-    // replaced whole, so a failed save leaves the old one untouched; false then.
+    // replaced whole, so a failed save leaves the old one untouched; false then, and the user is
+    // told with the path and the reason. A failure goes on telling the same only after a load or
+    // save in between succeeded, so a file that stays unreadable is mentioned once.
     bool Save();
 
     int GetCalibrationWeight() const { return calibrationWeight_; }
@@ -151,4 +154,8 @@ private:
     std::array<float, SensorCount> zeroValues_{};
 
     std::string cipherKey_;
+
+    // Tells the user of a failed load or save unless it was the failure told last.
+    void ReportFailure(const std::string& text);
+    std::string lastFailure_;
 };

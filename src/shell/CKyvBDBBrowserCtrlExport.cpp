@@ -73,9 +73,9 @@ bool CKyvBDBBrowserCtrl::ExportRawData(tests_export::WorkList& list) {
             !classlib::AskYesNo(
                 "File '" + file.baseName + "' exists. Do you wish to write over it?", "Error"))
             continue;
-        if (!views::WriteExportFile(path, file.text)) {
-            classlib::ShowError(
-                "There were problems exporting the following files: " + file.baseName + "\n");
+        if (std::string reason; !views::WriteExportFile(path, file.text, &reason)) {
+            classlib::ShowError("There were problems exporting the following files: " +
+                                file.baseName + "\n" + reason);
             allWritten = false;
         }
     }
@@ -140,8 +140,8 @@ bool CKyvBDBBrowserCtrl::ExportTests(tests_export::WorkList& list, bool raw) {
         clipboard->clear();
         clipboard->setText(QString::fromStdString(text));
     }
-    if (!views::WriteExportFile(path, text)) {
-        classlib::ShowError("The file " + path + " could not be written.");
+    if (std::string reason; !views::WriteExportFile(path, text, &reason)) {
+        classlib::ShowError("The file " + path + " could not be written:\n" + reason);
         return false;
     }
     classlib::ShowMessage(

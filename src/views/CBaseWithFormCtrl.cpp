@@ -58,11 +58,20 @@ bool CBaseWithFormCtrl::ExportText(const std::function<std::string(const std::st
                                    const std::string& caption) {
     if (!CBaseWithFormCtrl::ExportToFile())
         return false;
+    bool written = false;
+    std::string reason;
     {
         const classlib::BusyCursor busy;
         const std::string exported = text(ExportStyle);
-        if (exported.empty() || !WriteExportFile(ExportFileName, exported))
+        if (exported.empty())
             return false;
+        written = WriteExportFile(ExportFileName, exported, &reason);
+    }
+    // The callers go on without looking at the result: a file that was not written is told here.
+    if (!written) {
+        classlib::ShowError("The file " + ExportFileName + " could not be written:\n" + reason,
+                            caption);
+        return false;
     }
     classlib::ShowMessage("Test data has been exported successfully to external file. Data is "
                           "also copied to clipboard.",

@@ -1,7 +1,6 @@
 #include "views/ExportFile.h"
 
-#include <QSaveFile>
-#include <QString>
+#include "classlib/WholeFile.h"
 
 namespace views {
 
@@ -35,7 +34,7 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return path.find('.') == std::string::npos ? path + extension : path;
 }
 
-bool WriteExportFile(const std::string& path, const std::string& text) {
+bool WriteExportFile(const std::string& path, const std::string& text, std::string* reason) {
     std::string lines;
     lines.reserve(text.size() + text.size() / 16);
     for (char c : text) {
@@ -43,14 +42,7 @@ bool WriteExportFile(const std::string& path, const std::string& text) {
             lines += '\r';
         lines += c;
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(lines.data(), qint64(lines.size())) != qint64(lines.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return classlib::WriteWholeFile(path, lines, std::nullopt, reason);
 }
 
 } // namespace views

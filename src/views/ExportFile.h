@@ -25,7 +25,9 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 
 // Writes the text whole into the file with each line feed as carriage return and line feed.
 // The text goes into a temporary file beside the target, which then replaces it, so a failed
-// write leaves an existing file as it was. False when the file cannot be written.
-bool WriteExportFile(const std::string& path, const std::string& text);
+// write leaves an existing file as it was. False when not every byte could be written, with the
+// system's reason in `reason` when given.
+bool WriteExportFile(const std::string& path, const std::string& text,
+                     std::string* reason = nullptr);
 
 } // namespace views

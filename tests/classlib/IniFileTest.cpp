@@ -1,5 +1,6 @@
 #include "classlib/IniFile.h"
 #include "classlib/NumberText.h"
+#include "common/SmallFileSystem.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 using classlib::IniFile;
 
@@ -439,6 +443,58 @@ TEST_F(IniFileTest, ANewFileIsTheOwnersAloneAndASaveKeepsAnExistingFilesMode) {
         EXPECT_EQ(std::filesystem::status(path_).permissions(), c.expected);
     }
     ::umask(oldMask);
+}
+
+} // namespace
+
+namespace {
+
+// On a full disk the new contents cannot be written: small ones (which sit in a write buffer
+// until the commit) as well as large ones. The old file stays as it was and the save says why.
+TEST(IniFileFullDiskTest, ASaveThatCannotWriteEveryByteKeepsTheOldFile) {
+    for (const std::size_t length : {std::size_t(40), std::size_t(40000)}) {
+        SCOPED_TRACE(length);
+        testing_support::SmallFileSystem fs;
+        SKIP_WITHOUT_SMALL_FILE_SYSTEM(fs);
+        const std::filesystem::path path = fs / "settings.ini";
+        const std::string old = "[Database]\nOptional Path=/home/a/kyv.s3db\n";
+        std::ofstream(path, std::ios::binary) << old;
+        IniFile ini(path);
+        ini.WriteString("S", "new", std::string(length, 'x'));
+        ASSERT_TRUE(fs.Fill());
+        EXPECT_FALSE(ini.Save());
+        EXPECT_NE(ini.ErrorText().find("No space left on device"), std::string::npos)
+            << ini.ErrorText();
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(fs.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"filler", "settings.ini"}));
+    }
+}
+
+// A file that cannot be read as text, or read at all, fails the load with the reason, and a
+// save does not replace it.
+TEST_F(IniFileTest, AFileThatIsNoTextOrNoFileFailsTheLoadWithItsReason) {
+    Write(std::string("[S]\nk=v\n\0\x93\xff\x01garbage", 19));
+    IniFile garbage(path_);
+    EXPECT_FALSE(garbage.Load());
+    EXPECT_EQ(garbage.ErrorText(), "The file is not a text file.");
+    EXPECT_FALSE(garbage.ValueExists("S", "k"));
+
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);
+    IniFile folder(path_);
+    EXPECT_FALSE(folder.Load());
+    EXPECT_FALSE(folder.ErrorText().empty());
+
+    std::filesystem::remove(path_);
+    Write("[S]\nk=v\n");
+    IniFile fine(path_);
+    EXPECT_TRUE(fine.Load());
+    EXPECT_TRUE(fine.ErrorText().empty());
 }
 
 } // namespace

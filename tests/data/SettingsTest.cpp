@@ -4,6 +4,8 @@
 #include "classlib/Exception.h"
 #include "classlib/NumberText.h"
 #include "classlib/Paths.h"
+#include "common/ScriptedResponder.h"
+#include "common/SmallFileSystem.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -513,24 +515,78 @@ TEST_F(SettingsFile, SensorIndexOutsideZeroToThreeThrows) {
     }
 }
 
-TEST_F(SettingsFile, UnreadableFileFailsAndChangesNothing) {
-    // A folder where the file should be: it can be neither read nor replaced.
-    std::filesystem::create_directory(File());
-    Settings settings(File());
-    EXPECT_FALSE(settings.Load());
-    // Nothing was read: the members are still zero, not the defaults.
-    EXPECT_EQ(settings.GetCalibrationWeight(), 0);
-    EXPECT_EQ(settings.Countdown, 0);
-    EXPECT_EQ(settings.GetCountry(), "");
-    EXPECT_FALSE(settings.Save());
-    EXPECT_TRUE(std::filesystem::is_directory(File()));
+// A file that cannot be read (a folder in its place, bytes that are no text): nothing is read,
+// no save replaces it, and the user is told once, with the path and the reason.
+TEST_F(SettingsFile, UnreadableFileFailsChangesNothingAndIsToldOnce) {
+    using testing_support::Responder;
+    const std::string garbage("\x7f\x45\0\x01\x93[Database]\0\xff", 17);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [&] { std::filesystem::create_directory(File()); }, ""},
+        {"not text", [&] { WriteText(File(), garbage); }, "The file is not a text file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(File());
+        c.make();
+        Responder().Reset();
+        Responder().Answer(classlib::MessageButton::Ok);
+        Settings settings(File());
+        EXPECT_FALSE(settings.Load());
+        // Nothing was read: the members are still zero, not the defaults.
+        EXPECT_EQ(settings.GetCalibrationWeight(), 0);
+        EXPECT_EQ(settings.Countdown, 0);
+        EXPECT_EQ(settings.GetCountry(), "");
+        EXPECT_FALSE(settings.Save());
+        EXPECT_FALSE(settings.Save());
+        ASSERT_EQ(Responder().ShownTexts().size(), 1u);
+        const std::string told = Responder().ShownTexts()[0];
+        EXPECT_NE(told.find("could not be read"), std::string::npos) << told;
+        EXPECT_NE(told.find(File().string()), std::string::npos) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+        if (std::string(c.what) == "folder")
+            EXPECT_TRUE(std::filesystem::is_directory(File()));
+        else
+            EXPECT_EQ(ReadText(File()), garbage);
+    }
+    Responder().Reset();
 }
 
-TEST_F(SettingsFile, SaveIntoAnUnwritablePlaceFails) {
+TEST_F(SettingsFile, SaveIntoAnUnwritablePlaceFailsAndSaysSo) {
+    using testing_support::Responder;
     WriteText(dir_ / "plain", "not a folder");
     Settings settings(dir_ / "plain" / "settings.ini");
+    Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(settings.Save());
     EXPECT_EQ(ReadText(dir_ / "plain"), "not a folder");
+    ASSERT_EQ(Responder().ShownTexts().size(), 1u);
+    EXPECT_NE(Responder().ShownTexts()[0].find("could not be saved"), std::string::npos);
+}
+
+// settings.ini on a full disk: the save fails, the file keeps the database path, the key and the
+// kept calibration, and the user is told why.
+TEST_F(SettingsFile, ASaveOnAFullDiskKeepsTheOldFileAndTellsTheUser) {
+    using testing_support::Responder;
+    testing_support::SmallFileSystem fs;
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(fs);
+    const std::filesystem::path file = fs / "settings.ini";
+    const std::string old = "[Database]\nOptional Path=/home/a/kyv.s3db\n"
+                            "Cipher Key=00112233445566778899aabbccddeeff\n"
+                            "[Previous Calibration]\nSlopeChannel0=0.5\n";
+    WriteText(file, old);
+    Settings settings(file);
+    settings.SetCountry("Sweden");
+    ASSERT_TRUE(fs.Fill());
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(settings.Save());
+    EXPECT_EQ(ReadText(file), old);
+    ASSERT_EQ(Responder().ShownTexts().size(), 1u);
+    const std::string told = Responder().ShownTexts()[0];
+    EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
 }
 
 TEST_F(SettingsFile, PreviousCalibrationTimeText) {

@@ -498,11 +498,17 @@ TEST_F(RawExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFailureIsNamed) {
     Responder().Answer(MessageButton::Yes);
     Responder().Answer(MessageButton::Ok);
     Browser().ExportPersonTests(true);
-    EXPECT_EQ(Responder().ShownTexts(),
-              (std::vector<std::string>{
-                  "File '" + base + "1' exists. Do you wish to write over it?",
-                  "There were problems exporting the following files: " + base + "1\n",
-                  "File '" + base + "2' exists. Do you wish to write over it?"}));
+    std::vector<std::string> shown = Responder().ShownTexts();
+    ASSERT_EQ(shown.size(), 3u);
+    // The system's reason follows the name.
+    const std::string problem =
+        "There were problems exporting the following files: " + base + "1\n";
+    EXPECT_EQ(shown[1].substr(0, problem.size()), problem);
+    EXPECT_GT(shown[1].size(), problem.size());
+    shown[1] = problem;
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "File '" + base + "1' exists. Do you wish to write over it?", problem,
+                         "File '" + base + "2' exists. Do you wish to write over it?"}));
 }
 
 } // namespace

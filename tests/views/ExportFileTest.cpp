@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 
 #include "common/ScriptedResponder.h"
+#include "common/SmallFileSystem.h"
 #include "common/TempDir.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/ExportFile.h"
@@ -166,16 +167,49 @@ TEST_F(ControllerExportTest, AnEmptyTextLeavesTheExistingFileAsItWas) {
     EXPECT_TRUE(Responder().Shown().empty());
 }
 
-TEST_F(ControllerExportTest, AFileThatCannotBeWrittenFailsWithoutAMessage) {
+// Export Data's callers do not look at the result: a file that cannot be written is told.
+TEST_F(ControllerExportTest, AFileThatCannotBeWrittenIsToldAndTouchesNothing) {
     CAnalyzeCtrl ctrl(CounterMovementTest({2.4}));
     ASSERT_TRUE(ctrl.Ok);
     // The chosen "file" is a folder: the text cannot replace it, and nothing else is touched.
     const auto target = dir.Path() / "taken.xls";
     std::filesystem::create_directories(target / "inside");
     choice = CBaseWithFormCtrl::FileChoice{target.string(), 1};
+    Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(ctrl.ExportToFile());
     EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
-    EXPECT_TRUE(Responder().Shown().empty());
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_EQ(Responder().Shown()[0].text.rfind(
+                  "The file " + target.string() + " could not be written:\n", 0),
+              0u)
+        << Responder().Shown()[0].text;
+    EXPECT_EQ(Responder().Shown()[0].caption, "Test Analysis");
+}
+
+// On a full disk an export, short or long, leaves the earlier file as it was and says why;
+// no success is claimed.
+TEST_F(ControllerExportTest, AnExportOnAFullDiskKeepsTheEarlierFileAndSaysWhy) {
+    testing_support::SmallFileSystem fs;
+    SKIP_WITHOUT_SMALL_FILE_SYSTEM(fs);
+    const auto target = fs / "kept.xls";
+    std::ofstream(target, std::ios::binary) << "earlier export\r\n";
+    ASSERT_TRUE(fs.Fill());
+    CAnalyzeCtrl ctrl(CounterMovementTest({2.4}));
+    ASSERT_TRUE(ctrl.Ok);
+    choice = CBaseWithFormCtrl::FileChoice{target.string(), 1};
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(ctrl.ExportToFile());
+    EXPECT_EQ(ReadFile(target), "earlier export\r\n");
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_NE(Responder().Shown()[0].text.find("No space left on device"), std::string::npos)
+        << Responder().Shown()[0].text;
+
+    for (const std::size_t length : {std::size_t(100), std::size_t(50000)}) {
+        std::string reason;
+        EXPECT_FALSE(WriteExportFile(target.string(), std::string(length, 'x'), &reason));
+        EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
+        EXPECT_EQ(ReadFile(target), "earlier export\r\n") << length;
+    }
 }
 
 } // namespace
