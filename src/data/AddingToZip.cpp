@@ -3,6 +3,7 @@
 #include "data/Zipper.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -17,6 +18,18 @@ namespace {
 constexpr std::chrono::milliseconds kReportEvery{33};
 // General purpose flag bit 11: the entry's name is UTF-8.
 constexpr uLong kUtf8Names = 1u << 11;
+// "Made by" Unix (high byte 3), so that unzip tools take the name as it is (not as code page 437)
+// and the external attributes as the file's mode; format version 3.0, 4.5 with the 64-bit
+// extension.
+constexpr uLong kMadeOnUnix = 3u << 8;
+constexpr uLong kFormatVersion = 30;
+constexpr uLong kFormatVersion64 = 45;
+
+std::uintmax_t WalLength(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(file.string() + "-wal", error);
+    return error ? 0 : length;
+}
 
 // A read transaction on the database file through a connection of its own, held while the file
 // is copied. The connection may write: its first read rolls back a hot journal, as every
@@ -41,15 +54,32 @@ public:
                              int(std::min<std::chrono::milliseconds::rep>(wait.count(), 1000)));
         const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
+            // A database in WAL mode keeps its latest commits in the "-wal" file beside it,
+            // which is not archived: they are written into the file first. A first read opens
+            // the WAL (and rolls back a hot journal); on a file in the other journal modes the
+            // checkpoint does nothing and gives -1.
+            int log = -1;
+            int rc =
+                sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log,
+                                               nullptr);
             // The first read takes the shared lock, which the open transaction then keeps.
-            int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK)
                 rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                                   nullptr);
-            if (rc == SQLITE_OK) {
+            // With the WAL still empty the transaction reads the file alone, and no checkpoint
+            // writes into the file while it is held; a commit that came between has to be
+            // checkpointed first, once more.
+            const bool walEmpty = log < 0 || WalLength(file) == 0;
+            if (rc == SQLITE_OK && walEmpty) {
                 state_ = State::Held;
                 return;
             }
+            if (rc == SQLITE_OK)
+                rc = SQLITE_BUSY;
             const int extended = sqlite3_extended_errcode(db_);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             if (extended == SQLITE_READONLY_ROLLBACK || (rc & 0xFF) == SQLITE_READONLY ||
@@ -141,11 +171,14 @@ bool AddingToZip::AddFile(const std::filesystem::path& file, const std::string& 
     length_ = 0;
     name_ = entry;
     const std::string source = "'" + file.string() + "'";
-    const std::string archivePath = "The backup file '" + zipper_.path_.string() + "'";
+    const std::string archivePath = "The backup file '" + zipper_.shownPath_.string() + "'";
     zip_fileinfo info{};
     std::uint32_t dosTime = 0;
     Zipper::GetFileDosTime(file, dosTime);
     info.dosDate = dosTime;
+    // A Unix entry keeps the file's type and mode in the upper half of its external attributes.
+    if (struct stat status{}; ::stat(file.c_str(), &status) == 0)
+        info.external_fa = uLong(status.st_mode & 0xFFFF) << 16;
 
     std::error_code error;
     length_ = std::filesystem::file_size(file, error);
@@ -159,7 +192,9 @@ bool AddingToZip::AddFile(const std::filesystem::path& file, const std::string& 
     errno = 0;
     if (zipOpenNewFileInZip4_64(archive, name_.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8Names, zip64) != ZIP_OK) {
+                                Z_DEFAULT_STRATEGY, nullptr, 0,
+                                kMadeOnUnix | (zip64 ? kFormatVersion64 : kFormatVersion),
+                                kUtf8Names, zip64) != ZIP_OK) {
         Fail(Zipper::kCannotStartEntry, archivePath + " cannot be written", errno);
         return false;
     }

@@ -94,8 +94,10 @@ bool CKyvBBackupCtrl::Backup(const std::filesystem::path& databaseFolder,
     // The archive is written under a name of its own in the same folder and takes its final
     // name only when it is whole: an archive under the final name is never a broken one.
     const std::filesystem::path partial = archive_.string() + ".part";
-    if (!zipper_.Open(partial)) {
-        classlib::ShowMessage("Error creating backup file!");
+    cancelled_ = false;
+    if (!zipper_.Open(partial, archive_)) {
+        // The cause, as the system gives it, and the archive's name.
+        classlib::ShowMessage("Error creating backup file!\n" + zipper_.ErrorText());
         return false;
     }
     if (!zipper_.Start(files)) {
@@ -145,9 +147,10 @@ void CKyvBBackupCtrl::OnZipDone(int error) {
         form_.EndModal(true);
         return;
     }
-    if (error == Zipper::kStopped)
+    if (error == Zipper::kStopped) {
+        cancelled_ = true;
         classlib::ShowMessage("Backup interrupted by User.", kCaption);
-    else
+    } else
         ShowZipError(error);
     form_.EndModal(false);
 }

@@ -34,6 +34,10 @@ public:
     // Asks a running writer to stop; the dialog's Cancel and close box.
     void Abort();
 
+    // Whether the last backup ended because the user cancelled it: it has said so already, and
+    // the caller adds no failure message of its own.
+    bool Cancelled() const { return cancelled_; }
+
     // The archive of the last backup, for tests and the caller's report.
     const std::filesystem::path& ArchivePath() const { return archive_; }
     // Lets tests make a read or a write fail.
@@ -58,4 +62,5 @@ private:
     std::string lastName_;
     std::uint64_t lastWritten_ = 0;
     std::uint64_t fullProgress_ = 0;
+    bool cancelled_ = false;
 };

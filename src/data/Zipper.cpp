@@ -56,15 +56,16 @@ bool Zipper::SetLockWait(std::chrono::milliseconds wait) {
     return true;
 }
 
-bool Zipper::Open(const std::filesystem::path& archive) {
+bool Zipper::Open(const std::filesystem::path& archive, const std::filesystem::path& shownName) {
     if (Running())
         return false;
     path_ = archive;
+    shownPath_ = shownName.empty() ? archive : shownName;
     errno = 0;
     archive_ = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
     if (!archive_) {
         ReportFailure(kCannotCreate,
-                      "The backup file '" + archive.string() +
+                      "The backup file '" + shownPath_.string() +
                           "' cannot be created: " + std::strerror(errno ? errno : EIO));
         return false;
     }
@@ -116,8 +117,9 @@ bool Zipper::Close() {
     errno = 0;
     const int result = zipClose(static_cast<zipFile>(std::exchange(archive_, nullptr)), nullptr);
     if (result != ZIP_OK) {
-        ReportFailure(kCannotClose, "The backup file '" + path_.string() + "' cannot be written: " +
-                                        std::strerror(errno ? errno : EIO));
+        ReportFailure(kCannotClose,
+                      "The backup file '" + shownPath_.string() +
+                          "' cannot be written: " + std::strerror(errno ? errno : EIO));
         return false;
     }
     return true;

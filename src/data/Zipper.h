@@ -62,8 +62,10 @@ public:
     bool SetIo(Io io);
     // How long the writer waits for a database that other programs keep locked; 30 s unless set.
     bool SetLockWait(std::chrono::milliseconds wait);
-    // Creates the archive; false (error 1) when it cannot be created.
-    bool Open(const std::filesystem::path& archive);
+    // Creates the archive; false (error 1) when it cannot be created. The error texts name the
+    // archive by `shownName` when given: the name the user will look for, where the archive is
+    // written under another one until it is whole.
+    bool Open(const std::filesystem::path& archive, const std::filesystem::path& shownName = {});
     // Starts the writer over the files (full paths; entries take their bare names).
     bool Start(const std::vector<std::filesystem::path>& files);
     // Closes the archive; false (error 2) when that fails. Waits for a writer that has
@@ -90,6 +92,7 @@ private:
     void Join();
 
     std::filesystem::path path_;
+    std::filesystem::path shownPath_;
     void* archive_ = nullptr;
     std::unique_ptr<classlib::Synchronizer> sync_;
     std::unique_ptr<AddingToZip> writer_;

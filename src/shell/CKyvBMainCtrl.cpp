@@ -306,7 +306,8 @@ void CKyvBMainCtrl::BackupDatabase() {
         return;
     }
     if (!backup.Backup(std::filesystem::path(file).parent_path(),
-                       Settings::Instance().GetBackupPath()))
+                       Settings::Instance().GetBackupPath()) &&
+        !backup.Cancelled())
         classlib::ShowError(classlib::LoadStr(10004));
 }
 

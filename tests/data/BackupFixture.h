@@ -67,7 +67,9 @@ struct Entry {
     std::string bytes;
     unsigned long crc = 0;
     unsigned long dosDate = 0;
-    unsigned long flag = 0; // the general purpose flag
+    unsigned long flag = 0;   // the general purpose flag
+    unsigned long madeBy = 0; // the "version made by": system in the high byte
+    unsigned long externalAttributes = 0;
 };
 
 // Every entry of the archive, in order; an empty list when it cannot be read.
@@ -82,7 +84,7 @@ inline std::vector<Entry> ReadArchive(const std::filesystem::path& archive) {
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
             UNZ_OK)
             break;
-        Entry entry{name, {}, info.crc, info.dosDate, info.flag};
+        Entry entry{name, {}, info.crc, info.dosDate, info.flag, info.version, info.external_fa};
         if (unzOpenCurrentFile(zip) == UNZ_OK) {
             char chunk[65536];
             for (int n; (n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0;)

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <atomic>
 #include <cerrno>
@@ -127,8 +131,11 @@ TEST_F(Backup, RefusesWithoutAnArchiveWhenThereIsNothingOrNowhereToWrite) {
         Responder().Answer(MessageButton::Ok);
         CKyvBBackupCtrl backup(form_);
         EXPECT_FALSE(backup.Backup(Databases(), dir_ / "missing"));
+        // The archive's name and the system's reason.
         EXPECT_EQ(Responder().ShownTexts(),
-                  std::vector<std::string>{"Error creating backup file!"});
+                  std::vector<std::string>{"Error creating backup file!\nThe backup file '" +
+                                           backup.ArchivePath().string() +
+                                           "' cannot be created: No such file or directory"});
         EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
     }
     EXPECT_TRUE(Archives(Backups()).empty());
@@ -155,6 +162,7 @@ TEST_F(Backup, CancelDuringTheSecondOfThreeFilesLeavesNoArchive) {
     Responder().Answer(MessageButton::Ok);
     EXPECT_FALSE(backup.Backup(Databases(), Backups()));
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Backup interrupted by User."});
+    EXPECT_TRUE(backup.Cancelled());
     EXPECT_EQ(form_.files.size(), 2u);
     EXPECT_TRUE(Archives(Backups()).empty());
 }
@@ -163,8 +171,9 @@ TEST_F(Backup, CancelDuringTheSecondOfThreeFilesLeavesNoArchive) {
 // partial file remain.
 TEST_F(Backup, AFailureTellsItsNumberTheFileAndTheCause) {
     const std::filesystem::path file = Databases() / "a.s3db";
-    const auto partial = [](const CKyvBBackupCtrl& backup) {
-        return backup.ArchivePath().string() + ".part";
+    // The archive is named as the user will look for it, not by the part file just removed.
+    const auto archive = [](const CKyvBBackupCtrl& backup) {
+        return backup.ArchivePath().string();
     };
     const struct {
         const char* what;
@@ -190,7 +199,7 @@ TEST_F(Backup, AFailureTellsItsNumberTheFileAndTheCause) {
           },
           {}},
          [&](const CKyvBBackupCtrl& backup) {
-             return "Zipping Error number: 7\nThe backup file '" + partial(backup) +
+             return "Zipping Error number: 7\nThe backup file '" + archive(backup) +
                     "' cannot be written: No space left on device";
          }},
         {"unreadable file",
@@ -276,10 +285,16 @@ TEST_F(Backup, OnlyAWholeArchiveEverHasTheFinalName) {
     }
 }
 
-// Names with letters outside ASCII are stored as UTF-8 and flagged so (general purpose bit 11).
-TEST_F(Backup, EntryNamesAreFlaggedAsUtf8) {
+// Names with letters outside ASCII are stored as UTF-8 and flagged so (general purpose bit 11),
+// in entries made on Unix with the files' modes: the system's unzip lists and restores them
+// under their own names, as minizip reads them.
+TEST_F(Backup, EntryNamesAreUtf8ForMinizipAndForTheSystemsUnzip) {
     Spit(Databases() / "Größe.s3db", "x");
     Spit(Databases() / "plain.s3db", "y");
+    std::filesystem::permissions(Databases() / "plain.s3db",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read);
     Responder().Answer(MessageButton::Ok);
     CKyvBBackupCtrl backup(form_);
     ASSERT_TRUE(backup.Backup(Databases(), Backups()));
@@ -287,8 +302,28 @@ TEST_F(Backup, EntryNamesAreFlaggedAsUtf8) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "Größe.s3db");
     EXPECT_EQ(entries[1].name, "plain.s3db");
-    for (const Entry& entry : entries)
+    for (const Entry& entry : entries) {
         EXPECT_EQ(entry.flag & (1u << 11), 1u << 11) << entry.name;
+        EXPECT_EQ(entry.madeBy >> 8, 3u) << entry.name; // Unix
+        struct stat status {};
+        ASSERT_EQ(::stat((Databases() / entry.name).c_str(), &status), 0);
+        EXPECT_EQ(entry.externalAttributes >> 16, status.st_mode & 0xFFFF) << entry.name;
+    }
+
+    const std::filesystem::path restored = dir_ / "restored";
+    std::filesystem::create_directories(restored);
+    QProcess unzip;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    unzip.setProcessEnvironment(environment);
+    unzip.start("unzip", {"-o", QString::fromStdString(backup.ArchivePath().string()), "-d",
+                          QString::fromStdString(restored.string())});
+    ASSERT_TRUE(unzip.waitForFinished(60000)) << "unzip did not run: install it (scripts/setup)";
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    EXPECT_EQ(FolderNames(restored), (std::vector<std::string>{"Größe.s3db", "plain.s3db"}));
+    EXPECT_EQ(Slurp(restored / "Größe.s3db"), "x");
+    EXPECT_EQ(std::filesystem::status(restored / "plain.s3db").permissions(),
+              std::filesystem::status(Databases() / "plain.s3db").permissions());
 }
 
 // A database whose last save was cut off: its hot journal beside it, some changed pages already
@@ -357,6 +392,36 @@ TEST_F(Backup, AWriteProtectedDatabaseWithAnUnfinishedSaveIsArchivedWithItsJourn
     EXPECT_EQ(names, (std::vector<std::string>{"torn.s3db", "torn.s3db-journal"}));
     ExpectCommittedRowsRestored(backup.ArchivePath(), dir_ / "restored");
     std::filesystem::permissions(Databases() / "torn.s3db", std::filesystem::perms::owner_all);
+}
+
+// Another program switched the file to WAL mode, and its latest commits live in the "-wal"
+// file: the archive still holds every committed row, restored from the archive alone, and the
+// other program keeps writing afterwards.
+TEST_F(Backup, ADatabaseInWalModeIsArchivedWithEveryCommittedRow) {
+    const std::filesystem::path file = Databases() / "kyv.s3db";
+    dbtest::RawConnection other(file.string());
+    ASSERT_EQ(other.Scalar("PRAGMA journal_mode = WAL"), "wal");
+    other.Exec("PRAGMA wal_autocheckpoint = 0");
+    other.Exec("CREATE TABLE T (ID integer primary key, Data blob)");
+    for (int i = 0; i < 500; ++i)
+        other.Exec("INSERT INTO T (Data) VALUES (randomblob(100))");
+    ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0u);
+
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), Backups()));
+    const std::vector<Entry> entries = ReadArchive(backup.ArchivePath());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::filesystem::path restored = dir_ / "restored";
+    std::filesystem::create_directories(restored);
+    Spit(restored / "kyv.s3db", entries[0].bytes);
+    {
+        dbtest::RawConnection check((restored / "kyv.s3db").string());
+        EXPECT_EQ(check.Scalar("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(check.Scalar("SELECT count(*) FROM T"), "500");
+    }
+    other.Exec("INSERT INTO T (Data) VALUES (x'01')");
+    EXPECT_EQ(other.Scalar("SELECT count(*) FROM T"), "501");
 }
 
 // A Zipper destroyed while its writer runs stops the writer and waits for it: the writer never

@@ -2,8 +2,11 @@
 
 #include "../data/BackupFixture.h"
 #include "common/ScriptedResponder.h"
+#include "common/WhenShown.h"
+#include "data/windows/TBackupZipForm.h"
 
 #include <QAction>
+#include <QPushButton>
 
 namespace {
 
@@ -29,6 +32,22 @@ TEST_F(ShellTest, TheBackupCommandBacksTheOpenDatabaseUp) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "kyv.s3db");
     EXPECT_FALSE(entries[0].bytes.empty());
+}
+
+// Cancel in the progress dialog: the one message that says so, no failure message after it, and
+// no archive.
+TEST_F(ShellTest, ACancelledBackupSaysSoOnce) {
+    Start();
+    // A file large enough that the copy is still running when Cancel is pressed.
+    const std::filesystem::path folder = dataHome.Path() / "KyvDB30";
+    backuptest::Spit(folder / "large.s3db", backuptest::Noise(40u << 20, 7));
+    Responder().Reset();
+    Responder().Answer(MessageButton::Ok);
+    testing_support::WhenShown<TBackupZipForm>(
+        [](TBackupZipForm& dialog) { dialog.Button1->click(); });
+    form->Backup1->trigger();
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Backup interrupted by User."});
+    EXPECT_TRUE(backuptest::Archives(folder / "Backups").empty());
 }
 
 } // namespace
