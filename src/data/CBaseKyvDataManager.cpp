@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <exception>
+#include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -334,6 +336,26 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
         }
     }
     report(persons, "PERSONS");
+    // Persons whose group could not be imported would vanish with their tests without a word.
+    std::set<std::string> groupIDs;
+    for (const CKyvGroup& group : imported)
+        groupIDs.insert(group.OldID());
+    int orphans = 0;
+    for (int row = 0; row < persons.RecordCount(); ++row) {
+        try {
+            if (persons.ReadRecord(row) && groupIDs.count(persons.Text("GroupID")) == 0)
+                ++orphans;
+        } catch (const ParadoxTable::Error&) {
+            // Counted among the records that could not be read.
+        }
+    }
+    if (orphans > 0) {
+        form.ReportConversionProblem("Table PERSONS: " + std::to_string(orphans) + " of " +
+                                     std::to_string(persons.RecordCount()) +
+                                     " records belong to a group that could not be imported; "
+                                     "they were left out with their tests.");
+        whole = false;
+    }
     if (withTests && !ConvertPersonContent(folder, imported, form, personCount))
         whole = false;
     return whole;

@@ -216,9 +216,13 @@ bool ParadoxTable::OpenFiles(const std::filesystem::path& table,
     // Fields that do not fit the record would be read past it.
     if (offset > std::size_t(size))
         return fail("damaged or not a Paradox table");
-    const int counted = std::max(0, PX_get_num_records(doc_));
-    records_ = std::min(counted, *chained);
-    missing_ = counted - records_;
+    // The blocks hold the records; pxlib reads as many as its header counts, which is set to
+    // what the blocks hold.
+    headerCount_ = PX_get_num_records(doc_);
+    records_ = *chained;
+    if (!doc_->px_head)
+        return fail("damaged or not a Paradox table");
+    doc_->px_head->px_numrecords = records_;
     codePage_ = doc_->px_head ? doc_->px_head->px_doscodepage : 0;
     record_.assign(std::size_t(size), 0);
     if (!blobs.empty())
@@ -238,7 +242,7 @@ void ParadoxTable::Close() {
     file_ = nullptr;
     openError_.clear();
     records_ = 0;
-    missing_ = 0;
+    headerCount_ = 0;
     codePage_ = 0;
     blobFileMissing_ = false;
     skipped_.clear();
@@ -257,7 +261,7 @@ void ParadoxTable::SkipRecord(int index) {
 }
 
 int ParadoxTable::SkippedCount() const {
-    return int(skipped_.size()) + missing_;
+    return int(skipped_.size());
 }
 
 std::string ParadoxTable::DamageReport(const std::string& name) const {
@@ -266,11 +270,18 @@ std::string ParadoxTable::DamageReport(const std::string& name) const {
                (openError_.empty() ? std::string("not opened") : openError_) +
                "): nothing of it was imported.";
     const int skipped = SkippedCount();
-    if (skipped == 0)
+    const bool headerDiffers = headerCount_ != records_;
+    if (skipped == 0 && !headerDiffers)
         return {};
-    std::string text = "Table " + name + ": " + std::to_string(skipped) + " of " +
-                       std::to_string(records_ + missing_) +
-                       " records could not be read and were skipped";
+    std::string text = "Table " + name + ": ";
+    if (headerDiffers)
+        text += "its header counts " + std::to_string(headerCount_) +
+                " records, its data blocks hold " + std::to_string(records_) + "; ";
+    if (skipped > 0)
+        text += std::to_string(skipped) + " of " + std::to_string(records_) +
+                " records could not be read and were skipped";
+    else
+        text += "all " + std::to_string(records_) + " were read";
     if (blobFileMissing_)
         text += " (its blob file " + name + ".MB could not be read)";
     return text + ".";

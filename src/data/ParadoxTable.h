@@ -50,8 +50,9 @@ public:
     bool OpenFiles(const std::filesystem::path& table, const std::filesystem::path& blobs);
     void Close();
 
-    // The records that can be asked for: those the header counts, but never more than the
-    // table's data blocks hold.
+    // The records that can be asked for: every record the table's data blocks hold, whatever
+    // the header counts (a program killed before it closed the table leaves the header behind
+    // its blocks).
     int RecordCount() const;
     // Makes record `index` (from 0) the current record; false when it cannot be read.
     bool ReadRecord(int index);
@@ -61,11 +62,11 @@ public:
     // Notes that a reader had to leave record `index` out; each record counts once, however
     // often it is read.
     void SkipRecord(int index);
-    // The records left out: those noted, and those the header counts beyond what the data
-    // blocks hold.
+    // The records left out: those noted.
     int SkippedCount() const;
-    // What of the table `name` could not be read, as one line for the user; empty when the table
-    // was opened and no record was left out.
+    // What of the table `name` could not be read, as one line for the user, and a header whose
+    // count differs from what the data blocks hold, with both numbers; empty when the table was
+    // opened whole and its header agrees with it.
     std::string DamageReport(const std::string& name) const;
 
     bool HasField(const std::string& name) const;
@@ -96,7 +97,7 @@ private:
     std::FILE* file_ = nullptr; // the table file, read by pxlib through this handle
     std::string openError_;     // why the last Open or OpenFiles failed
     int records_ = 0;
-    int missing_ = 0; // records the header counts beyond what the blocks hold
+    int headerCount_ = 0; // the records the header counts
     int codePage_ = 0;
     bool blobFileMissing_ = false; // the table has blob fields and their file cannot be read
     std::set<int> skipped_;

@@ -414,12 +414,24 @@ TEST_F(OldDatabaseImport, ReportsWhatOfDamagedTablesItSkippedAndImportsTheRest) 
     const Case cases[] = {
         {"PERSONS counts a record its blocks lack",
          [&](const std::filesystem::path& f) { countMore(f / "PERSONS.DB", 1); },
-         {"Table PERSONS: 1 of 4 records could not be read and were skipped."},
+         {"Table PERSONS: its header counts 4 records, its data blocks hold 3; all 3 were "
+          "read."},
          {"Novak", "Horvat", "Kovac"},
          2},
         {"GROUPS counts records its blocks lack",
          [&](const std::filesystem::path& f) { countMore(f / "GROUPS.DB", 2); },
-         {"Table GROUPS: 2 of 4 records could not be read and were skipped."},
+         {"Table GROUPS: its header counts 4 records, its data blocks hold 2; all 2 were read."},
+         {"Novak", "Horvat", "Kovac"},
+         2},
+        // What an old program killed before it closed the table leaves.
+        {"the header of PERSONS lags behind its blocks",
+         [](const std::filesystem::path& f) {
+             std::string bytes = Slurp(f / "PERSONS.DB");
+             bytes.replace(6, 4, std::string(4, '\0'));
+             Spit(f / "PERSONS.DB", bytes);
+         },
+         {"Table PERSONS: its header counts 0 records, its data blocks hold 3; all 3 were "
+          "read."},
          {"Novak", "Horvat", "Kovac"},
          2},
         {"GROUPS cut short",
@@ -427,7 +439,10 @@ TEST_F(OldDatabaseImport, ReportsWhatOfDamagedTablesItSkippedAndImportsTheRest) 
              Spit(f / "GROUPS.DB", Slurp(f / "GROUPS.DB").substr(0, 300));
          },
          {"Table GROUPS could not be read (damaged or not a Paradox table): nothing of it was "
-          "imported."},
+          "imported.",
+          // Their persons are named as left out, not lost without a word.
+          "Table PERSONS: 3 of 3 records belong to a group that could not be imported; they "
+          "were left out with their tests."},
          {},
          0},
         {"the blob file of FTests missing",

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -187,9 +188,15 @@ TEST(ParadoxTable, DecodesTextsWithTheCodePageItsHeaderNames) {
     } cases[] = {
         {437, "M\x81ller \x9B \xE1", "Müller ¢ ß"},
         {850, "M\x81ller \x9B \xE1", "Müller ø ß"},
-        {1252, "Gr\xF6\xDF" "e \x80 \xC3\xBC", "Größe € Ã¼"},
+        {1252,
+         "Gr\xF6\xDF"
+         "e \x80 \xC3\xBC",
+         "Größe € Ã¼"},
         {0, "M\xC3\xBCller", "Müller"},
-        {0, "Gr\xF6\xDF" "e", "Größe"},
+        {0,
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
         {9999, "M\xC3\xBCller", "Müller"},
     };
     TempDir dir;
@@ -212,26 +219,59 @@ TEST(ParadoxTable, DecodesTextsWithTheCodePageItsHeaderNames) {
     }
 }
 
-// A header that counts more records than the data blocks hold: the records that are there can
-// be read, the others count as skipped, each record once however often it is noted.
-TEST(ParadoxTable, CountsTheRecordsTheHeaderPromisesButTheBlocksLackAsSkipped) {
+// A header whose record count differs from what the data blocks hold (0, -1 or -2^31 where an
+// old program was killed before it closed the table, or more than there are): every record of
+// the blocks is read, and the report gives both true numbers. Records noted as skipped count
+// once each however often they are noted.
+TEST(ParadoxTable, ReadsEveryRecordTheBlocksHoldWhateverTheHeaderCounts) {
+    const struct {
+        std::int64_t header;
+        const char* report;
+    } cases[] = {
+        {3, ""},
+        {0, "Table GROUPS: its header counts 0 records, its data blocks hold 3; all 3 were read."},
+        {-1,
+         "Table GROUPS: its header counts -1 records, its data blocks hold 3; all 3 were read."},
+        {-2147483648LL, "Table GROUPS: its header counts -2147483648 records, its data blocks "
+                        "hold 3; all 3 were read."},
+        {5, "Table GROUPS: its header counts 5 records, its data blocks hold 3; all 3 were read."},
+        {2147483647LL, "Table GROUPS: its header counts 2147483647 records, its data blocks hold "
+                       "3; all 3 were read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        TempDir dir;
+        ASSERT_TRUE(WriteTable(dir.Path(), "GROUPS", GroupColumns(),
+                               {Group(1, "A"), Group(2, "B"), Group(3, "C")}));
+        std::string bytes = Slurp(dir / "GROUPS.DB");
+        const auto count = std::uint32_t(c.header);
+        Put16(bytes, 0x06, count & 0xFFFF);
+        Put16(bytes, 0x08, count >> 16);
+        Spit(dir / "GROUPS.DB", bytes);
+        ParadoxTable table;
+        ASSERT_TRUE(table.Open(dir.Path(), "GROUPS"));
+        EXPECT_EQ(table.RecordCount(), 3);
+        std::string names;
+        for (int row = 0; row < table.RecordCount(); ++row) {
+            ASSERT_TRUE(table.ReadRecord(row)) << row;
+            names += table.Text("Name");
+        }
+        EXPECT_EQ(names, "ABC");
+        EXPECT_FALSE(table.ReadRecord(3));
+        EXPECT_EQ(table.SkippedCount(), 0);
+        EXPECT_EQ(table.DamageReport("GROUPS"), c.report);
+    }
+
     TempDir dir;
     ASSERT_TRUE(WriteTable(dir.Path(), "GROUPS", GroupColumns(),
                            {Group(1, "A"), Group(2, "B"), Group(3, "C")}));
-    std::string bytes = Slurp(dir / "GROUPS.DB");
-    Put16(bytes, 0x06, 5);
-    Spit(dir / "GROUPS.DB", bytes);
     ParadoxTable table;
     ASSERT_TRUE(table.Open(dir.Path(), "GROUPS"));
-    EXPECT_EQ(table.RecordCount(), 3);
-    ASSERT_TRUE(table.ReadRecord(2));
-    EXPECT_EQ(table.Text("Name"), "C");
-    EXPECT_EQ(table.SkippedCount(), 2);
     table.SkipRecord(1);
     table.SkipRecord(1);
-    EXPECT_EQ(table.SkippedCount(), 3);
+    EXPECT_EQ(table.SkippedCount(), 1);
     EXPECT_EQ(table.DamageReport("GROUPS"),
-              "Table GROUPS: 3 of 5 records could not be read and were skipped.");
+              "Table GROUPS: 1 of 3 records could not be read and were skipped.");
 }
 
 // A blob that cannot be read is an error of its record, not an empty recording; a NULL blob is

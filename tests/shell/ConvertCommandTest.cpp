@@ -219,8 +219,9 @@ TEST_F(ConvertCommandTest, ShowsWhatOfADamagedOldDatabaseWasSkippedAndKeepsTheRe
     Form().ConvertSpeedButtonClick();
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{"Parts of the old database could not be read; everything "
-                                       "else was imported.\n\nTable PERSONS: 1 of 3 records "
-                                       "could not be read and were skipped."});
+                                       "else was imported.\n\nTable PERSONS: its header "
+                                       "counts 3 records, its data blocks hold 2; all 2 were "
+                                       "read."});
     ASSERT_NE(TreeNode("Team"), nullptr);
     ASSERT_EQ(TreeNode("Team")->children.size(), 2u);
     EXPECT_FALSE(PexilApplication::Terminated());
