@@ -5,6 +5,7 @@
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "classlib/Paths.h"
+#include "data/SettingsFailures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,9 @@ constexpr const char* CipherKey = "Cipher Key";
 constexpr std::size_t KeyLength = 16;
 
 constexpr classlib::DateTime DefaultPreviousTime = 35065.0; // 1 January 1996
+
+// The callers that tell of failures themselves, now.
+int callersTelling = 0;
 
 // An integer that picks an entry of a table or counts sensors: a value outside first … last
 // gives the default, as a value that does not convert does.
@@ -73,6 +77,14 @@ std::string ReadFailure(const std::filesystem::path& file, const std::string& re
 }
 
 } // namespace
+
+SettingsFailuresToldByCaller::SettingsFailuresToldByCaller() {
+    ++callersTelling;
+}
+
+SettingsFailuresToldByCaller::~SettingsFailuresToldByCaller() {
+    --callersTelling;
+}
 
 Settings& Settings::Instance() {
     static Settings settings(DefaultFile());
@@ -195,8 +207,11 @@ bool Settings::Save() {
     // The database key is configuration the program never changes: its entry stays as the user
     // wrote it.
     if (!ini.Save()) {
-        ReportFailure("The settings could not be saved into the file\n" + file_.string() + "\n" +
-                      ini.ErrorText() + "\n\nThe file keeps the settings it had before.");
+        ReportFailure(
+            "The settings could not be saved into the file\n" + file_.string() + "\n" +
+            ini.ErrorText() +
+            "\n\nThe file keeps the settings it had before; the changed settings apply until the "
+            "program is closed.");
         return false;
     }
     lastFailure_.clear();
@@ -204,7 +219,7 @@ bool Settings::Save() {
 }
 
 void Settings::ReportFailure(const std::string& text) {
-    if (text == lastFailure_)
+    if (callersTelling > 0 || text == lastFailure_)
         return;
     lastFailure_ = text;
     classlib::ShowError(text, "Settings");

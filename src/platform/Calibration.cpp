@@ -2,6 +2,7 @@
 
 #include "classlib/Messages.h"
 #include "data/Settings.h"
+#include "data/SettingsFailures.h"
 #include "platform/KeptCalibration.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
@@ -197,6 +198,7 @@ bool Calibration::Store(int grams) {
     }
     if (backup) {
         const KeptCalibration kept = KeptCalibration::FromSettings(settings_);
+        const SettingsFailuresToldByCaller tellsItself;
         if (!old.SaveTo(settings_)) {
             // The settings cannot take the old calibration: the platform gets it back, and the
             // settings' own backup stays what it was.

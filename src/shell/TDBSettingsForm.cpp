@@ -184,9 +184,8 @@ void TDBSettingsForm::BitBtn1Click() {
     settings.ExportSubjectName = SubjectNameCheckbox->isChecked();
     settings.RememberWeight = RememberWeightCheckbox->isChecked();
 
-    if (!settings.Save())
-        classlib::ShowError("The settings could not be written to the file\n" +
-                            settings.File().string() + "\nThey apply until the program is closed.");
+    // A failure is told by the settings, with the file and the reason.
+    settings.Save();
     accept();
 }
 

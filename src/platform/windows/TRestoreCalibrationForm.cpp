@@ -7,6 +7,7 @@
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "data/Settings.h"
+#include "data/SettingsFailures.h"
 #include "platform/Calibration.h"
 #include "platform/KeptCalibration.h"
 #include "platform/PlatformConnection.h"
@@ -208,6 +209,7 @@ void TRestoreCalibrationForm::RestoreBitBtnClick() {
         }
         // The platform first: a failed write leaves it as it was and the settings untouched.
         HDConnectionCtrl& connection = PlatformConnection();
+        const SettingsFailuresToldByCaller tellsItself;
         if (!connection.WritePlatformRecord(restored)) {
             classlib::ShowMessage(WriteFailed);
         } else if (!present.SaveTo(settings_)) {
