@@ -24,6 +24,7 @@
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/CKyvEditGroupCtrl.h"
 #include "shell/CKyvEditPersonCtrl.h"
+#include "shell/DatabaseOpening.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/ShowTestWindow.h"
@@ -108,8 +109,9 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
 
     // A file that opens but is no readable database (SQLite opens lazily) is refused as well:
     // the data manager cannot load from it.
-    if (!database->Open(path) || !database->IsReadable()) {
-        classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
+    if (!database_opening::OpenWithSettingsKey(*database, path)) {
+        database->Close();
+        classlib::ShowError(database_opening::RefusedDatabaseText(path));
         PexilApplication::Terminate();
         return;
     }

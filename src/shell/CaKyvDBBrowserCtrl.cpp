@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <filesystem>
+
 CaKyvDBBrowserCtrl::CaKyvDBBrowserCtrl(QWidget* owner)
     : form_(std::make_unique<TBaseDBBrowserForm>(owner, this)) {}
 
@@ -39,7 +41,10 @@ void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     f.ContentsModel->BeginUpdate();
     f.TreeModel->BeginUpdate();
     f.TreeModel->Clear();
-    Node* root = f.AddRootNode(RootCaption);
+    // The root is named after the open database file, so that another file never looks like
+    // this one with its groups gone.
+    const std::string fileName = std::filesystem::path(location).stem().string();
+    Node* root = f.AddRootNode(fileName.empty() ? std::string(RootCaption) : fileName);
     Node* toFocus = nullptr;
     for (CKyvGroup* group = manager->FirstGroup(); group; group = manager->NextGroup()) {
         Node* groupNode = f.AddTreeNode(root, CBrowserNodeData::ForGroup(group));

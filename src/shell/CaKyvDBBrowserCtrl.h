@@ -36,6 +36,7 @@ class CaKyvDBBrowserCtrl {
 public:
     using Node = CBrowserTreeModel::Node;
 
+    // The root's caption when the database has no file name.
     static constexpr const char* RootCaption = "KyvDB30";
 
     explicit CaKyvDBBrowserCtrl(QWidget* owner);

@@ -12,6 +12,7 @@
 #include "data/Settings.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
+#include "shell/DatabaseOpening.h"
 #include "shell/TDBConvertForm.h"
 #include "shell/TSyncForm.h"
 #include "shell/TestsExport.h"
@@ -78,26 +79,37 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
         return;
     const std::string path = tests_export::WithDefaultExtension(*chosen, "s3db");
 
+    // A name typed wrong would otherwise give a new empty database in place of the one meant.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) &&
+        !classlib::AskYesNo("File:\n" + path +
+                            "\ndoes not exist. Do you want to create a new, empty database?"))
+        return;
+
     // The file is tried on a connection of its own first: one that fails leaves the current
     // database open and shown.
     {
         CKyvDatabase_SQLite probe(DatabaseName);
-        if (!probe.Open(path) || !probe.IsReadable()) {
-            classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
+        if (!database_opening::OpenWithSettingsKey(probe, path)) {
+            probe.Close();
+            classlib::ShowError(database_opening::RefusedDatabaseText(path));
             return;
         }
     }
     CKyvBDataManager* manager = controller_->GetDataManager();
     CKyvDatabase_SQLite* database = manager->Database();
     const std::string previous = database->GetFileName();
+    const std::optional<std::string> previousKey = database->GetKey();
     // The lower panel's view and the container point into the records about to be replaced;
     // a test of the other file is not this one, whatever its ID.
     controller_->CloseLowerPanel();
     if (CKyvBMainCtrl* main = controller_->GetMainCtrl())
         main->CloseLowerView();
     controller_->ClearContainer();
-    if (!database->Open(path) || !database->IsReadable()) {
-        classlib::ShowError("File:\n" + path + "\nis not valid path for Balance Database!");
+    if (!database_opening::OpenWithSettingsKey(*database, path)) {
+        classlib::ShowError(database_opening::RefusedDatabaseText(path));
+        if (previousKey)
+            database->SetKey(previousKey->data(), int(previousKey->size()));
         database->Open(previous);
         Reload();
         return;

@@ -10,6 +10,7 @@
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/Settings.h"
 #include "data/TextDecoding.h"
+#include "shell/DatabaseOpening.h"
 #include "shell/ShellIcons.h"
 #include "shell/SyncPass.h"
 #include "shell/TEnterPassword.h"
@@ -88,38 +89,6 @@ std::optional<std::string> Windows1252Bytes(const QString& text) {
             return std::nullopt;
     }
     return bytes;
-}
-
-bool OpenReadable(CKyvDatabase_SQLite& database, const std::string& path) {
-    return database.Open(path) && database.IsReadable();
-}
-
-// Whether the file may be an enciphered database: the pages of one are whole multiples of 512
-// bytes, and its first page, header included, looks like random bytes. A plain database starts
-// with its header text; a text, a picture or a cut-off file is rarely sized in whole pages and
-// seldom has that many different byte values in its first 512 bytes (random bytes have about
-// 220 of the 256).
-bool LooksEnciphered(const std::string& path) {
-    constexpr std::size_t Page = 512;
-    constexpr std::string_view PlainHeader("SQLite format 3\0", 16);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size < Page || size % Page != 0)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, Page> page{};
-    if (!in.read(page.data(), std::streamsize(page.size())))
-        return false;
-    if (std::string_view(page.data(), PlainHeader.size()) == PlainHeader)
-        return false;
-    std::array<bool, 256> seen{};
-    int distinct = 0;
-    for (const char c : page) {
-        bool& b = seen[static_cast<unsigned char>(c)];
-        distinct += b ? 0 : 1;
-        b = true;
-    }
-    return distinct >= 160;
 }
 
 // The same file on disk (a link or another spelling of the path included).
@@ -279,17 +248,10 @@ void TSyncForm::OpenDatabase(const std::string& path) {
     bool readable = false;
     {
         classlib::BusyCursor busy;
-        readable = OpenReadable(*database, path);
-        std::vector<std::uint8_t> key;
-        int length = 0;
-        if (!readable && Settings::Instance().GetDatabaseKey(key, length)) {
-            database->SetKey(key.data(), length);
-            readable = OpenReadable(*database, path);
-        }
+        readable = database_opening::OpenWithSettingsKey(*database, path);
     }
     if (!readable) {
-        database->ClearKey();
-        if (!LooksEnciphered(path)) {
+        if (!database_opening::LooksEnciphered(path)) {
             database->Close();
             classlib::ShowError(refused + "The file cannot be read as a database: it is not one, "
                                           "or it is damaged.");
@@ -327,7 +289,7 @@ bool TSyncForm::AskPassword(CKyvDatabase_SQLite& database, const std::string& pa
             keys.push_back(*legacy);
         for (const std::string& key : keys) {
             database.SetKey(key.data(), static_cast<int>(key.size()));
-            if (OpenReadable(database, path))
+            if (database_opening::OpenReadable(database, path))
                 return true;
         }
         database.ClearKey();

@@ -29,7 +29,7 @@ TEST_F(BrowserTest, AnEmptyDatabaseShowsOnlyTheRootWhichCannotBeCollapsed) {
     TBaseDBBrowserForm& f = Form();
     ASSERT_EQ(f.TreeModel->TopLevel().size(), 1u);
     Node* root = f.RootNode();
-    EXPECT_EQ(root->data.Caption, "KyvDB30");
+    EXPECT_EQ(root->data.Caption, "kyv");
     EXPECT_EQ(root->data.Kind, BrowserKind::Database);
     EXPECT_EQ(root->data.Object, nullptr);
     EXPECT_TRUE(root->children.empty());

@@ -58,16 +58,33 @@ TEST_F(DatabaseCommandsTest, ANewNameOpensAnEmptyDatabaseClearsTheContainerAndSt
     // Without an extension the file gets the default one.
     const std::string chosen = (dataHome.Path() / "KyvDB30" / "fresh").string();
     const std::string expected = chosen + ".s3db";
+    const std::string question =
+        "File:\n" + expected + "\ndoes not exist. Do you want to create a new, empty database?";
+    // No: a name typed wrong creates nothing and the open database stays.
     ChooseFile(chosen);
+    Responder().Answer(classlib::MessageButton::No);
+    Form().BrowseDBSpeedButtonClick();
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{question});
+    EXPECT_FALSE(std::filesystem::exists(expected));
+    EXPECT_EQ(std::string(Manager().Database()->GetFileName()), databasePath);
+    EXPECT_EQ(Browser().GetContainerCount(), 1);
+    EXPECT_FALSE(GroupCaptions().empty());
+    EXPECT_TRUE(Form().TriggerTimer->isActive());
+
+    Responder().Reset();
+    asked.clear();
+    Responder().Answer(classlib::MessageButton::Yes);
     Form().BrowseDBSpeedButtonClick();
 
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "Load database|SQLite-database files (*.s3db)|" + DataFolder());
     EXPECT_EQ(pollDuringDialog, false);
     EXPECT_TRUE(Form().TriggerTimer->isActive());
-    EXPECT_TRUE(Responder().ShownTexts().empty());
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{question});
     EXPECT_TRUE(std::filesystem::exists(expected));
     EXPECT_TRUE(GroupCaptions().empty());
+    // The root is named after the database now open.
+    EXPECT_EQ(Form().RootNode()->data.Caption, "fresh");
     EXPECT_EQ(Browser().GetContainerCount(), 0);
     EXPECT_EQ(std::string(Manager().Database()->GetFileName()), expected);
     // The path is in the settings file, not only in memory.
@@ -92,9 +109,38 @@ TEST_F(DatabaseCommandsTest, AnExistingDatabaseIsShownWithItsRecords) {
     }
     ChooseFile(other);
     Form().BrowseDBSpeedButtonClick();
+    EXPECT_TRUE(Responder().ShownTexts().empty());
     EXPECT_EQ(GroupCaptions(), std::vector<std::string>{"Throwers"});
+    EXPECT_EQ(Form().RootNode()->data.Caption, "other");
     EXPECT_EQ(Settings::Instance().GetOptionalPath(), other);
     ExpectNoStaleEntry();
+}
+
+// A file enciphered with the key of the settings opens with it, and so does the next start.
+TEST_F(DatabaseCommandsTest, AFileEncipheredWithTheSettingsKeyOpensWithIt) {
+    const std::string secret = (dataHome.Path() / "KyvDB30" / "secret.s3db").string();
+    {
+        auto database = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+        ASSERT_TRUE(database->SetKey("0123456789abcdef", 16));
+        ASSERT_TRUE(database->Open(secret));
+        CKyvBDataManager manager(std::move(database));
+        AddGroup(manager, "Throwers", 45003);
+    }
+    WriteFile(Settings::DefaultFile(), "[Database]\nOptional Path=" + databasePath +
+                                           "\nCipher Key=30313233343536373839616263646566\n");
+    ASSERT_TRUE(Settings::Instance().Load());
+    ChooseFile(secret);
+    Form().BrowseDBSpeedButtonClick();
+    EXPECT_TRUE(Responder().ShownTexts().empty());
+    EXPECT_EQ(GroupCaptions(), std::vector<std::string>{"Throwers"});
+    EXPECT_EQ(Form().RootNode()->data.Caption, "secret");
+    EXPECT_EQ(Settings::Instance().GetOptionalPath(), secret);
+    // Back to the plain file: it opens without the key.
+    ChooseFile(databasePath);
+    Form().BrowseDBSpeedButtonClick();
+    EXPECT_TRUE(Responder().ShownTexts().empty());
+    EXPECT_FALSE(GroupCaptions().empty());
+    EXPECT_NE(GroupCaptions(), std::vector<std::string>{"Throwers"});
 }
 
 // A file that is no readable database: the message, the old database stays open and shown,
@@ -129,9 +175,14 @@ TEST_F(DatabaseCommandsTest, AFileThatFailsLeavesTheCurrentDatabaseOpen) {
         ChooseFile(path);
         Form().BrowseDBSpeedButtonClick();
 
+        // An enciphered file is named so, apart from a damaged one.
         EXPECT_EQ(Responder().ShownTexts(),
-                  std::vector<std::string>{"File:\n" + path +
-                                           "\nis not valid path for Balance Database!"});
+                  std::vector<std::string>{
+                      std::string(c.name) == "garbage"
+                          ? "File:\n" + path + "\nis not valid path for Balance Database!"
+                          : "File:\n" + path +
+                                "\nis an enciphered database that the key of the settings "
+                                "(\"Cipher Key\") does not open."});
         EXPECT_EQ(pollDuringDialog, false);
         EXPECT_TRUE(Form().TriggerTimer->isActive());
         EXPECT_EQ(std::string(Manager().Database()->GetFileName()), databasePath);
