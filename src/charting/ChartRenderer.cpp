@@ -398,6 +398,9 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     // Tick labels drawn as text, never from cached pictures of themselves: those land on whole
     // pixels, text drawn on a page does not, and the screen shows what the page shows.
     plot.setPlottingHint(QCP::phCacheLabels, false);
+    // A hidden legend takes no items: adding and removing one per curve costs more than the
+    // curve's drawing in a chart of many.
+    plot.setAutoAddPlottableToLegend(chart.LegendVisible());
     plot.clearPlottables();
     plot.clearItems();
     plot.setBackground(QBrush(chart.BackColor()));
