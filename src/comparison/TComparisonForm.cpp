@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace comparison {
@@ -157,6 +158,8 @@ void TComparisonForm::SetUpForm() {
     ElasticStringGrid = ui.ElasticStringGrid;
     DropStringGrid = ui.DropStringGrid;
     MaxFRLabel = ui.MaxFRLabel;
+    // As wide as its controls need: the Graph box shows its longest name whole.
+    RadioPanel->setFixedWidth(std::max(RadioPanel->minimumWidth(), RadioPanel->sizeHint().width()));
     // The caption of the last recruitment column is read from the label.
     MaxFRLabel->hide();
 
