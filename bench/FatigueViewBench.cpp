@@ -3,7 +3,13 @@
 // posturogram, the summary and the first drawing of its charts. Target: under 300 ms. A rebuild
 // of the summary (a filter change): under 5 ms. The analyses alone and the drawing of the open
 // view are measured as well, so that the figures say where the time goes.
+//
+// A test of ten minutes is opened as well and set against what it needs at least: its analyses
+// with its curves and posturogram paths drawn once with QPainter. The figures printed at the end
+// are the open time against that, and the open's peak memory against the bytes of the samples
+// (forces and centre of pressure); the aim is at most twice both.
 
+#include "MedianReporter.h"
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
@@ -18,37 +24,47 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Rate = 1200;
 constexpr double Seconds = 60;
+constexpr double LongSeconds = 600;
 
 CKyvGroup group;
 CKyvPerson person(&group);
 
 // The recording split as the store splits it: from one landing up to the next.
-const std::vector<std::vector<float>>& Jumps() {
-    static const std::vector<std::vector<float>> jumps = [] {
+const std::vector<std::vector<float>>& Jumps(double seconds = Seconds) {
+    static std::map<double, std::vector<std::vector<float>>> made;
+    auto& jumps = made[seconds];
+    if (jumps.empty()) {
         const simulator::PersonModel model(75);
         simulator::PersonModel::HopSeries series;
-        series.duration = Seconds;
+        series.duration = seconds;
         series.fatiguing = true;
         const simulator::Movement m = model.Hops(series, 1.0);
-        const int n = int((Seconds + 1) * Rate);
+        const int n = int((seconds + 1) * Rate);
         std::vector<float> f(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
             f[size_t(k)] = float(m.Force(double(k) / Rate));
-        std::vector<std::vector<float>> all;
         bool inAir = false;
         size_t last = 0;
         for (size_t k = 0; k < f.size(); ++k) {
@@ -56,25 +72,24 @@ const std::vector<std::vector<float>>& Jumps() {
                 inAir = true;
             } else if (inAir && f[k] > 20.0f && k - last > 60) {
                 inAir = false;
-                all.emplace_back(f.begin() + long(last), f.begin() + long(k));
+                jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
                 last = k;
             }
         }
-        return all;
-    }();
+    }
     return jumps;
 }
 
 // The test as the application controller hands it over: a copy with its recordings, the
 // centre of pressure of each sample and a platform of four sensors.
-std::unique_ptr<CKyvFTest> SixtySeconds() {
+std::unique_ptr<CKyvFTest> FatigueTest(double seconds) {
     auto test = std::make_unique<CKyvFTest>(&person);
     test->SetType(views::FatigueKind);
     test->SetName("Hops");
     test->SetPersonWeight(736);
     test->SetSamplingRate(Rate);
     test->SetCoordinates({-200, -150, 200, -150, 200, 150, -200, 150});
-    for (const auto& f : Jumps()) {
+    for (const auto& f : Jumps(seconds)) {
         CKyvFTestPerformance jump;
         jump.SetData(f);
         jump.ResizeDataXY(int(f.size()));
@@ -85,6 +100,144 @@ std::unique_ptr<CKyvFTest> SixtySeconds() {
         test->AddPerformance(jump);
     }
     return test;
+}
+
+std::unique_ptr<CKyvFTest> SixtySeconds() {
+    return FatigueTest(Seconds);
+}
+
+// The bytes of the samples a test holds: forces and both coordinates of the centre of pressure.
+double SampleBytes(CKyvFTest& test) {
+    double bytes = 0;
+    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance())
+        bytes += double(p->Data().size() + p->DataX().size() + p->DataY().size()) * sizeof(float);
+    return bytes;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ":";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+// How far the process's resident memory rose above where it stood while `work` ran.
+template <class Work> double PeakGrowthBytes(Work work) {
+    // Writing 5 resets the high-water mark to the memory resident now.
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const double before = StatusBytes("VmRSS");
+    work();
+    return StatusBytes("VmHWM") - before;
+}
+
+// The chained analyses of a test, as the view makes them.
+std::vector<std::unique_ptr<Analysis>> Analyse(CKyvFTest& test) {
+    std::vector<std::unique_ptr<Analysis>> analyses;
+    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+        p->SetTest(&test);
+        if (analyses.empty())
+            analyses.push_back(std::make_unique<CMAnalysis>(p));
+        else
+            analyses.push_back(std::make_unique<FatigueAnalysis>(
+                p, FatigueCarryOver::From(analyses.back()->Results())));
+    }
+    return analyses;
+}
+
+// Every jump's force curve over the others and every posturogram path, drawn once with QPainter
+// at the size of the view's two charts.
+void PaintCurves(CKyvFTest& test, QImage& curves, QImage& balance) {
+    curves.fill(Qt::white);
+    balance.fill(Qt::white);
+    QPainter forces(&curves);
+    QPainter paths(&balance);
+    forces.setPen(QColor(255, 169, 168));
+    paths.setPen(QColor(255, 169, 168));
+    const double xScale = curves.width() / 2000.0 / Rate * 1000;
+    const double yScale = curves.height() / 4500.0;
+    QPolygonF line;
+    for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+        const std::vector<float>& f = p->Data();
+        line.resize(qsizetype(f.size()));
+        for (size_t k = 0; k < f.size(); ++k)
+            line[qsizetype(k)] =
+                QPointF(double(k) * xScale, curves.height() - (f[k] + 500) * yScale);
+        forces.drawPolyline(line);
+        line.clear();
+        for (size_t k = 0; k < p->DataX().size() && k < p->DataY().size(); ++k)
+            if (p->DataX()[k] != 0 && p->DataY()[k] != 0)
+                line.append(QPointF(balance.width() / 2.0 + p->DataX()[k],
+                                    balance.height() / 2.0 - p->DataY()[k]));
+        paths.drawPolyline(line);
+    }
+}
+
+double longSampleBytes = 0;
+
+// Ten minutes of hopping opened as the browser opens it.
+void BM_OpenTenMinuteFatigueTest(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto test = FatigueTest(LongSeconds);
+        longSampleBytes = SampleBytes(*test);
+        state.ResumeTiming();
+        views::CAnalyzeCtrl ctrl(std::move(test));
+        if (!ctrl.Ok)
+            state.SkipWithError("no view");
+        benchmark::DoNotOptimize(ctrl.FatigueView()->SummaryRows().size());
+    }
+    state.counters["jumps"] = double(Jumps(LongSeconds).size());
+}
+BENCHMARK(BM_OpenTenMinuteFatigueTest)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the open needs at least: the analyses, and the curves and paths drawn once.
+void BM_TenMinuteAnalysesAndCurvesPainted(benchmark::State& state) {
+    QImage curves(1000, 420, QImage::Format_RGB32);
+    QImage balance(420, 420, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto test = FatigueTest(LongSeconds);
+        state.ResumeTiming();
+        const auto analyses = Analyse(*test);
+        PaintCurves(*test, curves, balance);
+        benchmark::DoNotOptimize(analyses.back()->Results().HeightByTakeoffVelocity);
+    }
+}
+BENCHMARK(BM_TenMinuteAnalysesAndCurvesPainted)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The peak memory of the open (or of the analyses and painting alone), measured in a fresh
+// process of its own: memory freed by earlier runs stays resident and would hide the peak.
+double MeasurePeak(bool open) {
+    auto test = FatigueTest(LongSeconds);
+    longSampleBytes = SampleBytes(*test);
+    if (open)
+        return PeakGrowthBytes([&test] {
+            views::CAnalyzeCtrl ctrl(std::move(test));
+            benchmark::DoNotOptimize(ctrl.Ok);
+        });
+    QImage curves(1000, 420, QImage::Format_RGB32);
+    QImage balance(420, 420, QImage::Format_RGB32);
+    return PeakGrowthBytes([&] {
+        const auto analyses = Analyse(*test);
+        PaintCurves(*test, curves, balance);
+    });
+}
+
+// Runs this program again to measure one peak; 0 when it could not.
+double PeakInOwnProcess(const char* argument) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {argument});
+    if (!child.waitForFinished(120000))
+        return 0;
+    return child.readAllStandardOutput().trimmed().toDouble();
 }
 
 void BM_OpenSixtySecondFatigueTest(benchmark::State& state) {
@@ -107,15 +260,7 @@ void BM_AnalyseSixtySecondSeries(benchmark::State& state) {
         state.PauseTiming();
         auto test = SixtySeconds();
         state.ResumeTiming();
-        std::vector<std::unique_ptr<Analysis>> analyses;
-        for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance()) {
-            p->SetTest(test.get());
-            if (analyses.empty())
-                analyses.push_back(std::make_unique<CMAnalysis>(p));
-            else
-                analyses.push_back(std::make_unique<FatigueAnalysis>(
-                    p, FatigueCarryOver::From(analyses.back()->Results())));
-        }
+        const auto analyses = Analyse(*test);
         benchmark::DoNotOptimize(analyses.back()->Results().HeightByTakeoffVelocity);
     }
 }
@@ -149,5 +294,32 @@ BENCHMARK(BM_DrawOpenFatigueView)->Unit(benchmark::kMillisecond)->Iterations(10)
 int main(int argc, char** argv) {
     bench::WindowBenchEnvironment environment(argc, argv);
     bench::UseJumpDefaults(person);
-    return bench::RunBenchmarks(argc, argv);
+    for (const char* which : {"--peak-open", "--peak-alone"})
+        if (argc > 1 && std::string(argv[1]) == which) {
+            std::printf("%.0f\n", MeasurePeak(std::string(which) == "--peak-open"));
+            return 0;
+        }
+    // Made before the runs, so that no run pays for them.
+    Jumps(Seconds);
+    Jumps(LongSeconds);
+    benchmark::Initialize(&argc, argv);
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double open = reporter.Median("BM_OpenTenMinuteFatigueTest");
+    const double least = reporter.Median("BM_TenMinuteAnalysesAndCurvesPainted");
+    if (open > 0 && least > 0) {
+        const double openPeak = PeakInOwnProcess("--peak-open");
+        const double referencePeak = PeakInOwnProcess("--peak-alone");
+        longSampleBytes = SampleBytes(*FatigueTest(LongSeconds));
+        const double MB = 1024.0 * 1024.0;
+        std::printf("600 s test: open median %.1f ms, analyses and curves painted once %.1f ms, "
+                    "ratio %.2f (aim 2: %s)\n",
+                    open, least, open / least, open / least <= 2 ? "within" : "EXCEEDED");
+        std::printf("600 s test: open peak memory +%.1f MB for %.2f MB of samples, ratio %.2f "
+                    "(aim 2: %s); analyses and painting alone +%.1f MB\n",
+                    openPeak / MB, longSampleBytes / MB, openPeak / longSampleBytes,
+                    openPeak <= 2 * longSampleBytes ? "within" : "EXCEEDED", referencePeak / MB);
+    }
+    benchmark::Shutdown();
+    return 0;
 }

@@ -50,6 +50,13 @@ void Axis::SetPointLabels(bool on) {
     Changed();
 }
 
+void Axis::SetWholeNumbers(bool on) {
+    if (on == wholeNumbers_)
+        return;
+    wholeNumbers_ = on;
+    Changed();
+}
+
 void Axis::Changed() const {
     if (changed_)
         changed_();

@@ -27,6 +27,10 @@ public:
     // the first visible series whose points have labels, each with its point's label.
     bool PointLabels() const { return pointLabels_; }
     void SetPointLabels(bool on);
+    // Off by default. On, the evenly spaced numbers are whole numbers only: an axis that counts
+    // (tests, groups, persons) has no tick at 0.5.
+    bool WholeNumbers() const { return wholeNumbers_; }
+    void SetWholeNumbers(bool on);
 
     // The chart's notice of changes.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -41,6 +45,7 @@ private:
     bool axisLineVisible_ = true;
     bool visible_ = true;
     bool pointLabels_ = false;
+    bool wholeNumbers_ = false;
     std::function<void()> changed_;
 };
 

@@ -85,7 +85,22 @@ QCPRange FullRange(const Chart& chart, const Axis& axis, bool horizontal,
     return QCPRange(axis.Minimum(), axis.Maximum());
 }
 
+// Evenly spaced numbers along the axis; on an axis that counts, whole ones only.
+void RenderNumberTicks(const Axis& axis, QCPAxis& target) {
+    const bool whole = !target.ticker().dynamicCast<QCPAxisTickerFixed>().isNull();
+    const bool text = !target.ticker().dynamicCast<QCPAxisTickerText>().isNull();
+    if (axis.WholeNumbers() && !whole) {
+        QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+        ticker->setTickStep(1);
+        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        target.setTicker(ticker);
+    } else if (!axis.WholeNumbers() && (whole || text)) {
+        target.setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+}
+
 void RenderAxis(const Axis& axis, QCPAxis& target, const QCPRange& range) {
+    RenderNumberTicks(axis, target);
     target.setVisible(axis.Visible());
     target.setLabel(ToQString(axis.Title()));
     target.setBasePen(axis.AxisLineVisible() ? QPen(Qt::black) : QPen(Qt::NoPen));
@@ -105,11 +120,8 @@ void RenderPointLabels(const Chart& chart, QCPAxis& axis) {
                 if (!p.label.empty() && !labels.contains(p.x))
                     labels.insert(p.x, ToQString(p.label));
         }
-    if (labels.isEmpty()) {
-        if (axis.ticker().dynamicCast<QCPAxisTickerText>())
-            axis.setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    if (labels.isEmpty())
         return;
-    }
     QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
     ticker->setTicks(labels);
     axis.setTicker(ticker);
@@ -386,6 +398,9 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     // Tick labels drawn as text, never from cached pictures of themselves: those land on whole
     // pixels, text drawn on a page does not, and the screen shows what the page shows.
     plot.setPlottingHint(QCP::phCacheLabels, false);
+    // A hidden legend takes no items: adding and removing one per curve costs more than the
+    // curve's drawing in a chart of many.
+    plot.setAutoAddPlottableToLegend(chart.LegendVisible());
     plot.clearPlottables();
     plot.clearItems();
     plot.setBackground(QBrush(chart.BackColor()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace comparison {
 
@@ -80,6 +81,16 @@ Row RecruitmentCells(int kind, int row, const RowHeading& heading, const Compare
         cells[size_t(4 + i)] = v.Has(value) ? classlib::FloatToStr(v[value]) : NA;
     }
     return cells;
+}
+
+std::string ReportRecruitmentText(const std::string& cell) {
+    const std::string separator = classlib::DecimalSeparator();
+    const size_t at = cell.find(separator);
+    const bool exponent = cell.find_first_of("eE") != std::string::npos;
+    if (!exponent && (at == std::string::npos || cell.size() - at - separator.size() <= 2))
+        return cell;
+    const std::optional<double> value = classlib::StrToFloat(cell);
+    return value ? Fixed(*value, 2) : cell;
 }
 
 Row DropCells(int row, const RowHeading& heading, const ComparedValues& v) {

@@ -41,6 +41,11 @@ Row DataCells(int kind, int row, const RowHeading& heading, const ComparedValues
 // (the heading) for drop tests.
 Row RecruitmentCells(int kind, int row, const RowHeading& heading, const ComparedValues& values);
 // The drop grid's row: the flight to contact ratio and the reactive strength index.
+// A recruitment cell as the comparison report prints it in its narrow column: as the grid shows
+// it, but a value with more than two decimals (an average of whole numbers) with two, as the
+// result values stand; so every line prints at the column's size.
+std::string ReportRecruitmentText(const std::string& cell);
+
 Row DropCells(int row, const RowHeading& heading, const ComparedValues& values);
 // The elasticity grid's row: the percentages by take-off velocity and by flight time.
 Row ElasticityCells(int row, const RowHeading& heading, const ComparedValues& values);

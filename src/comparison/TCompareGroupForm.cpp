@@ -62,6 +62,8 @@ void TCompareGroupForm::SetUpForm() {
                                            "HighlightPoints");
     PersonChart->Model().BottomAxis().SetTitle("Group #");
     PersonChart->Model().LeftAxis().SetTitle("Persons");
+    PersonChart->Model().BottomAxis().SetWholeNumbers(true);
+    PersonChart->Model().LeftAxis().SetWholeNumbers(true);
 
     connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
             &TCompareGroupForm::ShowValuesCheckBoxClick);

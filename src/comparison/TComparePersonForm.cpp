@@ -61,6 +61,7 @@ void TComparePersonForm::SetUpForm() {
     chart_ = std::make_unique<RecordChart>(PersonChart, PersonStringGrid, AnalysisItemLabel,
                                            "HighlightPoints");
     PersonChart->Model().BottomAxis().SetTitle("Person #");
+    PersonChart->Model().BottomAxis().SetWholeNumbers(true);
     PersonChart->Model().LeftAxis().SetTitle("Height (cm)");
 
     connect(ShowValuesCheckBox, &QCheckBox::toggled, this,

@@ -18,9 +18,9 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
-#include "views/FatigueChain.h"
 #include "views/FatigueViewTexts.h"
 #include "views/GridColumns.h"
+#include "views/StoredJumpAnalysis.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -124,6 +124,8 @@ void TComparisonFatigueForm::SetUpForm() {
     SumSecondsCheckBox = ui.SumSecondsCheckBox;
     SumSecondsCSpinEdit = ui.SumSecondsCSpinEdit;
     AnalyzeBitBtn = ui.AnalyzeBitBtn;
+    // As wide as its controls need: the Graph box shows its longest name whole.
+    RadioPanel->setFixedWidth(std::max(RadioPanel->minimumWidth(), RadioPanel->sizeHint().width()));
 
     charting::Chart& chart = CompareChart->Model();
     CompareChart->SetZoomEnabled(false);
@@ -213,6 +215,11 @@ std::vector<CKyvFTest*> TComparisonFatigueForm::CollectTests() const {
 }
 
 void TComparisonFatigueForm::Rebuild() {
+    // The test the user picked stays picked, in the grid and on the chart.
+    const int pickedRow = DataStringGrid->currentRow();
+    const CKyvFTest* picked = pickedRow >= 0 && pickedRow < int(compared_.size())
+                                  ? compared_[size_t(pickedRow)]
+                                  : nullptr;
     CompareChart->Model().RemoveAllSeries();
     table_.assign(1, Row(2));
     partColumns_ = 0;
@@ -239,10 +246,17 @@ void TComparisonFatigueForm::Rebuild() {
         SetChartAxes();
     }
     FillGrid();
-    if (Built)
-        ShowSelection();
-    else
+    if (!Built) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
+        return;
+    }
+    const auto found = std::find(compared_.begin(), compared_.end(), picked);
+    const int row = found == compared_.end() ? 0 : int(found - compared_.begin());
+    {
+        QSignalBlocker blocker(DataStringGrid);
+        DataStringGrid->setCurrentCell(row, 0);
+    }
+    DataStringGridSelectCell(row + 1);
 }
 
 void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
@@ -260,8 +274,8 @@ void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
     try {
         // The same chain as the test's own fatigue view, so both show the same numbers.
         for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance())
-            analyses.push_back(
-                views::AnalyseFatigueJump(p, analyses.empty() ? nullptr : analyses.back().get()));
+            analyses.push_back(views::AnalyseStoredJump(
+                *test, p, analyses.empty() ? nullptr : analyses.back().get()));
         for (const auto& a : analyses)
             a->ComputeResults();
     } catch (...) {

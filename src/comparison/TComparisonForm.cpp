@@ -2,9 +2,8 @@
 
 #include "ui_TComparisonForm.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/Analysis.h"
+
 #include "charting/ChartWidget.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
@@ -17,6 +16,8 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
+#include "views/ElasticViewModel.h"
+#include "views/StoredJumpAnalysis.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace comparison {
@@ -59,21 +61,6 @@ private:
     classlib::MessageResponder* previous_;
     int shown_ = 0;
 };
-
-// The analysis of one recording of a jump test. Throws what the analysis throws.
-std::unique_ptr<Analysis> AnalysisOf(CKyvFTest& test, CKyvFTestPerformance* p) {
-    switch (test.Type()) {
-    case CounterMovement:
-        return std::make_unique<CMAnalysis>(p);
-    case Squat:
-        return std::make_unique<SquatAnalysis>(p);
-    default: {
-        auto drop = std::make_unique<DropAnalysis>(p);
-        drop->Results().DropHeight = test.DropHeight();
-        return drop;
-    }
-    }
-}
 
 void ReportAnalyzeError() {
     classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
@@ -171,6 +158,8 @@ void TComparisonForm::SetUpForm() {
     ElasticStringGrid = ui.ElasticStringGrid;
     DropStringGrid = ui.DropStringGrid;
     MaxFRLabel = ui.MaxFRLabel;
+    // As wide as its controls need: the Graph box shows its longest name whole.
+    RadioPanel->setFixedWidth(std::max(RadioPanel->minimumWidth(), RadioPanel->sizeHint().width()));
     // The caption of the last recruitment column is read from the label.
     MaxFRLabel->hide();
 
@@ -190,6 +179,7 @@ void TComparisonForm::SetUpForm() {
     chart.SetTitle("");
     chart.SetBackWallColor(Qt::white);
     chart.BottomAxis().SetTitle("Test #");
+    chart.BottomAxis().SetWholeNumbers(true);
     chart.LeftAxis().SetTitle("Vudud (N)");
     points_ = chart.AddPointSeries();
     points_->SetTitle("Points");
@@ -258,12 +248,26 @@ void TComparisonForm::AppendPersonTests(CKyvPerson* person, std::vector<CKyvFBas
 
 void TComparisonForm::Build(const std::vector<CKyvFBaseTest*>& tests) {
     Collected collected;
+    std::string leftOut;
     for (CKyvFBaseTest* test : tests) {
-        if (CompareKind == Elasticity)
-            AddElasticityResults(static_cast<CKyvFElasticityTest*>(test), collected);
-        else
+        if (CompareKind != Elasticity) {
             AddTestResults(static_cast<CKyvFTest*>(test), collected);
+            continue;
+        }
+        auto* elasticity = static_cast<CKyvFElasticityTest*>(test);
+        const std::string missing =
+            elasticity ? views::MissingElasticityParts(elasticity->CounterTest() != nullptr,
+                                                       elasticity->SquatTest() != nullptr)
+                       : std::string();
+        if (!missing.empty())
+            leftOut += "\nElasticity test '" + elasticity->Name() + "': " + missing + ".";
+        else
+            AddElasticityResults(elasticity, collected);
     }
+    // Said once, when the comparison is made: the tests listed but not compared, and why.
+    if (!leftOut.empty() && shown_.results.empty())
+        classlib::ShowWarning("Only the tests that have both parts are compared." + leftOut,
+                              "Compare");
     if (collected.results.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         // A first build refuses the comparison; a rebuild keeps what is shown.
@@ -302,7 +306,7 @@ bool TComparisonForm::AddTestResults(CKyvFTest* test, Collected& into) {
             bool failed = false;
             {
                 const MessageCount messages;
-                a = AnalysisOf(*test, p);
+                a = views::AnalyseStoredJump(*test, p);
                 failed = messages.Shown() > 0;
             }
             // The constructor ran every step, and its results stand. Where it told of a step
@@ -339,10 +343,10 @@ bool TComparisonForm::AddElasticityResults(CKyvFElasticityTest* test, Collected&
         std::vector<std::unique_ptr<Analysis>> squat;
         for (CKyvFTestPerformance* p = parts[0]->FirstPerformance(); p;
              p = parts[0]->NextPerformance())
-            counter.push_back(std::make_unique<CMAnalysis>(p));
+            counter.push_back(views::AnalyseStoredJump(*parts[0], p));
         for (CKyvFTestPerformance* p = parts[1]->FirstPerformance(); p;
              p = parts[1]->NextPerformance())
-            squat.push_back(std::make_unique<SquatAnalysis>(p));
+            squat.push_back(views::AnalyseStoredJump(*parts[1], p));
         if (counter.empty() || squat.empty())
             return false;
         const auto best = [this](const std::vector<std::unique_ptr<Analysis>>& analyses) {

@@ -41,10 +41,12 @@ class ComparisonCtrl;
 // text. The tests come from a person, the persons of a group, or the list its controller picked
 // from the browser's contents list.
 //
-// Rows: row i of every grid, point i of the chart and record i belong to test i. A test whose
-// jumps cannot all be analysed, or that has no recordings (an elasticity test: a missing or
-// empty part), is left out. A rebuild (the radio groups) replaces the shown rows only when it
-// found at least two tests; otherwise it says so and the previous rows stay as they were.
+// Rows: row i of every grid, point i of the chart and record i belong to test i. A jump that
+// never leaves the plate stays a jump without results, as in the test's own view, and takes no
+// part in Best or Average. A test whose recordings cannot be read, or that has no recordings (an
+// elasticity test: an empty part), is left out; so is an elasticity test that lacks a part, which
+// the first build names. A rebuild (the radio groups) replaces the shown rows only when it found
+// at least two tests; otherwise it says so and the previous rows stay as they were.
 //
 // Ownership: created by its controller, which owns it; it owns its records and widgets, not the
 // tests (the data manager's). Setting a control from code runs its change handler when the value
@@ -75,8 +77,8 @@ public:
         std::vector<ComparedValues> results;
     };
     // Analyses the test's jumps (loading its recordings when it holds none) and appends the test
-    // with its reduced record; false, with the test left out, when it has no recordings or its
-    // jumps cannot be analysed ("Analyze error").
+    // with its reduced record; false, with the test left out, when it has no recordings or they
+    // cannot be read ("Analyze error").
     bool AddTestResults(CKyvFTest* test, Collected& into);
     // The same for an elasticity test from the best jumps of its two parts.
     bool AddElasticityResults(CKyvFElasticityTest* test, Collected& into);

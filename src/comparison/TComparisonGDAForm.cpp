@@ -99,6 +99,7 @@ void TComparisonGDAForm::SetUpForm() {
     chart_ = std::make_unique<RecordChart>(CompareChart, DataStringGrid, AnalysisItemLabel,
                                            "Highlight Series");
     CompareChart->Model().BottomAxis().SetTitle("Test #");
+    CompareChart->Model().BottomAxis().SetWholeNumbers(true);
     CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(0));
     ValuesLabel = new QLabel(CompareChart);
     ValuesLabel->setAutoFillBackground(true);

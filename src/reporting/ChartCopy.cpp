@@ -15,6 +15,7 @@ void CopyAxis(const charting::Axis& source, charting::Axis& target) {
     target.SetAxisLineVisible(source.AxisLineVisible());
     target.SetVisible(source.Visible());
     target.SetPointLabels(source.PointLabels());
+    target.SetWholeNumbers(source.WholeNumbers());
 }
 
 } // namespace

@@ -1,41 +1,22 @@
 #include "views/CAnalyzeCtrl.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/ContractionTimeError.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/FatigueAnalysis.h"
-#include "analysis/FatigueCarryOver.h"
-#include "analysis/SquatAnalysis.h"
-#include "analysis/UnanalysedJump.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
-#include "views/FatigueChain.h"
+#include "views/ElasticViewModel.h"
 #include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
+#include "views/StoredJumpAnalysis.h"
 #include "views/TAnalyzeForm.h"
 #include "views/TElasticAnalyzeForm.h"
 #include "views/TFatigueAnalysisForm.h"
 #include "views/TGDAAnalyzeForm.h"
 
+#include "analysis/Analysis.h"
+
 namespace views {
-
-namespace {
-
-// A jump of a test that never leaves the plate has no analysis of its kind; it keeps its place
-// as a jump without results, so the other jumps of the test still open.
-template <class Make>
-std::unique_ptr<Analysis> AnalyseOrKeep(CKyvFTestPerformance* performance, Make make) {
-    try {
-        return make();
-    } catch (const ContractionTimeError&) {
-        return std::make_unique<UnanalysedJump>(performance);
-    }
-}
-
-} // namespace
 
 CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(test)) {
     const classlib::BusyCursor busy;
@@ -70,8 +51,17 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
     : elasticityTest_(std::move(test)), counterTest_(std::move(counter)),
       squatTest_(std::move(squat)) {
     const classlib::BusyCursor busy;
-    if (!elasticityTest_ || !elasticityTest_->Person() || !counterTest_ || !squatTest_)
+    if (!elasticityTest_ || !elasticityTest_->Person())
         return;
+    // A part removed while the elasticity test was kept: say which, rather than open nothing.
+    const std::string missing =
+        MissingElasticityParts(counterTest_ != nullptr, squatTest_ != nullptr);
+    if (!missing.empty()) {
+        classlib::ShowWarning("The elasticity test '" + elasticityTest_->Name() +
+                                  "' cannot be opened: " + missing + ".",
+                              "Analyze");
+        return;
+    }
     elasticityTest_->SetCounterTest(counterTest_.get());
     elasticityTest_->SetSquatTest(squatTest_.get());
     try {
@@ -80,12 +70,8 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
                  p = part->NextPerformance()) {
                 // Each jump reads the rate and weight of its own test's copy.
                 p->SetTest(part);
-                if (part == counterTest_.get())
-                    counterAnalyses_.push_back(
-                        AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
-                else
-                    squatAnalyses_.push_back(
-                        AnalyseOrKeep(p, [p] { return std::make_unique<SquatAnalysis>(p); }));
+                (part == counterTest_.get() ? counterAnalyses_ : squatAnalyses_)
+                    .push_back(AnalyseStoredJump(*part, p));
             }
         }
     } catch (...) {
@@ -117,30 +103,10 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
         classlib::ShowWarning("The test's body weight is 0 kg, so its jumps cannot be analysed.",
                               "Analyze");
     try {
-        for (CKyvFTestPerformance* p = test_->FirstPerformance(); p; p = test_->NextPerformance()) {
-            switch (test_->Type()) {
-            case CounterMovementKind:
-                analyses_.push_back(
-                    AnalyseOrKeep(p, [p] { return std::make_unique<CMAnalysis>(p); }));
-                break;
-            case SquatKind:
-                analyses_.push_back(
-                    AnalyseOrKeep(p, [p] { return std::make_unique<SquatAnalysis>(p); }));
-                break;
-            case FatigueKind:
-                // The series runs on: each later jump continues the previous one's totals.
-                analyses_.push_back(AnalyseOrKeep(p, [this, p] {
-                    return AnalyseFatigueJump(p, analyses_.empty() ? nullptr : analyses_.back().get());
-                }));
-                break;
-            default: {
-                auto drop = std::make_unique<DropAnalysis>(p);
-                drop->Results().DropHeight = test_->DropHeight();
-                analyses_.push_back(std::move(drop));
-                break;
-            }
-            }
-        }
+        // A fatigue series runs on: each later jump continues the previous one's totals.
+        for (CKyvFTestPerformance* p = test_->FirstPerformance(); p; p = test_->NextPerformance())
+            analyses_.push_back(
+                AnalyseStoredJump(*test_, p, analyses_.empty() ? nullptr : analyses_.back().get()));
     } catch (...) {
         classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
         return false;

@@ -41,7 +41,8 @@ public:
     // An elasticity test (kind 3) with copies of its counter movement and squat tests, their
     // recordings loaded; the controller keeps all three and points the elasticity test at the
     // copies. Ok is false when a record is missing, has no person or either test has no
-    // recording.
+    // recording; a missing part (removed while the elasticity test was kept) is named in a
+    // warning.
     CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test, std::unique_ptr<CKyvFTest> counter,
                  std::unique_ptr<CKyvFTest> squat);
     // No record: no view.

@@ -62,6 +62,14 @@ std::array<std::string, 2> ElasticityCells(const TestResults& cm, const TestResu
             Fixed(Percent(float(cm.HeightByFlightTime), float(sj.HeightByFlightTime)), 2)};
 }
 
+std::string MissingElasticityParts(bool hasCounter, bool hasSquat) {
+    if (hasCounter && hasSquat)
+        return {};
+    if (!hasCounter && !hasSquat)
+        return "its counter movement and squat parts are missing";
+    return hasCounter ? "its squat part is missing" : "its counter movement part is missing";
+}
+
 int AlignOffset(int onsetSample, int rate) {
     if (rate <= 0)
         return 0;

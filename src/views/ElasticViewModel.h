@@ -24,6 +24,11 @@ std::array<std::string, 8> ElasticRowCells(const TestResults& results, int row);
 // 0 when the squat height is 0; "NA" when either jump has no results.
 std::array<std::string, 2> ElasticityCells(const TestResults& counter, const TestResults& squat);
 
+// What an elasticity test lacks of its two parts: empty when it has both, else "its counter
+// movement part", "its squat part" or "its counter movement and squat parts" followed by " is
+// missing" or " are missing", as a message names it.
+std::string MissingElasticityParts(bool hasCounter, bool hasSquat);
+
 // The offset (ms) that moves a jump's onset sample to time 0, kept within the offset range
 // -5000 ... 5000.
 int AlignOffset(int onsetSample, int rate);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,34 @@ TEST_F(MarksAndLabelsTest, BottomAxisTakesThePointsLabelsWhenAsked) {
     bars->SetVisible(false);
     widget.Refresh();
     EXPECT_FALSE(plot.xAxis->ticker().dynamicCast<QCPAxisTickerText>());
+}
+
+// An axis that counts has ticks at whole numbers only, over a range of a few items as over many,
+// on the left axis as on the bottom one; switched off, the even numbers come back.
+TEST_F(MarksAndLabelsTest, ACountingAxisTicksAtWholeNumbersOnly) {
+    QCustomPlot& plot = *widget.Plot();
+    const struct {
+        double minimum, maximum;
+    } ranges[] = {{0.5, 2.5}, {0.5, 3.5}, {0.5, 5.5}, {-0.2, 1.3}, {0.5, 40.5}};
+    for (const auto& r : ranges) {
+        for (Axis* axis : {&widget.Model().BottomAxis(), &widget.Model().LeftAxis()}) {
+            axis->SetWholeNumbers(true);
+            axis->SetMinMax(r.minimum, r.maximum);
+        }
+        widget.Refresh();
+        for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+            const QVector<double> ticks = axis->tickVector();
+            EXPECT_GE(ticks.size(), 2) << r.maximum;
+            for (double t : ticks)
+                EXPECT_EQ(t, std::round(t)) << "range " << r.minimum << " to " << r.maximum;
+        }
+    }
+    widget.Model().BottomAxis().SetWholeNumbers(false);
+    widget.Model().BottomAxis().SetMinMax(0.5, 2.5);
+    widget.Refresh();
+    const QVector<double> ticks = plot.xAxis->tickVector();
+    EXPECT_TRUE(
+        std::any_of(ticks.begin(), ticks.end(), [](double t) { return t != std::round(t); }));
 }
 
 // The texts a plot drew, in pixels: the bottom axis' labels and the marks' boxes.

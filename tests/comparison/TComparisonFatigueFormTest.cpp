@@ -1,5 +1,5 @@
-#include "common/ColumnsFit.h"
 #include "FatigueComparisonFixture.h"
+#include "common/ColumnsFit.h"
 
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
@@ -25,6 +25,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,11 +123,13 @@ TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSele
     auto view = PersonView();
     const auto& all = view->CompareChart->Model().AllSeries();
     ASSERT_EQ(all.size(), 6u);
+    // The first test is selected in the grid and marked on the chart.
     for (size_t i = 0; i < all.size(); i += 2) {
+        const QColor colour = i == 0 ? QColor(Qt::black) : QColor(Qt::red);
         EXPECT_EQ(all[i]->GetKind(), charting::Series::Kind::Line);
-        EXPECT_EQ(all[i]->Colour(), QColor(Qt::green));
+        EXPECT_EQ(all[i]->Colour(), colour);
         EXPECT_EQ(all[i + 1]->Title(), "PointSeries");
-        EXPECT_EQ(all[i + 1]->Colour(), QColor(Qt::red));
+        EXPECT_EQ(all[i + 1]->Colour(), colour);
     }
     view->DataStringGrid->setCurrentCell(1, 0);
     for (int row = 1; row <= 3; ++row) {
@@ -223,6 +226,64 @@ TEST_F(TComparisonFatigueFormTest, FilterClicksRebuildOnceAndTitleTheCheckedBox)
     // A spin edit of the box not checked changes nothing.
     view->SumCountCSpinEdit->setValue(2);
     EXPECT_EQ(responder.Shown().size(), shown + 1);
+}
+
+// The test the user picked stays picked through every rebuild, in the grid and on the chart;
+// the first build marks the first test on the chart as the grid selects it.
+TEST_F(TComparisonFatigueFormTest, TheSelectedTestStaysSelectedThroughRebuilds) {
+    Fatigue("A", 4);
+    Fatigue("B", 4, 1, 1.6);
+    Fatigue("C", 4, 2, 1.8);
+    auto view = PersonView();
+    ASSERT_TRUE(view->Built);
+    const auto marked = [&view](int tableRow) {
+        for (int r = 1; r <= 3; ++r) {
+            const bool selected = r == tableRow;
+            const QColor colour = selected ? Qt::black : Qt::red;
+            if (view->LineOfRow(r)->Colour() != colour || view->PointsOfRow(r)->Colour() != colour)
+                return false;
+            if ((view->PointsOfRow(r)->GetPointer() == charting::PointSeries::Pointer::Diamond) !=
+                selected)
+                return false;
+        }
+        return view->DataStringGrid->currentRow() == tableRow - 1;
+    };
+    EXPECT_TRUE(marked(1));
+    view->DataStringGrid->setCurrentCell(2, 0);
+    ASSERT_TRUE(marked(3));
+    const CKyvFTest* picked = view->ComparedTests()[2];
+    const std::string label = view->AnalysisItemLabel->text().toStdString();
+    const std::function<void()> rebuilds[] = {
+        [&] {
+            view->SortComboBox->setCurrentIndex(2);
+            view->SortComboBoxChange();
+        },
+        [&] { ByCount(*view, 2); },
+        [&] { view->SumCountCSpinEdit->setValue(3); },
+        [&] { QTest::mouseClick(view->SumSecondsCheckBox, Qt::LeftButton); },
+    };
+    for (size_t i = 0; i < std::size(rebuilds); ++i) {
+        rebuilds[i]();
+        EXPECT_TRUE(marked(3)) << "rebuild " << i;
+        EXPECT_EQ(view->ComparedTests()[2], picked) << "rebuild " << i;
+        EXPECT_EQ(view->AnalysisItemLabel->text().toStdString(), label) << "rebuild " << i;
+    }
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+// The Graph box shows every parameter's name whole, the longest too.
+TEST_F(TComparisonFatigueFormTest, TheGraphBoxShowsEveryParameterWhole) {
+    Fatigue("A", 4);
+    Fatigue("B", 4, 1);
+    auto view = PersonView();
+    view->resize(1100, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    QComboBox& box = *view->SortComboBox;
+    ASSERT_GT(box.count(), 0);
+    EXPECT_EQ(box.itemText(0), "JH by Takeoff Velocity");
+    EXPECT_GE(box.width(), box.sizeHint().width());
+    EXPECT_LE(box.geometry().right(), box.parentWidget()->contentsRect().right());
 }
 
 TEST_F(TComparisonFatigueFormTest, FewerThanTwoFatigueTestsRefuseTheComparison) {

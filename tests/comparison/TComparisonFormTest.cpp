@@ -224,26 +224,101 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
     }
 }
 
-// A test whose jump never leaves the plate cannot be analysed: it is left out with the message,
-// and rows, records, points and Analyze stay together.
-TEST_F(TComparisonFormTest, ATestThatCannotBeAnalysedIsLeftOut) {
-    CKyvFTest* good1 = Store(0, "Good 1", {2.4});
-    CKyvFTest* bad = StoreCurves(0, "Standing", {comparison_testing::Sample(model.Standing())});
-    CKyvFTest* good2 = Store(0, "Good 2", {2.5});
-    responder.Answer(classlib::MessageButton::Ok);
-    auto ctrl = Compare(0, {good1, bad, good2});
-    EXPECT_EQ(responder.ShownTexts(),
-              std::vector<std::string>{"Can't read from database...\nTest data is not valid"});
-    EXPECT_EQ(responder.Shown()[0].caption, "Analyze error");
+// A jump that never leaves the plate is kept as one without results, as the test's own view
+// keeps it: the test stays, with the values of its good jumps for Best and Average alike, and no
+// message blames the database. Its row reads as that of a test of the good jumps alone.
+TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
+    const std::vector<float> standing = comparison_testing::Sample(model.Standing());
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        const auto jump = [&](double v) {
+            return comparison_testing::Sample(kind == 1 ? model.SquatJump(v, 1.2)
+                                                        : model.CounterMovementJump(v, 1.2));
+        };
+        CKyvFTest* good = Store(kind, "Good", {2.3});
+        CKyvFTest* mixed = StoreCurves(kind, "Mixed", {jump(2.4), standing, jump(2.6)});
+        CKyvFTest* same = Store(kind, "Good jumps only", {2.4, 2.6});
+        auto ctrl = Compare(kind, {good, mixed, same});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        ASSERT_EQ(view.RowCount(), 3);
+        EXPECT_EQ(Cell(view.DataStringGrid, 1, 1), "Mixed");
+        EXPECT_EQ(view.NumberOfItemsLabel->text(), "3");
+        EXPECT_EQ(view.PointSeries()->Count(), 3);
+        for (int choice : {1, 0}) {
+            view.SelectButtons->button(choice)->click();
+            for (int c = 4; c <= 18; ++c)
+                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), Cell(view.DataStringGrid, 2, c))
+                    << "choice " << choice << " column " << c;
+            for (int c = 4; c <= 10; ++c)
+                EXPECT_EQ(Cell(view.RecrStringGrid, 1, c), Cell(view.RecrStringGrid, 2, c))
+                    << "choice " << choice << " recruitment column " << c;
+        }
+        EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 1, 4)), 2.6 * 2.6 / (2 * 9.81) * 100, 0.5);
+        EXPECT_TRUE(responder.Shown().empty());
+        view.DataStringGrid->setCurrentCell(1, 0);
+        QTest::mouseClick(view.AnalyzeBitBtn, Qt::LeftButton);
+        EXPECT_EQ(main.opened.back(), mixed);
+    }
+    // An elasticity test whose squat part holds such a jump is compared by its good jumps.
+    CKyvFTest* cm = Store(0, "CM", {2.6});
+    CKyvFTest* sqMixed = StoreCurves(
+        1, "SJ mixed", {standing, comparison_testing::Sample(model.SquatJump(2.2, 1.2))});
+    CKyvFTest* sqGood = Store(1, "SJ", {2.2});
+    CKyvFElasticityTest* e1 = StoreElasticity("Elastic mixed", cm, sqMixed);
+    CKyvFElasticityTest* e2 = StoreElasticity("Elastic", cm, sqGood);
+    auto ctrl = Compare(3, {e1, e2});
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 2);
-    EXPECT_EQ(view.DataStringGrid->rowCount(), 2);
-    EXPECT_EQ(view.PointSeries()->Count(), 2);
-    EXPECT_EQ(Cell(view.DataStringGrid, 1, 1), "Good 2");
-    view.DataStringGrid->setCurrentCell(1, 0);
-    QTest::mouseClick(view.AnalyzeBitBtn, Qt::LeftButton);
-    EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{good2});
-    EXPECT_TRUE(ctrl->KeepView);
+    EXPECT_TRUE(responder.Shown().empty());
+    for (int c : {4, 5}) {
+        EXPECT_NE(Cell(view.ElasticStringGrid, 0, c), "NA") << c;
+        EXPECT_EQ(Cell(view.ElasticStringGrid, 0, c), Cell(view.ElasticStringGrid, 1, c)) << c;
+    }
+}
+
+// An elasticity test that lacks a part (removed while the elasticity test was kept) is not
+// counted: the comparison names it once and compares the others, or finds too few.
+TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
+    CKyvFTest* cm = Store(0, "CM", {2.6});
+    CKyvFTest* sq = Store(1, "SJ", {2.2});
+    CKyvFTest* sq2 = Store(1, "SJ 2", {2.3});
+    CKyvFElasticityTest* whole1 = StoreElasticity("Whole 1", cm, sq);
+    CKyvFElasticityTest* whole2 = StoreElasticity("Whole 2", cm, sq2);
+    CKyvFTest* cmGone = Store(0, "CM removed", {2.5});
+    CKyvFTest* sqGone = Store(1, "SJ removed", {2.1});
+    CKyvFElasticityTest* noCounter = StoreElasticity("No CM", cmGone, sq);
+    CKyvFElasticityTest* noSquat = StoreElasticity("No SJ", cm, sqGone);
+    ASSERT_TRUE(manager->RemoveTest(*cmGone));
+    ASSERT_TRUE(manager->RemoveTest(*sqGone));
+    ASSERT_EQ(noCounter->CounterTest(), nullptr);
+    const std::string named = "Only the tests that have both parts are compared.\n"
+                              "Elasticity test 'No CM': its counter movement part is missing.\n"
+                              "Elasticity test 'No SJ': its squat part is missing.";
+    responder.Answer(classlib::MessageButton::Ok);
+    {
+        auto ctrl = Compare(3, {whole1, noCounter, whole2, noSquat});
+        TComparisonForm& view = *ctrl->ComparisonView();
+        EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{named});
+        ASSERT_EQ(view.RowCount(), 2);
+        EXPECT_EQ(view.NumberOfItemsLabel->text(), "2");
+        EXPECT_EQ(Cell(view.ElasticStringGrid, 1, 1), "Whole 2");
+        // A rebuild does not say it again.
+        view.ElasticButtons->button(1)->click();
+        EXPECT_EQ(responder.Shown().size(), 1u);
+        EXPECT_EQ(view.RowCount(), 2);
+    }
+    responder.Reset();
+    responder.Answer(classlib::MessageButton::Ok);
+    responder.Answer(classlib::MessageButton::Ok);
+    std::vector<comparison::ContentsEntry> list{Entry(whole1), Entry(noCounter), Entry(noSquat)};
+    ComparisonCtrl ctrl(manager.get(), list, 2, 3);
+    EXPECT_FALSE(ctrl.Built);
+    EXPECT_EQ(responder.ShownTexts(),
+              (std::vector<std::string>{"Only the tests that have both parts are compared.\n"
+                                        "Elasticity test 'No CM': its counter movement part is "
+                                        "missing.\n"
+                                        "Elasticity test 'No SJ': its squat part is missing.",
+                                        "Not enough tests to compare!"}));
 }
 
 // A test whose recordings hold no jump (an empty plate) has no analysed jump. Its values read
@@ -442,12 +517,12 @@ TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     auto ctrl = Compare(0, {a, b});
     TComparisonForm& view = *ctrl->ComparisonView();
     const std::string before = view.GetExportText();
-    // Now no jump of either test falls below the threshold.
-    settings.StartFlightThreshold = -1000;
-    for (int i = 0; i < 3; ++i)
-        responder.Answer(classlib::MessageButton::Ok);
+    // Now the second test is no longer one of the kind compared.
+    b->SetType(1);
+    responder.Answer(classlib::MessageButton::Ok);
     view.SelectButtons->button(1)->click();
-    EXPECT_EQ(responder.ShownTexts().back(), "Not enough tests to compare!");
+    b->SetType(0);
+    EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(view.Built);
     EXPECT_EQ(view.GetExportText(), before);

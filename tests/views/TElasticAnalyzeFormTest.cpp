@@ -10,6 +10,7 @@
 #include "charting/Chart.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
+#include "common/ScriptedResponder.h"
 #include "data/CKyvFElasticityTest.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/ElasticViewModel.h"
@@ -29,6 +30,7 @@ namespace {
 
 using namespace views;
 using namespace views_testing;
+using testing_support::Responder;
 
 TestResults Heights(double byVelocity, double byFlight, bool analysed = true) {
     TestResults r;
@@ -290,6 +292,38 @@ TEST_F(ElasticViewTest, NoViewWithoutJumpsOfBothTests) {
     auto ctrl = MakeCtrl({2.4}, {2.2});
     EXPECT_TRUE(ctrl->CanPrint()); // its report
     EXPECT_EQ(ctrl->GetHeaderPanel(), ctrl->ElasticView()->HeaderPanel);
+}
+
+// A part removed while the elasticity test was kept: nothing opens, and a warning names the
+// missing part.
+TEST_F(ElasticViewTest, AMissingPartIsNamedWhenTheTestCannotOpen) {
+    const struct {
+        bool counter, squat;
+        const char* text;
+    } cases[] = {
+        {false, true,
+         "The elasticity test 'Spring test' cannot be opened: its counter movement part is "
+         "missing."},
+        {true, false,
+         "The elasticity test 'Spring test' cannot be opened: its squat part is missing."},
+        {false, false,
+         "The elasticity test 'Spring test' cannot be opened: its counter movement and squat "
+         "parts are missing."},
+    };
+    for (const auto& c : cases) {
+        auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
+        elasticity->SetType(3);
+        elasticity->SetName("Spring test");
+        Responder().Answer(classlib::MessageButton::Ok);
+        CAnalyzeCtrl ctrl(std::move(elasticity), c.counter ? CounterMovementTest({2.4}) : nullptr,
+                          c.squat ? MakeTest(1, {}) : nullptr);
+        EXPECT_FALSE(ctrl.Ok);
+        EXPECT_EQ(ctrl.GetForm(), nullptr);
+        ASSERT_EQ(Responder().Shown().size(), 1u) << c.text;
+        EXPECT_EQ(Responder().Shown()[0].text, c.text);
+        EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Warning);
+        Responder().Reset();
+    }
 }
 
 TEST_F(ElasticViewTest, ViewAsAUserSeesIt) {

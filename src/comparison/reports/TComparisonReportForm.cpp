@@ -1,6 +1,7 @@
 #include "comparison/reports/TComparisonReportForm.h"
 
 #include "charting/ChartWidget.h"
+#include "comparison/ComparisonTexts.h"
 #include "comparison/TComparisonForm.h"
 #include "views/reports/TReportForm.h"
 
@@ -172,8 +173,10 @@ void TComparisonReportForm::BuildData(const TComparisonForm& source) {
         ResultBand& result = Bands[size_t(BandOfRow(r))];
         result.band->Enabled = true;
         for (int c = 0; c < ColumnCount; ++c)
-            result.memos[size_t(c)]->Add(views::CellText(
-                Columns[c].recruitment ? recruitment : data, Columns[c].sourceColumn, r));
+            result.memos[size_t(c)]->Add(Columns[c].recruitment
+                                             ? ReportRecruitmentText(views::CellText(
+                                                   recruitment, Columns[c].sourceColumn, r))
+                                             : views::CellText(data, Columns[c].sourceColumn, r));
     }
     CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
 }

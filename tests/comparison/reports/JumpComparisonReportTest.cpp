@@ -136,14 +136,21 @@ TEST(JumpComparisonReportTest, ColumnsCopyTheirCellsAndTheHeaderCaptions) {
 }
 
 // Averages of recruitment values stand in the view's grid with up to 15 significant digits; the
-// report prints each as the grid shows it, whole on its line inside its column, never broken.
-TEST(JumpComparisonReportTest, AveragesPrintWholeInTheGridsFormat) {
+// report prints each with two decimals at most, as the result values stand, at the column's size
+// beside the others, whole on its line inside its column.
+TEST(JumpComparisonReportTest, AveragesPrintWithTwoDecimalsAtTheBandsSize) {
     testing_support::TempDir dir;
     const auto view = MakeView(0, 3);
     Check(view->SelectButtons, 1);
-    const char* const averages[] = {"167.666666666667", "-1234.33333333333", "123.5", "96"};
+    const struct {
+        const char* grid;
+        const char* printed;
+    } averages[] = {{"167.666666666667", "167.67"},
+                    {"-1234.33333333333", "-1234.33"},
+                    {"123.5", "123.5"},
+                    {"96", "96"}};
     for (int c = 4; c <= 10; ++c)
-        view->RecrStringGrid->item(1, c)->setText(averages[(c - 4) % 4]);
+        view->RecrStringGrid->item(1, c)->setText(averages[(c - 4) % 4].grid);
     view->DataStringGrid->item(1, 4)->setText("35.21");
     TStandardComparisonReportForm report(view.get(), *view);
     const std::filesystem::path pdf = dir / "averages.pdf";
@@ -151,7 +158,7 @@ TEST(JumpComparisonReportTest, AveragesPrintWholeInTheGridsFormat) {
     const auto& items = report.QuickRep.Pages()[1].items;
     for (int c = Column::MS030; c <= Column::MaxN; ++c) {
         const reporting::ReportMemo& memo = *report.Memo(Column(c));
-        const std::string value = averages[(c - Column::MS030) % 4];
+        const std::string value = averages[(c - Column::MS030) % 4].printed;
         SCOPED_TRACE(value);
         const auto item =
             std::find_if(items.begin(), items.end(), [&](const reporting::DrawItem& i) {
@@ -161,10 +168,7 @@ TEST(JumpComparisonReportTest, AveragesPrintWholeInTheGridsFormat) {
             });
         ASSERT_NE(item, items.end());
         EXPECT_LE(reporting::TextWidthMm(item->font, item->text), memo.Rect.width() + 1e-6);
-        // A value that fits keeps the column's size.
-        if (reporting::TextWidthMm(memo.Font, item->text) <= memo.Rect.width()) {
-            EXPECT_DOUBLE_EQ(item->font.pointSizeF(), memo.Font.pointSizeF());
-        }
+        EXPECT_DOUBLE_EQ(item->font.pointSizeF(), memo.Font.pointSizeF());
         // The next line of the column stands below this one.
         for (const reporting::DrawItem& other : items) {
             if (other.text.toStdString() == Cell('m', 2, 4 + c - Column::MS030)) {
@@ -174,8 +178,9 @@ TEST(JumpComparisonReportTest, AveragesPrintWholeInTheGridsFormat) {
     }
     const std::string text = PdfText(pdf);
     ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
-    for (const char* value : averages)
-        EXPECT_NE(text.find(value), std::string::npos) << value;
+    for (const auto& a : averages)
+        EXPECT_NE(text.find(a.printed), std::string::npos) << a.printed;
+    EXPECT_EQ(text.find("167.666"), std::string::npos);
     EXPECT_NE(text.find("35.21"), std::string::npos);
 }
 
