@@ -14,6 +14,7 @@
 #include "measurement/TestCtrl.h"
 #include "measurement/TickTimer.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QPainter>
@@ -118,7 +119,8 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
     Test1Series->SetPointerVisible(false);
     Test1Series->SetColour(ForceColour);
     Series3 = chart.AddBarSeries();
-    Series3->SetMarksVisible(true);
+    // The lines carry no value mark: their height is only the plot's top.
+    Series3->SetMarksVisible(false);
     Series3->SetBarWidthPercent(1);
     Series3->SetColour(Qt::black);
 
@@ -173,6 +175,23 @@ void TBaseTestForm::AbortBitBtnClick() {
     if (HasUnsavedJumps() && !classlib::AskYesNo(DiscardJumpsQuestion))
         return;
     done(AbortResult);
+}
+
+void TBaseTestForm::done(int result) {
+    ending_ = true;
+    QDialog::done(result);
+    ending_ = false;
+}
+
+void TBaseTestForm::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // While a jump is recorded Abort is off, and so is the close box.
+    if (AbortBitBtn->isEnabled())
+        AbortBitBtnClick();
 }
 
 void TBaseTestForm::StartCountdown(int seconds) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QCloseEvent;
+
 class BeepThread;
 class CKyvBDataManager;
 class CKyvFTestPerformance;
@@ -57,6 +59,8 @@ public:
     ~TBaseTestForm() override;
 
     int ShowModal() { return exec(); }
+    // Ends the window with the result (Abort, saving); not a close box.
+    void done(int result) override;
 
     // Controls, by their form names.
     charting::ChartWidget* TestChart = nullptr;
@@ -133,6 +137,8 @@ protected:
 
     // The window has no close box: it ends with Abort or after saving, never with Escape.
     void reject() override {}
+    // A close box that a window manager draws all the same asks as Abort does.
+    void closeEvent(QCloseEvent* event) override;
 
     // The weight check's offer of new zero points: when the weight lies outside the tolerance
     // the user is asked ("Weight has changed more than … grams." and the question); Yes measures
@@ -145,6 +151,8 @@ protected:
     QColor ForceColour = Qt::red;
 
 private:
+    // Set while the window ends itself (Abort, saving): its closing is not a close box.
+    bool ending_ = false;
     void ConnectHandlers();
     // The -early value the countdown uses: outside 0 … 10 × the countdown seconds it counts as
     // 0, so that a countdown always records.

@@ -13,10 +13,11 @@ TFatigueSettingsForm::TFatigueSettingsForm(QWidget* owner) : QDialog(owner) {
     DurationRadioGroup = ui.DurationRadioGroup;
     SaveTestBitBtn = ui.SaveTestBitBtn;
     CancelBitBtn = ui.CancelBitBtn;
-    // A single-line border with the system menu only; fixed client size.
+    // A single-line border with the system menu only; fixed client size, wide enough for the
+    // title bar to show the whole title beside its close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(168, 255);
+    setFixedSize(240, 255);
 
     items_ = new QButtonGroup(this);
     int id = 0;

@@ -273,9 +273,12 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     default:
         break;
     }
-    // Back to the database view, which lists the person's tests with the new one.
-    if (browser_)
+    // Back to the database view, which lists the person's tests with the new one; a view
+    // still shown in the lower panel is the one the commands act on again.
+    if (browser_) {
+        browser_->ActivateLowerPanel(true);
         browser_->PressDatabaseButton();
+    }
     return result;
 }
 
@@ -325,9 +328,11 @@ CKyvGroup* CKyvBMainCtrl::AddGroup() {
 CKyvPerson* CKyvBMainCtrl::AddPerson() {
     if (!dataManager_ || !selection_.group)
         return nullptr;
-    CKyvPerson* added = CKyvEditPersonCtrl(dataManager_.get()).Add(*selection_.group);
+    CKyvGroup* group = selection_.group;
+    CKyvPerson* added = CKyvEditPersonCtrl(dataManager_.get()).Add(*group);
+    // The group she went into shows her.
     if (added)
-        RefillBrowser();
+        RefillBrowser(group);
     return added;
 }
 
@@ -344,23 +349,27 @@ bool CKyvBMainCtrl::EditSelected(int kind) {
     return stored;
 }
 
-void CKyvBMainCtrl::RefillBrowser() {
+void CKyvBMainCtrl::RefillBrowser(const CKyvGroup* expand) {
     if (browser_)
-        browser_->Form()->Refill();
+        browser_->Form()->Refill(expand);
+}
+
+bool CKyvBMainCtrl::LowerViewShown() const {
+    return lowerController_ && (!browser_ || browser_->Form()->LowerViewShown());
 }
 
 void CKyvBMainCtrl::Print() {
-    if (lowerController_)
+    if (LowerViewShown())
         lowerController_->PrintReport(0);
 }
 
 void CKyvBMainCtrl::PrintPreview() {
-    if (lowerController_)
+    if (LowerViewShown())
         lowerController_->PrintReport(1);
 }
 
 void CKyvBMainCtrl::ExportData() {
-    if (lowerController_)
+    if (LowerViewShown())
         lowerController_->ExportToFile();
 }
 
@@ -371,13 +380,19 @@ void CKyvBMainCtrl::ShowLowerController(std::unique_ptr<views::CAnalyzeCtrl> con
 
 void CKyvBMainCtrl::ShowLowerView(std::unique_ptr<views::CBaseWithFormCtrl> controller) {
     // The new view takes the place first; the old controller and its view go after.
-    if (browser_)
-        browser_->Form()->ShowLowerView(controller->GetForm());
-    else
-        ShowInWorkArea(controller->GetForm());
+    std::unique_ptr<views::CBaseWithFormCtrl> previous = std::move(lowerController_);
     lowerController_ = std::move(controller);
-    EnableExport(lowerController_->CanExport());
-    EnablePrint(lowerController_->CanPrint());
+    if (!browser_) {
+        ShowInWorkArea(lowerController_->GetForm());
+        EnableExport(lowerController_->CanExport());
+        EnablePrint(lowerController_->CanPrint());
+        return;
+    }
+    browser_->Form()->ShowLowerView(lowerController_->GetForm());
+    previous.reset();
+    // The view took the focus, which enters the panel; without an active window no focus
+    // moves, so the panel is activated here all the same.
+    browser_->ActivateLowerPanel(true);
 }
 
 void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "shell/CKyvMainCtrl.h"
+#include "shell/ViewSettings.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CKyvBDBBrowserCtrl;
 class CKyvBDataManager;
@@ -117,24 +121,41 @@ public:
     // open nothing in this build.
     void AnalyseTest(CKyvFBaseTest* test);
     // The report of the view shown in the lower panel, printed or previewed; nothing without
-    // a view (the commands are enabled only while one is shown).
+    // a shown view (the commands are enabled only while one is shown).
     void Print();
     void PrintPreview();
     // The view in the lower panel exports its results (its export dialog, then the file).
     void ExportData();
+    // Whether a view is in the lower panel and the panel is shown (its close box hides it).
+    bool LowerViewShown() const;
     // The controller of the view shown in the lower panel (for now the work area), or null.
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.
     void AnalyseSelectedTest();
     // Around a reload of the data manager, whose records the lower panel's view points into:
-    // the view and its controller go first (the type and ID of its test are returned), and
-    // after the reload the test is opened again when the manager still holds it.
-    struct ShownTest {
+    // the view and its controller go first, and after the reload a view that was shown is
+    // opened again: an analysis when the manager still holds its test, a comparison with the
+    // settings of its view when two of what it compared are still there. A view the user
+    // closed stays closed.
+    struct ShownView {
+        // The analysed test's type and ID.
         int type = -1;
         int id = -1;
+        // A comparison: its kind and source, what it compared by ID and its view's settings.
+        struct Comparison {
+            int kind = 0;
+            int source = 0;
+            int personID = -1;
+            int groupID = -1;
+            std::vector<std::pair<int, int>> tests; // type, ID
+            std::vector<int> groupIDs;
+            std::vector<int> personIDs;
+            ViewSettings settings;
+        };
+        std::optional<Comparison> comparison;
     };
-    ShownTest CloseLowerView();
-    void ReopenTest(const ShownTest& shown);
+    ShownView CloseLowerView();
+    void ReopenView(const ShownView& shown);
     // The browser removes its selected group, person or test.
     void DeleteSelected();
     // The comparison of tests of the kind (0 counter movement, 1 squat, 2 drop, 3 elasticity):
@@ -157,11 +178,13 @@ public:
     void SetTestWindow(TestWindow window) { testWindow_ = std::move(window); }
 
 private:
-    // The browser's tree shows the records as the editors left them.
-    void RefillBrowser();
+    // The browser's tree shows the records as the editors left them, the expanded groups and
+    // the group `expand` expanded.
+    void RefillBrowser(const CKyvGroup* expand = nullptr);
 
     TMainForm* mainForm_;
     QWidget* workAreaForm_ = nullptr;
+    void ReopenComparison(const ShownView::Comparison& comparison);
     // The browser fills its tree and takes over the main window's mode buttons.
     void BindBrowser();
     // An analysis controller with a view takes the lower panel; one without is dropped.

@@ -2,23 +2,34 @@
 
 #include "shell/CKyvBMainCtrl.h"
 
+#include "comparison/ComparisonCtrl.h"
 #include "data/CKyvBDataManager.h"
+#include "data/TestKind.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 namespace {
 
+// Contents entry kinds of tests.
+constexpr int JumpEntry = 3;
+constexpr int GDAEntry = 4;
+constexpr int ElasticityEntry = 5;
+
+bool IsGDAType(int type) {
+    return type >= 4 && type <= 9;
+}
+
 // The stored test of the type with the ID; null when the manager holds none.
 CKyvFBaseTest* FindTest(CKyvBDataManager& manager, int type, int id) {
     for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup()) {
         for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
-            if (type == 3) {
+            if (type == TestKind::Elasticity) {
                 for (CKyvFElasticityTest* t = manager.FirstElasticityTest(person); t;
                      t = manager.NextElasticityTest())
                     if (t->ID() == id)
                         return t;
-            } else if (type >= 4 && type <= 9) {
+            } else if (IsGDAType(type)) {
                 for (CKyvFGDATest* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
                     if (t->ID() == id && t->Type() == type)
                         return t;
@@ -32,21 +43,75 @@ CKyvFBaseTest* FindTest(CKyvBDataManager& manager, int type, int id) {
     return nullptr;
 }
 
+CKyvGroup* FindGroup(CKyvBDataManager& manager, int id) {
+    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup())
+        if (group->ID() == id)
+            return group;
+    return nullptr;
+}
+
+CKyvPerson* FindPerson(CKyvBDataManager& manager, int id) {
+    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup())
+        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson())
+            if (person->ID() == id)
+                return person;
+    return nullptr;
+}
+
+// How many of the person's tests a comparison of the kind (0 counter movement, 1 squat, 2 drop,
+// 3 elasticity, 4 fatigue, 5 general data acquisition) lists.
+int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, int kind) {
+    int count = 0;
+    if (kind == 3) {
+        for (CKyvFElasticityTest* t = manager.FirstElasticityTest(person); t;
+             t = manager.NextElasticityTest())
+            ++count;
+    } else if (kind == 5) {
+        for (CKyvFGDATest* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
+            ++count;
+    } else {
+        const int type = kind == 4 ? TestKind::Fatigue : kind;
+        for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
+            count += t->Type() == type ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
-CKyvBMainCtrl::ShownTest CKyvBMainCtrl::CloseLowerView() {
-    ShownTest shown;
-    if (const auto* analysis = dynamic_cast<const views::CAnalyzeCtrl*>(lowerController_.get())) {
-        const CKyvFBaseTest* test = analysis->JumpTest();
-        if (!test)
-            test = analysis->GDATest();
-        if (!test)
-            test = analysis->ElasticityTest();
-        if (test)
-            shown = {test->Type(), test->ID()};
-    }
+CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
+    ShownView shown;
     if (!lowerController_)
         return shown;
+    // A view the user closed is not brought back.
+    if (LowerViewShown()) {
+        if (const auto* analysis =
+                dynamic_cast<const views::CAnalyzeCtrl*>(lowerController_.get())) {
+            const CKyvFBaseTest* test = analysis->JumpTest();
+            if (!test)
+                test = analysis->GDATest();
+            if (!test)
+                test = analysis->ElasticityTest();
+            if (test)
+                shown = {test->Type(), test->ID(), {}};
+        } else if (const auto* compared =
+                       dynamic_cast<const comparison::ComparisonCtrl*>(lowerController_.get())) {
+            // Only IDs are kept: the records go with the reload.
+            ShownView::Comparison c;
+            c.kind = compared->CompareKind;
+            c.source = compared->CompareSource;
+            c.personID = compared->SelectedPerson ? compared->SelectedPerson->ID() : -1;
+            c.groupID = compared->SelectedGroup ? compared->SelectedGroup->ID() : -1;
+            for (const CKyvFBaseTest* test : compared->TestList)
+                c.tests.push_back({test->Type(), test->ID()});
+            for (const CKyvGroup* group : compared->GroupList)
+                c.groupIDs.push_back(group->ID());
+            for (const CKyvPerson* person : compared->PersonList)
+                c.personIDs.push_back(person->ID());
+            c.settings = ViewSettings::Of(compared->ShownView());
+            shown.comparison = std::move(c);
+        }
+    }
     if (browser_)
         browser_->Form()->CloseLowerPanel();
     lowerController_.reset();
@@ -55,9 +120,65 @@ CKyvBMainCtrl::ShownTest CKyvBMainCtrl::CloseLowerView() {
     return shown;
 }
 
-void CKyvBMainCtrl::ReopenTest(const ShownTest& shown) {
-    if (shown.id < 0 || !dataManager_)
+void CKyvBMainCtrl::ReopenView(const ShownView& shown) {
+    if (!dataManager_)
         return;
-    if (CKyvFBaseTest* test = FindTest(*dataManager_, shown.type, shown.id))
-        AnalyseTest(test);
+    if (shown.id >= 0) {
+        if (CKyvFBaseTest* test = FindTest(*dataManager_, shown.type, shown.id))
+            AnalyseTest(test);
+        return;
+    }
+    if (shown.comparison)
+        ReopenComparison(*shown.comparison);
+}
+
+void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
+    CKyvBDataManager& manager = *dataManager_;
+    // What it compared is found again by ID; without two of them left it stays closed, unasked.
+    std::vector<comparison::ContentsEntry> entries;
+    std::unique_ptr<comparison::ComparisonCtrl> controller;
+    if (!c.groupIDs.empty() || !c.personIDs.empty()) {
+        for (int id : c.groupIDs)
+            if (CKyvGroup* group = FindGroup(manager, id))
+                entries.push_back({1, group});
+        for (int id : c.personIDs)
+            if (CKyvPerson* person = FindPerson(manager, id))
+                entries.push_back({2, person});
+        if (entries.size() < 2)
+            return;
+        controller = c.groupIDs.empty()
+                         ? std::make_unique<comparison::ComparisonCtrl>(entries)
+                         : std::make_unique<comparison::ComparisonCtrl>(entries, &manager);
+    } else if (c.source == 2 || c.source == 3) {
+        for (const auto& [type, id] : c.tests)
+            if (CKyvFBaseTest* test = FindTest(manager, type, id))
+                entries.push_back({type == TestKind::Elasticity ? ElasticityEntry
+                                   : IsGDAType(type)            ? GDAEntry
+                                                                : JumpEntry,
+                                   test});
+        if (entries.size() < 2)
+            return;
+        controller =
+            std::make_unique<comparison::ComparisonCtrl>(&manager, entries, c.source, c.kind);
+    } else {
+        CKyvPerson* person = c.personID >= 0 ? FindPerson(manager, c.personID) : nullptr;
+        CKyvGroup* group = c.groupID >= 0 ? FindGroup(manager, c.groupID) : nullptr;
+        if ((c.personID >= 0 && !person) || (c.groupID >= 0 && !group))
+            return;
+        int tests = 0;
+        if (person)
+            tests = TestsOfKind(manager, person, c.kind);
+        if (group)
+            for (CKyvPerson* p = group->FirstPerson(); p; p = group->NextPerson())
+                tests += TestsOfKind(manager, p, c.kind);
+        if ((person || group) && tests < 2)
+            return;
+        controller =
+            std::make_unique<comparison::ComparisonCtrl>(&manager, c.source, c.kind, person, group);
+    }
+    if (!controller->Built)
+        return;
+    QWidget* view = controller->GetForm();
+    ShowLowerView(std::move(controller));
+    c.settings.ApplyTo(view);
 }

@@ -2,7 +2,9 @@
 
 #include "data/CKyvBDataManager.h"
 #include "data/DBTools.h"
+#include "shell/CKyvBMainCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
+#include "views/CBaseWithFormCtrl.h"
 
 #include <QTextEdit>
 #include <QToolButton>
@@ -152,6 +154,16 @@ QWidget* CaKyvDBBrowserCtrl::GetBrowserPanel() const {
 
 void CaKyvDBBrowserCtrl::CloseLowerPanel() {
     form_->CloseLowerPanel();
+}
+
+void CaKyvDBBrowserCtrl::ActivateLowerPanel(bool active) {
+    CKyvBMainCtrl* main = GetMainCtrl();
+    views::CBaseWithFormCtrl* view = main ? main->LowerController() : nullptr;
+    if (!view || (active && !form_->LowerViewShown()))
+        return;
+    main->EnableExport(active && view->CanExport());
+    main->EnablePrint(active && view->CanPrint());
+    form_->HighlightLowerPanel(view->GetHeaderPanel(), active);
 }
 
 namespace {

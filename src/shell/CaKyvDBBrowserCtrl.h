@@ -87,6 +87,11 @@ public:
     void CloseBrowser();
     QWidget* GetBrowserPanel() const;
     void CloseLowerPanel();
+    // The lower panel entered (true) or closed (false): the main window's export and print
+    // commands follow the shown view (off with false), and the panel and the view's header
+    // panel take the highlight colour (the button face with false). Nothing without a view, and
+    // true does nothing while the panel is hidden.
+    void ActivateLowerPanel(bool active);
 
     // Lists the matches of the whole database; kind 0 any, 1 group, 2 person, 3 test.
     void Search(const std::string& text, int kind, bool beginsWith, bool caseSensitive);

@@ -10,15 +10,19 @@
 #include "shell/ShellIcons.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -122,6 +126,7 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
 TBaseDBBrowserForm::~TBaseDBBrowserForm() {
     // No change may reach the controller while the controls go.
     TriggerTimer->stop();
+    QObject::disconnect(focusConnection_);
     DBTree->selectionModel()->disconnect(this);
     ContentsTree->selectionModel()->disconnect(this);
     ContentsTree->removeEventFilter(this);
@@ -452,6 +457,13 @@ void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
     const int height = client + 10 < viewHeight ? client + 5 : viewHeight / 2;
     ViewPanel->setSizes({viewHeight - height, height});
     view->setParent(LowerViewPanel);
+    // The view keeps its own colour when the panel is highlighted: only its header panel
+    // takes the highlight.
+    QPalette own = view->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        own.setColor(group, QPalette::Window, own.color(group, QPalette::Window));
+    view->setPalette(own);
+    view->setAutoFillBackground(true);
     LowerViewPanel->layout()->addWidget(view);
     view->show();
     view->setFocus();
@@ -459,6 +471,52 @@ void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
 
 void TBaseDBBrowserForm::CloseLowerPanel() {
     LowerViewPanel->hide();
+}
+
+bool TBaseDBBrowserForm::LowerViewShown() const {
+    return !LowerViewPanel->isHidden();
+}
+
+void TBaseDBBrowserForm::HighlightLowerPanel(QWidget* headerPanel, bool highlighted) {
+    if (!headerPanel)
+        return;
+    const QPalette system = QApplication::palette();
+    const QColor back =
+        system.color(QPalette::Active, highlighted ? QPalette::Highlight : QPalette::Button);
+    const QColor text =
+        highlighted ? system.color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black);
+    for (QWidget* panel : {static_cast<QWidget*>(LowerViewPanel), headerPanel}) {
+        QPalette p = panel->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Window, back);
+        panel->setPalette(p);
+        panel->setAutoFillBackground(true);
+    }
+    for (QObject* child : headerPanel->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        const bool memo = qobject_cast<QPlainTextEdit*>(child) || qobject_cast<QTextEdit*>(child);
+        if (!widget || (!memo && !qobject_cast<QLabel*>(child)))
+            continue;
+        QPalette p = widget->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::WindowText, text);
+            p.setColor(group, QPalette::Text, text);
+            // A memo's text stays readable on the panel's colour.
+            if (memo)
+                p.setColor(group, QPalette::Base,
+                           highlighted ? back : system.color(group, QPalette::Base));
+        }
+        widget->setPalette(p);
+    }
+}
+
+void TBaseDBBrowserForm::LowerViewPanelEnter() {
+    controller_->ActivateLowerPanel(true);
+}
+
+void TBaseDBBrowserForm::CloseLowerSpeedButtonClick() {
+    controller_->ActivateLowerPanel(false);
+    controller_->CloseLowerPanel();
 }
 
 int TBaseDBBrowserForm::FocusedRecordID() const {
@@ -470,19 +528,30 @@ int TBaseDBBrowserForm::FocusedRecordID() const {
 
 void TBaseDBBrowserForm::Reload() {
     // Only the ID is taken before the reload: the focused record is freed by it. The lower
-    // panel's view points into the records too: it goes first and its test comes back after.
+    // panel's view points into the records too: it goes first and, when it was shown, comes
+    // back after.
     const int keptID = FocusedRecordID();
     CKyvBMainCtrl* main = controller_->GetMainCtrl();
-    const CKyvBMainCtrl::ShownTest shown =
-        main ? main->CloseLowerView() : CKyvBMainCtrl::ShownTest{};
+    const CKyvBMainCtrl::ShownView shown =
+        main ? main->CloseLowerView() : CKyvBMainCtrl::ShownView{};
     CKyvBDataManager* manager = controller_->GetDataManager();
     manager->Reload();
     manager->ReloadTests();
     controller_->FillTree(keptID);
     if (main)
-        main->ReopenTest(shown);
+        main->ReopenView(shown);
 }
 
-void TBaseDBBrowserForm::Refill() {
+void TBaseDBBrowserForm::Refill(const void* expand) {
+    // Groups are found again by ID: the refill makes new nodes.
+    std::set<int> expanded;
+    if (Node* root = RootNode())
+        for (const auto& group : root->children)
+            if (DBTree->isExpanded(TreeModel->IndexOf(group.get())))
+                expanded.insert(group->data.ID);
     controller_->FillTree(FocusedRecordID());
+    if (Node* root = RootNode())
+        for (const auto& group : root->children)
+            if (expanded.count(group->data.ID) || (expand && group->data.Object == expand))
+                ExpandTreeNode(group.get());
 }

@@ -104,6 +104,14 @@ public:
     // Height: the window's height plus 5 when that leaves room, else half of the view panel.
     void ShowLowerView(QWidget* view);
     void CloseLowerPanel();
+    // Whether the panel is shown (the close box hides it; the view stays).
+    bool LowerViewShown() const;
+    // The panel and the header panel in the highlight colour, with the labels and memos placed
+    // on the header panel in the highlighted-text colour; or back to the button face and black.
+    void HighlightLowerPanel(QWidget* headerPanel, bool highlighted);
+    // Focus came into the lower panel from outside it.
+    void LowerViewPanelEnter();
+    void CloseLowerSpeedButtonClick();
 
     // Sorting of the contents list: 0 to 3, direction 0 ascending, 1 descending.
     int SortColumn() const { return sortColumn_; }
@@ -137,8 +145,9 @@ public:
     // The database is loaded again and the tree refilled, keeping the focused group or person.
     void Reload();
     // The tree filled again from the data manager's records as they are (after this program
-    // added or changed one), keeping the focused group or person.
-    void Refill();
+    // added or changed one), keeping the focused group or person and the expanded groups; the
+    // group `expand` (the one a person went into) is expanded too.
+    void Refill(const void* expand = nullptr);
 
     CBrowserTreeModel* TreeModel = nullptr;
     CBrowserContentsModel* ContentsModel = nullptr;
@@ -234,4 +243,6 @@ private:
     int infoPanelKind_ = 0;
     // Set while code changes a view's current index: the views' signals are not the user's.
     bool silent_ = false;
+    // The watch on the focus entering the lower panel; it goes before the controls do.
+    QMetaObject::Connection focusConnection_;
 };

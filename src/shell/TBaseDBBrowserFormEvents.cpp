@@ -9,6 +9,7 @@
 #include "shell/ShellIcons.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -228,12 +229,33 @@ void TBaseDBBrowserForm::ConnectHandlers() {
             &TBaseDBBrowserForm::ContentsTreeDblClick);
     connect(ContentsTree, &QWidget::customContextMenuRequested, this,
             &TBaseDBBrowserForm::ContentsTreeContextMenu);
-    connect(CloseLowerSpeedButton, &QToolButton::clicked, this, [c] { c->CloseLowerPanel(); });
+    connect(CloseLowerSpeedButton, &QToolButton::clicked, this,
+            &TBaseDBBrowserForm::CloseLowerSpeedButtonClick);
+    // The lower panel is entered when the focus moves into it from outside.
+    focusConnection_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            const auto inside = [this](const QWidget* w) {
+                return w && (w == LowerViewPanel || LowerViewPanel->isAncestorOf(w));
+            };
+            if (inside(now) && !inside(old))
+                LowerViewPanelEnter();
+        });
     ContentsTree->installEventFilter(this);
 }
 
 bool TBaseDBBrowserForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ContentsTree) {
+        if (event->type() == QEvent::FocusIn && !ContentsTree->currentIndex().isValid()) {
+            // The list makes its first row current when it takes the focus without one; only a
+            // click, a key or the program picks an entry, so that row is let go again unseen.
+            const bool was = silent_;
+            silent_ = true;
+            static_cast<QObject*>(ContentsTree)->event(event);
+            if (ContentsTree->currentIndex().isValid())
+                ClearContentsFocus();
+            silent_ = was;
+            return true;
+        }
         if (event->type() == QEvent::FocusOut) {
             // Only a move of the focus to another control of the program counts: a popup menu,
             // a menu or another window leaves the selected entry as it is.

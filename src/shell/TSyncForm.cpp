@@ -123,6 +123,12 @@ TSyncForm::TSyncForm(QWidget* owner, CKyvBDataManager* dataManager)
     CloseSpeedButton = ui_->CloseSpeedButton;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    // The titles stand on the frames' top lines, clear of their corners.
+    for (QGroupBox* box : {GroupBox1, GroupBox2})
+        box->setStyleSheet("QGroupBox { margin-top: 8px; border: 1px solid palette(mid); "
+                           "border-radius: 3px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; left: 8px; "
+                           "padding: 0 3px; }");
 
     const QSize glyph(24, 24);
     for (QToolButton* button :
@@ -196,7 +202,12 @@ void TSyncForm::ShowAnimationFrame(int frame) {
 void TSyncForm::DBComboBoxChange() {
     if (passing_ || DBComboBox->currentIndex() < 0)
         return;
-    OpenDatabase(DBComboBox->currentText().toStdString());
+    const int chosen = DBComboBox->currentIndex();
+    if (OpenDatabase(DBComboBox->currentText().toStdString()))
+        return;
+    // A remembered file that is refused now is remembered no longer.
+    DBComboBox->removeItem(chosen);
+    ShowOpenLocation();
 }
 
 void TSyncForm::BrowseButtonClick() {
@@ -208,42 +219,51 @@ void TSyncForm::BrowseButtonClick() {
     if (!chosen || chosen->empty())
         return;
     const std::string path = tests_export::WithDefaultExtension(*chosen, "s3db");
-    if (DBComboBox->count() > 4)
-        DBComboBox->removeItem(0);
+    // Only a file that opened is remembered and shown as the location.
+    if (!OpenDatabase(path)) {
+        ShowOpenLocation();
+        return;
+    }
     int index = DBComboBox->findText(Q(path), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
+        if (DBComboBox->count() > 4)
+            DBComboBox->removeItem(0);
         DBComboBox->addItem(Q(path));
         index = DBComboBox->count() - 1;
     }
     DBComboBox->setCurrentIndex(index);
-    OpenDatabase(path);
 }
 
-void TSyncForm::OpenDatabase(const std::string& path) {
+void TSyncForm::ShowOpenLocation() {
+    DBComboBox->setCurrentIndex(
+        other_ ? DBComboBox->findText(Q(openPath_), Qt::MatchExactly | Qt::MatchCaseSensitive)
+               : -1);
+}
+
+bool TSyncForm::OpenDatabase(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         classlib::ShowMessage(classlib::LoadStr(6317) + " '" + path + "'. " +
                               classlib::LoadStr(6318));
-        return;
+        return false;
     }
     const std::string refused = classlib::LoadStr(6317) + " '" + path + "'. ";
     if (CKyvDatabase_SQLite* own = dataManager_->Database();
         own && SameFile(path, own->GetFileName())) {
         classlib::ShowMessage(refused + "This is the program's own database: choose another file "
                                         "to synchronize with.");
-        return;
+        return false;
     }
     // A new name makes a new database; an existing file must already be one.
     if (std::filesystem::is_regular_file(path, error) &&
         std::filesystem::file_size(path, error) == 0 && !error) {
         classlib::ShowMessage(refused + "The file is empty: choose a database file, or a new file "
                                         "name for a new database.");
-        return;
+        return false;
     }
-    other_.reset();
-    DBTreeView->clear();
 
+    // The file open before stays open, and shown, until this one has opened.
     auto database = std::make_unique<CKyvDatabase_SQLite>(OtherDatabaseName);
     bool readable = false;
     {
@@ -255,19 +275,23 @@ void TSyncForm::OpenDatabase(const std::string& path) {
             database->Close();
             classlib::ShowError(refused + "The file cannot be read as a database: it is not one, "
                                           "or it is damaged.");
-            return;
+            return false;
         }
         if (!AskPassword(*database, path))
-            return;
+            return false;
     }
+    std::unique_ptr<CKyvBDataManager> opened;
     try {
         classlib::BusyCursor busy;
-        other_ = std::make_unique<CKyvBDataManager>(std::move(database));
+        opened = std::make_unique<CKyvBDataManager>(std::move(database));
     } catch (const classlib::Exception& failure) {
         classlib::ShowError(failure.what());
-        other_.reset();
+        return false;
     }
+    other_ = std::move(opened);
+    openPath_ = path;
     ShowDatabase(path);
+    return true;
 }
 
 bool TSyncForm::AskPassword(CKyvDatabase_SQLite& database, const std::string& path) {

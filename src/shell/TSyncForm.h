@@ -55,10 +55,11 @@ public:
     void ImportSpeedButtonClick();
     void CloseSpeedButtonClick();
 
-    // Opens the file as the other database (a new name creates one); the previous one is
-    // closed first unless the file's folder is missing, the file is empty or it is this
-    // program's own database (each said in a message).
-    void OpenDatabase(const std::string& path);
+    // Opens the file as the other database (a new name creates one) in place of the one open
+    // before; true when it opened. A refused file (its folder missing, empty, this program's
+    // own database, unreadable, its password question cancelled; each said in a message)
+    // leaves the file open before open and shown.
+    bool OpenDatabase(const std::string& path);
     // Fills the contents tree with the other database's groups and persons.
     void ShowDatabase(const std::string& path);
     // The copy passes: from the other database into this one, and the reverse.
@@ -103,10 +104,13 @@ private:
     // question was cancelled. The database object is then open with the key.
     bool AskPassword(class CKyvDatabase_SQLite& database, const std::string& path);
     void ShowAnimationFrame(int frame);
+    // The location list shows the file that is open (nothing when none is).
+    void ShowOpenLocation();
 
     std::unique_ptr<Ui::TSyncForm> ui_;
     CKyvBDataManager* dataManager_;
     std::unique_ptr<CKyvBDataManager> other_;
+    std::string openPath_;
     QTimer* animationTimer_ = nullptr;
     int animationFrame_ = 0;
     bool passing_ = false;

@@ -1,5 +1,7 @@
 #include "TestFormFixture.h"
 
+#include "common/ScriptedResponder.h"
+
 #include "charting/ChartWidget.h"
 #include "data/CKyvFTestPerformance.h"
 #include "measurement/CKyvWeightCtrl.h"
@@ -12,9 +14,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 
 using namespace measurement_testing;
+using testing_support::Responder;
 
 TEST_F(TestFormTest, OpensWithBeginEnabledAndTheFixedChart) {
     EXPECT_EQ(form->windowTitle(), "Test");
@@ -66,6 +71,42 @@ TEST_F(TestFormTest, AbortClosesWithTheAbortResultAndEscapeDoesNot) {
         form->AbortBitBtn->click();
     });
     EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
+}
+
+// A close box that the window manager draws all the same asks as Abort does.
+TEST_F(TestFormTest, TheCloseBoxAsksAsAbortDoes) {
+    struct Case {
+        const char* name;
+        bool unsaved;
+        std::optional<classlib::MessageButton> answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing recorded", false, std::nullopt, true},
+        {"unsaved jumps kept", true, classlib::MessageButton::No, false},
+        {"unsaved jumps discarded", true, classlib::MessageButton::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Responder().Reset();
+        form->unsaved = c.unsaved;
+        if (c.answer)
+            Responder().Answer(*c.answer);
+        bool open = true;
+        QTimer::singleShot(0, form.get(), [&] {
+            form->close();
+            open = form->isVisible();
+            EXPECT_EQ(Responder().ShownTexts(),
+                      c.unsaved ? std::vector<std::string>{TBaseTestForm::DiscardJumpsQuestion}
+                                : std::vector<std::string>{});
+            if (open) {
+                form->unsaved = false;
+                form->AbortBitBtn->click();
+            }
+        });
+        EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
+        EXPECT_EQ(open, !c.closes);
+    }
 }
 
 // --- The countdown ---
@@ -331,7 +372,8 @@ TEST_F(TestFormTest, PhaseMarkersAreTwoFullHeightLinesAtWholeMilliseconds) {
     EXPECT_TRUE(form->Series3->UseOrigin());
     EXPECT_EQ(form->Series3->Origin(), -1000);
     EXPECT_EQ(form->Series3->BarWidthPercent(), 1);
-    EXPECT_TRUE(form->Series3->MarksVisible());
+    // No value mark stands at the lines' top.
+    EXPECT_FALSE(form->Series3->MarksVisible());
     form->ShowPhaseMarkers(1, 2, 0); // no rate: cleared, no division by zero
     EXPECT_EQ(form->Series3->Count(), 0);
 }

@@ -9,7 +9,9 @@
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -71,6 +73,16 @@ TEST_F(FatigueSettingsTest, TheStoredChoiceIsShownAndOkStoresTheChoice) {
     EXPECT_EQ(form.GetDurationSeconds(), 30);
 }
 
+// The title bar shows the whole title: the window is as wide as the title set bold, with room
+// for the title bar's buttons (three of 24 pixels) and its margins.
+TEST_F(FatigueSettingsTest, TheTitleFitsTheTitleBar) {
+    TFatigueSettingsForm form(nullptr);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(form.windowTitle());
+    EXPECT_GE(form.width(), title + 3 * 24 + 2 * 8) << title;
+}
+
 TEST_F(FatigueSettingsTest, CancelStoresNothing) {
     Settings::Instance().SetFatigueTime(2);
     TFatigueSettingsForm form(nullptr);
@@ -85,7 +97,7 @@ TEST_F(FatigueSettingsTest, Screenshot) {
     TFatigueSettingsForm form(nullptr);
     form.show();
     const QImage image = form.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(168, 255));
+    EXPECT_EQ(image.size(), QSize(240, 255));
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
         EXPECT_TRUE(image.save(QDir(folder).filePath("fatigue-settings.png")));
     }

@@ -31,6 +31,7 @@ public:
     int saves = 0;
     int backs = 0;
     int measured = 0;
+    bool unsaved = false;
 
     using TBaseTestForm::ForceColour;
 
@@ -46,6 +47,7 @@ protected:
     }
     void SaveTest() override { ++saves; }
     void StepBack() override { ++backs; }
+    bool HasUnsavedJumps() const override { return unsaved; }
 };
 
 // A window with a recording beeper, manual ticks and the -early value and settings restored

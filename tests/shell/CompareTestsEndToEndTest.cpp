@@ -112,8 +112,9 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
 }
 
 // The comparison reads the stored records themselves: a reload, which replaces them, and the
-// removal of a record close it first, so no later click reaches a freed record.
-TEST_F(CompareTestsEndToEndTest, AReloadOrARemovalClosesTheComparison) {
+// removal of a record close it first, so no later click reaches a freed record. The reload opens
+// it again from the records loaded now.
+TEST_F(CompareTestsEndToEndTest, AReloadReopensAndARemovalClosesTheComparison) {
     StartSeeded();
     ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     for (int i = 0; i < 3; ++i)
@@ -126,9 +127,12 @@ TEST_F(CompareTestsEndToEndTest, AReloadOrARemovalClosesTheComparison) {
     QPointer<comparison::TComparisonForm> view = compare();
     ASSERT_FALSE(view.isNull());
     Form().RefreshSpeedButtonClick();
-    EXPECT_EQ(Controller().LowerController(), nullptr);
     EXPECT_TRUE(view.isNull());
-    EXPECT_FALSE(form->ExportDataItem->isEnabled());
+    auto* reopened = dynamic_cast<comparison::ComparisonCtrl*>(Controller().LowerController());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->ComparisonView(), nullptr);
+    EXPECT_EQ(reopened->ComparisonView()->RowCount(), 3);
+    EXPECT_TRUE(form->ExportDataItem->isEnabled());
 
     ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     view = compare();

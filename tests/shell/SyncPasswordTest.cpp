@@ -83,9 +83,9 @@ TEST_F(SyncPasswordTest, AnEncipheredFileOpensWithTheKeyOrThePasswordThatFitsIt)
     }
 }
 
-// Cancel in the password window: no other database is open (the one open before is closed
-// too), the dialog stays open and nothing is reported.
-TEST_F(SyncPasswordTest, CancellingThePasswordLeavesNoOtherDatabase) {
+// Cancel in the password window: the file open before stays open and shown, the dialog stays
+// open and nothing is reported but the wrong password.
+TEST_F(SyncPasswordTest, CancellingThePasswordKeepsTheFileOpenBefore) {
     const std::string plain = (dataHome.Path() / "KyvDB30" / "plain.s3db").string();
     MakeOther([](CKyvBDataManager& m) { AddGroup(m, "Plain", 1); }, plain);
     MakeKeyedOther("secret");
@@ -94,20 +94,16 @@ TEST_F(SyncPasswordTest, CancellingThePasswordLeavesNoOtherDatabase) {
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     dialog.OpenDatabase(plain);
     ASSERT_EQ(GroupsOf(dialog), std::vector<std::string>{"Plain"});
+    CKyvBDataManager* open = dialog.OtherDataManager();
     {
         PasswordScript script({"nope", std::nullopt});
         Responder().Answer(MessageButton::Ok);
-        dialog.OpenDatabase(otherPath);
+        EXPECT_FALSE(dialog.OpenDatabase(otherPath));
         EXPECT_EQ(script.asked, 2);
     }
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Wrong password!"});
-    EXPECT_EQ(dialog.OtherDataManager(), nullptr);
-    EXPECT_EQ(dialog.DBTreeView->topLevelItemCount(), 0);
-    EXPECT_FALSE(finished);
-    // An action now asks for a database.
-    Responder().Answer(MessageButton::Ok);
-    dialog.ExportSpeedButtonClick();
-    EXPECT_EQ(Responder().ShownTexts().back(), "Select a database!");
+    EXPECT_EQ(dialog.OtherDataManager(), open);
+    EXPECT_EQ(GroupsOf(dialog), std::vector<std::string>{"Plain"});
     EXPECT_FALSE(finished);
 }
 

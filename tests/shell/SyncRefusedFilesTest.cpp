@@ -4,7 +4,10 @@
 
 #include "SyncFixture.h"
 
+#include <QComboBox>
 #include <QTreeWidget>
+
+#include <array>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +155,97 @@ TEST_F(SyncRefusedFilesTest, ThisProgramsOwnDatabaseIsRefused) {
         EXPECT_EQ(Responder().ShownTexts().back(), "Select a database!");
     }
     EXPECT_EQ(ThisContents(), before);
+}
+
+std::array<std::string, 5> RememberedFiles() {
+    std::array<std::string, 5> files;
+    Settings::Instance().GetSyncDatabases(files[0], files[1], files[2], files[3], files[4]);
+    return files;
+}
+
+// A refused file is not remembered and not shown as the location: the file open before stays
+// the one shown and worked on, and the next dialog does not refuse it again.
+TEST_F(SyncRefusedFilesTest, ARefusedFileIsNeitherRememberedNorShownAsTheLocation) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;
+    };
+    const Case cases[] = {
+        {"this program's own database", [this] { return databasePath; }},
+        {"an empty file",
+         [this] {
+             const std::string path = InFolder("empty.s3db");
+             WriteBytes(path, "");
+             return path;
+         }},
+        {"a file that is no database",
+         [this] {
+             const std::string path = InFolder("text.s3db");
+             WriteBytes(path, "Groups and persons\nnot here\n");
+             return path;
+         }},
+    };
+    MakeOther(Throwers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string refused = c.make();
+        for (const bool otherOpen : {false, true}) {
+            SCOPED_TRACE(otherOpen ? "another file open" : "no file open");
+            Responder().Reset();
+            Settings::Instance().SetSyncDatabases("", "", "", "", "");
+            {
+                TSyncForm dialog(nullptr, &Manager());
+                std::string next = otherPath;
+                TSyncForm::SetFileChooser(
+                    [&next](const std::string&, const std::string&, const std::string&) {
+                        return std::optional<std::string>(next);
+                    });
+                if (otherOpen)
+                    dialog.BrowseButtonClick();
+                CKyvBDataManager* open = dialog.OtherDataManager();
+                next = refused;
+                Responder().Answer(MessageButton::Ok);
+                dialog.BrowseButtonClick();
+                EXPECT_EQ(Responder().ShownTexts().size(), 1u);
+                EXPECT_EQ(dialog.OtherDataManager(), open);
+                if (otherOpen) {
+                    ASSERT_EQ(dialog.DBComboBox->count(), 1);
+                    EXPECT_EQ(dialog.DBComboBox->currentText().toStdString(), otherPath);
+                    ASSERT_EQ(dialog.DBTreeView->topLevelItemCount(), 1);
+                    EXPECT_EQ(dialog.DBTreeView->topLevelItem(0)->text(0).toStdString(), otherPath);
+                } else {
+                    EXPECT_EQ(dialog.DBComboBox->count(), 0);
+                    EXPECT_EQ(dialog.DBComboBox->currentIndex(), -1);
+                }
+            }
+            EXPECT_EQ(RememberedFiles(),
+                      (std::array<std::string, 5>{otherOpen ? otherPath : "", "", "", "", ""}));
+            // The next dialog opens what it remembers without a refusal.
+            Responder().Reset();
+            TSyncForm again(nullptr, &Manager());
+            EXPECT_TRUE(Responder().ShownTexts().empty());
+            EXPECT_EQ(again.OtherDataManager() != nullptr, otherOpen);
+        }
+    }
+}
+
+// A remembered file that is refused when the dialog opens it (emptied since) is refused once
+// and then forgotten.
+TEST_F(SyncRefusedFilesTest, ARememberedFileRefusedNowIsForgotten) {
+    const std::string empty = InFolder("emptied.s3db");
+    WriteBytes(empty, "");
+    Settings::Instance().SetSyncDatabases(empty, "", "", "", "");
+    Responder().Answer(MessageButton::Ok);
+    {
+        TSyncForm dialog(nullptr, &Manager());
+        EXPECT_EQ(Responder().ShownTexts().size(), 1u);
+        EXPECT_EQ(dialog.DBComboBox->count(), 0);
+        EXPECT_EQ(dialog.OtherDataManager(), nullptr);
+    }
+    EXPECT_EQ(RememberedFiles(), (std::array<std::string, 5>{"", "", "", "", ""}));
+    Responder().Reset();
+    TSyncForm again(nullptr, &Manager());
+    EXPECT_TRUE(Responder().ShownTexts().empty());
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -375,6 +378,31 @@ TEST_F(SyncPassTest, ADialogInAPassTakesNoCommand) {
     EXPECT_TRUE(Contains(other, "T Jumpers/Cole Ida|CMJ morning|"));
     EXPECT_EQ(CountOf(other, "T Jumpers/Cole Ida|CMJ morning|"), 1);
     EXPECT_FALSE(Contains(ThisContents(), "Throwers"));
+}
+
+// Each group box's title stands below the window's top edge and on its frame's top line, clear
+// of the frame's corner.
+TEST_F(SyncPassTest, TheGroupBoxTitlesStandClearOfTheirFrames) {
+    TSyncForm dialog(nullptr, &Manager());
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QGroupBox* box : {dialog.GroupBox1, dialog.GroupBox2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.textAlignment = box->alignment();
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, box);
+        const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxFrame, box);
+        EXPECT_GE(box->y() + label.top(), 2);
+        EXPECT_GE(label.left() - frame.left(), 4) << label.left() << " " << frame.left();
+        EXPECT_LT(label.top(), frame.top()) << label.top() << " " << frame.top();
+        EXPECT_GT(label.bottom(), frame.top()) << label.bottom() << " " << frame.top();
+    }
 }
 
 TEST_F(SyncPassTest, Screenshots) {
