@@ -111,7 +111,8 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     Responder().Answer(classlib::MessageButton::Ok);
     form->TrainerToolButton->click();
     EXPECT_EQ(Controller().LowerController(), analysis);
-    EXPECT_EQ(Responder().Shown().size(), 2u);
+    // Where the print went, and the two comparisons refused.
+    EXPECT_EQ(Responder().Shown().size(), 3u);
 }
 
 // The comparison reads the stored records themselves: a reload, which replaces them, and the
