@@ -22,6 +22,8 @@ public:
     void StoreWeight(const CKyvPerson* person, float weight);
     // True with the stored weight when the person has one; false, weight untouched, otherwise.
     bool FindWeight(const CKyvPerson* person, float& weight) const;
+    // Forgets every stored weight: they were measured under a calibration that no longer holds.
+    void ForgetAll() { weights_.clear(); }
 
 private:
     struct Entry {

@@ -247,7 +247,8 @@ void TBaseTestForm::RunJump() {
         ShowJumpFinished();
         SaveBitBtn->setEnabled(true);
     } else {
-        SaveBitBtn->setEnabled(false);
+        // The jumps accepted before the repeated one can still be saved.
+        SaveBitBtn->setEnabled(HasUnsavedJumps());
         ShowInstruction(13);
     }
     if (countdownEnded_)
@@ -390,4 +391,25 @@ bool TBaseTestForm::OfferNewZeroPoints(TestCtrl& controller, float current, floa
     }
     ShowInstruction(12);
     return true;
+}
+
+bool TBaseTestForm::ZeroPointsHold(TestCtrl& controller, float referenceWeight, bool& busy) {
+    if (!controller.LinkLost())
+        return true;
+    classlib::ShowMessage(LostLinkText);
+    float zeroed = 0;
+    {
+        classlib::BusyCursor hourglass;
+        busy = true;
+        zeroed = controller.ZeroAfterLostLink(referenceWeight);
+        busy = false;
+    }
+    ContinueBitBtn->setEnabled(true);
+    if (zeroed > 0)
+        ShowInstruction(12);
+    else
+        ShowInstructionLines({"The zero points were not measured again.",
+                              "Click 'Continue' to measure them once the platform is connected "
+                              "and empty."});
+    return false;
 }

@@ -54,6 +54,14 @@ public:
     // Asked by Abort while jumps are recorded and not saved.
     static constexpr const char* DiscardJumpsQuestion =
         "The recorded jumps have not been saved.\nAbort the test and discard them?";
+    // Told when the link to the platform was found lost before a step, and during a jump.
+    static constexpr const char* LostLinkText =
+        "The connection to the platform was lost, and the platform has started anew: the zero "
+        "points of this test no longer hold.\n\nPlease step off the platform and click OK: the "
+        "zero points will be measured again.";
+    static constexpr const char* LostDuringJumpText =
+        "The connection to the platform was lost during this jump: the jump is not kept.\nIt "
+        "will be repeated once the zero points have been measured again.";
 
     TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager);
     ~TBaseTestForm() override;
@@ -129,7 +137,8 @@ protected:
     virtual bool MeasureJump() = 0;
     virtual void SaveTest() = 0;
     virtual void StepBack() = 0;
-    // Whether jumps are recorded that have not been saved: Abort then asks before it closes.
+    // Whether jumps are recorded that have not been saved: Abort then asks before it closes,
+    // and Save stays enabled after a jump that is repeated.
     virtual bool HasUnsavedJumps() const { return false; }
     // The instruction after an accepted jump, naming the step that really follows: instruction
     // 1 when a weight check comes next, else the next jump or saving.
@@ -147,6 +156,13 @@ protected:
     // not passed, and Continue checks again.
     bool OfferNewZeroPoints(TestCtrl& controller, float current, float reference,
                             const std::string& question, bool& busy);
+
+    // Before a step that reads the platform: when the controller finds the link lost since
+    // the zero values were taken, tells the user and measures the zero points again (`busy` set
+    // meanwhile). False when the link was lost: the step is not done, and Continue goes on
+    // (once the person is back on the platform) or, when the zero points were not measured,
+    // tries again.
+    bool ZeroPointsHold(TestCtrl& controller, float referenceWeight, bool& busy);
 
     QColor ForceColour = Qt::red;
 

@@ -120,6 +120,10 @@ void TElasticTestForm::ShowWeightInRow(int row, float newtons) {
 void TElasticTestForm::ContinueStep() {
     if (busy_ || !controller_)
         return;
+    // A weighing or jump on zero values the platform no longer holds would be wrong.
+    if (state_ != Saving && state_ != Finished &&
+        !ZeroPointsHold(*controller_, referenceWeight_, busy_))
+        return;
     switch (state_) {
     case Weighing:
         Weigh();
@@ -241,12 +245,23 @@ bool TElasticTestForm::MeasureJump() {
     if (!controller_)
         return false;
     controller_->ReadJump();
+    const bool squat = previousState_ != CounterMovementJump;
+    if (controller_->LinkLost()) {
+        // Recorded on zero values the restarted platform no longer holds: never kept.
+        classlib::ShowMessage(LostDuringJumpText);
+        if (state_ == Saving)
+            ShowInstruction(4);
+        state_ = previousState_;
+        const int row = squat ? SquatRow() : 1;
+        SetStepImage(row, NextStepImage);
+        SetStepImage(row + 1, NoImage);
+        return false;
+    }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
     recording.SetDataType(0);
     recording.SetExecuteNumber(0);
 
-    const bool squat = previousState_ != CounterMovementJump;
     CKyvFTest& test = squat ? squatTest_ : counterTest_;
     test.SetSamplingRate(JumpRate);
     CKyvFTestPerformance* stored = test.AddPerformance(recording);

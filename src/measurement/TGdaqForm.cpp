@@ -155,8 +155,7 @@ TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
     ShowValuesRadioGroup->SetItemIndex(settings.GDAValues);
     valuesChoice_ = ShowValuesRadioGroup->ItemIndex();
     // 4. The read-outs' extremes; the shown sensor follows the list.
-    shownMaximum_ = NotComputed;
-    shownMinimum_ = -NotComputed;
+    ResetExtremes();
     SensorComboBoxChange();
     // 6. Nothing to save yet.
     SaveBitBtn->setEnabled(false);
@@ -222,11 +221,26 @@ double TGdaqForm::ConvertValue(uint16_t raw, int sensor, const CPlatformRecord& 
     if (!std::isfinite(v))
         throw classlib::Exception("The platform record gives no value for sensor " +
                                   std::to_string(sensor + 1) + ".");
-    if (widen) {
-        shownMaximum_ = std::max(shownMaximum_, double(v));
-        shownMinimum_ = std::min(shownMinimum_, double(v));
-    }
+    if (widen)
+        Widen(v);
     return v;
+}
+
+void TGdaqForm::Widen(double value) {
+    // The first value shown is both extremes: no sentinel lies inside the data's range.
+    if (!extremesShown_) {
+        shownMaximum_ = shownMinimum_ = value;
+        extremesShown_ = true;
+        return;
+    }
+    shownMaximum_ = std::max(shownMaximum_, value);
+    shownMinimum_ = std::min(shownMinimum_, value);
+}
+
+void TGdaqForm::ResetExtremes() {
+    shownMaximum_ = NotComputed;
+    shownMinimum_ = -NotComputed;
+    extremesShown_ = false;
 }
 
 charting::LineSeries* TGdaqForm::SensorSeries(int sensor) const {
@@ -269,8 +283,7 @@ void TGdaqForm::UpdateLive(int n, int32_t t, const CPlatformRecord& record,
             sum = s;
             axisMaximum_ = std::max(axisMaximum_, sum);
             axisMinimum_ = std::min(axisMinimum_, sum);
-            shownMaximum_ = std::max(shownMaximum_, sum);
-            shownMinimum_ = std::min(shownMinimum_, sum);
+            Widen(sum);
             MSumSeries->AddXY(t, sum);
             break;
         }
@@ -294,8 +307,8 @@ void TGdaqForm::UpdateLive(int n, int32_t t, const CPlatformRecord& record,
     else
         chart.BottomAxis().SetMinMax(t - ShownBack, t + ShownAhead);
     CounterEdit->setText(QString::number(t));
-    MaxEdit->setText(Text(Fixed(shownMaximum_, 2)));
-    MinEdit->setText(Text(Fixed(shownMinimum_, 2)));
+    MaxEdit->setText(extremesShown_ ? Text(Fixed(shownMaximum_, 2)) : QString());
+    MinEdit->setText(extremesShown_ ? Text(Fixed(shownMinimum_, 2)) : QString());
     SumEdit->setText(Text(Fixed(sum, 0)));
 }
 
@@ -340,8 +353,7 @@ void TGdaqForm::StartBitBtnClick() {
     const bool couldSave = SaveBitBtn->isEnabled();
     StopBitBtn->setEnabled(true);
     StartBitBtn->setEnabled(false);
-    shownMaximum_ = NotComputed;
-    shownMinimum_ = -NotComputed;
+    ResetExtremes();
     axisMaximum_ = 0.01;
     axisMinimum_ = -0.01;
     charting::Chart& chart = MChannelChart->Model();
@@ -443,6 +455,18 @@ void TGdaqForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TGdaqForm::reject() {
+    // The close box never throws a recording away without a question, running or not saved.
+    if (controller_ && controller_->Running()) {
+        if (!classlib::AskYesNo(RunningQuestion))
+            return;
+        controller_->StopAcquisition();
+    } else if (SaveBitBtn->isEnabled() && !classlib::AskYesNo(UnsavedQuestion)) {
+        return;
+    }
+    QDialog::reject();
 }
 
 void TGdaqForm::done(int result) {

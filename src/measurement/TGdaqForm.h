@@ -86,6 +86,11 @@ public:
     static constexpr int SensorView = 0;
     static constexpr int AllSensorsView = 1;
     static constexpr int SumView = 2;
+    // Asked by the close box while a read runs, and while a finished recording is not saved.
+    static constexpr const char* RunningQuestion =
+        "The recording is still running.\nStop it, close the window and discard it?";
+    static constexpr const char* UnsavedQuestion =
+        "The recording has not been saved.\nClose the window and discard it?";
     // The longest read and the time a time-limited read takes when none is given, ms.
     static constexpr int MaxSamplingTime = 300000;
     static constexpr int DefaultSamplingTime = 10000;
@@ -128,6 +133,8 @@ public:
 
     // Ends the modal loop; the choices are written first, however the window closes.
     void done(int result) override;
+    // The close box: asks before a running read or an unsaved recording is discarded.
+    void reject() override;
 
 protected:
     // Escape does nothing: the window closes by its close box only, never in passing during a
@@ -140,6 +147,10 @@ private:
     charting::LineSeries* SensorSeries(int sensor) const;
     // Back to idle after a start the platform refused.
     void StartFailed();
+    // Takes a shown value into the read-outs' maximum and minimum.
+    void Widen(double value);
+    // No value shown yet: the read-outs' extremes start from the next one.
+    void ResetExtremes();
 
     CGDACtrl* controller_;
     int valuesChoice_ = Newtons;
@@ -148,6 +159,7 @@ private:
     int samplingTime_ = DefaultSamplingTime;
     double shownMaximum_ = -9999;
     double shownMinimum_ = 9999;
+    bool extremesShown_ = false;
     double axisMaximum_ = 0.01;
     double axisMinimum_ = -0.01;
 };

@@ -26,7 +26,8 @@ TSaveTestForm::TSaveTestForm(QWidget* owner) : QDialog(owner) {
 }
 
 void TSaveTestForm::SaveTestBitBtnClick() {
-    if (TestNameEdit->text().isEmpty()) {
+    // A name of blanks alone shows as no name in the lists, the reports and the exports.
+    if (TestNameEdit->text().trimmed().isEmpty()) {
         classlib::ShowMessage("Please give a name for the test!");
         return;
     }

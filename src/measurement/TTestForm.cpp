@@ -213,6 +213,9 @@ void TTestForm::SetLastRowsImages(int finishedRow) {
 void TTestForm::ContinueStep() {
     if (busy_ || !controller_)
         return;
+    // A weighing or jump on zero values the platform no longer holds would be wrong.
+    if (!ZeroPointsHold(*controller_, referenceWeight_, busy_))
+        return;
     switch (state_) {
     case Weighing:
         Weigh();
@@ -322,6 +325,12 @@ bool TTestForm::MeasureJump() {
     if (!controller_)
         return false;
     controller_->ReadJump();
+    if (controller_->LinkLost()) {
+        // Recorded on zero values the restarted platform no longer holds: never kept.
+        classlib::ShowMessage(LostDuringJumpText);
+        PrepareRepeat();
+        return false;
+    }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
     recording.SetDataType(0);
@@ -341,6 +350,7 @@ bool TTestForm::MeasureJump() {
 
     if (!JumpToBeRepeated(heights, controller_->Forces.empty()))
         return true;
+    test_.RemoveLastPerformance();
     PrepareRepeat();
     return false;
 }
@@ -356,8 +366,17 @@ void TTestForm::PrepareRepeat() {
         state_ = Jump;
         previousState_ = Jump;
     }
+    // The row shows no result of a jump that is not kept.
+    const int row = StepCount() - 1;
+    SetStepText(row, WithoutResult(StepText(row)));
+    SetStepImage(row, NextStepImage);
+}
+
+void TTestForm::RemoveLastJump() {
     test_.RemoveLastPerformance();
-    SetStepImage(StepCount() - 1, NextStepImage);
+    // Its row, now the last one, is the step to record again: its result goes with the jump.
+    const int row = StepCount() - 1;
+    SetStepText(row, WithoutResult(StepText(row)));
 }
 
 bool TTestForm::StoreTest() {
@@ -405,7 +424,7 @@ void TTestForm::StepBack() {
         SetStepImage(StepCount() - 1, NextStepImage);
         state_ = previousState_;
         SetJumpNumber(JumpNumber() - 1);
-        test_.RemoveLastPerformance();
+        RemoveLastJump();
         previousState_ = JumpNumber() == 1 ? Weighing : WeightCheck;
         break;
     case Jump:
@@ -422,8 +441,8 @@ void TTestForm::StepBack() {
             state_ = Jump;
             previousState_ = Jump;
             SetJumpNumber(JumpNumber() - 1);
-            test_.RemoveLastPerformance();
             DeleteStep(StepCount() - 1);
+            RemoveLastJump();
         }
         break;
     }

@@ -81,8 +81,10 @@ private:
     void StartJump();
     // Judges the recorded jump: heights and flight time by the test's analysis.
     JumpHeights AnalyseJump(CKyvFTestPerformance* performance);
-    // Undoes the recording of a jump that is to be repeated.
+    // Returns to the step of a jump that is to be repeated (its recording is not in the test).
     void PrepareRepeat();
+    // Back over an accepted jump: removes it from the test and its result from its row.
+    void RemoveLastJump();
     void ShowWeightInRow(int row, float newtons);
     void SetLastRowsImages(int finishedRow);
     // Stores the test through the data manager; false (after a message) when it was not stored.

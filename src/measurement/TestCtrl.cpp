@@ -50,6 +50,7 @@ float TestCtrl::MeasureWeight() {
     HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
     double means[4] = {};
     if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
+        readFailed_ = true;
         classlib::ShowMessage(ReadError);
         return -1.0f;
     }
@@ -69,6 +70,7 @@ float TestCtrl::MeasureZeroPoints(float referenceWeight) {
         HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
         double means[4] = {};
         if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
+            readFailed_ = true;
             classlib::ShowMessage(ReadError);
             return -1.0f;
         }
@@ -95,6 +97,7 @@ void TestCtrl::ReadData(unsigned durationMs) {
     HDConnectionCtrl& connection = PlatformConnection();
     HDConnectionData* data = connection.AcquireAndWait(durationMs);
     if (data == nullptr) {
+        readFailed_ = true;
         classlib::ShowMessage(std::string(ReadError) + "\n\n" + std::to_string(connection.Status));
         return;
     }
@@ -115,4 +118,57 @@ void TestCtrl::ReadData(unsigned durationMs) {
 
 void TestCtrl::ReadJump() {
     ReadData(JumpMs);
+}
+
+std::optional<TestCtrl::Offsets> TestCtrl::ReadOffsets() {
+    if (!PlatformConnectionExists())
+        return std::nullopt;
+    HDConnectionCtrl& connection = PlatformConnection();
+    if (!connection.ReadAdcStatus())
+        return std::nullopt;
+    Offsets offsets{};
+    for (int s = 0; s < SensorCount(); ++s) {
+        const std::optional<HDAdcStatus> status = connection.GetAdcStatus(s);
+        if (!status)
+            return std::nullopt;
+        offsets[size_t(s)] = status->Offset;
+    }
+    return offsets;
+}
+
+void TestCtrl::NoteOffsets() {
+    offsets_ = ReadOffsets();
+    offsetsNoted_ = true;
+}
+
+bool TestCtrl::LinkLost() {
+    if (!offsetsNoted_)
+        NoteOffsets();
+    // Without offsets to compare, only a read that failed tells of the link.
+    if (!offsets_)
+        return readFailed_;
+    // Offsets that cannot be read now, where they could be before, mean a link that is gone.
+    return ReadOffsets() != offsets_;
+}
+
+float TestCtrl::ZeroAfterLostLink(float referenceWeight) {
+    if (!InitializePlatform() || SetupJumpSampling() != 0) {
+        classlib::ShowMessage(ReadError);
+        return -1.0f;
+    }
+    // As the zero measurement before a test: the converters' offsets on the empty plate (the
+    // first measurement makes sure it is empty), then the zero values under them.
+    float zeroed = MeasureZeroPoints(referenceWeight);
+    if (zeroed <= 0)
+        return zeroed;
+    if (!PlatformConnection().PrecalibrateZero()) {
+        classlib::ShowMessage(ReadError);
+        return -1.0f;
+    }
+    zeroed = MeasureZeroPoints(referenceWeight);
+    if (zeroed > 0) {
+        readFailed_ = false;
+        NoteOffsets();
+    }
+    return zeroed;
 }

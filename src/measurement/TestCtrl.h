@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class HDConnectionData;
@@ -43,8 +46,30 @@ public:
     // One jump: 5000 ms.
     void ReadJump();
 
+    // Whether the link to the platform was lost since the zero values were taken: the
+    // platform's converters no longer hold the offsets they had then, or cannot be asked (a
+    // platform that lost its power or its USB link restarts without them, and every force would
+    // be off by the difference). The first call notes the offsets; a platform whose offsets
+    // cannot be read then counts as lost once a weighing, recording or zero measurement failed.
+    bool LinkLost();
+    // After a lost link: opens the platform again, sets its jump sampling up once more and
+    // measures the zero as before a test: the empty plate (MeasureZeroPoints), the converters'
+    // offsets, the zero values. MeasureZeroPoints' result (ZeroPointsAbandoned when the user
+    // gave up), or −1.0 after a message when the platform cannot be reached. Once measured, the
+    // link counts as whole.
+    float ZeroAfterLostLink(float referenceWeight);
+
 private:
+    using Offsets = std::array<int32_t, 4>;
+    // The converters' offsets of the record's sensors; none when they cannot be read.
+    static std::optional<Offsets> ReadOffsets();
+    void NoteOffsets();
+
     // The mean raw value of each sensor over the first samples of durationMs; false when the
     // acquisition holds none.
     static bool SensorMeans(const HDConnectionData& data, unsigned durationMs, double means[4]);
+
+    bool readFailed_ = false;
+    bool offsetsNoted_ = false;
+    std::optional<Offsets> offsets_;
 };

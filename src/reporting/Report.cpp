@@ -8,6 +8,7 @@
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
@@ -197,11 +198,15 @@ bool Report::Print(QWidget* owner) {
     if (painter.isActive())
         printed = painter.end() && printed;
     progress.setValue(PageCount());
+    const QString file = ReportPrinter::WrittenFile();
     // Whatever became of the job, the printer is left ready for the next choice and print.
     ReportPrinter::Ended();
     if (!printed)
         classlib::ShowError("The report could not be printed. Please check the printer in "
                             "File > Printer Setup.");
+    else if (!file.isEmpty())
+        // A file is found only by the one who knows where it went.
+        classlib::ShowMessage(WrittenToText + QDir::toNativeSeparators(file).toStdString());
     return printed;
 }
 

@@ -73,8 +73,10 @@ public:
     bool WritePdf(const std::string& path);
 
     // Prepares and prints on the shared printer (see ReportPrinter) with a progress window;
-    // false after the message when nothing could be printed.
+    // false after the message when nothing could be printed. A report printed into a file is
+    // followed by WrittenToText and the file's path.
     bool Print(QWidget* owner = nullptr);
+    static constexpr const char* WrittenToText = "The report was written to the file\n";
     // Prepares and shows the pages in the preview window, modal: it returns when the preview
     // has closed, so nothing can destroy the report or its source while it is open.
     void Preview(QWidget* owner = nullptr);

@@ -1,9 +1,11 @@
 #include "reporting/ReportPrinter.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -11,8 +13,21 @@ namespace reporting {
 
 namespace {
 
+// Without a printer the system's default is none at all; the set-up dialog then offers a PDF
+// file, and the printer takes that file from the start, so that Print does what Printer Setup
+// shows without having to be confirmed first.
+std::unique_ptr<QPrinter> DefaultPrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Qt's own choice then is a PDF printer without a file, which prints nothing.
+    if (printer->printerName().isEmpty() && printer->outputFileName().isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(ReportPrinter::DefaultPdfFile());
+    }
+    return printer;
+}
+
 std::unique_ptr<QPrinter>& Shared() {
-    static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    static std::unique_ptr<QPrinter> printer = DefaultPrinter();
     return printer;
 }
 
@@ -37,6 +52,22 @@ std::unique_ptr<QPrinter> SameSettings(const QPrinter& old) {
 }
 
 } // namespace
+
+QString ReportPrinter::DefaultPdfFile() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    return QDir(folder).filePath("report.pdf");
+}
+
+QString ReportPrinter::WrittenFile() {
+    const QPrinter& printer = Printer();
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+void ReportPrinter::Reset() {
+    Shared() = DefaultPrinter();
+}
 
 QPrinter& ReportPrinter::Printer() {
     return *Shared();

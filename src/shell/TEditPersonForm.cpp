@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -223,13 +224,27 @@ void TEditPersonForm::OKBitBtnClick() {
         classlib::ShowMessage(classlib::LoadStr(10015));
         return;
     }
-    if (!classlib::StrToFloat(S(FlightContractionRatioEdit->text()))) {
-        classlib::ShowMessage("The Flight Time / Contraction Time Baseline must be a number, for "
-                              "example " +
-                              S(BaselineText(0.63)) + ".");
-        FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
-        FlightContractionRatioEdit->setFocus();
+    const std::optional<double> baseline =
+        classlib::StrToFloat(S(FlightContractionRatioEdit->text()));
+    if (!baseline) {
+        RefuseBaseline("The Flight Time / Contraction Time Baseline must be a number, for "
+                       "example " +
+                       S(BaselineText(0.63)) + ".");
+        return;
+    }
+    // Every jump is shown as a share of the baseline: one of 0 or below makes them all wrong. A
+    // person without one (0) keeps none when the entry is left as it was.
+    if (*baseline <= 0 && !(*baseline == 0 && keptBaseline_ == 0)) {
+        RefuseBaseline("The Flight Time / Contraction Time Baseline must be a number above 0, "
+                       "for example " +
+                       S(BaselineText(0.63)) + ".");
         return;
     }
     accept();
+}
+
+void TEditPersonForm::RefuseBaseline(const std::string& message) {
+    classlib::ShowMessage(message);
+    FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
+    FlightContractionRatioEdit->setFocus();
 }

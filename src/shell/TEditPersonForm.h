@@ -75,10 +75,13 @@ public:
     QPushButton* CancelBitBtn = nullptr;
 
     // Closes with OK unless the first or the last name is empty (blanks alone count as empty)
-    // or the baseline is not a number; a baseline refused shows the value it had again.
+    // or the baseline is not a number above 0 (0 stays allowed for a person who has none); a
+    // baseline refused shows the value it had again.
     void OKBitBtnClick();
 
 private:
+    // Shows why the baseline was refused and puts the value it had back into its edit.
+    void RefuseBaseline(const std::string& message);
     bool HeightChanged() const;
     bool WeightChanged() const;
 

@@ -221,6 +221,9 @@ private:
     void ConnectHandlers();
     // Sets the Perform Test button's tag, runs the test and checks the drop-down's entry.
     void ChooseTest(int kind, QAction* popupEntry);
+    // Shows the calibration or restore window, reads the platform record again and forgets the
+    // remembered weights when the calibration changed.
+    template <typename CalibrationWindow> void RunCalibrationWindow();
     // Sets the Compare button's tag, runs its comparison and makes the drop-down's entry the
     // checked and default (bold) one.
     void ChooseComparison(int tag, QAction* entry);

@@ -7,6 +7,7 @@
 #include "classlib/Paths.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvPerson.h"
+#include "measurement/CKyvWeightCtrl.h"
 #include "platform/CKyvPlatformCtrl.h"
 #include "platform/FirmwareUpgrade.h"
 #include "platform/PlatformConnection.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -44,6 +46,21 @@ std::filesystem::path FindManual() {
             return candidate;
     }
     return {};
+}
+
+// What of the platform record a calibration or its restore changes, and the forces follow.
+struct CalibrationStamp {
+    classlib::DateTime time = 0;
+    std::array<float, CPlatformRecord::SensorEntries> slopes{};
+    bool operator==(const CalibrationStamp&) const = default;
+};
+
+CalibrationStamp StampOf(const CPlatformRecord& record) {
+    CalibrationStamp stamp;
+    stamp.time = record.CalibrationTime;
+    for (size_t i = 0; i < stamp.slopes.size(); ++i)
+        stamp.slopes[i] = record.Sensors[i].Slope;
+    return stamp;
 }
 
 // Draws the text on one line, vertically centred, cut with an ellipsis; returns its right end.
@@ -75,20 +92,25 @@ void TMainForm::ResetPlatformItemClick() {
 }
 
 // The calibration windows write the platform: the process-wide record is read again after them.
-void TMainForm::CalibrateMenuItemClick() {
+// A weight remembered under another calibration is a wrong weight: a changed calibration
+// forgets them all.
+template <typename CalibrationWindow> void TMainForm::RunCalibrationWindow() {
+    const CalibrationStamp before = StampOf(PlatformRecord());
     {
-        TPlatformCalibrationForm form(this);
+        CalibrationWindow form(this);
         form.ShowModal();
     }
     InitializePlatform();
+    if (StampOf(PlatformRecord()) != before)
+        CKyvWeightCtrl::Instance().ForgetAll();
+}
+
+void TMainForm::CalibrateMenuItemClick() {
+    RunCalibrationWindow<TPlatformCalibrationForm>();
 }
 
 void TMainForm::RestoreCalibration1Click() {
-    {
-        TRestoreCalibrationForm form(this);
-        form.ShowModal();
-    }
-    InitializePlatform();
+    RunCalibrationWindow<TRestoreCalibrationForm>();
 }
 
 void TMainForm::IdentifyMenuItemClick() {

@@ -255,6 +255,50 @@ TEST_F(GdaTest, AValueTheChartCannotTakeStopsTheAcquisitionWithAMessage) {
     EXPECT_FALSE(Window().StopBitBtn->isEnabled());
 }
 
+// The close box asks, as the jump and fatigue windows do, before it throws away a running read
+// or a finished recording that was not saved; No keeps both, a saved recording closes at once.
+TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
+    using classlib::MessageButton;
+    MakeController();
+    Choose(500, 1, 400, TGdaqForm::SumView);
+    Window().show();
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    Responder().Answer(MessageButton::No);
+    Window().close();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(gda->Running());
+    ASSERT_TRUE(RunWhile());
+    ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
+    Responder().Answer(MessageButton::No);
+    Window().close();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(Responder().ShownTexts(),
+              (std::vector<std::string>{TGdaqForm::RunningQuestion, TGdaqForm::UnsavedQuestion}));
+
+    // Yes to a running read stops it and closes.
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    Responder().Answer(MessageButton::Yes);
+    Window().close();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_FALSE(gda->Running());
+    EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+
+    // Saved, nothing is asked.
+    Window().show();
+    Record();
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+        dialog.TestNameEdit->setText("Closed after saving");
+        dialog.SaveTestBitBtn->click();
+    });
+    Window().SaveBitBtn->click();
+    ASSERT_FALSE(Window().SaveBitBtn->isEnabled());
+    Window().close();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Responder().Shown().size(), 3u);
+}
+
 TEST_F(GdaTest, ClosingWithARunningAcquisitionStopsItWhenTheControllerGoes) {
     MakeController();
     Choose(500, 0, 0, TGdaqForm::SumView);

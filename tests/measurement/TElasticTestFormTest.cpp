@@ -445,6 +445,54 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     EXPECT_NE(file.squatIDs[0], -1);
 }
 
+// A link lost between the two jumps: the window says so and measures the zero points again on
+// the empty plate before the squat jump is counted down; a squat jump recorded after a
+// link lost during its countdown is not kept.
+TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
+    Settings::Instance().VududRepeatJump = true;
+    auto form = Open();
+    Weigh(*form);
+    const auto model = platform->Person();
+    Jump(*form, model.CounterMovementJump(model.VelocityForHeight(0.30)));
+    ASSERT_EQ(form->CurrentState(), State::SquatJump);
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+
+    // The empty plate, before and after the converters' offsets are set.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
+    EXPECT_FALSE(form->ProgBarTimer->Enabled());
+    EXPECT_EQ(form->CurrentState(), State::SquatJump);
+
+    // Lost again during the countdown: the squat jump is not kept.
+    const simulator::Movement squat = SquatJump(0.25);
+    platform->QueueMovement(squat);
+    form->ContinueBitBtn->click();
+    ASSERT_TRUE(form->ProgBarTimer->Enabled());
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    Responder().Answer(MessageButton::Ok);
+    for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+        form->ProgBarTimer->Fire();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostDuringJumpText);
+    EXPECT_TRUE(form->SquatTest().Performances().empty());
+    EXPECT_EQ(form->CurrentState(), State::SquatJump);
+
+    // The empty plate, before and after the converters' offsets are set.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    Jump(*form, squat);
+    ASSERT_EQ(form->SquatTest().Performances().size(), 1u);
+    EXPECT_EQ(form->CurrentState(), State::Saving);
+    EXPECT_EQ(Responder().Shown().size(), 3u);
+}
+
 TEST_F(TElasticTestFormTest, TheWeightCheckAsksAboutTheZeroPoints) {
     Settings::Instance().SetUseWeightCheck(true);
     auto form = Open();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -139,6 +140,35 @@ TEST_F(TGdaqFormTest, A981NewtonForceReadsAs100KilogramsInTheMaximum) {
     EXPECT_EQ(f.MaxEdit->text(), "100.00");
     EXPECT_EQ(f.MinEdit->text(), "100.00");
     EXPECT_EQ(f.SumEdit->text(), "100");
+}
+
+// The read-outs' extremes start from the first value shown, in every view: values of about
+// 11 000 never read a minimum of 9999.
+TEST_F(TGdaqFormTest, TheShownExtremesStartFromTheFirstValue) {
+    const struct {
+        int view;
+        std::array<float, 4> first, second;
+        const char* max;
+        const char* min;
+    } cases[] = {
+        {TGdaqForm::AllSensorsView,
+         {11000, 10980, 11455, 11200},
+         {11010, 10990, 11300, 11210},
+         "11455.00",
+         "10980.00"},
+        {TGdaqForm::SensorView, {11400, 0, 0, 0}, {11455, 0, 0, 0}, "11455.00", "11400.00"},
+        {TGdaqForm::SumView, {6000, 5000, 0, 0}, {6000, 5455, 0, 0}, "11455.00", "11000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        TGdaqForm& f = Open();
+        f.ShowValuesRadioGroup->SetItemIndex(TGdaqForm::RawValues);
+        f.ViewRadioGroup->SetItemIndex(c.view);
+        f.UpdateLive(4, 10, record, c.first);
+        f.UpdateLive(4, 20, record, c.second);
+        EXPECT_EQ(f.MaxEdit->text().toStdString(), c.max);
+        EXPECT_EQ(f.MinEdit->text().toStdString(), c.min);
+    }
 }
 
 TEST_F(TGdaqFormTest, TheBottomAxisShowsTheFirst11SecondsThenTheLast10) {

@@ -23,35 +23,41 @@ TEST(TSaveTestForm, ConfirmingTakesTheThreeTexts) {
     // A caller may preset the texts.
     dialog.InfoMemo->setPlainText("60 s");
     WhenShown<TSaveTestForm>([](TSaveTestForm& shown) {
-        shown.TestNameEdit->setText("  ");
+        shown.TestNameEdit->setText(" Sprint 2 ");
         shown.SupervisorEdit->setText("Dr. Vidmar");
         shown.SaveTestBitBtn->click();
     });
     EXPECT_EQ(dialog.ShowModal(), QDialog::Accepted);
-    // Blanks only are a name.
-    EXPECT_EQ(dialog.TestName, "  ");
+    EXPECT_EQ(dialog.TestName, " Sprint 2 ");
     EXPECT_EQ(dialog.Supervisor, "Dr. Vidmar");
     EXPECT_EQ(dialog.Info, "60 s");
 }
 
-TEST(TSaveTestForm, AnEmptyNameIsRefusedAndTheDialogStaysOpen) {
-    TSaveTestForm dialog(nullptr);
-    Responder().Answer(MessageButton::Ok);
-    bool stayedOpen = false;
-    WhenShown<TSaveTestForm>([&](TSaveTestForm& shown) {
-        shown.SupervisorEdit->setText("Dr. Vidmar");
-        shown.SaveTestBitBtn->click();
-        stayedOpen = shown.isVisible();
-        shown.CancelBitBtn->click();
-    });
-    EXPECT_EQ(dialog.ShowModal(), QDialog::Rejected);
-    EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(Responder().Shown().size(), 1u);
-    EXPECT_EQ(Responder().Shown()[0].text, "Please give a name for the test!");
-    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
-    // Nothing is taken unless confirmed.
-    EXPECT_EQ(dialog.Supervisor, "");
-    EXPECT_EQ(dialog.TestName, "");
+// An empty name and a name of blanks alone (which the lists, reports and exports would show as
+// no name) get the same message.
+TEST(TSaveTestForm, AnEmptyOrBlankNameIsRefusedAndTheDialogStaysOpen) {
+    for (const char* name : {"", "   ", "\t "}) {
+        SCOPED_TRACE(name);
+        TSaveTestForm dialog(nullptr);
+        Responder().Answer(MessageButton::Ok);
+        bool stayedOpen = false;
+        WhenShown<TSaveTestForm>([&](TSaveTestForm& shown) {
+            shown.TestNameEdit->setText(name);
+            shown.SupervisorEdit->setText("Dr. Vidmar");
+            shown.SaveTestBitBtn->click();
+            stayedOpen = shown.isVisible();
+            shown.CancelBitBtn->click();
+        });
+        EXPECT_EQ(dialog.ShowModal(), QDialog::Rejected);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(Responder().Shown().size(), 1u);
+        EXPECT_EQ(Responder().Shown()[0].text, "Please give a name for the test!");
+        EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Information);
+        // Nothing is taken unless confirmed.
+        EXPECT_EQ(dialog.Supervisor, "");
+        EXPECT_EQ(dialog.TestName, "");
+        Responder().Reset();
+    }
 }
 
 } // namespace

@@ -652,7 +652,95 @@ TEST_F(TTestFormTest, RepeatingALaterJumpComesBackToItsWeightCheck) {
     EXPECT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
     EXPECT_EQ(form->PreviousState(), TTestForm::Jump);
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    // The first jump is still held, and can be saved.
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+// After two accepted jumps and a third that is repeated, Save stays available for the two, the
+// repeated row shows no result of the jump that was not kept, and Back removes the second jump
+// together with its result on the screen.
+TEST_F(TTestFormTest, ARepeatedJumpKeepsTheAcceptedOnesSavableAndBackTakesWhatItShows) {
+    Settings::Instance().VududRepeatJump = true;
+    auto form = Open(TTestForm::SquatKind);
+    Weigh(*form);
+    const auto model = platform->Person();
+    const simulator::Movement squat = model.SquatJump(model.VelocityForHeight(0.30));
+    Jump(*form, squat);
+    Jump(*form, squat);
+    Jump(*form, LengthenFlight(squat, 1.4));
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->StepText(3), "3. Jump");
+
+    form->BackBitBtn->click();
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(Rows(*form).size(), 3u);
+    EXPECT_EQ(form->StepText(2), "2. Jump");
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+// A platform that loses its link between two jumps starts anew without its offsets. The window
+// says so, measures the zero points again on the empty plate and goes on only at the next
+// Continue; the next jump reads true.
+TEST_F(TTestFormTest, ALinkLostBetweenJumpsIsToldAndTheZeroPointsAreMeasuredAgain) {
+    Settings::Instance().VududRepeatJump = true;
+    auto form = Open();
+    Weigh(*form);
+    const simulator::Movement jump = CounterMovementJump(0.27);
+    Jump(*form, jump);
+    ASSERT_EQ(form->Test().Performances().size(), 1u);
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+
+    // The empty plate, before and after the converters' offsets are set.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
+    EXPECT_FALSE(form->ProgBarTimer->Enabled());
+    EXPECT_EQ(form->InstructionText(), "Zero points measured, continue the test.");
+    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+
+    Jump(*form, jump);
+    EXPECT_EQ(Responder().Shown().size(), 1u);
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    EXPECT_NEAR(ShownHeight(*form, 2), jump.Truth().front().heightByTakeOffVelocity * 100, 0.5);
+}
+
+// A link lost while a jump is counted down or recorded: the jump is not kept, whatever it
+// looks like, and the user is told, with "Vudud Repeat Jump" off as well (no question whose No
+// would keep it); the next Continue measures the zero points again.
+TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
+    auto form = Open();
+    Weigh(*form);
+    const simulator::Movement jump = CounterMovementJump(0.27);
+    Jump(*form, jump);
+    platform->QueueMovement(jump);
+    form->ContinueBitBtn->click();
+    ASSERT_TRUE(form->ProgBarTimer->Enabled());
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    Responder().Answer(MessageButton::Ok);
+    for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
+        form->ProgBarTimer->Fire();
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TBaseTestForm::LostDuringJumpText});
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+    EXPECT_EQ(form->StepText(2), "2. Jump");
+    EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
+
+    // The empty plate, before and after the converters' offsets are set.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
+    Jump(*form, jump);
+    ASSERT_EQ(form->Test().Performances().size(), 2u);
+    EXPECT_NEAR(ShownHeight(*form, 2), jump.Truth().front().heightByTakeOffVelocity * 100, 0.5);
 }
 
 TEST_F(TTestFormTest, BackRemovesTheLastJump) {
@@ -668,7 +756,8 @@ TEST_F(TTestFormTest, BackRemovesTheLastJump) {
     EXPECT_EQ(form->Test().Performances()[0].Data(), firstData);
     EXPECT_EQ(form->StepCount(), 3);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0}));
-    EXPECT_EQ(form->StepText(2).substr(0, 10), "2. Jump - ");
+    // The removed jump's result goes from its row, which is the next step again.
+    EXPECT_EQ(form->StepText(2), "2. Jump");
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
     EXPECT_EQ(form->JumpNumber(), 2);
 

@@ -7,7 +7,9 @@
 #include "common/TempDir.h"
 #include "reporting/ReportPrinter.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -53,13 +55,43 @@ TEST(ReportPrinterTest, APrintAfterAFailedOneGoesToTheFileChosenThen) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         EXPECT_EQ(printer.outputFileName(), pdf);
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
         EXPECT_TRUE(report.Print());
+        EXPECT_EQ(testing_support::Responder().ShownTexts().back(),
+                  Report::WrittenToText + QDir::toNativeSeparators(pdf).toStdString());
         EXPECT_EQ(printer.printerState(), QPrinter::Idle);
         const std::string text = PdfText(pdf.toStdString());
         ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
         EXPECT_NE(text.find("Printed after a failure"), std::string::npos);
         printer.setOutputFileName({});
     }
+}
+
+// On a machine without a printer the shared printer is, from the start, the PDF file that the
+// set-up offers then: Print writes it without a set-up being confirmed first, and says where.
+TEST(ReportPrinterTest, WithoutAPrinterPrintWritesTheFileTheSetupShowsAndSaysWhere) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    testing_support::TempDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Path().string()));
+    const QString expected = ReportPrinter::DefaultPdfFile();
+    EXPECT_EQ(expected.toStdString(), (home / "report.pdf").string());
+    ReportPrinter::Reset();
+    QPrinter& printer = ReportPrinter::Printer();
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), expected);
+    Report report;
+    report.AddBand(ReportBand::Kind::Title, 10)
+        ->Add<ReportLabel>(QRectF(0, 0, 100, 5), "Printed without a printer", Plain());
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_TRUE(report.Print());
+    EXPECT_EQ(testing_support::Responder().ShownTexts(),
+              std::vector<std::string>{Report::WrittenToText +
+                                       QDir::toNativeSeparators(expected).toStdString()});
+    EXPECT_NE(PdfText(expected.toStdString()).find("Printed without a printer"), std::string::npos);
+    qputenv("HOME", savedHome);
+    ReportPrinter::Reset();
 }
 
 } // namespace

@@ -169,6 +169,8 @@ TEST_F(PreviewTest, PrintPrintsEveryPageAndTheWindowStaysOpen) {
     QPrinter& printer = ReportPrinter::Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((dir / "printed.pdf").string()));
+    // The message that says where the report went.
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
     form->PrintToolButtonClick();
     printer.setOutputFileName({});
     printer.setOutputFormat(QPrinter::NativeFormat);

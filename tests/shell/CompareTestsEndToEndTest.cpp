@@ -3,6 +3,7 @@
 // report previews and prints, and Analyze opens the selected one.
 
 #include "EndToEndFixture.h"
+#include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 
@@ -77,6 +78,8 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     const std::filesystem::path pdf = dir / "comparison.pdf";
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    // The message that says where the report went.
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
     form->PrintItem->trigger();
     printer.setOutputFileName({});
     printer.setOutputFormat(QPrinter::NativeFormat);
@@ -108,7 +111,8 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     Responder().Answer(classlib::MessageButton::Ok);
     form->TrainerToolButton->click();
     EXPECT_EQ(Controller().LowerController(), analysis);
-    EXPECT_EQ(Responder().Shown().size(), 2u);
+    // Where the print went, and the two comparisons refused.
+    EXPECT_EQ(Responder().Shown().size(), 3u);
 }
 
 // The comparison reads the stored records themselves: a reload, which replaces them, and the

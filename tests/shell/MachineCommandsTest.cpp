@@ -4,8 +4,12 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/CKyvPerson.h"
+#include "measurement/CKyvWeightCtrl.h"
 #include "measurement/TGdaqForm.h"
 #include "measurement/TTestForm.h"
+#include "platform/PlatformConnection.h"
+#include "platform/windows/TPlatformCalibrationForm.h"
+#include "platform/windows/TRestoreCalibrationForm.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/TSimulatedPlatformForm.h"
 
@@ -63,6 +67,41 @@ TEST_F(MachineCommandsTest, TheDriverCommandAsksFirst) {
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].caption, "Platform");
     EXPECT_TRUE(sleeps.empty());
+}
+
+// A weight remembered under one calibration belongs to it: a calibration or a restore that
+// changes the platform's calibration forgets every remembered weight; a window that changes
+// nothing keeps them.
+template <typename CalibrationWindow>
+void ExpectRememberedWeightsFollowTheCalibration(QAction* command) {
+    SCOPED_TRACE(command->text().toStdString());
+    CKyvPerson person(nullptr);
+    person.SetID(7);
+    person.SetCreated(45000);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        CKyvWeightCtrl::Instance().StoreWeight(&person, 920.0f);
+        testing_support::WhenShown<CalibrationWindow>([changed](CalibrationWindow& window) {
+            if (changed) {
+                // What storing a calibration does to the platform: other slopes, another time.
+                CPlatformRecord record = PlatformRecord();
+                for (CPlatformSensor& sensor : record.Sensors)
+                    sensor.Slope *= 0.8f;
+                record.CalibrationTime += 1;
+                EXPECT_TRUE(PlatformConnection().WritePlatformRecord(record));
+            }
+            window.done(QDialog::Rejected);
+        });
+        command->trigger();
+        float weight = 0;
+        EXPECT_EQ(CKyvWeightCtrl::Instance().FindWeight(&person, weight), !changed);
+    }
+    CKyvWeightCtrl::Instance().ForgetAll();
+}
+
+TEST_F(MachineCommandsTest, AChangedCalibrationForgetsTheRememberedWeights) {
+    ExpectRememberedWeightsFollowTheCalibration<TPlatformCalibrationForm>(form->CalibrateMenuItem);
+    ExpectRememberedWeightsFollowTheCalibration<TRestoreCalibrationForm>(form->RestoreCalibration1);
 }
 
 // Runs the program on the simulated platform (PEXIL_DEVICE) for one test.

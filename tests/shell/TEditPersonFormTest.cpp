@@ -174,11 +174,20 @@ TEST_F(TEditPersonFormTest, TheBaselineShowsTheLocalesSeparatorAndReadsEither) {
     }
 }
 
-// A baseline that is no number is refused with a message; the editor shows the value it had
-// again and stays open, and the person keeps it.
-TEST_F(TEditPersonFormTest, ABaselineThatIsNoNumberIsRefused) {
+// A baseline that is no number, or not above 0, is refused with a message; the editor shows the
+// value it had again and stays open, and the person keeps it.
+TEST_F(TEditPersonFormTest, ABaselineThatIsNotAPositiveNumberIsRefused) {
     classlib::SetDecimalSeparator(",");
-    for (const char* text : {"abc", "", "  ", "0,6x", "1,2,3"}) {
+    const std::string noNumber =
+        "The Flight Time / Contraction Time Baseline must be a number, for example 0,63.";
+    const std::string notPositive =
+        "The Flight Time / Contraction Time Baseline must be a number above 0, for example 0,63.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"abc", noNumber},  {"", noNumber},       {"  ", noNumber},
+        {"0,6x", noNumber}, {"1,2,3", noNumber},  {"-0,5", notPositive},
+        {"0", notPositive}, {"-12", notPositive}, {"0,00", notPositive},
+    };
+    for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
         CKyvGroup group;
         CKyvPerson person = Person(group, 180, 70000);
@@ -199,12 +208,23 @@ TEST_F(TEditPersonFormTest, ABaselineThatIsNoNumberIsRefused) {
         EXPECT_FALSE(ctrl.RunEditor(person, false));
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(shownAfter, "0,63");
-        EXPECT_EQ(Responder().ShownTexts(),
-                  std::vector<std::string>{"The Flight Time / Contraction Time Baseline must be "
-                                           "a number, for example 0,63."});
+        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{message});
         EXPECT_DOUBLE_EQ(person.FlightContractionBaseline(), 0.63);
         Responder().Reset();
     }
+}
+
+// A person who has no baseline (0) is edited without being made to give one.
+TEST_F(TEditPersonFormTest, APersonWithoutABaselineKeepsNone) {
+    CKyvGroup group;
+    CKyvPerson person = Person(group, 180, 70000);
+    person.SetFlightContractionBaseline(0);
+    CKyvEditPersonCtrl ctrl;
+    TEditPersonForm& f = *ctrl.Form();
+    WhenShown(&f, [&] { f.OKBitBtn->click(); });
+    ASSERT_TRUE(ctrl.RunEditor(person, false));
+    EXPECT_EQ(person.FlightContractionBaseline(), 0);
+    EXPECT_TRUE(Responder().Shown().empty());
 }
 
 TEST_F(TEditPersonFormTest, TheNamesAreStoredWithoutTheBlanksAroundThem) {

@@ -2,6 +2,7 @@
 
 #include "../ComparisonFixture.h"
 #include "ComparisonReportTestSupport.h"
+#include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 
@@ -27,6 +28,8 @@ protected:
         const std::filesystem::path pdf = dir / (name + ".pdf");
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        // The message that says where the report went.
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
         print();
         printer.setOutputFileName({});
         printer.setOutputFormat(QPrinter::NativeFormat);

@@ -6,6 +6,7 @@
 #include "../FatigueComparisonFixture.h"
 #include "../GDAComparisonFixture.h"
 #include "ComparisonReportTestSupport.h"
+#include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 
@@ -60,6 +61,8 @@ std::string PrintToPdf(const std::filesystem::path& pdf, const std::function<voi
     QPrinter& printer = reporting::ReportPrinter::Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    // The message that says where the report went.
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
     print();
     printer.setOutputFileName({});
     printer.setOutputFormat(QPrinter::NativeFormat);

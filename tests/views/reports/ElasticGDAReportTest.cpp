@@ -9,6 +9,7 @@
 #include "charting/Chart.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
+#include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 #include "data/CKyvFElasticityTest.h"
@@ -379,6 +380,8 @@ TEST_F(ElasticReportTest, PrintAndPreviewThroughTheController) {
     const std::filesystem::path pdf = dir / "printed.pdf";
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    // The message that says where the report went.
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_TRUE(ctrl->PrintReport(0));
     printer.setOutputFileName({});
     printer.setOutputFormat(QPrinter::NativeFormat);

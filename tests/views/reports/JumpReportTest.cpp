@@ -1,4 +1,5 @@
 #include "../ViewTestSupport.h"
+#include "common/ScriptedResponder.h"
 #include "common/WhenShown.h"
 
 #include "analysis/Analysis.h"
@@ -512,6 +513,8 @@ TEST_F(JumpReportTest, PrintPaintsTheReportOnTheSharedPrinter) {
     const std::filesystem::path pdf = dir / "printed.pdf";
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    // The message that says where the report went.
+    testing_support::Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_TRUE(ctrl->PrintReport(0));
     printer.setOutputFileName({});
     printer.setOutputFormat(QPrinter::NativeFormat);
