@@ -9,6 +9,7 @@
 #include "data/CKyvPerson.h"
 #include "platform/CKyvPlatformCtrl.h"
 #include "platform/FirmwareUpgrade.h"
+#include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TPlatformIdentifyForm.h"
@@ -17,6 +18,7 @@
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
+#include "simulator/SimulatedPlatform.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QUrl>
 
@@ -74,10 +77,27 @@ void TMainForm::ResetPlatformItemClick() {
         classlib::ShowMessage("Kyv Platform restart failed!");
 }
 
+namespace {
+
+// On the simulated platform the weight put on each sensor is the one the wizard is given, so
+// that a calibration with a known weight stays right.
+void FollowCalibrationOnSimulator(TPlatformCalibrationForm& form) {
+    simulator::SimulatedPlatform* platform = ConnectedSimulatedPlatform();
+    if (!platform)
+        return;
+    QSpinBox* weight = form.CalWeightSpinEdit;
+    const auto follow = [platform, weight] { platform->SetCalibrationGrams(weight->value()); };
+    follow();
+    QObject::connect(weight, &QSpinBox::valueChanged, &form, follow);
+}
+
+} // namespace
+
 // The calibration windows write the platform: the process-wide record is read again after them.
 void TMainForm::CalibrateMenuItemClick() {
     {
         TPlatformCalibrationForm form(this);
+        FollowCalibrationOnSimulator(form);
         form.ShowModal();
     }
     InitializePlatform();

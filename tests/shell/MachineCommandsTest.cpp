@@ -6,11 +6,13 @@
 #include "data/CKyvPerson.h"
 #include "measurement/TGdaqForm.h"
 #include "measurement/TTestForm.h"
+#include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/TSimulatedPlatformForm.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <optional>
 
@@ -163,6 +165,31 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsO
     ASSERT_NE(form->SimulatedPlatformWindow(), nullptr);
     ExpectToolWindowUsableDuring<TTestForm>(*form, Controller(), 1);
     ExpectToolWindowUsableDuring<TGdaqForm>(*form, Controller(), 9);
+}
+
+// The simulated person puts the weight the wizard is given on each sensor: a calibration with
+// 25 000 g measures the simulator's true sensitivities, as one with 20 000 g does.
+TEST_F(SimulatorMachineCommandsTest, TheCalibrationLoadIsTheWizardsWeight) {
+    bool stored = false;
+    testing_support::WhenShown<TPlatformCalibrationForm>([&](TPlatformCalibrationForm& w) {
+        w.CalWeightSpinEdit->setValue(25000);
+        for (int clicks = 0; w.Step() != 8 && clicks < 10; ++clicks)
+            w.ContinueButton->click();
+        testing_support::Responder().Answer(MessageButton::No);
+        testing_support::Responder().Answer(MessageButton::Ok, "Tester");
+        w.ContinueButton->click();
+        stored = w.Step() == 0;
+        w.CloseBitBtn->click();
+    });
+    form->CalibrateMenuItem->trigger();
+
+    ASSERT_TRUE(stored);
+    const CPlatformRecord& record = PlatformRecord();
+    EXPECT_EQ(record.CalibrationWeight, 25000);
+    for (int i = 0; i < 4; ++i) {
+        const double truth = platform->SensorAt(i).sensitivity;
+        EXPECT_NEAR(record.Sensors[size_t(i)].Slope, truth, truth * 0.002) << i;
+    }
 }
 
 } // namespace
