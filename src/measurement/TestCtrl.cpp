@@ -3,8 +3,10 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Event.h"
 #include "classlib/Messages.h"
+#include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
+#include "simulator/SimulatedPlatform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +30,12 @@ uint32_t SamplesOf(const HDConnectionData& data, unsigned ms) {
     return uint32_t(data.SampleRate * ms) / 1000u;
 }
 
+// The simulated person does what each recording is for, which the wire does not show.
+void AnnounceOnSimulator(simulator::Director::Purpose purpose) {
+    if (simulator::SimulatedPlatform* simulated = ConnectedSimulatedPlatform())
+        simulated->Announce(purpose);
+}
+
 } // namespace
 
 int TestCtrl::Initialize() {
@@ -47,6 +55,7 @@ bool TestCtrl::SensorMeans(const HDConnectionData& data, unsigned durationMs, do
 float TestCtrl::MeasureWeight() {
     classlib::BusyCursor busy;
     classlib::Sleep(int(SettleMs));
+    AnnounceOnSimulator(simulator::Director::Purpose::Weighing);
     HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
     double means[4] = {};
     if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
@@ -67,6 +76,7 @@ float TestCtrl::MeasureWeight() {
 float TestCtrl::MeasureZeroPoints(float referenceWeight) {
     CPlatformRecord& record = PlatformRecord();
     for (;;) {
+        AnnounceOnSimulator(simulator::Director::Purpose::Empty);
         HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
         double means[4] = {};
         if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
@@ -117,6 +127,7 @@ void TestCtrl::ReadData(unsigned durationMs) {
 }
 
 void TestCtrl::ReadJump() {
+    AnnounceOnSimulator(simulator::Director::Purpose::Jump);
     ReadData(JumpMs);
 }
 

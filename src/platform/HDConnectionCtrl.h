@@ -61,6 +61,9 @@ public:
     HDConnectionCtrl& operator=(const HDConnectionCtrl&) = delete;
     ~HDConnectionCtrl();
 
+    // The link it talks through (owned, for the connection's life).
+    usb::Link& GetLink() { return *link_; }
+
     // Status code of the last reply wait (HDProtocol::ReplyCode; e + 4 for a failed queue query
     // with driver status e).
     uint8_t Status = 0;

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Paths.h"
+#include "platform/PlatformConnection.h"
 #include "simulator/SimulatedLink.h"
 #include "simulator/SimulatedPlatform.h"
 #include "usb/ftdi/FtdiLink.h"
@@ -41,4 +42,11 @@ std::shared_ptr<simulator::SimulatedPlatform> ProcessSimulatedPlatform() {
         platform = std::make_shared<simulator::SimulatedPlatform>(options);
     }
     return platform;
+}
+
+simulator::SimulatedPlatform* ConnectedSimulatedPlatform() {
+    if (!PlatformConnectionExists())
+        return nullptr;
+    auto* link = dynamic_cast<simulator::SimulatedLink*>(&PlatformConnection().GetLink());
+    return link ? &link->Platform() : nullptr;
 }

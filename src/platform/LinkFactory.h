@@ -25,5 +25,9 @@ std::unique_ptr<usb::Link> CreateLink();
 // real-time speed, its memory kept in SimulatedPlatformRecordFile().
 std::shared_ptr<simulator::SimulatedPlatform> ProcessSimulatedPlatform();
 
+// The simulated platform behind the process-wide connection, for what the wire cannot show it
+// (the program's course); null when the connection runs on another back-end or none exists.
+simulator::SimulatedPlatform* ConnectedSimulatedPlatform();
+
 // SimulatedPlatform.bin in the program's configuration folder (classlib::ConfigFolder).
 std::filesystem::path SimulatedPlatformRecordFile();

@@ -266,6 +266,7 @@ int CKyvBMainCtrl::PerformTest(int kind) {
             result = 1;
         break;
     case 9: {
+        FollowAcquisitionOnSimulator();
         CGDACtrl acquisition(dataManager_.get(), person, mainForm_);
         acquisition.ShowModal();
         break;

@@ -32,6 +32,7 @@ void FollowOnSimulator(int kind, const CKyvPerson* person, int fatigueSeconds) {
         course.rememberWeight =
             settings.RememberWeight && CKyvWeightCtrl::Instance().FindWeight(person, weight);
     } else {
+        course.fatigue = true;
         simulator::PersonModel::HopSeries hops;
         hops.duration = std::max(1.0, fatigueSeconds - 2.0);
         platform->SetHopSeries(hops);
@@ -40,6 +41,14 @@ void FollowOnSimulator(int kind, const CKyvPerson* person, int fatigueSeconds) {
 }
 
 } // namespace
+
+void FollowAcquisitionOnSimulator() {
+    if (simulator::SimulatedPlatform* platform = ConnectedSimulatedPlatform()) {
+        simulator::Director::Course course;
+        course.acquisition = true;
+        platform->SetCourse(course);
+    }
+}
 
 void ModalToOwner(QWidget& window) {
     if (window.parentWidget())

@@ -14,3 +14,8 @@ void ModalToOwner(QWidget& window);
 // through the data manager and open the saved test's analysis themselves. True when a new
 // elasticity test came back; false for a cancelled or aborted test and for the fatigue test.
 bool ShowTestWindow(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager);
+
+// On the simulator every acquisition of the general data acquisition window gets the chosen jump,
+// whatever test came before it and however long its acquisitions are. The wire alone does not
+// tell which window records.
+void FollowAcquisitionOnSimulator();

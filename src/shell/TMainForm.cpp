@@ -97,6 +97,7 @@ void TMainForm::SimulatedPlatformItemClick() {
             std::make_unique<TSimulatedPlatformForm>(ProcessSimulatedPlatform());
         // It never keeps the program running once the main window has closed.
         simulatedPlatformForm_->setAttribute(Qt::WA_QuitOnClose, false);
+        simulatedPlatformForm_->SetMainWindow(this);
         // At the right edge of the screen, over the main window.
         if (const QScreen* screen = this->screen()) {
             const QRect area = screen->availableGeometry();

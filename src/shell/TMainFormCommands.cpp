@@ -10,6 +10,7 @@
 #include "measurement/CKyvWeightCtrl.h"
 #include "platform/CKyvPlatformCtrl.h"
 #include "platform/FirmwareUpgrade.h"
+#include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TPlatformIdentifyForm.h"
@@ -18,6 +19,7 @@
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
+#include "simulator/SimulatedPlatform.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -25,10 +27,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QUrl>
 
 #include <array>
+#include <type_traits>
 #include <filesystem>
 
 namespace {
@@ -91,6 +95,22 @@ void TMainForm::ResetPlatformItemClick() {
         classlib::ShowMessage("Kyv Platform restart failed!");
 }
 
+namespace {
+
+// On the simulated platform the weight put on each sensor is the one the wizard is given, so
+// that a calibration with a known weight stays right.
+void FollowCalibrationOnSimulator(TPlatformCalibrationForm& form) {
+    simulator::SimulatedPlatform* platform = ConnectedSimulatedPlatform();
+    if (!platform)
+        return;
+    QSpinBox* weight = form.CalWeightSpinEdit;
+    const auto follow = [platform, weight] { platform->SetCalibrationGrams(weight->value()); };
+    follow();
+    QObject::connect(weight, &QSpinBox::valueChanged, &form, follow);
+}
+
+} // namespace
+
 // The calibration windows write the platform: the process-wide record is read again after them.
 // A weight remembered under another calibration is a wrong weight: a changed calibration
 // forgets them all.
@@ -98,6 +118,8 @@ template <typename CalibrationWindow> void TMainForm::RunCalibrationWindow() {
     const CalibrationStamp before = StampOf(PlatformRecord());
     {
         CalibrationWindow form(this);
+        if constexpr (std::is_same_v<CalibrationWindow, TPlatformCalibrationForm>)
+            FollowCalibrationOnSimulator(form);
         form.ShowModal();
     }
     InitializePlatform();

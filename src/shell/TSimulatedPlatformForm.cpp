@@ -5,8 +5,11 @@
 #include "classlib/Messages.h"
 #include "simulator/SimulatedPlatform.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <fstream>
@@ -84,9 +87,72 @@ TSimulatedPlatformForm::TSimulatedPlatformForm(
     ConnectHandlers();
     RefreshTimerTimer();
     RefreshTimer->start();
+    // Every window that appears or goes may change the window to stay above.
+    qApp->installEventFilter(this);
 }
 
-TSimulatedPlatformForm::~TSimulatedPlatformForm() = default;
+TSimulatedPlatformForm::~TSimulatedPlatformForm() {
+    qApp->removeEventFilter(this);
+}
+
+void TSimulatedPlatformForm::SetMainWindow(QWidget* main) {
+    main_ = main;
+    FollowTopWindow();
+}
+
+void TSimulatedPlatformForm::FollowTopWindow() {
+    QWindow* own = windowHandle();
+    if (!own)
+        return; // again when it is shown
+    QWindow* top = QGuiApplication::modalWindow();
+    // Its own dialogs (a file dialog, a message) stay above it.
+    if (top && (top == own || own->isAncestorOf(top, QWindow::IncludeTransients)))
+        return;
+    if (!top && main_)
+        top = main_->windowHandle();
+    if (top == own)
+        return;
+    if (own->transientParent() != top)
+        own->setTransientParent(top);
+}
+
+bool TSimulatedPlatformForm::event(QEvent* event) {
+    // Shown: before it reaches the screen, so that the window system keeps it above its window.
+    // Blocked: a modal window has come up, to be transient for (and not blocked by).
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowBlocked)
+        FollowTopWindow();
+    // Clicked: on top, also where no window manager raises what is clicked.
+    if (event->type() == QEvent::WindowActivate)
+        raise();
+    return QWidget::event(event);
+}
+
+bool TSimulatedPlatformForm::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* other =
+        watched != this && watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (!other || !other->isWindow())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Hide:
+        FollowTopWindow(); // a modal window that goes has left the modal windows by now
+        break;
+    case QEvent::Show:
+        QTimer::singleShot(0, this, &TSimulatedPlatformForm::FollowTopWindow); // not yet
+        break;
+    case QEvent::WindowActivate:
+        // Where no window manager raises what is clicked: a click into the main window leaves
+        // this window above it, one into another window of the program (a test window, the
+        // calibration wizard, a message) brings that one above this window.
+        if (isVisible() && other == main_)
+            raise();
+        else if (isVisible() && other->frameGeometry().intersects(frameGeometry()))
+            other->raise();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TSimulatedPlatformForm::ConnectHandlers() {
     connect(MassSpinEdit, &QDoubleSpinBox::valueChanged, this,
@@ -134,7 +200,8 @@ bool TSimulatedPlatformForm::LoadForceTable(const std::string& file) {
         return false;
     }
     platform_->QueueMovement(PersonModel::ForceTable(*points));
-    TableLabel->setText(QString("%1 points, for the next recording").arg(points->size()));
+    tablePoints_ = points->size();
+    TableLabel->setText(QString("%1 points, for the next recording").arg(tablePoints_));
     return true;
 }
 
@@ -171,6 +238,10 @@ void TSimulatedPlatformForm::FaultsChange() {
 }
 
 void TSimulatedPlatformForm::RefreshTimerTimer() {
+    if (tablePoints_ != 0 && platform_->QueuedMovements() == 0) {
+        TableLabel->setText(QString("%1 points, played back").arg(tablePoints_));
+        tablePoints_ = 0;
+    }
     if (platform_->BlocksSent() == 0) {
         LastRecordingLabel->setText("Last recording: none yet");
         return;

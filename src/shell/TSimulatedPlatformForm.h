@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -28,10 +29,11 @@ class TSimulatedPlatformForm;
 // has it.
 //
 // Created by the main window when the program runs on the simulator (at start and again from
-// the Machine menu), which owns it as a top-level window without parent: the test windows are
-// modal to the main window only, so this window stays usable while a test runs. It shares the
-// simulated platform with the platform connection. User-interface thread only (the platform's
-// operations are thread-safe).
+// the Machine menu), which owns it as a top-level window without parent. It stays above the
+// main window and, while the program waits in a modal window (a test window, the calibration
+// wizard, a message box), above the topmost one and usable: it is then transient for that
+// window, which Qt's modality does not block. It shares the simulated platform with the
+// platform connection. User-interface thread only (the platform's operations are thread-safe).
 class TSimulatedPlatformForm : public QWidget {
     Q_OBJECT
 
@@ -42,8 +44,13 @@ public:
                            QWidget* owner = nullptr);
     ~TSimulatedPlatformForm() override;
 
+    // The window it stays above while no modal window is up (none: the topmost modal window
+    // only).
+    void SetMainWindow(QWidget* main);
+
     // Queues the force table of the CSV file (time in s, force in N) for the next recording.
-    // False, with a message, when the file cannot be read or holds no table.
+    // False, with a message, when the file cannot be read or holds no table. The label beside
+    // the button says so until a recording has had it.
     bool LoadForceTable(const std::string& file);
 
     // Controls, by their form names.
@@ -76,9 +83,17 @@ public:
     void FaultsChange();
     void RefreshTimerTimer();
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ConnectHandlers();
+    // Transient for the topmost modal window, or else for the main window; raised above it.
+    void FollowTopWindow();
 
     std::unique_ptr<Ui::TSimulatedPlatformForm> ui_;
     std::shared_ptr<simulator::SimulatedPlatform> platform_;
+    QPointer<QWidget> main_;
+    size_t tablePoints_ = 0; // of the force table waiting for a recording; 0: none waits
 };

@@ -35,6 +35,7 @@ Movement Director::OnStart(const PersonModel& person, int sensorCount, uint32_t 
                            uint8_t mode) {
     // A queued movement replaces what the program asked for; the sequence goes on as if the
     // program had got it.
+    steppedOff_ = false;
     Movement m = Default(person, sensorCount, effectiveRate, mode);
     if (!queued_.empty()) {
         m = queued_.front();
@@ -58,16 +59,35 @@ Movement Director::Default(const PersonModel& person, int sensorCount, uint32_t 
     }
     const Last last = last_;
     if (afterZero_) {
+        // A new course, whose first recording is the zero window's, on an empty plate, unless
+        // the program says otherwise.
         afterZero_ = false;
         last_ = Last::Zero;
         courseJumps_ = 0;
-        return PersonModel::Unloaded();
+        if (!announced_)
+            return PersonModel::Unloaded();
+    }
+    if (announced_) {
+        const Purpose purpose = *announced_;
+        announced_.reset();
+        switch (purpose) {
+        case Purpose::Empty:
+            // Not a step of the course: what comes after it follows what came before it.
+            steppedOff_ = true;
+            return PersonModel::Unloaded();
+        case Purpose::Weighing:
+            return Weighing(person);
+        case Purpose::Jump:
+            return Jump(person);
+        }
     }
     if (effectiveRate != JumpRate) {
         last_ = Last::Other;
         return person.Standing();
     }
-    if (last == Last::Weighing && lastSeconds_ > LongWeighing * speed_) {
+    if (course_.acquisition)
+        return Jump(person);
+    if (course_.fatigue && last == Last::Weighing && lastSeconds_ > LongWeighing * speed_) {
         last_ = Last::Hops;
         return person.Hops(hops_, 1.0);
     }

@@ -4,6 +4,7 @@
 #include "simulator/PersonModel.h"
 
 #include <deque>
+#include <optional>
 
 namespace simulator {
 
@@ -23,13 +24,20 @@ namespace simulator {
 //   the course remembers a weight and the person was weighed in an earlier course; then a jump
 //   after every weighing, and after every jump either a weight check (the person stands) or the
 //   next jump, as the course says;
-// - a recording after a weighing that ran long gets hops (the fatigue test weighs until the
-//   user has pressed Begin and a 7 s countdown has run; the jump tests weigh for 4 s);
+// - in a fatigue course a recording after a weighing that ran long gets hops (the fatigue test
+//   weighs until the user has pressed Begin and a 7 s countdown has run); elsewhere a long
+//   recording is no weighing of a fatigue test, whatever came before it;
+// - in a course of free acquisitions (the general data acquisition) every recording at 1200
+//   samples per second gets the chosen jump;
 // - a jump is the chosen jump; in an elasticity course the first jump is a counter movement
 //   jump and the ones after it squat jumps;
 // - other rates get the person standing.
 // What the wire cannot show, the program's own settings ("Use Weight Check", "Remember Weight")
 // and which test window runs, is the Course, set to match the program (tests, the tool window).
+// Where the program says what its next recording is for (the jump and elasticity windows do),
+// that takes the place of the course's guess, so that repeats, steps back and new zero points
+// leave the course in step: a weighing, a jump, or an empty platform, for which the person steps
+// off and back on after it (that recording is no step of the course, which goes on as before).
 // Movements queued by a test or the tool window take the place of these, in order; the course
 // goes on as if the program had got what it asked for. Owned by the simulated platform; not
 // thread-safe by itself.
@@ -49,6 +57,8 @@ public:
         bool weightCheck = false;    // a weight check before every jump after the first
         bool rememberWeight = false; // a person weighed once in the run is not weighed again
         bool elasticity = false;     // a counter movement jump, then squat jumps
+        bool fatigue = false;        // hops after the long weighing
+        bool acquisition = false;    // free acquisitions: each one the chosen jump
     };
 
     void SetChosenJump(const ChosenJump& jump) { chosen_ = jump; }
@@ -76,11 +86,17 @@ public:
     size_t Queued() const { return queued_.size(); }
 
     void OnZeroCommand() { afterZero_ = true; }
+    // What the program's next recording is for, where it says so (see above).
+    enum class Purpose { Empty, Weighing, Jump };
+    void Announce(Purpose purpose) { announced_ = purpose; }
     // A stream starts: its movement.
     Movement OnStart(const PersonModel& person, int sensorCount, uint32_t effectiveRate,
                      uint8_t mode);
     // A stream ended after `seconds` of streaming.
-    void OnStop(double seconds) { lastSeconds_ = seconds; }
+    void OnStop(double seconds) {
+        if (!steppedOff_)
+            lastSeconds_ = seconds;
+    }
 
 private:
     enum class Last { Nothing, Zero, Weighing, Jump, Hops, Other };
@@ -99,6 +115,8 @@ private:
     double calibrationGrams_ = 20000;
     std::deque<Movement> queued_;
     bool afterZero_ = false;
+    std::optional<Purpose> announced_;
+    bool steppedOff_ = false; // the current recording is the one the person stepped off for
     int calibrationStep_ = 0;
     Last last_ = Last::Nothing;
     double lastSeconds_ = 0;

@@ -176,6 +176,16 @@ void SimulatedPlatform::QueueMovement(const Movement& movement) {
     director_.Queue(movement);
 }
 
+size_t SimulatedPlatform::QueuedMovements() const {
+    std::lock_guard lock(mutex_);
+    return director_.Queued();
+}
+
+void SimulatedPlatform::Announce(Director::Purpose purpose) {
+    std::lock_guard lock(mutex_);
+    director_.Announce(purpose);
+}
+
 Movement SimulatedPlatform::CurrentMovement() const {
     std::lock_guard lock(mutex_);
     return source_.CurrentMovement();

@@ -72,6 +72,10 @@ public:
     void SetCalibrationGrams(double grams);
     // The next recording gets this movement (several queue up in order).
     void QueueMovement(const Movement& movement);
+    // Queued movements no recording has had yet.
+    size_t QueuedMovements() const;
+    // What the program's next recording is for, see Director::Announce.
+    void Announce(Director::Purpose purpose);
     // The movement of the current or last recording, with its truth.
     Movement CurrentMovement() const;
 

@@ -175,6 +175,32 @@ TEST_F(TestCtrlTest, ZeroPointsUnderAPersonWhoStaysCanBeAbandoned) {
     EXPECT_EQ(FramesWithCode(StartCode), 2);
 }
 
+// A test on the simulated platform without scripting: the person jumps again after a step back
+// and steps off for a weight check's new zero points, and the test goes on in step.
+TEST_F(TestCtrlTest, ThePersonFollowsEachRecordingOfATest) {
+    platform->SetCourse({true, false, false});
+    Prepare();
+    using Kind = simulator::Movement::Kind;
+    ctrl.ReadData(2000); // the zero window's recording
+    ASSERT_NEAR(ctrl.MeasureWeight(), Mass * Gravity, 0.5);
+    ctrl.ReadJump();
+    ASSERT_EQ(platform->CurrentMovement().GetKind(), Kind::CounterMovementJump);
+    // Back, and the jump once more where the course had a weight check next.
+    ctrl.ReadJump();
+    EXPECT_EQ(platform->CurrentMovement().GetKind(), Kind::CounterMovementJump);
+    ASSERT_NEAR(ctrl.MeasureWeight(), Mass * Gravity, 0.5);
+
+    EXPECT_EQ(ctrl.MeasureZeroPoints(float(Mass * Gravity)), 1.0f);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(platform->CurrentMovement().GetKind(), Kind::Unloaded);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(PlatformRecord().Sensors[i].Zero, platform->SensorAt(i).zero, 1) << i;
+
+    ctrl.ReadJump();
+    EXPECT_EQ(platform->CurrentMovement().GetKind(), Kind::CounterMovementJump);
+    EXPECT_NEAR(ctrl.MeasureWeight(), Mass * Gravity, 0.5);
+}
+
 TEST_F(TestCtrlTest, ZeroPointsThatCannotBeReadChangeNothing) {
     Prepare();
     const CPlatformRecord before = PlatformRecord();

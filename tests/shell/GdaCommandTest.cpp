@@ -2,6 +2,7 @@
 // selected person.
 
 #include "ShellFixture.h"
+#include "common/WhenShown.h"
 
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -67,6 +70,25 @@ TEST_F(GdaCommandTest, TheCommandShowsTheZeroWindowThenTheAcquisitionWindow) {
     EXPECT_EQ(titles, std::vector<std::string>{"General Data Aquisition"});
     // The test choice of the Perform Test button stays as it was.
     EXPECT_EQ(form->PerformTestToolButtonTag, 1);
+}
+
+// After a fatigue test the simulated person hopped after any long acquisition: the acquisition
+// window's recordings follow their own course, each the chosen jump.
+TEST_F(GdaCommandTest, OnTheSimulatorTheAcquisitionsFollowTheirOwnCourse) {
+    simulator::Director::Course fatigue;
+    fatigue.fatigue = true;
+    platform->SetCourse(fatigue);
+    SelectPerson();
+    CloseNextModalWindow();
+    std::optional<simulator::Director::Course> course;
+    testing_support::WhenShown<TGdaqForm>([&](TGdaqForm& window) {
+        course = platform->Course();
+        window.close();
+    });
+    form->GeneralDataAquisitionGDA1->trigger();
+    ASSERT_TRUE(course.has_value());
+    EXPECT_TRUE(course->acquisition);
+    EXPECT_FALSE(course->fatigue);
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 #include "shell/TSimulatedPlatformForm.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QWindow>
 
 #include <optional>
 
@@ -202,6 +205,70 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysUsableWhileATestWindowIsO
     ASSERT_NE(form->SimulatedPlatformWindow(), nullptr);
     ExpectToolWindowUsableDuring<TTestForm>(*form, Controller(), 1);
     ExpectToolWindowUsableDuring<TGdaqForm>(*form, Controller(), 9);
+}
+
+// The wizard runs modally over the whole program, and so does a message box: the tool window
+// stays above the main window, then above each of them in turn, and is never blocked.
+TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysAboveAndUsableDuringACalibration) {
+    form->show();
+    form->SimulatedPlatformItem->trigger();
+    TSimulatedPlatformForm* tool = form->SimulatedPlatformWindow();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool->windowHandle(), nullptr);
+    EXPECT_EQ(tool->windowHandle()->transientParent(), form->windowHandle());
+    BlockWatch watch(tool);
+
+    struct Seen {
+        bool shown = false, blocked = true;
+        QWindow* above = nullptr;
+        QWindow* window = nullptr;
+    } wizard, box, afterBox;
+    testing_support::WhenShown<TPlatformCalibrationForm>([&](TPlatformCalibrationForm& w) {
+        wizard = {true, watch.blocked, tool->windowHandle()->transientParent(), w.windowHandle()};
+        QMessageBox message(QMessageBox::Information, "Platform", "Waiting", QMessageBox::Ok, &w);
+        QTimer::singleShot(50, &message, [&] {
+            box = {true, watch.blocked, tool->windowHandle()->transientParent(),
+                   message.windowHandle()};
+            message.accept();
+        });
+        message.exec();
+        afterBox = {true, watch.blocked, tool->windowHandle()->transientParent(), w.windowHandle()};
+        w.CloseBitBtn->click();
+    });
+    form->CalibrateMenuItem->trigger();
+
+    for (const Seen* seen : {&wizard, &box, &afterBox}) {
+        ASSERT_TRUE(seen->shown);
+        EXPECT_FALSE(seen->blocked);
+        EXPECT_EQ(seen->above, seen->window);
+    }
+    EXPECT_FALSE(watch.blocked);
+    EXPECT_EQ(tool->windowHandle()->transientParent(), form->windowHandle());
+}
+
+// The simulated person puts the weight the wizard is given on each sensor: a calibration with
+// 25 000 g measures the simulator's true sensitivities, as one with 20 000 g does.
+TEST_F(SimulatorMachineCommandsTest, TheCalibrationLoadIsTheWizardsWeight) {
+    bool stored = false;
+    testing_support::WhenShown<TPlatformCalibrationForm>([&](TPlatformCalibrationForm& w) {
+        w.CalWeightSpinEdit->setValue(25000);
+        for (int clicks = 0; w.Step() != 8 && clicks < 10; ++clicks)
+            w.ContinueButton->click();
+        testing_support::Responder().Answer(MessageButton::No);
+        testing_support::Responder().Answer(MessageButton::Ok, "Tester");
+        w.ContinueButton->click();
+        stored = w.Step() == 0;
+        w.CloseBitBtn->click();
+    });
+    form->CalibrateMenuItem->trigger();
+
+    ASSERT_TRUE(stored);
+    const CPlatformRecord& record = PlatformRecord();
+    EXPECT_EQ(record.CalibrationWeight, 25000);
+    for (int i = 0; i < 4; ++i) {
+        const double truth = platform->SensorAt(i).sensitivity;
+        EXPECT_NEAR(record.Sensors[size_t(i)].Slope, truth, truth * 0.002) << i;
+    }
 }
 
 } // namespace

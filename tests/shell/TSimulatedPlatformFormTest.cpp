@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSpinBox>
 
 #include <numeric>
@@ -101,9 +102,14 @@ TEST_F(SimulatedPlatformFormTest, AForceTableIsPlayedInTheNextRecording) {
     const std::filesystem::path table = dataHome / "table.csv";
     WriteFile(table, "time;force\n0;400\n0.5;400\n0.6;900\n10;900\n");
     ASSERT_TRUE(window->LoadForceTable(table.string()));
+    window->RefreshTimerTimer();
+    EXPECT_EQ(window->TableLabel->text(), "4 points, for the next recording");
 
     const std::vector<double> forces = Record(1000);
 
+    // Once played the table waits for no further recording.
+    window->RefreshTimerTimer();
+    EXPECT_EQ(window->TableLabel->text(), "4 points, played back");
     EXPECT_EQ(platform->CurrentMovement().GetKind(), Movement::Kind::ForceTable);
     ASSERT_GE(forces.size(), 1000u);
     // 400 N, then 500 N more from 0.6 s on.

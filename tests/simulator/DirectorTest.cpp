@@ -7,6 +7,7 @@ namespace {
 using namespace simulator_testing;
 using Kind = simulator::Movement::Kind;
 using simulator::PersonModel;
+using Purpose = simulator::Director::Purpose;
 
 // The default behaviour, driven through the wire as the program drives it.
 class DirectorTest : public SimulatorFixture {
@@ -77,7 +78,12 @@ TEST_F(DirectorTest, ADropTestsHeightOverridesTheChosenJump) {
     EXPECT_EQ(Record(5000ms).GetKind(), Kind::CounterMovementJump);
 }
 
-TEST_F(DirectorTest, LongWeighingIsFollowedByHops) {
+// The fatigue test weighs until the user has pressed Begin and a countdown has run: its hops
+// follow a long weighing.
+TEST_F(DirectorTest, AFatigueTestsLongWeighingIsFollowedByHops) {
+    simulator::Director::Course fatigue;
+    fatigue.fatigue = true;
+    platform->SetCourse(fatigue);
     Zero();
     Record(2000ms);
     EXPECT_EQ(Record(12000ms).GetKind(), Kind::Standing);
@@ -86,7 +92,19 @@ TEST_F(DirectorTest, LongWeighingIsFollowedByHops) {
     EXPECT_GT(hops.Truth().size(), 30u);
 }
 
+// Outside a fatigue test a long recording is no fatigue weighing: what follows it does not
+// hinge on its length.
+TEST_F(DirectorTest, ALongRecordingOutsideAFatigueTestIsNotFollowedByHops) {
+    Zero();
+    Record(2000ms);
+    EXPECT_EQ(Record(12000ms).GetKind(), Kind::Standing);
+    EXPECT_EQ(Record(5000ms).GetKind(), Kind::CounterMovementJump);
+}
+
 TEST_F(DirectorTest, WhatIsALongWeighingFollowsTheSpeedFactor) {
+    simulator::Director::Course fatigue;
+    fatigue.fatigue = true;
+    platform->SetCourse(fatigue);
     // The test's time is real time: each millisecond is ten of the platform's.
     platform->SetSpeedFactor(10);
     Zero();
@@ -97,6 +115,18 @@ TEST_F(DirectorTest, WhatIsALongWeighingFollowsTheSpeedFactor) {
     Record(200ms);
     Record(7000ms); // 7 s of the user's time
     EXPECT_EQ(Record(500ms).GetKind(), Kind::Hops);
+}
+
+// The general data acquisition: every acquisition at the jump rate gets the chosen jump, however
+// long it and the ones before it were.
+TEST_F(DirectorTest, FreeAcquisitionsEachGetTheChosenJump) {
+    simulator::Director::Course acquisitions;
+    acquisitions.acquisition = true;
+    platform->SetCourse(acquisitions);
+    platform->SetChosenJump({Kind::SquatJump, 0.25, 0.30});
+    for (const auto length : {12000ms, 3000ms, 20000ms, 5000ms})
+        EXPECT_EQ(Record(length).GetKind(), Kind::SquatJump) << length.count();
+    EXPECT_EQ(Record(3000ms, 500).GetKind(), Kind::Standing);
 }
 
 TEST_F(DirectorTest, CalibrationSequencePutsTheWeightOnEachSensorInTurn) {
@@ -182,6 +212,62 @@ INSTANTIATE_TEST_SUITE_P(
                      {J, Kind::SquatJump}},
                     {{W, Kind::Standing}, {J, Kind::CounterMovementJump}}}}),
     [](const testing::TestParamInfo<CourseCase>& info) { return info.param.name; });
+
+// New zero points in a weight check: the person steps off for the recording the program asks
+// an empty platform for, as often as it asks, and the course goes on where it was.
+TEST_F(DirectorTest, AnEmptyPlatformAskedForLeavesTheCourseInStep) {
+    platform->SetCourse({true, false, false});
+    Zero();
+    EXPECT_EQ(Record(2000ms).GetKind(), Kind::Unloaded);
+    EXPECT_EQ(Record(W).GetKind(), Kind::Standing);
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump);
+    EXPECT_EQ(Record(W).GetKind(), Kind::Standing); // the weight check
+    for (int asked = 0; asked < 2; ++asked) {
+        platform->Announce(Purpose::Empty);
+        EXPECT_EQ(Record(W).GetKind(), Kind::Unloaded) << asked;
+    }
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump);
+    EXPECT_EQ(Record(W).GetKind(), Kind::Standing);
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump);
+}
+
+// What the program says a recording is for wins over the course's guess (a jump done again after
+// a step back, a weighing after a failed one), and the course goes on from there.
+TEST_F(DirectorTest, AnnouncedRecordingsTakeThePlaceOfTheCoursesGuess) {
+    platform->SetCourse({true, false, false});
+    Zero();
+    Record(2000ms);
+    const std::pair<Purpose, Kind> steps[] = {{Purpose::Weighing, Kind::Standing},
+                                              {Purpose::Weighing, Kind::Standing},
+                                              {Purpose::Jump, Kind::CounterMovementJump},
+                                              {Purpose::Jump, Kind::CounterMovementJump},
+                                              {Purpose::Weighing, Kind::Standing}};
+    for (const auto& [purpose, kind] : steps) {
+        platform->Announce(purpose);
+        EXPECT_EQ(Record(W).GetKind(), kind);
+    }
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump); // the course again
+    // Said before the zero window's recording, a weighing is one: the course begins anew.
+    Zero();
+    platform->Announce(Purpose::Weighing);
+    EXPECT_EQ(Record(W).GetKind(), Kind::Standing);
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump);
+}
+
+// A movement queued by a test or the tool window still comes first; the announcement is used up
+// by the recording it was for.
+TEST_F(DirectorTest, AQueuedMovementTakesThePlaceOfTheEmptyPlatform) {
+    platform->SetCourse({true, false, false});
+    Zero();
+    Record(2000ms);
+    Record(W);
+    platform->QueueMovement(platform->Person().Standing());
+    platform->Announce(Purpose::Empty);
+    EXPECT_EQ(platform->QueuedMovements(), 1u);
+    EXPECT_EQ(Record(W).GetKind(), Kind::Standing);
+    EXPECT_EQ(platform->QueuedMovements(), 0u);
+    EXPECT_EQ(Record(J).GetKind(), Kind::CounterMovementJump);
+}
 
 TEST_F(DirectorTest, OtherRatesGetThePersonStanding) {
     Zero();
