@@ -100,6 +100,24 @@ const std::vector<float>& Analysis::Samples() const {
     return performance_ ? performance_->Data() : noSamples;
 }
 
+bool Analysis::SamplesFinite() const {
+    // Each sample times 0 is 0 when finite and NaN otherwise; summed in lanes the compiler
+    // vectorises, the sum is 0 exactly when every sample is finite.
+    const std::vector<float>& f = Samples();
+    constexpr size_t Lanes = 8;
+    float lanes[Lanes] = {};
+    size_t k = 0;
+    for (; k + Lanes <= f.size(); k += Lanes)
+        for (size_t j = 0; j < Lanes; ++j)
+            lanes[j] += f[k + j] * 0.0f;
+    float rest = 0;
+    for (; k < f.size(); ++k)
+        rest += f[k] * 0.0f;
+    for (float lane : lanes)
+        rest += lane;
+    return rest == 0;
+}
+
 double Analysis::Mass() const {
     return results_.BodyWeight * KilogramsPerNewton;
 }

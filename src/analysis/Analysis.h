@@ -5,6 +5,7 @@
 #include "classlib/Exception.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -84,10 +85,11 @@ protected:
 
     // Marks the results analysed and runs the steps; a classlib::Exception from them is reported
     // in the message box and swallowed, anything else passes. A recording without a jump
-    // (HoldsJump) and a body weight of 0 leave the results not analysed: no step runs and
-    // nothing is shown, since no value could stand for anything.
+    // (HoldsJump), one holding a sample that is no number (NaN or infinite: a damaged recording
+    // of an old database) and a body weight of 0 leave the results not analysed: no step runs
+    // and nothing is shown, since no value could stand for anything.
     template <class Steps> void RunGuarded(Steps&& steps) {
-        results_.Analysed = results_.BodyWeight > 0 && HoldsJump();
+        results_.Analysed = results_.BodyWeight > 0 && SamplesFinite() && HoldsJump();
         if (!results_.Analysed)
             return;
         try {
@@ -103,12 +105,18 @@ protected:
 
     // The force samples (empty when there is no performance).
     const std::vector<float>& Samples() const;
+    // Whether every force sample is a finite number.
+    bool SamplesFinite() const;
     // Body mass in kg from the body weight.
     double Mass() const;
     // The owning test's sampling rate, as it was at construction.
     int SamplingRate() const { return samplingRate_; }
     // The tested person's height, cm; throws classlib::Exception when there is no person.
     int PersonHeight() const;
+
+    // A value the analysed window (or the recording) is too short to give: the views read it as
+    // NA. Flags the user moves onto each other give it, never a fault.
+    static constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
     // a / b, or the arithmetic fault the analysis guard reports when b is 0.
     static double Divide(double a, double b);

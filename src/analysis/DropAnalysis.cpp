@@ -120,17 +120,20 @@ void DropAnalysis::ComputeResults() {
     const PhaseWindow sums = IntegrateWindow(s, e, &window);
 
     // Shift the window's net impulse by its mean over the ground contact (up to e - 1).
+    // A window that holds no contact sample (it ends where the contact begins, or before) has
+    // no mean to shift by: the curve stays unshifted and its largest value is not available.
     const int u = FirstAtLeast(f, s, endFlight, n);
     double shift = 0;
-    if (u <= e) {
+    const bool contact = u < e && sums.hasStep;
+    if (contact) {
         double sum = 0;
         for (int i = u - s; i < int(window.size()); ++i)
             sum += window[i];
-        shift = Divide(sum, e - u);
+        shift = sum / (e - u);
     }
     for (double& value : window)
         value -= shift;
-    const double maxNet = sums.maxNet - shift;
+    const double maxNet = contact ? sums.maxNet - shift : NotAvailable;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
     ResultCurve& b = displacementScratch_;
@@ -171,9 +174,14 @@ void DropAnalysis::ComputeResults() {
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
     const PushOffPeak peak = FindPushOff(s, e);
+    // Without a step in the window nothing of the contact was measured.
+    const double pushOffForce = sums.hasStep ? peak.force : NotAvailable;
+    if (!sums.hasStep)
+        r.RelativeMaxForce = NotAvailable;
 
     double peakPower = 0, meanPower = 0;
-    SelectPower(sums.maxPower, sums.meanPower, peakPower, meanPower);
+    SelectPower(sums.hasStep ? sums.maxPower : NotAvailable,
+                sums.hasStep ? sums.meanPower : NotAvailable, peakPower, meanPower);
     r.ImpulseCurve.swap(impulseScratch_);
     r.DisplacementCurve.swap(displacementScratch_);
     r.MaxDisplacement = maxDisplacement;
@@ -181,10 +189,10 @@ void DropAnalysis::ComputeResults() {
     r.LastSampleForce = static_cast<int>(f[n - 1]);
     r.FirstSampleForce = static_cast<int>(f[0]);
     r.MaxImpulse = maxNet;
-    r.MaxForce = peak.force;
+    r.MaxForce = pushOffForce;
     r.MaxPower = peakPower;
     r.MeanPower = meanPower;
-    r.MeanForce = sums.meanForce;
+    r.MeanForce = sums.hasStep ? sums.meanForce : NotAvailable;
     r.StartingStrength = StartingStrength(peak);
 }
 

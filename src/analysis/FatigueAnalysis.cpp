@@ -2,6 +2,7 @@
 
 #include "analysis/CurveSearch.h"
 #include "analysis/NetIntegration.h"
+#include "data/CKyvFTestPerformance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +204,7 @@ void FatigueAnalysis::ComputeResults() {
     impulse = pass.impulse;
     const double maxNet = pass.maxNet;
     const double maxDisplacement = pass.maxDisplacement;
-    const double meanCurvePower = Divide(powerSum, e - s);
+    const double meanCurvePower = e > s ? powerSum / (e - s) : NotAvailable;
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
     // last rise) between the take-off instant and that sample. (The largest net impulse lies in
@@ -236,6 +237,38 @@ void FatigueAnalysis::ComputeResults() {
     r.TotalSampleCount = n0 + n;
     r.FinalForce = f[n - 1];
     r.FinalDisplacement = r.DisplacementCurve[n - 1];
+}
+
+FatigueCarryOver FatigueAnalysis::CarryOverAfter(const Analysis& previous) {
+    const TestResults& r = previous.Results();
+    if (r.TotalSampleCount > 0)
+        return FatigueCarryOver::From(r);
+    const auto* hop = dynamic_cast<const FatigueAnalysis*>(&previous);
+    FatigueCarryOver next = hop ? hop->carryOver_ : FatigueCarryOver{};
+    const CKyvFTestPerformance* performance = previous.Performance();
+    if (!performance || r.SampleTime <= 0)
+        return next;
+    const Curve& f = performance->Data();
+    const int n = int(f.size());
+    const double dt = r.SampleTime;
+    // The impulse of the finite samples (the carried total is kept for the record only: each
+    // contact starts from its landing velocity).
+    double impulse = 0;
+    double last = next.FinalForce;
+    for (float force : f) {
+        const double value = std::isfinite(force) ? double(force) : 0.0;
+        impulse += (last + value) / 2 * dt;
+        last = value;
+    }
+    const int pushOffEnd = r.BodyWeight > 0 ? LastAtLeast(f, n - 1, r.BodyWeight) : -1;
+    const int takeoff =
+        pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, previous.GetStartFlightThreshold(), -1) : -1;
+    next.TotalImpulse += impulse;
+    next.TotalSampleCount += n;
+    next.FinalForce = last;
+    next.FlightTime =
+        takeoff >= 0 ? (n - 1 - takeoff) * dt * 1000 : next.FlightTime + n * dt * 1000;
+    return next;
 }
 
 void FatigueAnalysis::ComputeContactTime() {

@@ -27,6 +27,14 @@ public:
     int PushOffPeakSample() const { return pushOffPeakSample_; }
     const FatigueCarryOver& CarryOver() const { return carryOver_; }
 
+    // What the jump after `previous` (the analysis of the jump before it in the series)
+    // continues from: the carry-over of previous's results when its analysis reached them.
+    // Otherwise (a touch that never reached body weight, a damaged recording) the carry-over
+    // previous was given (zeros for the first jump) runs on over previous's samples: the flight
+    // goes on through them when they hold no take-off, or starts again at their own take-off;
+    // the displacement stays at the last analysed jump's.
+    static FatigueCarryOver CarryOverAfter(const Analysis& previous);
+
 protected:
     // A sample at or above body weight and, after the last of them, a take-off.
     bool HoldsJump() const override;

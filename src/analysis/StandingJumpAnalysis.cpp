@@ -97,7 +97,8 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
     r.FlightTime = (landing - takeoff) * r.SampleTime * 1000;
     if (rules_.storesPhaseTime) {
         r.PhaseTime = static_cast<int>((r.EndFlag - r.StartFlag) * r.SampleTime * 1000);
-        r.FlightTimeRatio = Divide(r.FlightTime, r.PhaseTime);
+        // Flags on one sample, or less than a millisecond apart: no ratio to give.
+        r.FlightTimeRatio = r.PhaseTime > 0 ? r.FlightTime / r.PhaseTime : NotAvailable;
     }
     return HeightByFlight(landing - takeoff, r.SampleTime);
 }
@@ -112,7 +113,12 @@ void StandingJumpAnalysis::ComputeResults() {
     PhaseWindow window;
     const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
                                                 impulseScratch_, displacementScratch_, window);
-    r.TakeoffVelocity = window.hasStep && m != 0 ? window.lastNet / m : 0;
+    // A window without a step (flags on one sample, or the end before the start) holds no
+    // push-off: what is measured over it is not available.
+    if (!window.hasStep)
+        window.lastNet = window.maxNet = window.peakForce = window.maxPower = window.meanPower =
+            window.meanForce = NotAvailable;
+    r.TakeoffVelocity = m != 0 ? window.lastNet / m : 0;
     r.MaxVelocity = m == 0 ? 0 : window.maxNet / m;
     r.RelativeMaxForce = m == 0 ? 0 : window.peakForce / m;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
@@ -165,9 +171,17 @@ int Level(int a, int b, int percent) {
     return (b - a) * percent / 100 + a;
 }
 
+// Whether the force span of the percents has two whole-newton ends (a window without a step
+// has no peak).
+bool HasForceSpan(const TestResults& r) {
+    return std::abs(r.MinForce) < 1e9 && std::abs(r.MaxForce) < 1e9;
+}
+
 } // namespace
 
 int StandingJumpAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent) {
+    if (!HasForceSpan(Results()))
+        return 0;
     const int a = static_cast<int>(Results().MinForce);
     const int b = static_cast<int>(Results().MaxForce);
     return StandingJumpAnalysis::GetTimeBetweenForces(Level(a, b, fromPercent),
@@ -175,6 +189,8 @@ int StandingJumpAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent)
 }
 
 int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent) {
+    if (!HasForceSpan(Results()))
+        return 0;
     const int a = static_cast<int>(Results().MinForce);
     const int b = static_cast<int>(Results().MaxForce);
     const int fromN = Level(a, b, fromPercent);
@@ -191,7 +207,12 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     const int a = Results().MinForceIndex;
     const int b = Results().MaxForceIndex;
     const double dt = Results().SampleTime;
-    const int window = dt == 0 ? 0 : static_cast<int>(intervalMs / dt * 0.001); // samples
+    // The window in samples; one shorter than a sample (or negative) has no rate, and one longer
+    // than the recording reaches no pair.
+    const double windowSamples = dt == 0 ? 0 : intervalMs / dt * 0.001;
+    if (!(windowSamples >= 1))
+        return 0;
+    const int window = static_cast<int>(std::min(windowSamples, double(n)));
 
     // Every pair asks how long the rise spent strictly between two whole-newton levels g < h:
     // the rise's samples below h less those at or below g. A sample is below h exactly when its

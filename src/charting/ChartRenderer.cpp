@@ -253,7 +253,12 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
     const auto& points = series.Points();
     QCPAxis* valueAxis = ValueAxisOf(series, plot);
     const QCPRange bottom = plot.xAxis->range();
-    const int columns = series.EnvelopeDrawn() ? EnvelopeColumns(plot) : 0;
+    // A path that turns back in x (a posturogram) is drawn in its own order as a parametric
+    // curve: a graph would join its points sorted by x. Only a curve in x order has an envelope.
+    const bool inXOrder =
+        std::is_sorted(points.begin(), points.end(),
+                       [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+    const int columns = series.EnvelopeDrawn() && inXOrder ? EnvelopeColumns(plot) : 0;
     bool first = true;
     size_t start = 0;
     while (start < points.size()) {
@@ -272,15 +277,28 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
             xs.push_back(p->x);
             ys.push_back(p->y);
         }
-        QCPGraph* graph = plot.addGraph(plot.xAxis, valueAxis);
-        graph->setData(xs, ys, std::is_sorted(xs.begin(), xs.end()));
-        graph->setPen(QPen(points[start].colour, series.PenWidth()));
-        graph->setScatterStyle(series.PointerVisible()
-                                   ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
-                                   : QCPScatterStyle(QCPScatterStyle::ssNone));
-        graph->setName(ToQString(series.Title()));
+        QCPAbstractPlottable* drawn = nullptr;
+        const QCPScatterStyle pointer = series.PointerVisible()
+                                            ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
+                                            : QCPScatterStyle(QCPScatterStyle::ssNone);
+        if (inXOrder) {
+            QCPGraph* graph = plot.addGraph(plot.xAxis, valueAxis);
+            graph->setData(xs, ys, true);
+            graph->setScatterStyle(pointer);
+            drawn = graph;
+        } else {
+            auto* curve = new QCPCurve(plot.xAxis, valueAxis);
+            QVector<double> order(xs.size());
+            for (int i = 0; i < order.size(); ++i)
+                order[i] = i;
+            curve->setData(order, xs, ys, true);
+            curve->setScatterStyle(pointer);
+            drawn = curve;
+        }
+        drawn->setPen(QPen(points[start].colour, series.PenWidth()));
+        drawn->setName(ToQString(series.Title()));
         if (!first || series.Title().empty())
-            graph->removeFromLegend();
+            drawn->removeFromLegend();
         first = false;
         start = end;
     }

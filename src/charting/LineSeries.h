@@ -4,8 +4,9 @@
 
 namespace charting {
 
-// Points joined by straight lines in x order of adding; each segment takes the colour of the
-// point it leads to. Point markers are off unless switched on.
+// Points joined by straight lines in the order they were added (a path that turns back in x,
+// such as a posturogram, too); each segment takes the colour of the point it leads to. Point
+// markers are off unless switched on.
 class LineSeries : public Series {
 public:
     LineSeries() : Series(Kind::Line) {}

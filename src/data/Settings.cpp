@@ -34,8 +34,9 @@ constexpr classlib::DateTime DefaultPreviousTime = 35065.0; // 1 January 1996
 // The callers that tell of failures themselves, now.
 int callersTelling = 0;
 
-// An integer that picks an entry of a table or counts sensors: a value outside first … last
-// gives the default, as a value that does not convert does.
+// An integer that picks an entry of a table, counts sensors or is bounded by its field in the
+// settings dialog: a value outside first … last gives the default, as a value that does not
+// convert does.
 int ReadInRange(const classlib::IniFile& ini, const char* section, const char* key,
                 int defaultValue, int first, int last) {
     const int value = ini.ReadInteger(section, key, defaultValue);
@@ -120,15 +121,16 @@ bool Settings::Load() {
     previousTime_ = ini.ReadFloat(Previous, "Time", DefaultPreviousTime);
     previousWeight_ = ini.ReadInteger(Previous, "CalibrationWeight", 20000);
     numberOfSensors_ = ReadInRange(ini, Previous, "Number Of Sensors", 0, 0, SensorCount);
-    calibrationWeight_ = ini.ReadInteger(Calibration, "CalibrationWeight", 20000);
-    frInterval_ = ini.ReadInteger(Analysis, "FRInterval", 15);
-    StartFlightThreshold = ini.ReadInteger(Analysis, "Start Flight Threshold", 5);
-    EndFlightThreshold = ini.ReadInteger(Analysis, "End Flight Threshold", 50);
-    checkWeight_ = ini.ReadInteger(Calibration, "Check Weight", 500);
+    // The numbers the settings dialog bounds, within the bounds of its fields.
+    calibrationWeight_ = ReadInRange(ini, Calibration, "CalibrationWeight", 20000, 1000, 300000);
+    frInterval_ = ReadInRange(ini, Analysis, "FRInterval", 15, 1, 50);
+    StartFlightThreshold = ReadInRange(ini, Analysis, "Start Flight Threshold", 5, 0, 1000);
+    EndFlightThreshold = ReadInRange(ini, Analysis, "End Flight Threshold", 50, 0, 1000);
+    checkWeight_ = ReadInRange(ini, Calibration, "Check Weight", 500, 0, 10000);
     useWeightCheck_ = ini.ReadBool(Test, "Use Weight Check", false);
     SaveTestAutomatically = ini.ReadBool(Test, "Save Test Automatically", false);
     VududRepeatJump = ini.ReadBool(Test, "Vudud Repeat Jump", false);
-    Countdown = ini.ReadInteger(Test, "Countdown", 8);
+    Countdown = ReadInRange(ini, Test, "Countdown", 8, 2, 10000);
     RememberWeight = ini.ReadBool(Test, "Remember Weight", false);
     ExportSubjectName = ini.ReadBool(Analysis, "Export Subject Name", true);
     logFile_ = ini.ReadString(Calibration, "LogFile", DefaultLogFile());

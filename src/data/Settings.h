@@ -37,7 +37,10 @@ public:
     // error. False when the file cannot be read; every setting then keeps its previous value.
     // A value that picks an entry of a table or counts sensors outside its range gives the
     // key's default: Number Of Sensors 0 … 4, Max and Average Power Formula 0 … 3, Fatigue Time
-    // 0 … 3, GDA Values 0 … 2, Mode 0 … 1, SamplingRate 0 … 20 and View 4 … 9. So does a
+    // 0 … 3, GDA Values 0 … 2, Mode 0 … 1, SamplingRate 0 … 20 and View 4 … 9. So does a number
+    // outside the range its field in the settings dialog allows: [Calibration]
+    // CalibrationWeight 1000 … 300000 and Check Weight 0 … 10000, [Analysis] FRInterval 1 … 50,
+    // Start and End Flight Threshold 0 … 1000, [Test] Countdown 2 … 10000. So does a
     // per-sensor float that no 32-bit float holds.
     // A failure is told to the user with the file's path and the reason (see Save).
     bool Load();

@@ -78,7 +78,7 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             } catch (const ContractionTimeError&) {
             } catch (const classlib::Exception&) {
             }
-            carryOver = entry.analysis ? FatigueCarryOver::From(entry.analysis->Results())
+            carryOver = entry.analysis ? FatigueAnalysis::CarryOverAfter(*entry.analysis)
                                        : FatigueCarryOver{};
             list.push_back(std::move(entry));
         }

@@ -64,7 +64,7 @@ FatigueCells FatigueJumpCells(const TestResults& results) {
     FatigueCells cells;
     const auto values = FatigueValues(results);
     for (size_t i = 0; i < cells.size(); ++i)
-        cells[i] = Fixed(values[i], 2);
+        cells[i] = ResultText(values[i], 2);
     return cells;
 }
 

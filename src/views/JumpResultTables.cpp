@@ -14,11 +14,6 @@ namespace {
 
 const std::string NA = "NA";
 
-// A ratio's text; "NA" when it has no value (a zero divisor).
-std::string RatioText(double value, int decimals) {
-    return std::isfinite(value) ? Fixed(value, decimals) : NA;
-}
-
 } // namespace
 
 JumpResultTables::JumpResultTables(int kind, int jumps)
@@ -61,16 +56,16 @@ void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baselin
                              r.MeanForce,
                              r.MeanPower};
     for (int c = 1; c <= 11; ++c)
-        cells[size_t(c)] = Fixed(values[c - 1], 2);
+        cells[size_t(c)] = ResultText(values[c - 1], 2);
     if (!standing) {
-        cells[12] = Fixed(r.FlightTimeRatio, 2);
-        cells[13] = Fixed(r.ReactiveStrengthIndex, 2);
+        cells[12] = ResultText(r.FlightTimeRatio, 2);
+        cells[13] = ResultText(r.ReactiveStrengthIndex, 2);
     } else {
         const double flightByContraction = r.FlightTime / r.ContractionTime;
-        cells[12] = Fixed(r.ContractionTime, 2);
-        cells[13] = RatioText(flightByContraction, 3);
-        cells[14] = RatioText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
-        cells[15] = baseline == 0 ? NA : RatioText(flightByContraction / baseline * 100, 3);
+        cells[12] = ResultText(r.ContractionTime, 2);
+        cells[13] = ResultText(flightByContraction, 3);
+        cells[14] = ResultText(r.HeightByTakeoffVelocity / r.ContractionTime, 3);
+        cells[15] = baseline == 0 ? NA : ResultText(flightByContraction / baseline * 100, 3);
     }
     if (r.EndsInFlight) {
         // No landing: the flight time and every value taken from it have no value.

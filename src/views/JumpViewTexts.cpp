@@ -21,6 +21,10 @@ std::string Fixed(double value, int decimals) {
     return FloatToStrF(value, FloatFormat::Fixed, 10, decimals);
 }
 
+std::string ResultText(double value, int decimals) {
+    return std::isfinite(value) ? Fixed(value, decimals) : "NA";
+}
+
 std::string TestTypeText(int kind) {
     switch (kind) {
     case CounterMovementKind:
@@ -106,7 +110,8 @@ CurveScale ScaleFor(int leftMode, int rightMode, Curve curve, bool ticked, const
     if (!ticked || curve == leftMode || curve == rightMode)
         return s;
     const int f0 = r.FirstSampleForce;
-    const double peakForce = r.MaxForce;
+    // A value the window is too short to give (NaN) scales as one of 0.
+    const double peakForce = std::isfinite(r.MaxForce) ? r.MaxForce : 0;
     const double peakImpulse = r.MaxCurveImpulse;
     const double peakDisplacement = r.MaxDisplacement;
     switch (leftMode) {

@@ -78,5 +78,8 @@ std::string ReadoutText(int leftMode, double t, double v);
 
 // Fixed-point texts of the tables: two or three decimals, 10 significant digits.
 std::string Fixed(double value, int decimals);
+// The same for a result, "NA" for one that has no value (not a finite number: a ratio of a zero
+// divisor, a value the analysed window is too short to give).
+std::string ResultText(double value, int decimals);
 
 } // namespace views

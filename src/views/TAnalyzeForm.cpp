@@ -162,7 +162,7 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     const int rate = Rate();
     Start1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoStartFlag, rate));
     End1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoEndFlag, rate));
-    JHEdit->setText(Q(Fixed(selected_->Results().HeightByTakeoffVelocity, 2)));
+    JHEdit->setText(Q(ResultText(selected_->Results().HeightByTakeoffVelocity, 2)));
     TestChart->Refresh();
 }
 
@@ -497,7 +497,7 @@ void TAnalyzeForm::J1CSpinEditChange() {
         FillJumpRow(*selected_, selected_->JumpIndex);
         FillAverageRows();
     }
-    JHEdit->setText(Q(Fixed(selected_->Results().HeightByTakeoffVelocity, 2)));
+    JHEdit->setText(Q(ResultText(selected_->Results().HeightByTakeoffVelocity, 2)));
     DrawJump(*selected_, true);
 }
 
@@ -516,7 +516,7 @@ void TAnalyzeForm::ResetFlagsBitBtnClick() {
         FillJumpRow(*selected_, selected_->JumpIndex);
         FillAverageRows();
     }
-    JHEdit->setText(Q(Fixed(r.HeightByTakeoffVelocity, 2)));
+    JHEdit->setText(Q(ResultText(r.HeightByTakeoffVelocity, 2)));
     DrawJump(*selected_, true);
 }
 
@@ -545,7 +545,7 @@ void TAnalyzeForm::JumpComboBoxChange() {
     ForceFromPercentJump1SpinEditChange();
     JumpLabel->setText(JumpComboBox->currentText());
     // The flags, the shaded area and the height field follow the new jump.
-    JHEdit->setText(Q(Fixed(selected_->Results().HeightByTakeoffVelocity, 2)));
+    JHEdit->setText(Q(ResultText(selected_->Results().HeightByTakeoffVelocity, 2)));
     DrawJump(*selected_, true);
 }
 
@@ -581,7 +581,8 @@ void TAnalyzeForm::SetRecruitmentRange(Analysis& analysis) {
     if (!Standing())
         return;
     const TestResults& r = analysis.Results();
-    if (r.Analysed) {
+    // A window too short for a force peak leaves the fields as for a jump without results.
+    if (r.Analysed && std::isfinite(r.MaxForce)) {
         const int low = int(std::trunc(r.MinForce));
         const int high = int(std::trunc(r.MaxForce));
         for (QSpinBox* field : {ForceFromNJump1SpinEdit, ForceToNJump1SpinEdit})

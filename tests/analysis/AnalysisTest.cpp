@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 using namespace analysis_testing;
 
@@ -156,24 +158,21 @@ TEST_F(AnalysisBaseTest, DestroyingTheAnalysisReleasesLiveSeriesButNeverFreesThe
 }
 
 TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
-    // Standing, take-off at sample 1, flight, landing. At 1200 samples per second the phase from
-    // sample 0 to the take-off lasts 0.83 ms, 0 whole ms: the flight ratio of the flight height
-    // (the seventh step of the results) divides by zero.
-    std::vector<float> f(1, 200.0f);
-    Hold(f, 0, 300);
-    Hold(f, 200, 300);
-    Recording jump(f, 100, 0, 1200);
+    // A peak-power formula of the person's height for a test without a person: the power of
+    // the results (their eleventh step) fails.
+    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    jump.test.SetPerson(nullptr);
+    settings.SetMaxPowerFormula(2);
     ExpectStepFailure();
     CMAnalysis analysis(jump.performance);
     CheckStepFailureShown();
     const TestResults& r = analysis.Results();
     EXPECT_TRUE(r.Analysed);
     // Stored before the fault.
-    EXPECT_EQ(r.EndFlag, 1);
-    EXPECT_EQ(r.PhaseTime, 0);
-    EXPECT_GT(r.FlightTime, 0);
+    EXPECT_EQ(r.EndFlag, 164);
+    EXPECT_EQ(r.PhaseTime, 64);
+    EXPECT_GT(r.HeightByFlightTime, 0);
     // After it: the rest of the results and the force extremes stay as constructed.
-    EXPECT_EQ(r.HeightByFlightTime, 0);
     EXPECT_EQ(r.MaxForce, 0);
     EXPECT_EQ(r.RelativeMaxPower, 0);
     EXPECT_EQ(r.TotalSampleCount, 0);
@@ -207,19 +206,141 @@ TEST_F(AnalysisBaseTest, ABodyWeightOfZeroLeavesEveryKindNotAnalysed) {
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
-TEST_F(AnalysisBaseTest, AFaultInALaterComputeResultsReachesTheCaller) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
-    CMAnalysis analysis(jump.performance);
-    const double totalImpulse = analysis.Results().TotalImpulse;
-    // Both flags on one sample: a phase time of 0 ms makes the flight ratio divide by zero.
-    analysis.SetStartFlag(140);
-    analysis.SetEndFlag(140);
-    EXPECT_THROW(analysis.ComputeResults(), classlib::Exception);
+// Flags the user puts on one sample, one sample apart or crossed: the recomputation never
+// fails. What needs a longer window is not available (NaN, NA in the views); what the window
+// does not reach (the flight, the contraction time, the drop's take-off velocity) and the flags
+// stay as they were.
+struct MovedFlags {
+    const char* name;
+    int kind; // 0 counter movement, 1 squat, 2 drop
+    int start, end;
+    bool noStep;    // the window holds no integration step
+    bool noContact; // drop: no contact sample inside the window
+};
+
+class MovedFlagsTest : public AnalysisFixture, public testing::WithParamInterface<MovedFlags> {};
+
+TEST_P(MovedFlagsTest, AWindowTooShortReadsNotAvailableAndNothingFails) {
+    const MovedFlags& c = GetParam();
+    const std::vector<float> curves[] = {HandCounterMovement(), HandSquat(), HandDrop()};
+    Recording jump(curves[c.kind], 100, c.kind, 1000, 400);
+    std::unique_ptr<Analysis> analysis;
+    if (c.kind == 0)
+        analysis = std::make_unique<CMAnalysis>(jump.performance);
+    else if (c.kind == 1)
+        analysis = std::make_unique<SquatAnalysis>(jump.performance);
+    else
+        analysis = std::make_unique<DropAnalysis>(jump.performance);
+    const TestResults before = analysis->Results();
+    analysis->SetStartFlag(c.start >= 0 ? c.start : before.StartFlag);
+    analysis->SetEndFlag(c.end);
+    ASSERT_NO_THROW(analysis->ComputeResults());
+    ASSERT_NO_THROW(analysis->FindForceExtremes());
+    const TestResults& r = analysis->Results();
+    EXPECT_EQ(r.StartFlag, c.start >= 0 ? c.start : before.StartFlag);
+    EXPECT_EQ(r.EndFlag, c.end);
+    EXPECT_EQ(r.FlightTime, before.FlightTime);
+    EXPECT_EQ(r.HeightByFlightTime, before.HeightByFlightTime);
+    EXPECT_EQ(r.ContractionTime, before.ContractionTime);
+    if (c.kind == 2) {
+        EXPECT_EQ(r.TakeoffVelocity, before.TakeoffVelocity);
+    }
+    if (c.noStep) {
+        for (double value :
+             {r.MaxImpulse, r.MaxForce, r.RelativeMaxForce, r.MeanForce, r.MaxPower, r.MeanPower})
+            EXPECT_TRUE(std::isnan(value)) << value;
+        if (c.kind != 2) {
+            EXPECT_TRUE(std::isnan(r.TakeoffVelocity));
+            EXPECT_TRUE(std::isnan(r.HeightByTakeoffVelocity));
+        }
+        if (c.kind == 0) {
+            EXPECT_TRUE(std::isnan(r.RelativeMaxPower));
+        }
+        // The levels of the percents come from the force peak: no level, no time.
+        EXPECT_EQ(analysis->GetTimeBetweenPercents(0, 30), 0);
+        EXPECT_EQ(analysis->GetRateBetweenPercents(30, 60), 0);
+    } else {
+        EXPECT_TRUE(std::isfinite(r.MaxForce));
+        EXPECT_TRUE(std::isfinite(r.MeanPower));
+    }
+    if (c.noContact) {
+        EXPECT_TRUE(std::isnan(r.MaxImpulse));
+        EXPECT_TRUE(std::isnan(r.MaxVelocity));
+    }
+    if (c.kind == 0 && r.PhaseTime <= 0) {
+        EXPECT_TRUE(std::isnan(r.FlightTimeRatio));
+    }
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
-    EXPECT_EQ(analysis.Results().PhaseTime, 0);
-    EXPECT_EQ(analysis.Results().TakeoffVelocity, 0);         // no step in the window
-    EXPECT_EQ(analysis.Results().TotalImpulse, totalImpulse); // not reached
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MovedFlagsTest,
+    testing::Values(MovedFlags{"CounterMovementOnOneSample", 0, 140, 140, true, false},
+                    MovedFlags{"CounterMovementOneSampleApart", 0, 140, 141, true, false},
+                    MovedFlags{"CounterMovementCrossed", 0, 150, 120, true, false},
+                    MovedFlags{"SquatOnOneSample", 1, 120, 120, true, false},
+                    MovedFlags{"SquatCrossed", 1, 130, 100, true, false},
+                    MovedFlags{"DropOnOneSample", 2, 330, 330, true, true},
+                    MovedFlags{"DropEndingWhereTheContactBegins", 2, -1, 300, false, true},
+                    MovedFlags{"DropCrossed", 2, 340, 320, true, true}),
+    [](const testing::TestParamInfo<MovedFlags>& info) { return std::string(info.param.name); });
+
+// A damaged recording of an old database: one sample that is no number, anywhere, leaves the
+// jump not analysed like an empty plate, with no message, and nothing of it is converted to a
+// whole number on the way (the sanitizer build checks the conversions).
+struct DamagedSample {
+    const char* name;
+    int kind; // 0 counter movement, 1 squat, 2 drop, 10 fatigue jump
+    int at;   // the damaged sample; -1 the last one
+    float value;
+};
+
+class DamagedSampleTest : public AnalysisFixture,
+                          public testing::WithParamInterface<DamagedSample> {};
+
+TEST_P(DamagedSampleTest, TheJumpIsNotAnalysed) {
+    const DamagedSample& c = GetParam();
+    std::vector<float> f = c.kind == 0   ? HandCounterMovement()
+                           : c.kind == 1 ? HandSquat()
+                           : c.kind == 2 ? HandDrop()
+                                         : HandFatigueJump();
+    f[c.at < 0 ? f.size() - 1 : size_t(c.at)] = c.value;
+    Recording jump(f, 100, c.kind, 1000, 400);
+    std::unique_ptr<Analysis> analysis;
+    if (c.kind == 0)
+        analysis = std::make_unique<CMAnalysis>(jump.performance);
+    else if (c.kind == 1)
+        analysis = std::make_unique<SquatAnalysis>(jump.performance);
+    else if (c.kind == 2)
+        analysis = std::make_unique<DropAnalysis>(jump.performance);
+    else
+        analysis = std::make_unique<FatigueAnalysis>(jump.performance, FatigueCarryOver{});
+    analysis->ComputeResults();
+    analysis->FindForceExtremes();
+    const TestResults& r = analysis->Results();
+    EXPECT_FALSE(r.Analysed);
+    EXPECT_TRUE(r.ImpulseCurve.empty());
+    EXPECT_EQ(r.LastSampleForce, 0);
+    EXPECT_EQ(r.MinForce, 0);
+    EXPECT_EQ(analysis->GetMaxRateOfForce(15), 0);
+    EXPECT_EQ(analysis->GetTimeBetweenPercents(0, 30), 0);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedSampleTest,
+    testing::Values(DamagedSample{"CounterMovementStanding", 0, 20, std::nanf("")},
+                    DamagedSample{"CounterMovementPushOff", 0, 140, std::nanf("")},
+                    DamagedSample{"CounterMovementFlight", 0, 250, HUGE_VALF},
+                    DamagedSample{"CounterMovementLastSample", 0, -1, -HUGE_VALF},
+                    DamagedSample{"SquatFirstSample", 1, 0, std::nanf("")},
+                    DamagedSample{"SquatPushOff", 1, 125, HUGE_VALF},
+                    DamagedSample{"DropFall", 2, 100, std::nanf("")},
+                    DamagedSample{"DropContact", 2, 320, std::nanf("")},
+                    DamagedSample{"FatigueContact", 10, 30, std::nanf("")},
+                    DamagedSample{"FatigueFlight", 10, 100, std::nanf("")},
+                    DamagedSample{"FatigueLastSample", 10, -1, HUGE_VALF}),
+    [](const testing::TestParamInfo<DamagedSample>& info) { return std::string(info.param.name); });
 
 TEST_F(AnalysisBaseTest, TheContractionTimeErrorLeavesTheConstructor) {
     std::vector<float> standing(600, 100.0f);

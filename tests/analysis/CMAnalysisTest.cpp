@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 using namespace analysis_testing;
@@ -124,6 +126,19 @@ TEST_F(CMAnalysisTest, ForceRecruitmentOnTheHandCurve) {
     EXPECT_EQ(analysis.GetMaxRateOfForce(0), 0);
 }
 
+// A window of no length, a negative one (a hand-edited settings file) or one longer than the
+// recording has no rate, and the search reads no sample outside the recording.
+TEST_F(CMAnalysisTest, MaxRateOfForceOfAWindowWithoutPairsIsZero) {
+    for (int rate : {1000, 1200}) {
+        Recording jump(HandCounterMovement(), 100, 0, rate);
+        CMAnalysis analysis(jump.performance);
+        for (int interval :
+             {-15, -1000, std::numeric_limits<int>::min(), 100000, std::numeric_limits<int>::max()})
+            EXPECT_EQ(analysis.GetMaxRateOfForce(interval), 0) << rate << ", " << interval;
+        EXPECT_GT(analysis.GetMaxRateOfForce(15), 0);
+    }
+}
+
 // GetMaxRateOfForce is defined by GetRateOfForce over every pair of samples the window apart.
 TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
     std::mt19937 random(2024);
@@ -228,7 +243,7 @@ TEST_F(CMAnalysisTest, APersonNeverAtBodyWeightGivesContractionStartMinusOne) {
     EXPECT_DOUBLE_EQ(analysis.Results().ContractionTime, 165); // 164 - (-1)
 }
 
-TEST_F(CMAnalysisTest, APhaseTimeOfZeroStopsTheAnalysisWithTheMessage) {
+TEST_F(CMAnalysisTest, APhaseTimeOfZeroGivesNoRatioAndTheRestOfTheResults) {
     // Take-off right after the first sample: the phase 0 ... 1 lasts less than a millisecond.
     std::vector<float> f{100};
     Hold(f, 0, 300);
@@ -236,14 +251,15 @@ TEST_F(CMAnalysisTest, APhaseTimeOfZeroStopsTheAnalysisWithTheMessage) {
     LineTo(f, 100, 10);
     Hold(f, 100, 100);
     Recording jump(f, 100, 0, 1200);
-    ExpectStepFailure();
     CMAnalysis analysis(jump.performance);
-    CheckStepFailureShown();
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.PhaseTime, 0);
-    EXPECT_DOUBLE_EQ(r.FlightTime, 300 * 1000.0 / 1200); // stored before the ratio
-    EXPECT_EQ(r.HeightByFlightTime, 0);
-    EXPECT_TRUE(r.ImpulseCurve.empty());
+    EXPECT_DOUBLE_EQ(r.FlightTime, 300 * 1000.0 / 1200);
+    EXPECT_TRUE(std::isnan(r.FlightTimeRatio));
+    EXPECT_GT(r.HeightByFlightTime, 0);
+    EXPECT_FALSE(r.ImpulseCurve.empty());
+    EXPECT_EQ(r.TotalSampleCount, int(f.size()));
 }
 
 // Whole newtons: the backward scan keeps the truncated running maximum, so 100.3 N scanned after

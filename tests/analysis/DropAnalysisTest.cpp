@@ -134,11 +134,12 @@ TEST_F(DropAnalysisTest, ForceRecruitmentIsAlwaysZero) {
     EXPECT_EQ(analysis.GetMaxRateOfForce(15), 0);
 }
 
-TEST_F(DropAnalysisTest, AContactBeginningAtTheEndFlagIsAFaultAndOneAfterItNoShift) {
+TEST_F(DropAnalysisTest, AContactBeginningAtTheEndFlagOrAfterItShiftsNothing) {
     Recording jump(HandDrop(), 100, 2, 1000, 400);
     DropAnalysis analysis(jump.performance);
     analysis.SetEndFlag(300); // the first sample at or above E from StartFlag
-    EXPECT_THROW(analysis.ComputeResults(), classlib::Exception);
+    ASSERT_NO_THROW(analysis.ComputeResults());
+    EXPECT_TRUE(std::isnan(analysis.Results().MaxImpulse));
 
     analysis.SetEndFlag(290); // contact after the end: nothing to shift by
     analysis.ComputeResults();

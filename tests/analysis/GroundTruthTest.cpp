@@ -221,8 +221,10 @@ Movement HopSeries(const PersonModel& person, double v, double onset, bool fatig
 // A hop series recorded as the fatigue test stores it, and analysed jump by jump as the views
 // chain it: the first jump by the counter movement analysis or by a fatigue analysis from zeros.
 struct AnalysedSeries {
-    AnalysedSeries(const Movement& m, int w, double seconds, bool firstByCounterMovement) {
-        jumps = SplitAtLandings(Sample(m, Rate, int(seconds * Rate)));
+    AnalysedSeries(const Movement& m, int w, double seconds, bool firstByCounterMovement)
+        : AnalysedSeries(Sample(m, Rate, int(seconds * Rate)), w, firstByCounterMovement) {}
+    AnalysedSeries(const std::vector<float>& samples, int w, bool firstByCounterMovement) {
+        jumps = SplitAtLandings(samples);
         test.SetType(10);
         test.SetPersonWeight(w);
         test.SetSamplingRate(uint16_t(Rate));
@@ -237,7 +239,7 @@ struct AnalysedSeries {
             else
                 analyses.push_back(std::make_unique<FatigueAnalysis>(
                     p, analyses.empty() ? FatigueCarryOver{}
-                                        : FatigueCarryOver::From(analyses.back()->Results())));
+                                        : FatigueAnalysis::CarryOverAfter(*analyses.back())));
         }
     }
     AnalysedSeries(const AnalysedSeries&) = delete;
@@ -289,6 +291,63 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
                                     (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
                                     (std::get<4>(info.param) ? "_fromCM" : "_fromZeros");
                          });
+
+// A hop series with one flight spoilt: a foot grazing the plate (a touch up to 60 N, which the
+// split makes a performance of its own that holds no jump) or one sample that is no number. The
+// spoilt performance is not analysed; every other hop, the one after it too, meets its truth.
+struct SpoiltFlight {
+    const char* name;
+    double v;
+    int w;
+    float damage; // 0: a graze; else the value of the damaged sample
+    int hop;      // the hop whose flight is spoilt
+};
+
+class FatigueSpoiltFlightTruth : public AnalysisFixture,
+                                 public testing::WithParamInterface<SpoiltFlight> {};
+
+TEST_P(FatigueSpoiltFlightTruth, TheHopsAfterItMeetTheirTruth) {
+    const SpoiltFlight& c = GetParam();
+    const Movement m = HopSeries(Person(c.w), c.v, 1.2, false);
+    std::vector<float> f = Sample(m, Rate, int(13.2 * Rate));
+    const JumpTruth& spoilt = m.Truth()[size_t(c.hop)];
+    const int at = int(std::ceil((spoilt.takeOffTime + 0.1) * Rate));
+    const bool graze = c.damage == 0;
+    if (graze)
+        for (int k = 0; k <= 24; ++k)
+            f[size_t(at + k)] = float(60 - std::abs(k - 12) * 5);
+    else
+        f[size_t(at)] = c.damage;
+    const AnalysedSeries series(f, c.w, true);
+    const size_t extra = graze ? 1 : 0; // the graze's own performance
+    ASSERT_EQ(series.jumps.size(), m.Truth().size() + extra);
+    const size_t gap = size_t(c.hop) + extra; // the performance not analysed
+    for (size_t j = 0; j < series.analyses.size(); ++j) {
+        const TestResults& r = series.analyses[j]->Results();
+        const std::string what = "performance " + std::to_string(j);
+        if (j == gap) {
+            EXPECT_FALSE(r.Analysed) << what;
+            continue;
+        }
+        ASSERT_TRUE(r.Analysed) << what;
+        const JumpTruth& t = m.Truth()[j > gap ? j - extra : j];
+        ExpectTakeoffTruth(r, t, what);
+        if (!(graze && j + 1 == gap)) { // the graze cuts the flight of the hop before it
+            EXPECT_NEAR(r.FlightTime, t.flightTime * 1000, FlightTimeTolerance) << what;
+        }
+    }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FatigueSpoiltFlightTruth,
+    testing::Values(SpoiltFlight{"Graze_v17_W736", 1.7, 736, 0, 3},
+                    SpoiltFlight{"Graze_v23_W1100", 2.3, 1100, 0, 5},
+                    SpoiltFlight{"GrazeAfterTheFirstJump", 1.7, 736, 0, 0},
+                    SpoiltFlight{"NaN_v17_W736", 1.7, 736, std::nanf(""), 3},
+                    SpoiltFlight{"Infinite_v23_W500", 2.3, 500, -HUGE_VALF, 4},
+                    SpoiltFlight{"NaNInTheFirstJump", 1.7, 736, std::nanf(""), 0}),
+    [](const testing::TestParamInfo<SpoiltFlight>& info) { return std::string(info.param.name); });
 
 // The test stores the body weight in whole newtons, up to a newton off the person's: a weighing
 // error must not pile up along the series. Every hop after the first (which starts from

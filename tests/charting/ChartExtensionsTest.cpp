@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace charting;
@@ -186,6 +189,49 @@ TEST(EnvelopeTest, KeepsEveryColumnsExtremesAndTheEnds) {
     EXPECT_NE(std::find(kept.begin(), kept.end(), &points[4500]), kept.end());
     // Short curves stay whole.
     EXPECT_EQ(Envelope(points.data(), 300, 0, 300, 100).size(), 300u);
+}
+
+// The points a plottable joins, in the order it joins them.
+std::vector<std::pair<double, double>> JoinedPoints(QCPAbstractPlottable* plottable) {
+    std::vector<std::pair<double, double>> joined;
+    if (auto* graph = qobject_cast<QCPGraph*>(plottable))
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+            joined.emplace_back(it->key, it->value);
+    if (auto* curve = qobject_cast<QCPCurve*>(plottable))
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+            joined.emplace_back(it->key, it->value);
+    return joined;
+}
+
+// A path that turns back in x (the centre of pressure on a posturogram) is joined in the order
+// it was travelled, in one colour or in several; a curve in x order stays a graph.
+TEST_F(ChartExtensionsTest, APathIsJoinedInTheOrderOfItsPoints) {
+    chart().BottomAxis().SetMinMax(-1, 4);
+    chart().LeftAxis().SetMinMax(-1, 4);
+    const std::vector<std::pair<double, double>> path = {{0, 0}, {2, 1}, {1, 2}, {3, 3}};
+    auto* line = chart().AddLineSeries();
+    for (const auto& [x, y] : path)
+        line->AddXY(x, y);
+    widget.Refresh();
+    ASSERT_EQ(plot().plottableCount(), 1);
+    EXPECT_EQ(JoinedPoints(plot().plottable(0)), path);
+
+    // Two colours: two runs that share the point where the colour changes.
+    line->Clear();
+    for (size_t i = 0; i < path.size(); ++i)
+        line->AddXY(path[i].first, path[i].second, "", i < 2 ? Qt::red : Qt::blue);
+    widget.Refresh();
+    ASSERT_EQ(plot().plottableCount(), 2);
+    EXPECT_EQ(JoinedPoints(plot().plottable(0)),
+              (std::vector<std::pair<double, double>>{path[0], path[1]}));
+    EXPECT_EQ(JoinedPoints(plot().plottable(1)),
+              (std::vector<std::pair<double, double>>{path[1], path[2], path[3]}));
+
+    line->Clear();
+    line->SetXY({0, 1, 2}, {5, 3, 4});
+    widget.Refresh();
+    ASSERT_EQ(plot().graphCount(), 1);
+    EXPECT_EQ(JoinedPoints(plot().graph(0)).size(), 3u);
 }
 
 TEST(EnvelopeTest, ALineSeriesDrawnByItsEnvelopeReachesThePlotReduced) {

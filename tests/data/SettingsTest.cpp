@@ -138,6 +138,11 @@ std::string Bool(bool value) {
 
 const auto checkWeight = [](const Settings& s) { return Int(s.GetCheckWeight()); };
 const auto countdown = [](const Settings& s) { return Int(s.Countdown); };
+const auto previousWeight = [](const Settings& s) { return Int(s.GetPreviousCalibrationWeight()); };
+const auto calibrationWeight = [](const Settings& s) { return Int(s.GetCalibrationWeight()); };
+const auto frInterval = [](const Settings& s) { return Int(s.GetFRInterval()); };
+const auto startFlight = [](const Settings& s) { return Int(s.StartFlightThreshold); };
+const auto endFlight = [](const Settings& s) { return Int(s.EndFlightThreshold); };
 const auto fatigueTime = [](const Settings& s) { return Int(s.GetFatigueTime()); };
 const auto useWeightCheck = [](const Settings& s) { return Bool(s.GetUseWeightCheck()); };
 const auto siUnits = [](const Settings& s) { return Bool(s.GetSIUnits()); };
@@ -180,7 +185,8 @@ const ValueCase kValues[] = {
     {"HexWithZeroX", "Calibration", "Check Weight", "0x1F4", checkWeight, "500"},
     {"HexWithCapitalX", "Calibration", "Check Weight", "0X1f4", checkWeight, "500"},
     {"HexWithDollar", "Calibration", "Check Weight", "$1F4", checkWeight, "500"},
-    {"NegativeDecimal", "Calibration", "Check Weight", "-250", checkWeight, "-250"},
+    {"NegativeDecimal", "Previous Calibration", "CalibrationWeight", "-250", previousWeight,
+     "-250"},
     {"WordGivesDefault", "Test", "Countdown", "abc", countdown, "8"},
     {"EmptyIntegerGivesDefault", "Test", "Countdown", "", countdown, "8"},
     {"TrailingTextGivesDefault", "Test", "Countdown", "5s", countdown, "8"},
@@ -248,6 +254,26 @@ const ValueCase kValues[] = {
     {"GdaViewLast", "GDA", "View", "9", gdaView, "9"},
     {"GdaViewThree", "GDA", "View", "3", gdaView, "4"},
     {"GdaViewTen", "GDA", "View", "10", gdaView, "4"},
+    // Numbers the settings dialog bounds: outside its fields' ranges, the default.
+    {"RecruitmentIntervalFirst", "Analysis", "FRInterval", "1", frInterval, "1"},
+    {"RecruitmentIntervalLast", "Analysis", "FRInterval", "50", frInterval, "50"},
+    {"RecruitmentIntervalNegative", "Analysis", "FRInterval", "-15", frInterval, "15"},
+    {"RecruitmentIntervalZero", "Analysis", "FRInterval", "0", frInterval, "15"},
+    {"RecruitmentInterval51", "Analysis", "FRInterval", "51", frInterval, "15"},
+    {"StartFlightLast", "Analysis", "Start Flight Threshold", "1000", startFlight, "1000"},
+    {"StartFlightNegative", "Analysis", "Start Flight Threshold", "-5", startFlight, "5"},
+    {"EndFlightZero", "Analysis", "End Flight Threshold", "0", endFlight, "0"},
+    {"EndFlight1001", "Analysis", "End Flight Threshold", "1001", endFlight, "50"},
+    {"CalibrationWeightFirst", "Calibration", "CalibrationWeight", "1000", calibrationWeight,
+     "1000"},
+    {"CalibrationWeight999", "Calibration", "CalibrationWeight", "999", calibrationWeight, "20000"},
+    {"CalibrationWeightAbove", "Calibration", "CalibrationWeight", "300001", calibrationWeight,
+     "20000"},
+    {"CheckWeightNegative", "Calibration", "Check Weight", "-250", checkWeight, "500"},
+    {"CheckWeightAbove", "Calibration", "Check Weight", "10001", checkWeight, "500"},
+    {"CountdownFirst", "Test", "Countdown", "2", countdown, "2"},
+    {"CountdownOne", "Test", "Countdown", "1", countdown, "8"},
+    {"CountdownAbove", "Test", "Countdown", "10001", countdown, "8"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsValue, testing::ValuesIn(kValues),

@@ -1,8 +1,8 @@
 // The jump-test view on simulated jumps: construction, curves, axes modes, flags, shifts, the
 // selected jump, the readout; and the controller that owns it.
 
-#include "common/ColumnsFit.h"
 #include "ViewTestSupport.h"
+#include "common/ColumnsFit.h"
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -226,6 +228,43 @@ TEST_F(AnalyzeFormTest, MovingTheStartFlagRecomputesTheSelectedRowAndTheAverages
     view->ResetFlagsBitBtn->click();
     EXPECT_EQ(Jump(0).Results().StartFlag, Jump(0).Results().AutoStartFlag);
     EXPECT_EQ(view->Tables().Data(1, 1), before);
+}
+
+// Flags typed onto each other, one millisecond apart or crossed: the view stays, the flags stay
+// where they were put, the values that need a longer window read NA and the rest of the row
+// (the flight, the contraction time) keeps its numbers; the averages take the other jumps.
+TEST_F(AnalyzeFormTest, FlagsOnOneSampleReadNAAndTheRestOfTheRowStays) {
+    Open(CounterMovementTest({2.3, 2.5}));
+    const std::string flight = view->Tables().Data(9, 1);
+    const std::string contraction = view->Tables().Data(12, 1);
+    const int startMs = view->Start1CSpinEdit->value();
+    for (int endMs : {startMs, startMs + 1, startMs - 50}) {
+        ASSERT_NO_THROW(view->End1CSpinEdit->setValue(endMs)) << endMs;
+        EXPECT_EQ(view->End1CSpinEdit->value(), endMs);
+        EXPECT_EQ(view->Start1CSpinEdit->value(), startMs);
+        const TestResults& r = Jump(0).Results();
+        EXPECT_EQ(r.EndFlag, MsToSample(endMs, Rate));
+        EXPECT_EQ(view->Tables().Data(9, 1), flight);
+        EXPECT_EQ(view->Tables().Data(12, 1), contraction);
+        // One millisecond may still hold a step of the integration at this rate.
+        if (r.EndFlag - r.StartFlag >= 2)
+            continue;
+        for (int c : {1, 3, 4, 5, 6, 7, 10, 11})
+            EXPECT_EQ(view->Tables().Data(c, 1), "NA") << endMs << ", " << c;
+        EXPECT_EQ(view->Tables().Data(1, 0), view->Tables().Data(1, 2)); // the other jump
+        EXPECT_EQ(view->JHEdit->text().toStdString(), "NA");
+        EXPECT_EQ(Cell(view->DataStringGrid, 1, 1), "NA");
+    }
+    EXPECT_TRUE(Responder().Shown().empty());
+    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
+        view->End1CSpinEdit->setValue(startMs);
+        view->resize(1280, 760);
+        QApplication::processEvents();
+        QDir().mkpath(folder);
+        view->grab().toImage().save(QString(folder) + "/analysis-view-flags-on-one-sample.png");
+    }
+    view->ResetFlagsBitBtn->click();
+    EXPECT_NE(view->Tables().Data(1, 1), "NA");
 }
 
 // A moved flag changes the jump's force extremes; the row's refill sets the N range fields to

@@ -294,6 +294,12 @@ void TReportForm::FillRecruitment(const std::vector<Analysis*>& analyses,
             continue;
         }
         Analysis& analysis = *analyses[size_t(r - 1)];
+        if (!analysis.Results().Analysed) {
+            // A jump without results has no recruitment either: NA, as in the rest of its row.
+            for (ReportMemo* memo : {TimeNQRMemo, RateNQRMemo, TimePercQRMemo, RatePercQRMemo})
+                memo->Add("NA");
+            continue;
+        }
         TimeNQRMemo->Add(classlib::IntToStr(analysis.GetTimeBetweenForces(n1, n2)));
         RateNQRMemo->Add(classlib::IntToStr(analysis.GetRateOfForce(n1, n2)));
         TimePercQRMemo->Add(classlib::IntToStr(analysis.GetTimeBetweenPercents(p1, p2)));

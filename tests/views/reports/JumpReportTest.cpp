@@ -188,6 +188,25 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
     EXPECT_EQ(Occurrences(texts, "Jump 3"), 2); // results and recruitment rows
 }
 
+// A jump without results reads NA in its whole row, the four analysis columns too.
+TEST_F(JumpReportTest, AJumpWithoutResultsReadsNAInTheAnalysisColumns) {
+    Open(MakeTest(0, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())}));
+    ASSERT_FALSE(analyses[1]->Results().Analysed);
+    auto report = MakeReport<TStandardReportForm>();
+    for (const ReportMemo* memo : {report->TimeNQRMemo, report->RateNQRMemo, report->TimePercQRMemo,
+                                   report->RatePercQRMemo}) {
+        ASSERT_EQ(memo->Lines.size(), 3u);
+        EXPECT_EQ(memo->Lines[0], "");
+        EXPECT_NE(memo->Lines[1], "NA");
+        EXPECT_EQ(memo->Lines[2], "NA");
+    }
+    EXPECT_EQ(report->JH1QRMemo->Lines[2], "NA");
+    EXPECT_EQ(report->MS030QRMemo->Lines[2], "NA");
+    const std::filesystem::path pdf = dir / "unanalysed.pdf";
+    ASSERT_TRUE(report->QuickRep.WritePdf(pdf.string()));
+    SaveScreenshots(pdf, "jump-report-unanalysed");
+}
+
 // The report prints the view's texts as they stand, and a caption that names a unit names the
 // unit of the value beside it: kilograms in SI units, pounds in U.S. units.
 TEST_F(JumpReportTest, TheTestWeightCaptionNamesTheUnitOfItsValue) {
