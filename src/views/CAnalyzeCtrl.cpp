@@ -130,7 +130,8 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
             case FatigueKind:
                 // The series runs on: each later jump continues the previous one's totals.
                 analyses_.push_back(AnalyseOrKeep(p, [this, p] {
-                    return AnalyseFatigueJump(p, analyses_.empty() ? nullptr : analyses_.back().get());
+                    return AnalyseFatigueJump(p,
+                                              analyses_.empty() ? nullptr : analyses_.back().get());
                 }));
                 break;
             default: {

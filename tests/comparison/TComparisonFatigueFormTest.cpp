@@ -1,5 +1,5 @@
-#include "common/ColumnsFit.h"
 #include "FatigueComparisonFixture.h"
+#include "common/ColumnsFit.h"
 
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"

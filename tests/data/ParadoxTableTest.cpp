@@ -187,9 +187,15 @@ TEST(ParadoxTable, DecodesTextsWithTheCodePageItsHeaderNames) {
     } cases[] = {
         {437, "M\x81ller \x9B \xE1", "Müller ¢ ß"},
         {850, "M\x81ller \x9B \xE1", "Müller ø ß"},
-        {1252, "Gr\xF6\xDF" "e \x80 \xC3\xBC", "Größe € Ã¼"},
+        {1252,
+         "Gr\xF6\xDF"
+         "e \x80 \xC3\xBC",
+         "Größe € Ã¼"},
         {0, "M\xC3\xBCller", "Müller"},
-        {0, "Gr\xF6\xDF" "e", "Größe"},
+        {0,
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
         {9999, "M\xC3\xBCller", "Müller"},
     };
     TempDir dir;

@@ -1,8 +1,8 @@
 // The jump-test view on simulated jumps: construction, curves, axes modes, flags, shifts, the
 // selected jump, the readout; and the controller that owns it.
 
-#include "common/ColumnsFit.h"
 #include "ViewTestSupport.h"
+#include "common/ColumnsFit.h"
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
