@@ -21,9 +21,10 @@ class TickTimer;
 // them as a test of kind 4 to 9 in the unit chosen when saving.
 //
 // The shell creates it (after the zero measurement, with the data manager and the person, both
-// not owned, and the window that owns its window, if any), calls ShowModal and destroys it. It creates and owns its window and its 10 ms tick
-// timer, and keeps its own copy of the platform record, read when it is created. Everything
-// runs on the user-interface thread: the connection delivers the done callback there.
+// not owned, and the window that owns its window, if any), calls ShowModal and destroys it. It
+// creates and owns its window and its 10 ms tick timer, and keeps its own copy of the platform
+// record, read when it is created. Everything runs on the user-interface thread: the connection
+// delivers the done callback there.
 class CGDACtrl {
 public:
     // The longest read, ms: a continuous read, and the upper bound of a time-limited one.

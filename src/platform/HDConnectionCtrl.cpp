@@ -213,8 +213,8 @@ uint8_t HDConnectionCtrl::ReadResponse(uint32_t expectedLength, uint32_t timeout
     return Status = code;
 }
 
-uint8_t HDConnectionCtrl::AwaitReply(uint32_t expectedLength, uint32_t timeoutMs,
-                                     ReplyTail tail, uint32_t& got) {
+uint8_t HDConnectionCtrl::AwaitReply(uint32_t expectedLength, uint32_t timeoutMs, ReplyTail tail,
+                                     uint32_t& got) {
     // The rest of the reply gets the same time again, as a deadline.
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const uint32_t room = uint32_t(Data.RxBuffer.size());

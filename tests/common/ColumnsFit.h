@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QImage>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTableWidget>
 

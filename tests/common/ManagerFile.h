@@ -29,8 +29,8 @@ inline std::string Describe(CKyvBDataManager& manager) {
         for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
             std::ostringstream p;
             p.precision(17);
-            const std::string key =
-                std::string("G") + std::to_string(group->ID()) + "/P" + std::to_string(person->ID());
+            const std::string key = std::string("G") + std::to_string(group->ID()) + "/P" +
+                                    std::to_string(person->ID());
             p << key << " group=" << (person->Group() == group ? "own" : "OTHER") << " "
               << person->LastName() << "|" << person->FirstName() << "|" << person->Town() << "|"
               << person->CustomID() << "|" << person->Height() << "|" << person->Weight() << "|"

@@ -32,7 +32,8 @@ template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
                           << (other ? std::string(", a ") + other->metaObject()->className() +
                                           " stood in its place"
                                     : std::string());
-            if (other) other->close();
+            if (other)
+                other->close();
         }
     });
     timer->start();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RecordingBeeper.h"
-#include "common/WhenShown.h"
 #include "common/ManagerFile.h"
 #include "common/ProcessPlatform.h"
 #include "common/RecordFactory.h"
+#include "common/WhenShown.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"

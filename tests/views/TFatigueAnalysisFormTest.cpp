@@ -2,8 +2,8 @@
 // controller chains, the jump table, the filter and its summary, the curves, the posturogram
 // over the platform, and the export through the view and the controller.
 
-#include "common/ColumnsFit.h"
 #include "FatigueTestSupport.h"
+#include "common/ColumnsFit.h"
 
 #include "analysis/Analysis.h"
 #include "analysis/CMAnalysis.h"
