@@ -32,8 +32,8 @@
 #include <QUrl>
 
 #include <array>
-#include <type_traits>
 #include <filesystem>
+#include <type_traits>
 
 namespace {
 
