@@ -362,7 +362,9 @@ void TTestForm::PrepareRepeat() {
 
 bool TTestForm::StoreTest() {
     CKyvBDataManager* manager = DataManager();
-    return StoreOrReport([&] { return manager && manager->AddTest(test_); }, NotSavedText);
+    return StoreForPerson(
+        this, manager, [&] { return manager && manager->AddTest(test_); },
+        [&](CKyvPerson* person) { test_.SetPerson(person); }, NotSavedText);
 }
 
 void TTestForm::SaveTest() {
