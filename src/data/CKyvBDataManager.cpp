@@ -212,9 +212,8 @@ bool CKyvBDataManager::ReloadTests() {
 }
 
 bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReload) {
-    // Once the read has begun, the other programs can no longer commit under it: every table is
-    // read from one state of the file, and none of them half.
-    SqlSavepoint read(Database()->GetHandle());
+    // The reload itself runs outside a transaction: it may create tables and the connection's
+    // triggers, which inside one would fail for good on a table another program renamed.
     {
         CKyvDatabase_SQLite::NoLockWait noWait(*Database());
         SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
@@ -226,9 +225,6 @@ bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReloa
         beforeReload();
     Reload();
     ReloadTests();
-    // Ends the read, with what the reload itself wrote (registrations, repaired rows).
-    if (read.Ok() && !read.Release())
-        classlib::ShowMessage(read.Error());
     return true;
 }
 

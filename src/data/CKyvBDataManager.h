@@ -59,10 +59,10 @@ public:
     // Re-creates the test controllers and loads every test and baseline again; right after
     // Reload. False when the tests or the baselines could not be read.
     bool ReloadTests() override;
-    // Reload and ReloadTests as one read of the file, which begins without waiting for another
-    // program's lock: false, with every stored record kept as it was, when another program
-    // holds the file; true after the reload, whatever it could read. `beforeReload` runs once
-    // the read has begun and before any stored record is let go (a caller drops its pointers).
+    // Reload and ReloadTests once a read of the file, tried without waiting for another
+    // program's lock, succeeds: false, with every stored record kept as it was, when another
+    // program holds the file; true after the reload, whatever it could read. `beforeReload` runs
+    // once the file was found free, before any stored record is let go (the caller's pointers).
     bool ReloadUnlessBusy(const std::function<void()>& beforeReload = {});
     // 1 when every test was read, -1 when a table could not be read (the maps then hold what was
     // read so far).

@@ -2,6 +2,7 @@
 
 #include "ui_TBaseDBBrowserForm.h"
 
+#include "classlib/Messages.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -10,9 +11,11 @@
 #include "shell/ShellIcons.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -25,6 +28,9 @@ namespace {
 constexpr int HeaderHeight = 23;
 constexpr int ExpandedHeaderHeight = 106;
 constexpr int InfoWidth = 177;
+constexpr const char* BusyText =
+    "The database is busy: another program is using it. What is shown is read again once the "
+    "database is free.";
 
 // Sets the view's current row without its change handler running.
 void SetCurrentSilently(QAbstractItemView* view, const QModelIndex& index, bool& silent) {
@@ -183,6 +189,14 @@ void TBaseDBBrowserForm::TakeControls() {
     ClearContainerButton = u.ClearContainerButton;
     RemoveDuplicatesButton = u.RemoveDuplicatesButton;
     ContentsTree = u.ContentsTree;
+
+    BusyLabel = new QLabel(QString::fromUtf8(BusyText), DBTree->parentWidget());
+    BusyLabel->setObjectName("BusyLabel");
+    BusyLabel->setWordWrap(true);
+    BusyLabel->setMargin(4);
+    BusyLabel->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(DBTree->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(DBTree) + 1, BusyLabel);
 }
 
 // --- The database tree ---
@@ -469,18 +483,30 @@ int TBaseDBBrowserForm::FocusedRecordID() const {
 }
 
 void TBaseDBBrowserForm::Reload() {
+    if (!ReloadIfFree())
+        classlib::ShowMessage(BusyText);
+}
+
+bool TBaseDBBrowserForm::ReloadIfFree() {
     // Only the ID is taken before the reload: the focused record is freed by it. The lower
-    // panel's view points into the records too: it goes first and its test comes back after.
+    // panel's view points into the records too: it goes first, once the reload is sure to
+    // happen, and its test comes back after.
     const int keptID = FocusedRecordID();
     CKyvBMainCtrl* main = controller_->GetMainCtrl();
-    const CKyvBMainCtrl::ShownTest shown =
-        main ? main->CloseLowerView() : CKyvBMainCtrl::ShownTest{};
+    CKyvBMainCtrl::ShownTest shown{};
     CKyvBDataManager* manager = controller_->GetDataManager();
-    manager->Reload();
-    manager->ReloadTests();
+    const bool reloaded = manager->ReloadUnlessBusy([&] {
+        if (main)
+            shown = main->CloseLowerView();
+    });
+    reloadPending_ = !reloaded;
+    BusyLabel->setVisible(!reloaded);
+    if (!reloaded)
+        return false;
     controller_->FillTree(keptID);
     if (main)
         main->ReopenTest(shown);
+    return true;
 }
 
 void TBaseDBBrowserForm::Refill() {
