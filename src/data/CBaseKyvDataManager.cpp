@@ -4,6 +4,7 @@
 #include "classlib/Messages.h"
 #include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
+#include "data/SqlStatement.h"
 
 #include <sqlite3.h>
 
@@ -50,6 +51,38 @@ bool CBaseKyvDataManager::Released(SqlSavepoint& write) {
         return true;
     classlib::ShowMessage(write.Error());
     return false;
+}
+
+bool CBaseKyvDataManager::StillStored(const char* table, int id, const std::string& what) {
+    SqlStatement stmt(database_->GetHandle(),
+                      "SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE ID = ?");
+    // A question that cannot be asked (no such table) is left to the write itself, whose own
+    // statement then fails the way its callers know.
+    if (!stmt.Ok())
+        return true;
+    if (!stmt.BindInt(1, id)) {
+        classlib::ShowMessage(stmt.Error());
+        return false;
+    }
+    switch (stmt.Step()) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        parentRemoved_ = true;
+        classlib::ShowMessage(what + "\nwas removed by another program that uses this database.");
+        return false;
+    default:
+        classlib::ShowMessage(stmt.Error());
+        return false;
+    }
+}
+
+std::string CBaseKyvDataManager::Named(const CKyvPerson& person) {
+    return "Person '" + person.FirstName() + " " + person.LastName() + "'";
+}
+
+std::string CBaseKyvDataManager::Named(const CKyvGroup& group) {
+    return "Group '" + group.Name() + "'";
 }
 
 CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
@@ -129,7 +162,10 @@ CKyvGroup* CBaseKyvDataManager::AddGroup(CKyvGroup& group) {
 }
 
 bool CBaseKyvDataManager::UpdateGroup(CKyvGroup& group) {
-    return groupsCtrl_->Update(group);
+    ForgetRemovedParent();
+    SqlSavepoint write(database_->GetHandle());
+    return Began(write) && StillStored("Groups", group.ID(), Named(group)) &&
+           groupsCtrl_->Update(group) && Released(write);
 }
 
 bool CBaseKyvDataManager::RemoveGroup(CKyvGroup& group) {
@@ -160,15 +196,25 @@ CKyvPerson* CBaseKyvDataManager::AddPerson(CKyvPerson& person) {
     CKyvGroup* group = person.Group() ? StoredGroupWithID(person.Group()->ID()) : nullptr;
     if (!group)
         return nullptr;
-    if (!personsCtrl_->Add(person))
-        return nullptr;
+    ForgetRemovedParent();
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !StillStored("Groups", group->ID(), Named(*group)) ||
+            !personsCtrl_->Add(person) || !Released(write))
+            return nullptr;
+    }
     CKyvPerson* stored = group->AddPerson(person);
     stored->SetGroup(group);
     return stored;
 }
 
 bool CBaseKyvDataManager::UpdatePerson(CKyvPerson& person) {
-    return personsCtrl_->Update(person);
+    ForgetRemovedParent();
+    SqlSavepoint write(database_->GetHandle());
+    return Began(write) && StillStored("Persons", person.ID(), Named(person)) &&
+           (!person.Group() ||
+            StillStored("Groups", person.Group()->ID(), Named(*person.Group()))) &&
+           personsCtrl_->Update(person) && Released(write);
 }
 
 bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {

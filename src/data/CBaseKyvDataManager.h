@@ -64,7 +64,8 @@ public:
     // with its persons, who then name the stored group. Null when the row could not be stored;
     // an insert that cannot be prepared throws, and nothing is stored either way.
     CKyvGroup* AddGroup(CKyvGroup& group);
-    // Writes the group's row; the caller has already changed the stored group.
+    // Writes the group's row; the caller has already changed the stored group. False, with
+    // nothing written, when another program has removed the group (see ParentRemoved).
     bool UpdateGroup(CKyvGroup& group);
     // Removes every person of the group (each with its tests), then the group. Stops at the first
     // failure with false; what was removed before stays removed.
@@ -72,10 +73,18 @@ public:
 
     // Inserts the person (new ID and Created written into the argument) and stores a copy in the
     // stored group with the ID of the person's group, naming that group. Null, with nothing
-    // written, when no stored group has that ID; null when the row could not be stored; an
-    // insert that cannot be prepared throws.
+    // written, when no stored group has that ID or another program has removed the group's row;
+    // null when the row could not be stored; an insert that cannot be prepared throws.
     CKyvPerson* AddPerson(CKyvPerson& person);
+    // Writes the person's row. False, with nothing written, when another program has removed
+    // the person or the group it names.
     bool UpdatePerson(CKyvPerson& person);
+
+    // Whether the last write that names a record it belongs to (a person's group, a test's
+    // person or parts, a baseline's person, or the record an update rewrites) failed because
+    // another program had removed that record from the file. The user has been told (a message,
+    // gathered by a caller that gathers). False again at the start of the next such write.
+    bool ParentRemoved() const { return parentRemoved_; }
     // Removes the person's tests and baseline, then the person: all or nothing in the file, and
     // the stored copies change only when the file did. False when the removal is refused
     // (another program holds the person's rows) or a row could not be removed, after a message
@@ -145,6 +154,18 @@ protected:
     static bool Began(const SqlSavepoint& write);
     static bool Released(SqlSavepoint& write);
 
+    // The changes of other programs reach the stored copies only at the next reload, so a write
+    // that names a record checks, inside its own savepoint, that the record's row is still in
+    // the file: true when it is, or when the question cannot even be put (the write's own
+    // statement then fails as its callers expect). Otherwise false after a message, which says
+    // that another program removed `what` (ParentRemoved then answers true) or why the file
+    // could not be read. ForgetRemovedParent starts each such write.
+    bool StillStored(const char* table, int id, const std::string& what);
+    void ForgetRemovedParent() { parentRemoved_ = false; }
+    // "Person 'Anna Berg'", "Group 'Jumpers'": a record as the messages name it.
+    static std::string Named(const CKyvPerson& person);
+    static std::string Named(const CKyvGroup& group);
+
     // The stored persons by ID, for the derived manager's one-pass loads.
     CKyvPersonIndex IndexPersons();
     // The same, as the construction loaded them, without walking every group again; handed over
@@ -176,4 +197,5 @@ private:
     CKyvPersonIndex loadedPersons_; // sealed; empty once taken
     std::vector<std::shared_ptr<void>> retired_;
     std::thread releaser_;
+    bool parentRemoved_ = false;
 };

@@ -4,6 +4,7 @@
 #include "classlib/Messages.h"
 #include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
+#include "data/SqlStatement.h"
 
 #include <sqlite3.h>
 
@@ -86,6 +87,11 @@ template <class Test> void NameRecordingsAfter(Test& test) {
     for (CKyvFTestPerformance* recording = test.FirstPerformance(); recording;
          recording = test.NextPerformance())
         recording->SetTest(&test);
+}
+
+// A test as the messages name it.
+std::string TestNamed(const CKyvFBaseTest& test) {
+    return "Test '" + test.Name() + "'";
 }
 
 // The row of a test, then the rows of its recordings, each made to name the test first.
@@ -205,6 +211,23 @@ bool CKyvBDataManager::ReloadTests() {
     return loaded;
 }
 
+bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReload) {
+    // The reload itself runs outside a transaction: it may create tables and the connection's
+    // triggers, which inside one would fail for good on a table another program renamed.
+    {
+        CKyvDatabase_SQLite::NoLockWait noWait(*Database());
+        SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
+        const int rc = probe.Ok() ? probe.Step() : probe.ErrorCode();
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            return false;
+    }
+    if (beforeReload)
+        beforeReload();
+    Reload();
+    ReloadTests();
+    return true;
+}
+
 int CKyvBDataManager::LoadAllTests() {
     return LoadTests(IndexPersons());
 }
@@ -251,9 +274,16 @@ std::string CKyvBDataManager::GetVersionString(const std::string& key) {
     return key == "FileVersion" ? PEXIL_FILE_VERSION : "";
 }
 
+bool CKyvBDataManager::PersonStillStored(const CKyvPerson* person) {
+    // Without a person the controllers refuse the row themselves.
+    return !person || StillStored("Persons", person->ID(), Named(*person));
+}
+
 CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
+    ForgetRemovedParent();
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
+    if (!Began(write) || !PersonStillStored(test.Person()) ||
+        !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
     return Store(tests_, test);
 }
@@ -265,8 +295,13 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
     if (!counter || !squat)
         return nullptr;
     {
+        ForgetRemovedParent();
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write))
+        if (!Began(write) || !PersonStillStored(test.Person()))
+            return nullptr;
+        // Parts stored before must still be there, or the row would name another test's ID.
+        if (!withParts && (!StillStored("ForceTests", counter->ID(), TestNamed(*counter)) ||
+                           !StillStored("ForceTests", squat->ID(), TestNamed(*squat))))
             return nullptr;
         if (withParts && (!InsertRows(*testsCtrl_, *recordingsCtrl_, *counter) ||
                           !InsertRows(*testsCtrl_, *recordingsCtrl_, *squat)))
@@ -285,8 +320,10 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
 }
 
 CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
+    ForgetRemovedParent();
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
+    if (!Began(write) || !PersonStillStored(test.Person()) ||
+        !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
     return Store(gdaTests_, test);
 }
@@ -457,7 +494,7 @@ bool CKyvBDataManager::RefusePersonRemoval(CKyvPerson& person) {
         classlib::ShowMessage(who +
                               "\ncannot be removed: the programs that keep tests in this database "
                               "could not be read.\n\n" +
-                              sqlite3_errmsg(Database()->GetHandle()));
+                              SqlErrorText(Database()->GetHandle()));
         return true;
     }
     for (const CKyvTestref& reference : references) {
@@ -489,7 +526,7 @@ bool CKyvBDataManager::DeletePersonTestRows(CKyvPerson& person) {
     CKyvFlightContractionBaseline baseline;
     baseline.SetPerson(&person);
     if (!baselinesCtrl_->Remove(baseline)) {
-        classlib::ShowMessage(sqlite3_errmsg(Database()->GetHandle()));
+        classlib::ShowMessage(SqlErrorText(Database()->GetHandle()));
         return false;
     }
     return true;
@@ -565,8 +602,13 @@ bool CKyvBDataManager::FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person) 
 
 CKyvFlightContractionBaseline*
 CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
-    if (!baselinesCtrl_->Add(baseline))
-        return nullptr;
+    ForgetRemovedParent();
+    {
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write) || !PersonStillStored(baseline.Person()) ||
+            !baselinesCtrl_->Add(baseline) || !Released(write))
+            return nullptr;
+    }
     CKyvFlightContractionBaseline& stored = baselines_[baseline.Person()];
     stored = baseline;
     return &stored;
@@ -574,11 +616,19 @@ CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
 
 bool CKyvBDataManager::UpdateBaseline(CKyvFlightContractionBaseline& baseline) {
     CKyvPerson* person = baseline.Person();
-    if (!person || !baselinesCtrl_->Update(baseline))
+    if (!person)
         return false;
-    // A person without a row would lose the ratio at the next start: give it one.
-    if (sqlite3_changes(Database()->GetHandle()) == 0 && !baselinesCtrl_->Add(baseline))
-        return false;
+    ForgetRemovedParent();
+    {
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write) || !PersonStillStored(person) || !baselinesCtrl_->Update(baseline))
+            return false;
+        // A person without a row would lose the ratio at the next start: give it one.
+        if (sqlite3_changes(Database()->GetHandle()) == 0 && !baselinesCtrl_->Add(baseline))
+            return false;
+        if (!Released(write))
+            return false;
+    }
     person->SetFlightContractionBaseline(baseline.Ratio());
     baselines_[person] = baseline;
     return true;

@@ -16,6 +16,7 @@
 #include "data/KyvTestMaps.h"
 #include "data/ReusedRecords.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -58,6 +59,11 @@ public:
     // Re-creates the test controllers and loads every test and baseline again; right after
     // Reload. False when the tests or the baselines could not be read.
     bool ReloadTests() override;
+    // Reload and ReloadTests once a read of the file, tried without waiting for another
+    // program's lock, succeeds: false, with every stored record kept as it was, when another
+    // program holds the file; true after the reload, whatever it could read. `beforeReload` runs
+    // once the file was found free, before any stored record is let go (the caller's pointers).
+    bool ReloadUnlessBusy(const std::function<void()>& beforeReload = {});
     // 1 when every test was read, -1 when a table could not be read (the maps then hold what was
     // read so far).
     int LoadAllTests();
@@ -175,6 +181,8 @@ protected:
     void ForgetPersonTests(CKyvPerson& person) override;
 
 private:
+    // Inside the caller's savepoint: the person's row is still in the file (see StillStored).
+    bool PersonStillStored(const CKyvPerson* person);
     // True, after the refusal message, when the person must not be removed.
     bool RefusePersonRemoval(CKyvPerson& person);
     // The rows of one test and of its recordings; a jump test's row is also cleared from the

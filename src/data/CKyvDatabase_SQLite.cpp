@@ -167,7 +167,7 @@ void CKyvDatabase_SQLite::CountTableChange(void* self, int /*operation*/, const 
 
 int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
     auto& database = *static_cast<CKyvDatabase_SQLite*>(self);
-    if (retries > database.busyRetryLimit_)
+    if (database.noLockWait_ > 0 || retries > database.busyRetryLimit_)
         return 0;
     const auto now = database.clock_->Now();
     if (retries == 0) {

@@ -82,6 +82,22 @@ public:
     bool HasKey() const override;
     bool IsReadable() override;
 
+    // While it lives, a statement that meets another program's lock fails at once with
+    // SQLITE_BUSY, without waiting or asking: for the change poll and the reload it starts,
+    // which must never hold the window. Scopes nest.
+    class NoLockWait {
+    public:
+        explicit NoLockWait(CKyvDatabase_SQLite& database) : database_(database) {
+            ++database_.noLockWait_;
+        }
+        ~NoLockWait() { --database_.noLockWait_; }
+        NoLockWait(const NoLockWait&) = delete;
+        NoLockWait& operator=(const NoLockWait&) = delete;
+
+    private:
+        CKyvDatabase_SQLite& database_;
+    };
+
     // The count of this object's own changes to the watched tables.
     int32_t OwnChangeCount() const { return changeCount_; }
     // How often the busy handler retries a lock held by another connection before the
@@ -106,5 +122,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
     std::optional<SqlSavepoint> transaction_;
     bool asking_ = false;    // the lock question is open
+    int noLockWait_ = 0;     // NoLockWait scopes alive
     std::thread::id opener_; // the thread that opened the file, the one that may ask
 };

@@ -57,7 +57,7 @@ int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix)
     // A question answered without an SQLite error: the table's largest ID leaves no next one.
     const bool noneLeft = code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
     Fail(std::string(prefix) +
-         (noneLeft ? "The table holds the largest ID there is." : sqlite3_errmsg(db)));
+         (noneLeft ? "The table holds the largest ID there is." : SqlErrorText(db)));
     return 0;
 }
 

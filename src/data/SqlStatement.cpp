@@ -55,7 +55,7 @@ SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) : db_(db), sql_(sq
     const int rc =
         sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK || !stmt_) {
-        error_ = sqlite3_errmsg(db_);
+        error_ = SqlErrorText(db_);
         code_ = rc == SQLITE_OK ? SQLITE_ERROR : rc;
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -161,7 +161,7 @@ int SqlStatement::Step() {
     }
     const int rc = sqlite3_step(stmt_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        error_ = sqlite3_errmsg(db_);
+        error_ = SqlErrorText(db_);
         code_ = rc;
     }
     return rc;
@@ -229,6 +229,17 @@ SqlConnectionLock::~SqlConnectionLock() {
     sqlite3_mutex_leave(mutex_);
 }
 
+std::string SqlErrorText(sqlite3* db) {
+    if (!db)
+        return "no database connection";
+    if (sqlite3_extended_errcode(db) != SQLITE_READONLY_DBMOVED)
+        return sqlite3_errmsg(db);
+    const char* path = sqlite3_db_filename(db, "main");
+    return std::string("The database file\n") + (path ? path : "") +
+           "\nis gone: it was deleted or renamed while this program had it open. Nothing more "
+           "can be written to it; choose the database again with Change Database.";
+}
+
 bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {
     if (!db) {
         if (error)
@@ -237,8 +248,14 @@ bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {
     }
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    if (error)
-        *error = message ? message : (rc == SQLITE_OK ? "" : sqlite3_errstr(rc));
+    if (error) {
+        if (rc == SQLITE_OK)
+            *error = "";
+        else if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+            *error = SqlErrorText(db);
+        else
+            *error = message ? message : sqlite3_errstr(rc);
+    }
     sqlite3_free(message);
     return rc == SQLITE_OK;
 }

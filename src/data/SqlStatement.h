@@ -98,6 +98,11 @@ private:
     sqlite3_mutex* mutex_ = nullptr;
 };
 
+// The connection's last error as the user is told it. A write to a file that was deleted or
+// renamed while open fails as "attempt to write a readonly database", which points at
+// permissions; it is told as the file being gone instead.
+std::string SqlErrorText(sqlite3* db);
+
 // Runs SQL that returns no rows (one or more statements); true on success, the error text in
 // *error when given.
 bool ExecSql(sqlite3* db, const std::string& sql, std::string* error = nullptr);

@@ -294,9 +294,15 @@ bool TElasticTestForm::MeasureJump() {
 bool TElasticTestForm::StoreTests() {
     CKyvBDataManager* manager = DataManager();
     storedTest_ = nullptr;
-    return StoreOrReport(
+    return StoreForPerson(
+        this, manager,
         [&] {
             return manager && (storedTest_ = manager->AddElasticityTest(elasticityTest_, true));
+        },
+        [&](CKyvPerson* person) {
+            elasticityTest_.SetPerson(person);
+            counterTest_.SetPerson(person);
+            squatTest_.SetPerson(person);
         },
         NotSavedText);
 }

@@ -322,7 +322,9 @@ void TFatigueTestForm::SaveBitBtnClick() {
     test->SetSupervisor(dialog.Supervisor);
     test->SetPersonWeight(weightSumAtBegin_ / 10);
     // A test that was not stored stays here, so that saving can be tried again.
-    if (!StoreOrReport([&] { return dataManager_ && dataManager_->AddTest(*test); }, NotSavedText))
+    if (!StoreForPerson(
+            this, dataManager_, [&] { return dataManager_ && dataManager_->AddTest(*test); },
+            [&](CKyvPerson* person) { test->SetPerson(person); }, NotSavedText))
         return;
     if (CaKyvMainForm* main = MainForm())
         main->AnalyseTest(test);

@@ -381,7 +381,9 @@ void TTestForm::RemoveLastJump() {
 
 bool TTestForm::StoreTest() {
     CKyvBDataManager* manager = DataManager();
-    return StoreOrReport([&] { return manager && manager->AddTest(test_); }, NotSavedText);
+    return StoreForPerson(
+        this, manager, [&] { return manager && manager->AddTest(test_); },
+        [&](CKyvPerson* person) { test_.SetPerson(person); }, NotSavedText);
 }
 
 void TTestForm::SaveTest() {

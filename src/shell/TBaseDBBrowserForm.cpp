@@ -2,6 +2,7 @@
 
 #include "ui_TBaseDBBrowserForm.h"
 
+#include "classlib/Messages.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -29,6 +31,9 @@ namespace {
 constexpr int HeaderHeight = 23;
 constexpr int ExpandedHeaderHeight = 106;
 constexpr int InfoWidth = 177;
+constexpr const char* BusyText =
+    "The database is busy: another program is using it. What is shown is read again once the "
+    "database is free.";
 
 // Sets the view's current row without its change handler running.
 void SetCurrentSilently(QAbstractItemView* view, const QModelIndex& index, bool& silent) {
@@ -188,6 +193,14 @@ void TBaseDBBrowserForm::TakeControls() {
     ClearContainerButton = u.ClearContainerButton;
     RemoveDuplicatesButton = u.RemoveDuplicatesButton;
     ContentsTree = u.ContentsTree;
+
+    BusyLabel = new QLabel(QString::fromUtf8(BusyText), DBTree->parentWidget());
+    BusyLabel->setObjectName("BusyLabel");
+    BusyLabel->setWordWrap(true);
+    BusyLabel->setMargin(4);
+    BusyLabel->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(DBTree->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(DBTree) + 1, BusyLabel);
 }
 
 // --- The database tree ---
@@ -527,19 +540,30 @@ int TBaseDBBrowserForm::FocusedRecordID() const {
 }
 
 void TBaseDBBrowserForm::Reload() {
+    if (!ReloadIfFree())
+        classlib::ShowMessage(BusyText);
+}
+
+bool TBaseDBBrowserForm::ReloadIfFree() {
     // Only the ID is taken before the reload: the focused record is freed by it. The lower
-    // panel's view points into the records too: it goes first and, when it was shown, comes
-    // back after.
+    // panel's view points into the records too: it goes first, once the reload is sure to
+    // happen, and, when it was shown, comes back after.
     const int keptID = FocusedRecordID();
     CKyvBMainCtrl* main = controller_->GetMainCtrl();
-    const CKyvBMainCtrl::ShownView shown =
-        main ? main->CloseLowerView() : CKyvBMainCtrl::ShownView{};
+    CKyvBMainCtrl::ShownView shown{};
     CKyvBDataManager* manager = controller_->GetDataManager();
-    manager->Reload();
-    manager->ReloadTests();
+    const bool reloaded = manager->ReloadUnlessBusy([&] {
+        if (main)
+            shown = main->CloseLowerView();
+    });
+    reloadPending_ = !reloaded;
+    BusyLabel->setVisible(!reloaded);
+    if (!reloaded)
+        return false;
     controller_->FillTree(keptID);
     if (main)
         main->ReopenView(shown);
+    return true;
 }
 
 void TBaseDBBrowserForm::Refill(const void* expand) {

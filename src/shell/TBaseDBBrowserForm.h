@@ -143,6 +143,8 @@ public:
     void ConvertSpeedButtonClick();
     void RemoveFromContainerItemClick();
     // The database is loaded again and the tree refilled, keeping the focused group or person.
+    // While another program holds the file, what is shown stays, the user is told that the
+    // database is busy, and the change poll tries again at its next tick.
     void Reload();
     // The tree filled again from the data manager's records as they are (after this program
     // added or changed one), keeping the focused group or person and the expanded groups; the
@@ -197,6 +199,8 @@ public:
     QLabel* TestCreatedLabel = nullptr;
     QLabel* ProtocolNameLabel = nullptr;
     QLabel* ObjectsInContainerLabel = nullptr;
+    // Under the tree while a reload waits for the database that another program holds.
+    QLabel* BusyLabel = nullptr;
     QPushButton* ClearContainerButton = nullptr;
     QPushButton* RemoveDuplicatesButton = nullptr;
     QTreeView* ContentsTree = nullptr;
@@ -245,4 +249,8 @@ private:
     bool silent_ = false;
     // The watch on the focus entering the lower panel; it goes before the controls do.
     QMetaObject::Connection focusConnection_;
+    // A reload found the database busy: the next tick of the poll reloads.
+    bool reloadPending_ = false;
+    // The reload of Reload; false, with what is shown kept, when the database was busy.
+    bool ReloadIfFree();
 };

@@ -381,9 +381,14 @@ void TBaseDBBrowserForm::TriggerTimerTimer() {
     if (classlib::ModalWindowOpen())
         return;
     CKyvBDataManager* manager = controller_->GetDataManager();
-    if (!manager || manager->Database()->IsUnchanged())
+    if (!manager)
         return;
-    Reload();
+    // A tick never waits for a lock another program holds, nor asks about it: a busy database
+    // reads as unchanged, and a reload it kept from happening is tried at the next tick.
+    CKyvDatabase_SQLite::NoLockWait noWait(*manager->Database());
+    if (manager->Database()->IsUnchanged() && !reloadPending_)
+        return;
+    ReloadIfFree();
 }
 
 void TBaseDBBrowserForm::RefreshSpeedButtonClick() {

@@ -6,6 +6,7 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/CKyvWeightCtrl.h"
 #include "measurement/TSaveTestForm.h"
+#include "measurement/TSelectPersonForm.h"
 #include "measurement/TickTimer.h"
 
 #include "platform/LinkFactory.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -873,6 +875,56 @@ TEST_F(TTestFormTest, AFailedSaveKeepsTheWindowAndTheTest) {
     EXPECT_EQ(host.calls.size(), 1u);
     ASSERT_EQ(StoredTests().size(), 1u);
     EXPECT_EQ(StoredTests()[0].Performances().size(), 1u);
+}
+
+// Another program removed the person while she was tested. Nothing is stored under her ID,
+// which the next person added anywhere would take; the recording stays in the window until the
+// user saves it for a person who exists.
+TEST_F(TTestFormTest, ATestOfAPersonRemovedElsewhereIsKeptUntilSavedForAnotherPerson) {
+    Settings::Instance().SaveTestAutomatically = true;
+    CKyvPerson second = dmtest::MakePerson(storedGroup, "Dahl", "Bo");
+    const CKyvPerson* bo = manager->AddPerson(second);
+    ASSERT_NE(bo, nullptr);
+    const int boID = bo->ID();
+    auto form = Open();
+    Weigh(*form);
+    Jump(*form, CounterMovementJump(0.30));
+    {
+        auto other = file.Manager();
+        CKyvBDataManager::RecordFinder find(*other);
+        ASSERT_TRUE(other->RemovePerson(*find.Person(person->ID())));
+    }
+
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::No);
+    form->SaveBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Error);
+    EXPECT_NE(Responder().Shown()[0].text.find("Anna Berg"), std::string::npos);
+    EXPECT_NE(Responder().Shown()[0].text.find("removed by another program"), std::string::npos);
+    EXPECT_EQ(Responder().Shown()[1].kind, MessageKind::Question);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(StoredTests().empty());
+    EXPECT_EQ(form->Test().Performances().size(), 1u);
+
+    Responder().Answer(MessageButton::Ok);
+    Responder().Answer(MessageButton::Yes);
+    WhenShown<TSelectPersonForm>([](TSelectPersonForm& picker) {
+        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->text(0).contains("Dahl"))
+                picker.TreeView1->setCurrentItem(group->child(i));
+        picker.OkBitBtn->click();
+    });
+    form->SaveBitBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(host.calls.size(), 1u);
+    const std::vector<CKyvFTest> stored = StoredTests();
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_NE(stored[0].Person(), nullptr);
+    EXPECT_EQ(stored[0].Person()->ID(), boID);
+    EXPECT_EQ(stored[0].Performances().size(), 1u);
 }
 
 TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) {

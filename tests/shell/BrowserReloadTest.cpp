@@ -1,12 +1,17 @@
 #include "BrowserFixture.h"
 
 #include "classlib/ModalGuard.h"
+#include "common/ScriptedResponder.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +180,88 @@ TEST_F(ReloadTest, ThePollWaitsWhileAMessageBoxIsOpen) {
         groups.push_back(g->data.Caption);
     EXPECT_EQ(groups, (std::vector<std::string>{"Alpha", "Jumpers", "Zeta"}));
     ExpectNoStaleEntry();
+}
+
+// A lock wait's clock on which no real time passes: a statement that waits for another
+// program's lock would reach the lock question at once.
+class NoRealTimeClock : public CKyvDatabase_SQLite::WaitClock {
+public:
+    std::chrono::steady_clock::time_point Now() override { return start_ + slept; }
+    void Sleep(std::chrono::milliseconds duration) override { slept += duration; }
+    std::chrono::milliseconds slept{0};
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The program's own database object waits on a clock of the test's.
+class LockedReloadTest : public ReloadTest {
+protected:
+    void SetUp() override {
+        ReloadTest::SetUp();
+        Database().SetWaitClock(&clock);
+    }
+    void TearDown() override {
+        Database().SetWaitClock(nullptr);
+        ReloadTest::TearDown();
+    }
+    CKyvDatabase_SQLite& Database() { return *Controller().DataManager()->Database(); }
+    std::vector<std::string> Groups() {
+        std::vector<std::string> groups;
+        for (const auto& g : Form().RootNode()->children)
+            groups.push_back(g->data.Caption);
+        return groups;
+    }
+
+    // The note under the tree that the database is busy.
+    bool BusyShown() {
+        const auto* label = Form().findChild<QLabel*>("BusyLabel");
+        return label && !label->isHidden();
+    }
+
+    NoRealTimeClock clock;
+    const std::vector<std::string> seeded{"Alpha", "Jumpers", "Sprinters"};
+};
+
+TEST_F(LockedReloadTest, ARefreshWhileAnotherProgramHoldsTheDatabaseKeepsTheTreeAndSaysSo) {
+    ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
+    OtherProgram lock(databasePath);
+    lock.Exec("BEGIN EXCLUSIVE;");
+    lock.Exec("INSERT INTO Groups (ID, Name) VALUES (99, 'Zeta');");
+    Responder().Answer(MessageButton::Ok);
+    Form().RefreshSpeedButton->click();
+    EXPECT_EQ(Groups(), seeded);
+    EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers", "Cole Ida"));
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_NE(Responder().Shown()[0].text.find("busy"), std::string::npos);
+    EXPECT_TRUE(BusyShown());
+    ExpectNoStaleEntry();
+
+    // Once the other program is done, the next tick of the poll reads the database again.
+    lock.Exec("COMMIT;");
+    Poll();
+    EXPECT_EQ(Groups(), (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters", "Zeta"}));
+    EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers", "Cole Ida"));
+    EXPECT_FALSE(BusyShown());
+    EXPECT_EQ(Responder().Shown().size(), 1u);
+}
+
+TEST_F(LockedReloadTest, APollWhileAnotherProgramHoldsTheDatabaseNeitherWaitsNorAsks) {
+    CKyvGroup zeta;
+    zeta.SetName("Zeta");
+    ASSERT_NE(other->AddGroup(zeta), nullptr);
+    OtherProgram lock(databasePath);
+    lock.Exec("BEGIN EXCLUSIVE;");
+    for (int tick = 0; tick < 3; ++tick)
+        Poll();
+    EXPECT_EQ(clock.slept, std::chrono::milliseconds(0));
+    EXPECT_TRUE(Responder().Shown().empty());
+    EXPECT_EQ(Groups(), seeded);
+
+    lock.Exec("ROLLBACK;");
+    Poll();
+    EXPECT_EQ(Groups(), (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters", "Zeta"}));
+    EXPECT_TRUE(Responder().Shown().empty());
 }
 
 TEST(ModalGuardTest, AModalWindowAndAMessageCountAsOpen) {
