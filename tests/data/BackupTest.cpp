@@ -10,17 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -312,14 +314,27 @@ TEST_F(Backup, EntryNamesAreUtf8ForMinizipAndForTheSystemsUnzip) {
 
     const std::filesystem::path restored = dir_ / "restored";
     std::filesystem::create_directories(restored);
-    QProcess unzip;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    unzip.setProcessEnvironment(environment);
-    unzip.start("unzip", {"-o", QString::fromStdString(backup.ArchivePath().string()), "-d",
-                          QString::fromStdString(restored.string())});
-    ASSERT_TRUE(unzip.waitForFinished(60000)) << "unzip did not run: install it (scripts/setup)";
-    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    // Spawned without Qt's process class, whose start the thread sanitizer cannot follow.
+    const std::string archive = backup.ArchivePath().string();
+    const std::string into = restored.string();
+    const char* arguments[] = {"unzip", "-q", "-o", archive.c_str(), "-d", into.c_str(), nullptr};
+    std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string_view(*variable).substr(0, 7) != "LC_ALL=")
+            environment.emplace_back(*variable);
+    std::vector<char*> pointers;
+    for (std::string& variable : environment)
+        pointers.push_back(variable.data());
+    pointers.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, "unzip", nullptr, nullptr, const_cast<char**>(arguments),
+                           pointers.data()),
+              0)
+        << "unzip did not run: install it (scripts/setup)";
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(FolderNames(restored), (std::vector<std::string>{"Größe.s3db", "plain.s3db"}));
     EXPECT_EQ(Slurp(restored / "Größe.s3db"), "x");
     EXPECT_EQ(std::filesystem::status(restored / "plain.s3db").permissions(),
