@@ -368,20 +368,39 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
     persons.Open(folder, "PERSONS");
     int groupIndex = 0;
     int personCount = 0;
+    // Rows the database refused (a read-only file, or one locked by another program).
+    int unwrittenGroups = 0;
+    int unwrittenPersons = 0;
     for (CKyvGroup& group : imported) {
         // Either way the imported group then carries the ID of its row.
-        if (!FindEqualGroup(group))
-            AddGroup(group);
+        const bool stored = FindEqualGroup(group) || AddGroup(group);
+        if (!stored)
+            ++unwrittenGroups;
         CPersonKyvDataCtrl::ImportOldPersons(persons, group);
         form.ShowConversionStatus("Converting persons...");
         form.ShowConversionProgress(groupIndex++, int(imported.size()));
         for (CKyvPerson* person = group.FirstPerson(); person; person = group.NextPerson()) {
             ++personCount;
-            if (!FindEqualPerson(*person))
-                AddPerson(*person);
+            // The persons of a group left out are told with it.
+            if (stored && !FindEqualPerson(*person) && !AddPerson(*person))
+                ++unwrittenPersons;
         }
     }
     report(persons, "PERSONS");
+    if (unwrittenGroups > 0) {
+        form.ReportConversionProblem(std::to_string(unwrittenGroups) + " of " +
+                                     std::to_string(imported.size()) +
+                                     " groups could not be written to the database; they were "
+                                     "left out with their persons and tests.");
+        whole = false;
+    }
+    if (unwrittenPersons > 0) {
+        form.ReportConversionProblem(std::to_string(unwrittenPersons) + " of " +
+                                     std::to_string(personCount) +
+                                     " persons could not be written to the database; they were "
+                                     "left out with their tests.");
+        whole = false;
+    }
     // Persons whose group could not be imported would vanish with their tests without a word.
     std::set<std::string> groupIDs;
     for (const CKyvGroup& group : imported)

@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #ifndef PEXIL_FILE_VERSION
@@ -651,8 +652,8 @@ bool CKyvBDataManager::GetBaseline(CKyvFlightContractionBaseline& baseline) {
 }
 
 bool CKyvBDataManager::ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasticity,
-                                       ParadoxTable& gda, const CKyvPerson& old,
-                                       CKyvPerson* person) {
+                                       ParadoxTable& gda, const CKyvPerson& old, CKyvPerson* person,
+                                       int& partsMissing) {
     // Each jump test's old ID with the stored test that holds it now, for the elasticity parts.
     std::vector<std::pair<std::string, CKyvFTest*>> written;
     std::list<CKyvFTest> jumpTests;
@@ -669,7 +670,8 @@ bool CKyvBDataManager::ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasti
     }
 
     std::list<CKyvFElasticityTest> elasticityTests;
-    CKyvElasticityDataCtrl::ImportOldTests(elasticity, old, person, elasticityTests, written);
+    CKyvElasticityDataCtrl::ImportOldTests(elasticity, old, person, elasticityTests, written,
+                                           partsMissing);
     taken.clear();
     for (CKyvFElasticityTest& test : elasticityTests) {
         CKyvFElasticityTest* stored = ImportedMatch(elasticityTests_, test, person, taken);
@@ -699,6 +701,7 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
     gda.Open(folder, "PfGDA");
     // At the end, on every way out: what of the tables could not be read.
     bool whole = true;
+    int partsMissing = 0;
     const auto report = [&] {
         const std::pair<const ParadoxTable*, const char*> tables[] = {
             {&jumps, "FTests"}, {&elasticity, "ETests"}, {&gda, "PfGDA"}};
@@ -708,6 +711,14 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
                 form.ReportConversionProblem(damage);
                 whole = false;
             }
+        }
+        // Told, not lost without a word: their parts were not read or not imported.
+        if (partsMissing > 0) {
+            form.ReportConversionProblem(
+                "Table ETests: " + std::to_string(partsMissing) + " of " +
+                std::to_string(elasticity.RecordCount()) +
+                " records name a jump test that could not be imported; they were left out.");
+            whole = false;
         }
         return whole;
     };
@@ -721,7 +732,7 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
                 continue; // the person's row could not be written
             bool converted = false;
             try {
-                converted = ConvertOldTests(jumps, elasticity, gda, *old, person);
+                converted = ConvertOldTests(jumps, elasticity, gda, *old, person, partsMissing);
             } catch (const classlib::Exception&) {
             }
             if (!converted) {

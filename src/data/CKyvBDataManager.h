@@ -202,8 +202,9 @@ private:
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
     // The old tests of one imported person, stored under `person`; false when a write failed.
+    // Elasticity tests left out because a part is missing are counted in `partsMissing`.
     bool ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasticity, ParadoxTable& gda,
-                         const CKyvPerson& old, CKyvPerson* person);
+                         const CKyvPerson& old, CKyvPerson* person, int& partsMissing);
     // Clears the parts of every stored elasticity test that point at one of the removed tests.
     void ForgetParts(const std::vector<const CKyvFTest*>& removed);
 

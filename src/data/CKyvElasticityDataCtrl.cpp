@@ -140,7 +140,7 @@ bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
 bool CKyvElasticityDataCtrl::ImportOldTests(
     ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
     std::list<CKyvFElasticityTest>& tests,
-    const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests) {
+    const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests, int& partsMissing) {
     std::list<CKyvFElasticityTest> read;
     bool whole = true;
     // A record that cannot be read is left out and noted on the table; the others are read.
@@ -161,8 +161,10 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
                 else if (oldID == squatID)
                     squat = jump;
             }
-            if (!counter || !squat)
+            if (!counter || !squat) {
+                ++partsMissing;
                 continue;
+            }
             test.SetOldID(table.Text("ID"));
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));

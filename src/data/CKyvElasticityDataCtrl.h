@@ -52,10 +52,12 @@ public:
                       datactrl::ReusedRecords<CKyvFElasticityTest>* reused = nullptr);
     // Appends the ETests rows of the old person as elasticity tests of `person` whose parts are
     // the jump tests of `jumpTests` (old ID, jump test) named by CounterID and SquatID; a row
-    // whose parts are not both there is left out. A record that cannot be read is left out and
-    // noted on the table (SkipRecord); false when one was, true otherwise.
+    // whose parts are not both there is left out and counted in `partsMissing`. A record that
+    // cannot be read is left out and noted on the table (SkipRecord); false when one was, true
+    // otherwise.
     static bool ImportOldTests(ParadoxTable& table, const CKyvPerson& old, CKyvPerson* person,
                                std::list<CKyvFElasticityTest>& tests,
-                               const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests);
+                               const std::vector<std::pair<std::string, CKyvFTest*>>& jumpTests,
+                               int& partsMissing);
     bool CreateTable();
 };

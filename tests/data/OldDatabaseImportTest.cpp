@@ -186,7 +186,15 @@ TEST_F(OldDatabaseImport, AnElasticityTestNeedsBothItsPartsAmongThePersonsJumpTe
     db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8)), Jump(2, 11, 2, Bytes(8), Bytes(8))};
     db.elasticity = {Elastic(5, 11, 1, 2), Elastic(6, 11, 1, 99)}; // 99: no such squat test
     db.Write(dir_.Path());
-    auto manager = Import(dir_.Path());
+    {
+        // The one left out is told, not lost without a word.
+        auto importing = file_.Manager();
+        EXPECT_FALSE(importing->ConvertOldDatabase(dir_.Path().string() + "/", form_, true));
+    }
+    EXPECT_EQ(form_.problems,
+              std::vector<std::string>{"Table ETests: 1 of 2 records name a jump test that could "
+                                       "not be imported; they were left out."});
+    auto manager = file_.Manager();
     CKyvPerson* person = OnlyPerson(*manager);
     ASSERT_NE(person, nullptr);
     CKyvFElasticityTest* test = manager->FirstElasticityTest(person);
@@ -394,6 +402,33 @@ TEST_F(OldDatabaseImport, OldTestsAreWrittenOnceEachAlikeOrWithoutATimeOfCreatio
     const std::string once = file_.Fresh();
     Import(dir_.Path());
     EXPECT_EQ(file_.Fresh(), once);
+}
+
+// A database another program holds locked takes none of the rows: the import says so.
+TEST_F(OldDatabaseImport, AnImportIntoALockedDatabaseReportsWhatItCouldNotWrite) {
+    OldDatabase db;
+    db.groups = {Group(1, "A"), Group(2, "B")};
+    db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 2, "Ivo", "Horvat")};
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8))};
+    db.Write(dir_.Path());
+    {
+        CKyvDatabase_SQLite* database = nullptr;
+        auto manager = file_.Manager(&database);
+        database->SetBusyRetryLimit(2);
+        dbtest::RawConnection other(file_.Path());
+        other.Exec("BEGIN EXCLUSIVE;");
+        // Each refused row shows the database's reason as it is refused.
+        Responder().Answer(classlib::MessageButton::Ok);
+        Responder().Answer(classlib::MessageButton::Ok);
+        EXPECT_FALSE(manager->ConvertOldDatabase(dir_.Path().string() + "/", form_, true));
+        other.Exec("ROLLBACK;");
+    }
+    EXPECT_EQ(form_.problems,
+              std::vector<std::string>{"2 of 2 groups could not be written to the database; they "
+                                       "were left out with their persons and tests."});
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[0].text, "Adding a group.\ndatabase is locked");
+    EXPECT_EQ(file_.Manager()->FirstGroup(), nullptr);
 }
 
 // Damaged old files: what cannot be read is reported table by table (the import's result is
