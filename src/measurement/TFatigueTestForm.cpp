@@ -3,6 +3,7 @@
 #include "ui_TFatigueTestForm.h"
 
 #include "charting/ChartWidget.h"
+#include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
@@ -12,6 +13,7 @@
 #include "data/CaKyvMainForm.h"
 #include "measurement/BeepThread.h"
 #include "measurement/StoreOrReport.h"
+#include "measurement/TBaseTestForm.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
@@ -128,6 +130,9 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     beepThread_ = std::make_unique<BeepThread>();
     controller_ = std::make_unique<CKyvFatigueTestCtrl>(this, person);
     controller_->Initialize(durationSeconds);
+    // Its first call notes the converters' offsets the zero values were taken under; asked
+    // while the platform is idle.
+    linkCheck_.LinkLost();
     controller_->Start(false);
     NewForceSeries();
     const std::string name = person ? person->LastName() + " " + person->FirstName() : "";
@@ -275,9 +280,42 @@ void TFatigueTestForm::ProgBarTimerTimer() {
         ProgBarTimer->SetEnabled(false);
         firstSeriesUpdateSeen_ = false;
         controller_->Stop();
+        if (!ZeroPointsHold())
+            return;
         controller_->Start(true);
         seriesDisplay_ = true;
     }
+}
+
+bool TFatigueTestForm::ZeroPointsHold() {
+    if (!linkCheck_.LinkLost())
+        return true;
+    classlib::ShowMessage(TBaseTestForm::LostLinkText);
+    float zeroed = 0;
+    {
+        classlib::BusyCursor hourglass;
+        zeroed = linkCheck_.ZeroAfterLostLink(float(weightSumAtBegin_) / 10);
+    }
+    // The weight taken on the old zero values is wrong as well: weighed again, and a series
+    // begins only once the zero values hold (the next countdown asks again).
+    if (zeroed <= 0)
+        classlib::ShowMessage("The zero points were not measured again.\nThey will be measured "
+                              "once the platform is connected and empty.");
+    WeighAgain();
+    return false;
+}
+
+void TFatigueTestForm::WeighAgain() {
+    ring_.fill(0);
+    ringCounter_ = 0;
+    ringSum_ = 0;
+    previousRingSum_ = 0;
+    weightSumAtBegin_ = 0;
+    countdownTicks_ = 0;
+    TestProgBar->setValue(TestProgBar->maximum());
+    SetLabelColour(PWeightLabel, Qt::red);
+    ContinueBitBtn->setEnabled(false);
+    controller_->Start(false);
 }
 
 void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/CKyvFatigueTestCtrl.h"
+#include "measurement/TestCtrl.h"
 
 #include <QDialog>
 
@@ -102,8 +103,16 @@ private:
     void ShowSeries(double total, int32_t elapsedMs, float x, float y);
     void ShowWeight(double total);
     void NewForceSeries();
+    // Before the series: false, after telling the user, measuring the zero again and starting
+    // a new weighing, when the link to the platform was lost since the window opened.
+    bool ZeroPointsHold();
+    // The weighing from its start: an empty ring, Begin withheld, a whole countdown.
+    void WeighAgain();
 
     std::unique_ptr<CKyvFatigueTestCtrl> controller_;
+    // Tells whether the platform started anew since the zero values were taken, and measures
+    // them again, as in the jump windows.
+    TestCtrl linkCheck_;
     bool seriesDisplay_ = false;
     charting::LineSeries* forceSeries_ = nullptr;
     CKyvBDataManager* dataManager_;

@@ -4,6 +4,7 @@
 #include "charting/ChartWidget.h"
 #include "common/ScriptedResponder.h"
 #include "data/CKyvFTest.h"
+#include "measurement/TBaseTestForm.h"
 #include "measurement/TFatigueSettingsForm.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
@@ -615,6 +616,67 @@ TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
     EXPECT_TRUE(form->SeriesDisplay());
     EXPECT_FALSE(form->Controller().Weighing());
     EXPECT_TRUE(form->Controller().Timer()->Enabled());
+    RunSeries(*form, 2);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+// A platform that lost its link and started anew while the person was weighed: at the end of
+// the countdown the window says so, measures the zero points again on the empty plate and
+// weighs once more; no series starts on the old zero values, and the next Begin starts it.
+TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasuredAgain) {
+    platform->QueueMovement(platform->Person().Standing());
+    auto form = Open(2);
+    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+        Tick(*form);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    // The empty plate, before and after the converters' offsets are set; then the weighing.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    // The platform streams no more: the countdown runs on the window's clock alone.
+    Responder().Answer(MessageButton::Ok);
+    form->ContinueBitBtn->click();
+    for (int tick = 1; tick < 70; ++tick)
+        form->ProgBarTimer->Fire();
+    {
+        TimeDriver driver(time, platform);
+        form->ProgBarTimer->Fire();
+    }
+    EXPECT_FALSE(form->ProgBarTimer->Enabled());
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
+    ASSERT_FALSE(form->SeriesDisplay());
+    EXPECT_TRUE(form->Controller().Weighing());
+    EXPECT_TRUE(form->Controller().Timer()->Enabled());
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->TestProgBar->value(), form->TestProgBar->maximum());
+
+    // Weighed anew on the new zero values: the true body weight, and a whole countdown.
+    auto sample = [&] {
+        Step();
+        form->Controller().Timer()->Fire();
+    };
+    for (int i = 0; i < 200 && !form->ContinueBitBtn->isEnabled(); ++i)
+        sample();
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    EXPECT_NEAR(form->WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
+    for (int tick = 1; tick <= 70; ++tick) {
+        for (int i = 0; i < 10; ++i)
+            sample();
+        ASSERT_FALSE(form->SeriesDisplay()) << tick;
+        if (tick == 70) {
+            TimeDriver driver(time, platform);
+            form->ProgBarTimer->Fire();
+        } else {
+            form->ProgBarTimer->Fire();
+        }
+    }
+    EXPECT_TRUE(form->SeriesDisplay());
+    EXPECT_FALSE(form->Controller().Weighing());
+    EXPECT_EQ(Responder().Shown().size(), 1u);
     RunSeries(*form, 2);
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
 }
