@@ -922,9 +922,16 @@ TEST_F(TTestFormTest, ATestOfAPersonRemovedElsewhereIsKeptUntilSavedForAnotherPe
     EXPECT_EQ(host.calls.size(), 1u);
     const std::vector<CKyvFTest> stored = StoredTests();
     ASSERT_EQ(stored.size(), 1u);
-    ASSERT_NE(stored[0].Person(), nullptr);
-    EXPECT_EQ(stored[0].Person()->ID(), boID);
     EXPECT_EQ(stored[0].Performances().size(), 1u);
+    // Stored under Bo; the copies' persons went with the load that found them, so a load of
+    // its own names the owner.
+    auto fresh = file.Manager();
+    std::vector<int> owners;
+    for (CKyvGroup* g = fresh->FirstGroup(); g; g = fresh->NextGroup())
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+            if (fresh->FirstTest(p))
+                owners.push_back(p->ID());
+    EXPECT_EQ(owners, std::vector<int>{boID});
 }
 
 TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) {
