@@ -13,6 +13,7 @@
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
+#include "analysis/FatigueSplit.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -65,17 +66,8 @@ const std::vector<std::vector<float>>& Jumps(double seconds = Seconds) {
         std::vector<float> f(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
             f[size_t(k)] = float(m.Force(double(k) / Rate));
-        bool inAir = false;
-        size_t last = 0;
-        for (size_t k = 0; k < f.size(); ++k) {
-            if (!inAir && f[k] < 20.0f) {
-                inAir = true;
-            } else if (inAir && f[k] > 20.0f && k - last > 60) {
-                inAir = false;
-                jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
-                last = k;
-            }
-        }
+        for (const FatigueSplit::Span& jump : FatigueSplit::Jumps(f))
+            jumps.emplace_back(f.begin() + long(jump.begin), f.begin() + long(jump.end));
     }
     return jumps;
 }

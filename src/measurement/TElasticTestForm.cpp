@@ -2,8 +2,8 @@
 
 #include "ui_TElasticTestForm.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
@@ -209,11 +209,8 @@ void TElasticTestForm::StartJump(int instruction, State next) {
 JumpHeights TElasticTestForm::AnalyseJump(CKyvFTestPerformance* performance, bool squat) {
     JumpHeights heights;
     try {
-        std::unique_ptr<Analysis> analysis;
-        if (squat)
-            analysis = std::make_unique<SquatAnalysis>(performance);
-        else
-            analysis = std::make_unique<CMAnalysis>(performance);
+        const std::unique_ptr<Analysis> analysis =
+            MakeAnalysis(performance, squat ? squatTest_ : counterTest_);
         analysis->ComputeResults();
         heights.byTakeoffVelocity = float(analysis->Results().HeightByTakeoffVelocity);
         heights.byFlightTime = float(analysis->Results().HeightByFlightTime);

@@ -2,9 +2,8 @@
 
 #include "ui_TTestForm.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
@@ -292,19 +291,7 @@ void TTestForm::StartJump() {
 JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
     JumpHeights heights;
     try {
-        std::unique_ptr<Analysis> analysis;
-        switch (test_.Type()) {
-        case TestKind::Squat:
-            analysis = std::make_unique<SquatAnalysis>(performance);
-            break;
-        case TestKind::Drop:
-            analysis = std::make_unique<DropAnalysis>(performance);
-            analysis->Results().DropHeight = test_.DropHeight();
-            break;
-        default:
-            analysis = std::make_unique<CMAnalysis>(performance);
-            break;
-        }
+        const std::unique_ptr<Analysis> analysis = MakeAnalysis(performance, test_);
         analysis->ComputeResults();
         const TestResults& results = analysis->Results();
         if (test_.Type() != TestKind::Drop) {

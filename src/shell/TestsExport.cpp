@@ -1,11 +1,8 @@
 #include "shell/TestsExport.h"
 
-#include "analysis/CMAnalysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "analysis/ContractionTimeError.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/FatigueAnalysis.h"
-#include "analysis/FatigueCarryOver.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/UnanalysedJump.h"
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "classlib/NumberText.h"
@@ -30,28 +27,6 @@ std::string Fixed3(double value) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, 3);
 }
 
-// The analysis of one jump by the test's kind; null for a kind that is not exported.
-std::unique_ptr<Analysis> Analyse(CKyvFTest& test, CKyvFTestPerformance* jump, bool firstJump,
-                                  const FatigueCarryOver& carryOver) {
-    switch (test.Type()) {
-    case TestKind::CounterMovement:
-        return std::make_unique<CMAnalysis>(jump);
-    case TestKind::Squat:
-        return std::make_unique<SquatAnalysis>(jump);
-    case TestKind::Drop: {
-        auto drop = std::make_unique<DropAnalysis>(jump);
-        drop->Results().DropHeight = test.DropHeight();
-        return drop;
-    }
-    case TestKind::Fatigue:
-        if (firstJump)
-            return std::make_unique<CMAnalysis>(jump);
-        return std::make_unique<FatigueAnalysis>(jump, carryOver);
-    default:
-        return nullptr;
-    }
-}
-
 bool Exported(int type) {
     return type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop ||
            type == TestKind::Fatigue;
@@ -65,7 +40,7 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             continue;
         if (!test->FirstPerformance())
             manager.LoadTestPerformances(*test);
-        FatigueCarryOver carryOver;
+        const Analysis* previous = nullptr;
         int number = 0;
         for (CKyvFTestPerformance* jump = test->FirstPerformance(); jump;
              jump = test->NextPerformance(), ++number) {
@@ -73,13 +48,16 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             entry.test = test;
             entry.jump = jump;
             entry.number = number;
+            // A jump that cannot be analysed keeps its place in a fatigue chain, as in the
+            // test's own view.
             try {
-                entry.analysis = Analyse(*test, jump, number == 0, carryOver);
+                entry.analysis = MakeAnalysis(jump, *test, previous);
             } catch (const ContractionTimeError&) {
+                entry.analysis = std::make_unique<UnanalysedJump>(jump);
             } catch (const classlib::Exception&) {
+                // No analysis can be made of the test's recordings (no sampling rate).
             }
-            carryOver = entry.analysis ? FatigueAnalysis::CarryOverAfter(*entry.analysis)
-                                       : FatigueCarryOver{};
+            previous = entry.analysis.get();
             list.push_back(std::move(entry));
         }
     }
