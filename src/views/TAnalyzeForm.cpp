@@ -639,15 +639,7 @@ void TAnalyzeForm::PrintReport(int preview) {
         report = std::make_unique<TDropReportForm>(this, analyses_, *this, reportTitle_);
     else
         report = std::make_unique<TStandardReportForm>(this, analyses_, *this, reportTitle_);
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    PrintOrPreview(*report, preview);
 }
 
 } // namespace views

@@ -505,16 +505,8 @@ std::string TElasticAnalyzeForm::AllReadings1Click() {
 }
 
 void TElasticAnalyzeForm::PrintReport(int preview) {
-    auto report = std::make_unique<TElasticReportForm>(this, *this, ReportTitle());
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TElasticReportForm report(this, *this, ReportTitle());
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views

@@ -508,16 +508,8 @@ std::string TFatigueAnalysisForm::GetExportText(const std::string& style) {
 }
 
 void TFatigueAnalysisForm::PrintReport(int preview) {
-    auto report = std::make_unique<TFatigueReportForm>(this, *this);
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TFatigueReportForm report(this, *this);
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views

@@ -369,7 +369,7 @@ void TGDAAnalyzeForm::TestChartMouseMove(const QPoint& position) {
     ValuesLabel->raise();
 }
 
-std::string TGDAAnalyzeForm::GetExportText() {
+std::string TGDAAnalyzeForm::GetExportText(const std::string&) {
     const std::string text = model_.ExportText(Settings::Instance().ExportSubjectName);
     SetClipboardText(text);
     return text;
@@ -383,16 +383,8 @@ std::string TGDAAnalyzeForm::ExportAllReadings1Click() {
 }
 
 void TGDAAnalyzeForm::PrintReport(int preview) {
-    auto report = std::make_unique<TGDAReportForm>(this, *this, "General Data Aquisition");
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TGDAReportForm report(this, *this, "General Data Aquisition");
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views
