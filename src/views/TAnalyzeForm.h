@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/JumpExportText.h"
 #include "views/JumpResultTables.h"
 #include "views/JumpViewTexts.h"
@@ -189,6 +190,8 @@ private:
     };
 
     void BuildLayout();
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     QWidget* BuildHeader();
     QWidget* BuildMiddle();
     QWidget* BuildPages();

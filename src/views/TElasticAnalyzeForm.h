@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/ElasticViewModel.h"
 #include "views/LowerPanelView.h"
 
@@ -89,6 +90,8 @@ public:
     QAction* ShowSquatItem = nullptr;
 
 private:
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     void BuildForm();
     void FillHeader();
     void SelectBestJumps();

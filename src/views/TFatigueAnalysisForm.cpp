@@ -132,21 +132,9 @@ bool TFatigueAnalysisForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TFatigueAnalysisForm::FillHeader() {
     HeaderTexts h = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
-    PersonTestedLabel->setText(Q(h.personTested));
-    Label29->setText(Q(h.testName));
-    Label70->setText(Q(h.supervisor));
-    SexLabel->setText(Q(h.sex));
-    GroupNamLabel->setText(Q(h.groupName));
-    TTypeLabel->setText("Fatigue Test");
+    h.testType = "Fatigue Test";
+    FillHeaderPanel(HeaderFields(), *Memo1, h);
     JumpCountLabel->setText(Q(classlib::IntToStr(static_cast<long long>(analyses_.size()))));
-    Memo1->clear();
-    for (const std::string& line : h.info)
-        Memo1->appendPlainText(Q(line));
-    DateBirthLabel->setText(Q(h.dateOfBirth));
-    DateLabel->setText(Q(h.testDate));
-    PersonHeightLabel->setText(Q(h.height));
-    PersonWeightLabel->setText(Q(h.weight));
-    WeightInTheTestLabel->setText(Q(h.testWeight));
 }
 
 void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,

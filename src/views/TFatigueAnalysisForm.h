@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/FatigueViewTexts.h"
 #include "views/LowerPanelView.h"
 
@@ -144,6 +145,8 @@ private:
     };
 
     void BuildLayout();
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     QWidget* BuildHeader();
     QWidget* BuildJumpPage();
     QWidget* BuildSummaryPage();

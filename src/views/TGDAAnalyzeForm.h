@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/GDAViewModel.h"
 #include "views/LowerPanelView.h"
 
@@ -84,6 +85,8 @@ public:
     void TestChartMouseMove(const QPoint& position);
 
 private:
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     void BuildForm();
     void FillHeader();
     void DrawCurves();
