@@ -484,19 +484,18 @@ std::string TComparisonForm::GetExportText() {
 }
 
 void TComparisonForm::PrintReport(int preview) {
-    std::unique_ptr<TElasticComparisonReportForm> elastic;
-    std::unique_ptr<TComparisonReportForm> jumps;
-    if (CompareKind == Elasticity)
-        elastic = std::make_unique<TElasticComparisonReportForm>(this, *this);
-    else if (CompareKind == Drop)
-        jumps = std::make_unique<TDropComparisonReportForm>(this, *this);
-    else
-        jumps = std::make_unique<TStandardComparisonReportForm>(this, *this);
     // The preview is modal: nothing can change or destroy this view while the report is shown.
-    if (elastic)
-        preview ? elastic->Preview() : elastic->Print();
+    if (CompareKind == Elasticity) {
+        TElasticComparisonReportForm report(this, *this);
+        views::PrintOrPreview(report, preview);
+        return;
+    }
+    std::unique_ptr<TComparisonReportForm> report;
+    if (CompareKind == Drop)
+        report = std::make_unique<TDropComparisonReportForm>(this, *this);
     else
-        preview ? jumps->Preview() : jumps->Print();
+        report = std::make_unique<TStandardComparisonReportForm>(this, *this);
+    views::PrintOrPreview(*report, preview);
 }
 
 } // namespace comparison

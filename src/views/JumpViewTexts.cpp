@@ -56,25 +56,31 @@ std::string PoundsText(long long grams) {
 }
 
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits) {
+    HeaderTexts h = MakeHeaderTexts(test, test.PersonWeight(), siUnits);
+    h.dropHeight = IntToStr(test.DropHeight());
+    return h;
+}
+
+HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUnits,
+                            int precision) {
     HeaderTexts h;
     const CKyvPerson* person = test.Person();
     h.testName = test.Name();
     h.supervisor = test.Supervisor();
     h.testDate = classlib::DateTimeToString(test.Created());
     h.testType = TestTypeText(test.Type());
-    h.dropHeight = IntToStr(test.DropHeight());
     std::istringstream lines(test.Info());
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         h.info.push_back(line);
     }
-    const double testKg = test.PersonWeight() * KgPerNewton;
+    const double testKg = bodyWeight * KgPerNewton;
     if (siUnits) {
-        h.testWeight = Fixed(testKg, 2) + " kg";
+        h.testWeight = FloatToStrF(testKg, FloatFormat::Fixed, precision, 2) + " kg";
     } else {
-        h.testWeight = PoundsText(
-            static_cast<long long>(std::trunc(test.PersonWeight() * 1000 * KgPerNewton)));
+        h.testWeight =
+            PoundsText(static_cast<long long>(std::trunc(bodyWeight * 1000 * KgPerNewton)));
     }
     if (!person)
         return h;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class CKyvFBaseTest;
 class CKyvFTest;
 struct TestResults;
 
@@ -37,6 +38,10 @@ struct HeaderTexts {
     std::vector<std::string> info; // the test's information, one entry a line
 };
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits);
+// The same for a stored test of any kind, with the test weight from the body weight (N) given,
+// in fixed point with two decimals of at most `precision` significant digits; no drop height.
+HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUnits,
+                            int precision = 10);
 
 // The test type text of a kind; empty for kinds the view does not show.
 std::string TestTypeText(int kind);

@@ -132,21 +132,9 @@ bool TFatigueAnalysisForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TFatigueAnalysisForm::FillHeader() {
     HeaderTexts h = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
-    PersonTestedLabel->setText(Q(h.personTested));
-    Label29->setText(Q(h.testName));
-    Label70->setText(Q(h.supervisor));
-    SexLabel->setText(Q(h.sex));
-    GroupNamLabel->setText(Q(h.groupName));
-    TTypeLabel->setText("Fatigue Test");
+    h.testType = "Fatigue Test";
+    FillHeaderPanel(HeaderFields(), *Memo1, h);
     JumpCountLabel->setText(Q(classlib::IntToStr(static_cast<long long>(analyses_.size()))));
-    Memo1->clear();
-    for (const std::string& line : h.info)
-        Memo1->appendPlainText(Q(line));
-    DateBirthLabel->setText(Q(h.dateOfBirth));
-    DateLabel->setText(Q(h.testDate));
-    PersonHeightLabel->setText(Q(h.height));
-    PersonWeightLabel->setText(Q(h.weight));
-    WeightInTheTestLabel->setText(Q(h.testWeight));
 }
 
 void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
@@ -508,16 +496,8 @@ std::string TFatigueAnalysisForm::GetExportText(const std::string& style) {
 }
 
 void TFatigueAnalysisForm::PrintReport(int preview) {
-    auto report = std::make_unique<TFatigueReportForm>(this, *this);
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TFatigueReportForm report(this, *this);
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views
