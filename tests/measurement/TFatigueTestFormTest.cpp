@@ -681,6 +681,83 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
 }
 
+// A platform that lost its link and started anew as the series ended: the jumps were recorded
+// on zero values it may no longer hold. The window says so and keeps nothing to save; the zero
+// points are measured again on the empty plate and the person weighed anew, so that the next
+// Begin records a series that reads true.
+TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
+    simulator::PersonModel::HopSeries hops;
+    hops.duration = 4;
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Hops(hops, 0.5));
+    auto form = Open(4);
+    ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
+    // Every sample of the series read; its end not yet served.
+    for (int i = 0; i < 410 && form->Controller().Timer()->Enabled(); ++i)
+        Tick(*form);
+    ASSERT_FALSE(form->Controller().Timer()->Enabled());
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    // The empty plate, before and after the converters' offsets are set; then the weighing.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    Responder().Answer(MessageButton::Ok);
+    {
+        TimeDriver driver(time, platform);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Responder().Shown().empty() && !form->SaveBitBtn->isEnabled() &&
+               std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Saving now finds nothing recorded on the old zero values.
+        if (form->SaveBitBtn->isEnabled()) {
+            WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+                dialog.TestNameEdit->setText("Across");
+                dialog.SaveTestBitBtn->click();
+            });
+            form->SaveBitBtn->click();
+        }
+    }
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText});
+    EXPECT_TRUE(host.calls.empty());
+    {
+        auto fresh = file.Manager();
+        EXPECT_EQ(fresh->FirstTest(fresh->FirstGroup()->FirstPerson()), nullptr);
+    }
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->SeriesDisplay());
+    EXPECT_TRUE(form->Controller().Weighing());
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+
+    // Weighed anew on the new zero values: the true body weight, a whole countdown, a series.
+    auto sample = [&] {
+        Step();
+        form->Controller().Timer()->Fire();
+    };
+    for (int i = 0; i < 200 && !form->ContinueBitBtn->isEnabled(); ++i)
+        sample();
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    EXPECT_NEAR(form->WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
+    for (int tick = 1; tick <= 70; ++tick) {
+        for (int i = 0; i < 10; ++i)
+            sample();
+        ASSERT_FALSE(form->SeriesDisplay()) << tick;
+        if (tick == 70) {
+            TimeDriver driver(time, platform);
+            form->ProgBarTimer->Fire();
+        } else {
+            form->ProgBarTimer->Fire();
+        }
+    }
+    ASSERT_TRUE(form->SeriesDisplay());
+    RunSeries(*form, 4);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(Responder().Shown().size(), 1u);
+}
+
 // The weighing acquisition is bounded to 120 s: after that the display keeps the last sample
 // the connection holds, and Begin still counts down and starts the series.
 TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
