@@ -160,7 +160,8 @@ void TFatigueTestForm::SetBeginEnabled(bool enabled) {
 }
 
 void TFatigueTestForm::SetSaveEnabled(bool enabled) {
-    SaveBitBtn->setEnabled(enabled);
+    // A series is saved only once its link has been found whole.
+    SaveBitBtn->setEnabled(enabled && !seriesUnchecked_);
 }
 
 bool TFatigueTestForm::SetAxisRange(charting::Axis& axis, double minimum, double maximum) {
@@ -302,8 +303,10 @@ bool TFatigueTestForm::SeriesLinkHeld() {
     if (!seriesUnchecked_)
         return true;
     seriesUnchecked_ = false;
-    if (!linkCheck_.LinkLost())
+    if (!linkCheck_.LinkLost()) {
+        SaveBitBtn->setEnabled(true);
         return true;
+    }
     // Jumps recorded on zero values the restarted platform no longer holds are never stored.
     SaveBitBtn->setEnabled(false);
     seriesDisplay_ = false;

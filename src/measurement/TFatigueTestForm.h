@@ -112,8 +112,9 @@ private:
     // Before the series: false, after telling the user, measuring the zero again and starting
     // a new weighing, when the link to the platform was lost since the window opened.
     bool ZeroPointsHold();
-    // Once per series, after it ended: false when the link was lost meanwhile; the series is
-    // then dropped, the user told, the zero measured again and a new weighing started.
+    // Once per series, after it ended: enables Save when the link held; false when it was lost
+    // meanwhile, and the series is then dropped, the user told, the zero measured again and a
+    // new weighing started.
     bool SeriesLinkHeld();
     // Tells the user `told`, measures the zero again and starts a new weighing.
     void ZeroAgainAndWeigh(const char* told);
