@@ -316,6 +316,8 @@ bool TFatigueTestForm::SeriesLinkHeld() {
     NewForceSeries();
     SeriesPosturogram->Clear();
     TimeLabel->setText("00:00");
+    JumpLabel->setText("0");
+    AvgContactTimeLabel->setText("0 ms");
     ZeroAgainAndWeigh(LostDuringSeriesText);
     return false;
 }

@@ -730,6 +730,8 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
     EXPECT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
     EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->JumpLabel->text().toStdString(), "0");
+    EXPECT_EQ(form->ForceCurveCount(), 1);
 
     // Weighed anew on the new zero values: the true body weight, a whole countdown, a series.
     auto sample = [&] {
