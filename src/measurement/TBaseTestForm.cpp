@@ -396,14 +396,9 @@ bool TBaseTestForm::OfferNewZeroPoints(TestCtrl& controller, float current, floa
 bool TBaseTestForm::ZeroPointsHold(TestCtrl& controller, float referenceWeight, bool& busy) {
     if (!controller.LinkLost())
         return true;
-    classlib::ShowMessage(LostLinkText);
-    float zeroed = 0;
-    {
-        classlib::BusyCursor hourglass;
-        busy = true;
-        zeroed = controller.ZeroAfterLostLink(referenceWeight);
-        busy = false;
-    }
+    busy = true;
+    const float zeroed = controller.TellAndZeroAgain(LostLinkText, referenceWeight);
+    busy = false;
     ContinueBitBtn->setEnabled(true);
     if (zeroed > 0)
         ShowInstruction(12);

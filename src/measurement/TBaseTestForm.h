@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/TestCtrl.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QIcon>
@@ -55,10 +57,7 @@ public:
     static constexpr const char* DiscardJumpsQuestion =
         "The recorded jumps have not been saved.\nAbort the test and discard them?";
     // Told when the link to the platform was found lost before a step, and during a jump.
-    static constexpr const char* LostLinkText =
-        "The connection to the platform was lost, and the platform has started anew: the zero "
-        "points of this test no longer hold.\n\nPlease step off the platform and click OK: the "
-        "zero points will be measured again.";
+    static constexpr const char* LostLinkText = TestCtrl::LostLinkText;
     static constexpr const char* LostDuringJumpText =
         "The connection to the platform was lost during this jump: the jump is not kept.\nIt "
         "will be repeated once the zero points have been measured again.";

@@ -346,6 +346,9 @@ void TGdaqForm::StartBitBtnClick() {
         samplingTime_ = std::clamp(samplingTime_, 1, MaxSamplingTime);
         SamplingTimeEdit->setText(QString::number(samplingTime_));
     }
+    // An acquisition on zero values the platform no longer holds would be wrong.
+    if (!controller_->ZeroPointsHold())
+        return;
     if (!controller_->SetupSampling()) {
         classlib::ShowMessage(StartFailedText);
         return;

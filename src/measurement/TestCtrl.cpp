@@ -183,3 +183,9 @@ float TestCtrl::ZeroAfterLostLink(float referenceWeight) {
     }
     return zeroed;
 }
+
+float TestCtrl::TellAndZeroAgain(const char* told, float referenceWeight) {
+    classlib::ShowMessage(told);
+    classlib::BusyCursor hourglass;
+    return ZeroAfterLostLink(referenceWeight);
+}
