@@ -1,6 +1,7 @@
 #include "analysis/DropAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int ReboundSearchDelay = 210;
 DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(performance) {
     const int dropHeight = static_cast<const CKyvFTest&>(*performance->Test()).DropHeight();
     Results().DropHeight = dropHeight;
-    touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * 9.81 * dropHeight * 0.001) : 0.0;
+    touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * classlib::Gravity * dropHeight * 0.001) : 0.0;
     Analyse();
 }
 

@@ -8,6 +8,7 @@
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr uint16_t JumpRate = 1200;
 constexpr float MinimumWeight = 10.0f; // N
-// Newtons to kilograms: 1 / 9.81 in extended precision.
-constexpr long double KgPerNewton = 0.1019367991845056L;
 constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
 
@@ -113,7 +112,7 @@ std::string TElasticTestForm::AutomaticName(const std::string& firstName,
 }
 
 void TElasticTestForm::ShowWeightInRow(int row, float newtons) {
-    const double kg = double(static_cast<long double>(newtons) * KgPerNewton);
+    const double kg = double(static_cast<long double>(newtons) * classlib::KgPerNewtonExtended);
     SetStepText(row, "Calculated Weight: " + Fixed2(kg, 7) + " kg");
 }
 
