@@ -166,8 +166,8 @@ void DropAnalysis::ComputeResults() {
     const int c = fallEndSample_;
     const int t = Clamp(r.TakeoffIndex, n);
     double impulse = 0;
-    for (int k = c + 1; k <= t; ++k)
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    for (int j = c + 1; j <= t; ++j)
+        impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
     const double net = impulse - (t - c) * w * dt;
     r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);

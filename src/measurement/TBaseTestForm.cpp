@@ -320,9 +320,9 @@ void TBaseTestForm::PlotJump(const CKyvFTestPerformance& performance, int rate) 
     Test1Series->Clear();
     if (rate == 0)
         return;
-    const std::vector<float>& data = performance.Data();
-    for (size_t i = 0; i < data.size(); ++i)
-        Test1Series->AddXY(double(i) * 1000.0 / rate, data[i], {}, ForceColour);
+    const std::vector<float>& samples = performance.Data();
+    for (size_t i = 0; i < samples.size(); ++i)
+        Test1Series->AddXY(double(i) * 1000.0 / rate, samples[i], {}, ForceColour);
 }
 
 void TBaseTestForm::ShowPhaseMarkers(int onset, int takeoff, int rate) {
