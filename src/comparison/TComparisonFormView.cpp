@@ -290,7 +290,7 @@ void TComparisonForm::FillGrids() {
     SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         grid->setRowCount(rows);
-    GridFill data(*DataStringGrid);
+    GridFill dataFill(*DataStringGrid);
     GridFill recruitment(*RecrStringGrid);
     GridFill drop(*DropStringGrid);
     for (int r = 0; r < rows; ++r) {
@@ -298,12 +298,12 @@ void TComparisonForm::FillGrids() {
         const RowHeading heading = HeadingOf(test);
         const ComparedValues& values = shown_.results[size_t(r)];
         const double baseline = test.Person() ? test.Person()->FlightContractionBaseline() : 0;
-        data.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
+        dataFill.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
         recruitment.SetRow(r, RecruitmentCells(CompareKind, r, heading, values));
         if (CompareKind == Drop)
             drop.SetRow(r, DropCells(r, heading, values));
     }
-    for (GridFill* fill : {&data, &recruitment, &drop})
+    for (GridFill* fill : {&dataFill, &recruitment, &drop})
         fill->Finish();
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         selectFirst(*grid);

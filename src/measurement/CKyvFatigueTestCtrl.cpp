@@ -2,6 +2,7 @@
 
 #include "analysis/FatigueSplit.h"
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/TestKind.h"
@@ -111,8 +112,8 @@ CKyvFatigueTestCtrl::Forces CKyvFatigueTestCtrl::ComputeForces(const std::array<
     float cy = 0;
     for (int i = 0; i < n; ++i) {
         const CPlatformSensor& sensor = record.Sensors[size_t(i)];
-        const int difference = int(raw[size_t(i)]) - int(sensor.Zero);
-        const float force = float(difference) * sensor.Slope;
+        const float force =
+            classlib::SensorNewtonsSingle(raw[size_t(i)], sensor.Zero, sensor.Slope);
         forces.sensors.push_back(force);
         forces.total += force;
         cx += float(sensor.X) * force;

@@ -156,6 +156,19 @@ protected:
     bool OfferNewZeroPoints(TestCtrl& controller, float current, float reference,
                             const std::string& question, bool& busy);
 
+    // The weighing step: the weight remembered for the person in this run, or else a weighing
+    // (`busy` set meanwhile) that gives the reference and the current weight; the weight is shown
+    // in step `row`. At least 10 N is remembered and ends the step (instruction 10, `row`
+    // finished and `nextRow` next, Back enabled, Continue so named): true. Less shows
+    // instruction 9 and enables Continue to weigh again: false.
+    bool WeighPerson(TestCtrl& controller, CKyvPerson* person, int row, int nextRow,
+                     float& reference, float& current, bool& busy);
+    // The weight check: weighs with the buttons disabled (`busy` set meanwhile), shows the
+    // weight in step `row` and offers new zero points with `question` (OfferNewZeroPoints). True
+    // when the check is passed: instruction 11, `row` finished and `nextRow` next.
+    bool CheckPersonWeight(TestCtrl& controller, int row, int nextRow, float reference,
+                           float& current, const std::string& question, bool& busy);
+
     // Before a step that reads the platform: when the controller finds the link lost since
     // the zero values were taken, tells the user and measures the zero points again (`busy` set
     // meanwhile). False when the link was lost: the step is not done, and Continue goes on
@@ -176,6 +189,8 @@ private:
     void EnableAfterCountdown();
     void SetBarPosition(int position);
     void SetInstructionColour(const QColor& colour);
+    // "Calculated Weight: … kg" in step `row`.
+    void ShowWeightInRow(int row, float newtons);
 
     CKyvPerson* person_;
     CKyvBDataManager* dataManager_;

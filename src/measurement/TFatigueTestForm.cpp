@@ -32,7 +32,8 @@
 namespace {
 
 constexpr int CountdownTickMs = 100;
-constexpr double KgPerNewton = 0.10204081632653; // 1 / 9.8
+// The live weight's own kilograms: 1 / 9.8, not the 1 / 9.81 of classlib/Units.h.
+constexpr double KgPerNewton = 0.10204081632653;
 const char* const NotSavedText = "The test could not be saved.";
 
 std::string Kilograms(double kg) {

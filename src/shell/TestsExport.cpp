@@ -6,6 +6,7 @@
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
@@ -20,8 +21,6 @@
 
 namespace tests_export {
 namespace {
-
-constexpr double KilogramsPerNewton = 1 / 9.81;
 
 std::string Fixed3(double value) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, 3);
@@ -98,7 +97,7 @@ std::string VariableDataText(WorkList& list, bool withName) {
             }
         }
         if (!analysed) {
-            cell(Fixed3(test.PersonWeight() * KilogramsPerNewton));
+            cell(Fixed3(test.PersonWeight() * classlib::KgPerNewton));
             cell(classlib::IntToStr(entry.number + 1));
             for (int column = 10; column <= 16; ++column)
                 cell("NA");
@@ -108,7 +107,7 @@ std::string VariableDataText(WorkList& list, bool withName) {
             continue;
         }
         const TestResults& r = entry.analysis->Results();
-        cell(Fixed3(r.BodyWeight * KilogramsPerNewton));
+        cell(Fixed3(r.BodyWeight * classlib::KgPerNewton));
         cell(classlib::IntToStr(entry.number + 1));
         cell(Fixed3(r.HeightByTakeoffVelocity));
         cell(Fixed3(r.HeightByFlightTime));
@@ -143,7 +142,7 @@ RawFile RawDataFile(const ExportJump& entry, bool withName) {
     t += (person && person->Group() ? person->Group()->Name() : "") + "\n";
     t += classlib::DateToString(test.Created()) + "\n";
     t += test.Supervisor() + "\n";
-    t += fixed2(weight * KilogramsPerNewton) + "\n";
+    t += fixed2(weight * classlib::KgPerNewton) + "\n";
     t += "Jump " + classlib::IntToStr(entry.number + 1) + "\n";
     for (float sample : entry.jump->Data())
         t += fixed2(sample) + "\n";

@@ -3,6 +3,7 @@
 #include "analysis/TestResults.h"
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvConversions.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
@@ -52,7 +53,9 @@ std::string ReportTitle(int kind) {
 }
 
 std::string PoundsText(long long grams) {
-    return IntToStr(static_cast<long long>(std::floor(double(grams) / 454.0 + 0.5))) + " lbs";
+    return IntToStr(
+               static_cast<long long>(std::floor(double(grams) / classlib::GramsPerPound + 0.5))) +
+           " lbs";
 }
 
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits) {

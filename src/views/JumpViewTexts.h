@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classlib/Units.h"
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ inline constexpr int SquatKind = 1;
 inline constexpr int DropKind = 2;
 
 // Body weight (N) to mass (kg), the factor every text of a weight uses.
-inline constexpr double KgPerNewton = 0.10193679918450560;
+using classlib::KgPerNewton;
 
 // The header labels of a test.
 struct HeaderTexts {

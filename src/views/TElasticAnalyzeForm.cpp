@@ -168,10 +168,10 @@ void TElasticAnalyzeForm::BuildForm() {
     auto* pages = new QTabWidget(this);
     pages->setObjectName("T");
     pages->setFixedHeight(170);
-    auto* data = new QWidget;
-    data->setObjectName("TestGraphTabSheet");
-    auto* dl = new QVBoxLayout(data);
-    DataStringGrid = new QTableWidget(4, 8, data);
+    auto* dataPage = new QWidget;
+    dataPage->setObjectName("TestGraphTabSheet");
+    auto* dl = new QVBoxLayout(dataPage);
+    DataStringGrid = new QTableWidget(4, 8, dataPage);
     DataStringGrid->setObjectName("DataStringGrid");
     DataStringGrid->setHorizontalHeaderLabels(
         {"", "Jump Height by Takeoff Velocity (cm)", "Jump Height by Jump-Time (cm)",
@@ -186,7 +186,7 @@ void TElasticAnalyzeForm::BuildForm() {
     DataStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     dl->addWidget(DataStringGrid);
-    pages->addTab(data, "Analyzed Data");
+    pages->addTab(dataPage, "Analyzed Data");
 
     auto* settingsPage = new QWidget;
     settingsPage->setObjectName("TabSheet1");

@@ -140,9 +140,9 @@ TEST_P(StandingJumpTruth, Squat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StandingJumpTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // + box height, m
@@ -174,9 +174,10 @@ TEST_P(DropJumpTruth, Drop) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropJumpTruth,
     testing::Combine(Velocities, Weights, Phases, testing::Values(0.2, 0.4, 0.6)),
-    [](const testing::TestParamInfo<DropCase>& info) {
-        return CaseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param)) +
-               "_box" + std::to_string(int(std::round(std::get<3>(info.param) * 100)));
+    [](const testing::TestParamInfo<DropCase>& tested) {
+        return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                        std::get<2>(tested.param)) +
+               "_box" + std::to_string(int(std::round(std::get<3>(tested.param) * 100)));
     });
 
 // A hop series of `duration` seconds at take-off velocity v, with contacts of 0.22 s.
@@ -261,11 +262,11 @@ TEST_P(FatigueSeriesTruth, EveryJumpOfTheSeries) {
 INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
                          testing::Combine(Velocities, Weights, Phases, testing::Bool(),
                                           testing::Bool()),
-                         [](const testing::TestParamInfo<SeriesCase>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param)) +
-                                    (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
-                                    (std::get<4>(info.param) ? "_fromCM" : "_fromZeros");
+                         [](const testing::TestParamInfo<SeriesCase>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param)) +
+                                    (std::get<3>(tested.param) ? "_fatiguing" : "_steady") +
+                                    (std::get<4>(tested.param) ? "_fromCM" : "_fromZeros");
                          });
 
 // A hop series with one flight spoilt: a foot grazing the plate (a touch up to 60 N, which the
@@ -315,15 +316,17 @@ TEST_P(FatigueSpoiltFlightTruth, TheHopsAfterItMeetTheirTruth) {
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FatigueSpoiltFlightTruth,
-    testing::Values(SpoiltFlight{"Graze_v17_W736", 1.7, 736, 0, 3},
-                    SpoiltFlight{"Graze_v23_W1100", 2.3, 1100, 0, 5},
-                    SpoiltFlight{"GrazeAfterTheFirstJump", 1.7, 736, 0, 0},
-                    SpoiltFlight{"NaN_v17_W736", 1.7, 736, std::nanf(""), 3},
-                    SpoiltFlight{"Infinite_v23_W500", 2.3, 500, -HUGE_VALF, 4},
-                    SpoiltFlight{"NaNInTheFirstJump", 1.7, 736, std::nanf(""), 0}),
-    [](const testing::TestParamInfo<SpoiltFlight>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FatigueSpoiltFlightTruth,
+                         testing::Values(SpoiltFlight{"Graze_v17_W736", 1.7, 736, 0, 3},
+                                         SpoiltFlight{"Graze_v23_W1100", 2.3, 1100, 0, 5},
+                                         SpoiltFlight{"GrazeAfterTheFirstJump", 1.7, 736, 0, 0},
+                                         SpoiltFlight{"NaN_v17_W736", 1.7, 736, std::nanf(""), 3},
+                                         SpoiltFlight{"Infinite_v23_W500", 2.3, 500, -HUGE_VALF, 4},
+                                         SpoiltFlight{"NaNInTheFirstJump", 1.7, 736, std::nanf(""),
+                                                      0}),
+                         [](const testing::TestParamInfo<SpoiltFlight>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // The test stores the body weight in whole newtons, up to a newton off the person's: a weighing
 // error must not pile up along the series. Every hop after the first (which starts from
@@ -354,12 +357,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesWeighingTruth,
                          testing::Combine(testing::Values(1.5, 1.7, 2.0),
                                           testing::Values(736, 900, 1100), testing::Values(-1, 1),
                                           testing::Values(15.0, 60.0), testing::Bool()),
-                         [](const testing::TestParamInfo<WeighingCase>& info) {
-                             const int error = std::get<2>(info.param);
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param), 0) +
+                         [](const testing::TestParamInfo<WeighingCase>& tested) {
+                             const int error = std::get<2>(tested.param);
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             0) +
                                     (error < 0 ? "_under" : "_over") +
-                                    std::to_string(int(std::get<3>(info.param))) + "s" +
-                                    (std::get<4>(info.param) ? "_fatiguing" : "_steady");
+                                    std::to_string(int(std::get<3>(tested.param))) + "s" +
+                                    (std::get<4>(tested.param) ? "_fatiguing" : "_steady");
                          });
 
 // Recordings that stop 0.3 s into the flight: the push-off meets its truth, and the results mark
@@ -396,9 +400,9 @@ TEST_P(StoppedInTheAirTruth, EveryKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoppedInTheAirTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // The movements as the simulated platform makes them by default (onsets, touchdown, the drop's
@@ -433,9 +437,9 @@ TEST_P(DefaultMovementTruth, MeetsItsTruth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DefaultMovementTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // Softer edges than the default person's: every touchdown, take-off and landing a straight line
@@ -472,10 +476,11 @@ TEST_P(DropJumpEdgeTruth, Drop) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropJumpEdgeTruth,
     testing::Combine(Velocities, Weights, Phases, testing::Values(0.2, 0.4, 0.6), EdgeSlopes),
-    [](const testing::TestParamInfo<DropEdgeCase>& info) {
-        return CaseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param)) +
-               "_box" + std::to_string(int(std::round(std::get<3>(info.param) * 100))) +
-               EdgeName(std::get<4>(info.param));
+    [](const testing::TestParamInfo<DropEdgeCase>& tested) {
+        return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                        std::get<2>(tested.param)) +
+               "_box" + std::to_string(int(std::round(std::get<3>(tested.param) * 100))) +
+               EdgeName(std::get<4>(tested.param));
     });
 
 // + fatiguing, first jump by the counter movement analysis; edge slope
@@ -510,12 +515,12 @@ TEST_P(FatigueSeriesEdgeTruth, EveryJumpOfTheSeries) {
 INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesEdgeTruth,
                          testing::Combine(Velocities, Weights, testing::Values(0.0, 0.5),
                                           testing::Bool(), testing::Bool(), EdgeSlopes),
-                         [](const testing::TestParamInfo<SeriesEdgeCase>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param)) +
-                                    (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
-                                    (std::get<4>(info.param) ? "_fromCM" : "_fromZeros") +
-                                    EdgeName(std::get<5>(info.param));
+                         [](const testing::TestParamInfo<SeriesEdgeCase>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param)) +
+                                    (std::get<3>(tested.param) ? "_fatiguing" : "_steady") +
+                                    (std::get<4>(tested.param) ? "_fromCM" : "_fromZeros") +
+                                    EdgeName(std::get<5>(tested.param));
                          });
 
 } // namespace

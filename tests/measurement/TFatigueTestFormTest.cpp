@@ -462,8 +462,9 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     EXPECT_EQ(saved->Coordinates(), coordinates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Fatiguing" : "Constant"; });
+INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& tested) {
+    return tested.param ? "Fatiguing" : "Constant";
+});
 
 class FatigueNoJumps : public FatigueLockStep {};
 
