@@ -22,6 +22,8 @@ void Series::Recolour(const QColor& colour) {
     colour_ = colour;
     for (ChartPoint& p : points_)
         p.colour = colour;
+    for (ChartPoint& p : listed_)
+        p.colour = colour;
     Changed();
 }
 
@@ -60,14 +62,52 @@ void Series::SetMarksVisible(bool visible) {
     Changed();
 }
 
+const std::vector<ChartPoint>& Series::Points() const {
+    if (!sampled_)
+        return points_;
+    if (!isListed_) {
+        listed_.clear();
+        listed_.reserve(samples_.Count());
+        samples_.ForEach([this](double x, double y) {
+            listed_.push_back(ChartPoint{x, y, {}, colour_});
+        });
+        isListed_ = true;
+    }
+    return listed_;
+}
+
+void Series::DropSamples() {
+    sampled_ = false;
+    samples_ = SampledPoints();
+    listed_ = {};
+    isListed_ = false;
+}
+
 void Series::Clear() {
-    if (points_.empty())
+    if (Count() == 0) {
+        DropSamples();
         return;
+    }
     points_.clear();
+    DropSamples();
     Changed();
 }
 
+void Series::SetSamples(SampledPoints samples) {
+    const bool unchanged = Count() == 0 && samples.Empty();
+    points_.clear();
+    DropSamples();
+    sampled_ = true;
+    samples_ = std::move(samples);
+    if (!unchanged)
+        Changed();
+}
+
 int Series::AddXY(double x, double y, const std::string& label, const QColor& colour) {
+    if (sampled_) {
+        points_ = Points();
+        DropSamples();
+    }
     points_.push_back(ChartPoint{x, y, label, colour.isValid() ? colour : colour_});
     Changed();
     return int(points_.size()) - 1;
@@ -75,8 +115,11 @@ int Series::AddXY(double x, double y, const std::string& label, const QColor& co
 
 void Series::SetXY(const std::vector<double>& xs, const std::vector<double>& ys) {
     const size_t count = std::min(xs.size(), ys.size());
-    if (count == 0 && points_.empty())
+    if (count == 0 && Count() == 0) {
+        DropSamples();
         return;
+    }
+    DropSamples();
     points_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ChartPoint& p = points_[i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charting/SampledPoints.h"
+
 #include <QColor>
 
 #include <functional>
@@ -53,14 +55,22 @@ public:
     double MarksFontSize() const { return marksFontSize_; }
     void SetMarksFontSize(double points);
 
-    const std::vector<ChartPoint>& Points() const { return points_; }
-    int Count() const { return int(points_.size()); }
+    // The points; a series of samples (below) makes its list on the first call, for readers of
+    // single points: drawing and copying read the samples themselves.
+    const std::vector<ChartPoint>& Points() const;
+    int Count() const { return int(sampled_ ? samples_.Count() : points_.size()); }
     void Clear();
     // Appends a point; an invalid colour gives the series' colour. Returns its index.
     int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
     // Replaces every point by one point per pair of xs and ys (the shorter decides), in the
     // series' colour: one change, for curves of thousands of points.
     void SetXY(const std::vector<double>& xs, const std::vector<double>& ys);
+    // Replaces every point by the points of the samples, in the series' colour, without a
+    // record per point: for curves of hundreds of thousands of samples. A later AddXY turns
+    // them into ordinary points.
+    void SetSamples(SampledPoints samples);
+    // The samples the series shows, or null for a series of ordinary points.
+    const SampledPoints* Samples() const { return sampled_ ? &samples_ : nullptr; }
 
     // The chart's notice of changes; set by the chart that takes the series.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -70,6 +80,8 @@ protected:
     void Changed() const;
 
 private:
+    void DropSamples();
+
     Kind kind_;
     std::string title_;
     QColor colour_ = Qt::red;
@@ -79,6 +91,11 @@ private:
     std::string marksFormat_;
     double marksFontSize_ = 0;
     std::vector<ChartPoint> points_;
+    bool sampled_ = false;
+    SampledPoints samples_;
+    // The samples' points once asked for.
+    mutable std::vector<ChartPoint> listed_;
+    mutable bool isListed_ = false;
     std::function<void()> changed_;
 };
 
