@@ -26,7 +26,10 @@ void CurveBatch::AddPointer(double x, double y, const QPainterPath& shape, const
     item.pointer = true;
     item.x = x;
     item.y = y;
-    item.shape = shape;
+    const auto known = std::find(shapes_.begin(), shapes_.end(), shape);
+    item.shape = size_t(known - shapes_.begin());
+    if (known == shapes_.end())
+        shapes_.push_back(shape);
     item.colour = fill;
     items_.push_back(std::move(item));
 }
@@ -153,7 +156,7 @@ void CurveBatch::DrawPointer(QCPPainter* painter, const Item& item) {
     data.add(QCPGraphData(item.x, item.y));
     graph.setLineStyle(QCPGraph::lsNone);
     // A custom scatter path is drawn at its own scale when the style's size is 6.
-    graph.setScatterStyle(QCPScatterStyle(item.shape, QPen(Qt::black), QBrush(item.colour), 6));
+    graph.setScatterStyle(QCPScatterStyle(shapes_[item.shape], QPen(Qt::black), QBrush(item.colour), 6));
     graph.draw(painter);
 }
 

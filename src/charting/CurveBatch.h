@@ -49,7 +49,7 @@ private:
         // A pointer instead of a line.
         bool pointer = false;
         double x = 0, y = 0;
-        QPainterPath shape;
+        size_t shape = 0;
     };
     class Graph;
     class Curve;
@@ -60,6 +60,8 @@ private:
 
     int envelopeColumns_;
     std::vector<Item> items_;
+    // The pointers' outlines, each once: a drawn path keeps a cache of its own.
+    std::vector<QPainterPath> shapes_;
     // The hidden helpers, made when first needed.
     Graph* graph_ = nullptr;
     Curve* curve_ = nullptr;

@@ -153,6 +153,8 @@ void TFatigueAnalysisForm::FillHeader() {
 
 void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
                                   const std::vector<std::string>& cells, const QColor& colour) {
+    // One brush shared by the row's cells: a table of hundreds of jumps holds thousands.
+    const QBrush brush(colour);
     for (size_t c = 0; c < cells.size(); ++c) {
         auto* item = grid->item(row, int(c));
         if (!item) {
@@ -161,7 +163,7 @@ void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
             grid->setItem(row, int(c), item);
         }
         item->setText(Q(cells[c]));
-        item->setForeground(colour);
+        item->setForeground(brush);
     }
 }
 
