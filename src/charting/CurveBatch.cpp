@@ -12,26 +12,16 @@ CurveBatch::CurveBatch(QCPAxis* keyAxis, QCPAxis* valueAxis, int envelopeColumns
 
 void CurveBatch::AddLine(const SampledPoints& points, const QColor& colour, int penWidth,
                          bool envelope, bool pointers) {
-    Item item;
-    item.points = points;
-    item.colour = colour;
-    item.penWidth = penWidth;
-    item.envelope = envelope;
-    item.pointers = pointers;
-    items_.push_back(std::move(item));
+    items_.push_back(Item{false, lines_.size()});
+    lines_.push_back(Line{points, colour, penWidth, envelope, pointers});
 }
 
 void CurveBatch::AddPointer(double x, double y, const QPainterPath& shape, const QColor& fill) {
-    Item item;
-    item.pointer = true;
-    item.x = x;
-    item.y = y;
-    const auto known = std::find(shapes_.begin(), shapes_.end(), shape);
-    item.shape = size_t(known - shapes_.begin());
-    if (known == shapes_.end())
+    const size_t known = size_t(std::find(shapes_.begin(), shapes_.end(), shape) - shapes_.begin());
+    if (known == shapes_.size())
         shapes_.push_back(shape);
-    item.colour = fill;
-    items_.push_back(std::move(item));
+    items_.push_back(Item{true, pointers_.size()});
+    pointers_.push_back(Pointer{x, y, fill, known});
 }
 
 double CurveBatch::selectTest(const QPointF&, bool, QVariant*) const {
@@ -45,11 +35,10 @@ QCPRange CurveBatch::getKeyRange(bool& foundRange, QCP::SignDomain) const {
         range.lower = std::min(range.lower, x);
         range.upper = std::max(range.upper, x);
     };
-    for (const Item& item : items_)
-        if (item.pointer)
-            add(item.x, item.y);
-        else
-            item.points.ForEach(add);
+    for (const Pointer& pointer : pointers_)
+        add(pointer.x, pointer.y);
+    for (const Line& line : lines_)
+        line.points.ForEach(add);
     foundRange = range.lower <= range.upper;
     return foundRange ? range : QCPRange();
 }
@@ -61,11 +50,10 @@ QCPRange CurveBatch::getValueRange(bool& foundRange, QCP::SignDomain, const QCPR
         range.lower = std::min(range.lower, y);
         range.upper = std::max(range.upper, y);
     };
-    for (const Item& item : items_)
-        if (item.pointer)
-            add(item.x, item.y);
-        else
-            item.points.ForEach(add);
+    for (const Pointer& pointer : pointers_)
+        add(pointer.x, pointer.y);
+    for (const Line& line : lines_)
+        line.points.ForEach(add);
     foundRange = range.lower <= range.upper;
     return foundRange ? range : QCPRange();
 }
@@ -110,15 +98,15 @@ void CurveBatch::draw(QCPPainter* painter) {
         return;
     for (const Item& item : items_) {
         if (item.pointer)
-            DrawPointer(painter, item);
-        else if (item.points.InXOrder())
-            DrawLine(painter, item);
+            DrawPointer(painter, pointers_[item.index]);
+        else if (lines_[item.index].points.InXOrder())
+            DrawLine(painter, lines_[item.index]);
         else
-            DrawPath(painter, item);
+            DrawPath(painter, lines_[item.index]);
     }
 }
 
-void CurveBatch::DrawLine(QCPPainter* painter, const Item& item) {
+void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
     const SampledPoints& points = item.points;
     Graph& graph = HiddenGraph();
     QCPGraphDataContainer& data = *graph.data();
@@ -137,7 +125,7 @@ void CurveBatch::DrawLine(QCPPainter* painter, const Item& item) {
     graph.draw(painter);
 }
 
-void CurveBatch::DrawPath(QCPPainter* painter, const Item& item) {
+void CurveBatch::DrawPath(QCPPainter* painter, const Line& item) {
     if (!curve_)
         curve_ = MakeHidden<Curve>(mKeyAxis, mValueAxis);
     QCPCurveDataContainer& data = *curve_->data();
@@ -149,26 +137,24 @@ void CurveBatch::DrawPath(QCPPainter* painter, const Item& item) {
     curve_->draw(painter);
 }
 
-void CurveBatch::DrawPointer(QCPPainter* painter, const Item& item) {
+void CurveBatch::DrawPointer(QCPPainter* painter, const Pointer& item) {
     Graph& graph = HiddenGraph();
     QCPGraphDataContainer& data = *graph.data();
     data.clear();
     data.add(QCPGraphData(item.x, item.y));
     graph.setLineStyle(QCPGraph::lsNone);
     // A custom scatter path is drawn at its own scale when the style's size is 6.
-    graph.setScatterStyle(QCPScatterStyle(shapes_[item.shape], QPen(Qt::black), QBrush(item.colour), 6));
+    graph.setScatterStyle(
+        QCPScatterStyle(shapes_[item.shape], QPen(Qt::black), QBrush(item.fill), 6));
     graph.draw(painter);
 }
 
 void CurveBatch::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
-    for (const Item& item : items_)
-        if (!item.pointer) {
-            applyDefaultAntialiasingHint(painter);
-            painter->setPen(QPen(item.colour, item.penWidth));
-            painter->drawLine(
-                QLineF(rect.left(), rect.center().y(), rect.right() + 5, rect.center().y()));
-            return;
-        }
+    if (lines_.empty())
+        return;
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(QPen(lines_.front().colour, lines_.front().penWidth));
+    painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right() + 5, rect.center().y()));
 }
 
 } // namespace charting

@@ -40,26 +40,34 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    struct Item {
+    struct Line {
         SampledPoints points;
         QColor colour;
         int penWidth = 1;
         bool envelope = false;
         bool pointers = false;
-        // A pointer instead of a line.
-        bool pointer = false;
+    };
+    struct Pointer {
         double x = 0, y = 0;
+        QColor fill;
         size_t shape = 0;
+    };
+    // In drawing order: a line or a pointer, by its index.
+    struct Item {
+        bool pointer = false;
+        size_t index = 0;
     };
     class Graph;
     class Curve;
-    void DrawLine(QCPPainter* painter, const Item& item);
-    void DrawPath(QCPPainter* painter, const Item& item);
-    void DrawPointer(QCPPainter* painter, const Item& item);
+    void DrawLine(QCPPainter* painter, const Line& line);
+    void DrawPath(QCPPainter* painter, const Line& line);
+    void DrawPointer(QCPPainter* painter, const Pointer& pointer);
     Graph& HiddenGraph();
 
     int envelopeColumns_;
     std::vector<Item> items_;
+    std::vector<Line> lines_;
+    std::vector<Pointer> pointers_;
     // The pointers' outlines, each once: a drawn path keeps a cache of its own.
     std::vector<QPainterPath> shapes_;
     // The hidden helpers, made when first needed.

@@ -22,8 +22,9 @@ void Series::Recolour(const QColor& colour) {
     colour_ = colour;
     for (ChartPoint& p : points_)
         p.colour = colour;
-    for (ChartPoint& p : listed_)
-        p.colour = colour;
+    if (sampled_)
+        for (ChartPoint& p : sampled_->listed)
+            p.colour = colour;
     Changed();
 }
 
@@ -65,22 +66,19 @@ void Series::SetMarksVisible(bool visible) {
 const std::vector<ChartPoint>& Series::Points() const {
     if (!sampled_)
         return points_;
-    if (!isListed_) {
-        listed_.clear();
-        listed_.reserve(samples_.Count());
-        samples_.ForEach([this](double x, double y) {
-            listed_.push_back(ChartPoint{x, y, {}, colour_});
+    Sampled& sampled = *sampled_;
+    if (!sampled.isListed) {
+        sampled.listed.reserve(sampled.points.Count());
+        sampled.points.ForEach([this, &sampled](double x, double y) {
+            sampled.listed.push_back(ChartPoint{x, y, {}, colour_});
         });
-        isListed_ = true;
+        sampled.isListed = true;
     }
-    return listed_;
+    return sampled.listed;
 }
 
 void Series::DropSamples() {
-    sampled_ = false;
-    samples_ = SampledPoints();
-    listed_ = {};
-    isListed_ = false;
+    sampled_.reset();
 }
 
 void Series::Clear() {
@@ -96,9 +94,8 @@ void Series::Clear() {
 void Series::SetSamples(SampledPoints samples) {
     const bool unchanged = Count() == 0 && samples.Empty();
     points_.clear();
-    DropSamples();
-    sampled_ = true;
-    samples_ = std::move(samples);
+    sampled_ = std::make_unique<Sampled>();
+    sampled_->points = std::move(samples);
     if (!unchanged)
         Changed();
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     // The points; a series of samples (below) makes its list on the first call, for readers of
     // single points: drawing and copying read the samples themselves.
     const std::vector<ChartPoint>& Points() const;
-    int Count() const { return int(sampled_ ? samples_.Count() : points_.size()); }
+    int Count() const { return int(sampled_ ? sampled_->points.Count() : points_.size()); }
     void Clear();
     // Appends a point; an invalid colour gives the series' colour. Returns its index.
     int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
@@ -70,7 +71,7 @@ public:
     // them into ordinary points.
     void SetSamples(SampledPoints samples);
     // The samples the series shows, or null for a series of ordinary points.
-    const SampledPoints* Samples() const { return sampled_ ? &samples_ : nullptr; }
+    const SampledPoints* Samples() const { return sampled_ ? &sampled_->points : nullptr; }
 
     // The chart's notice of changes; set by the chart that takes the series.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -91,11 +92,14 @@ private:
     std::string marksFormat_;
     double marksFontSize_ = 0;
     std::vector<ChartPoint> points_;
-    bool sampled_ = false;
-    SampledPoints samples_;
-    // The samples' points once asked for.
-    mutable std::vector<ChartPoint> listed_;
-    mutable bool isListed_ = false;
+    // Held apart: a chart of hundreds of curves holds many series that never show samples.
+    struct Sampled {
+        SampledPoints points;
+        // Their points once asked for.
+        std::vector<ChartPoint> listed;
+        bool isListed = false;
+    };
+    mutable std::unique_ptr<Sampled> sampled_;
     std::function<void()> changed_;
 };
 

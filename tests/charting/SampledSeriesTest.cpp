@@ -91,7 +91,8 @@ TEST_P(SampledPictureTest, SamplesDrawTheSamePictureAsPoints) {
         // A pointer after each curve joins the batch of the curves.
         for (Chart* chart : {&points, &samples}) {
             charting::PointSeries* pointer = chart->AddPointSeries();
-            pointer->SetPointer(charting::PointSeries::Pointer::DownTriangle);
+            pointer->SetPointer(k % 2 == 0 ? charting::PointSeries::Pointer::DownTriangle
+                                           : charting::PointSeries::Pointer::Circle);
             pointer->SetPointerSize(4, 4);
             pointer->AddXY(50.0 * double(k + 1), 200.0 * double(k), "", Qt::blue);
         }
