@@ -153,21 +153,17 @@ void TFatigueAnalysisForm::FillHeader() {
 
 void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
                                   const std::vector<std::string>& cells, const QColor& colour) {
-    // New cells are copies of one made for the row, which share its alignment and brush: a
-    // table of hundreds of jumps holds thousands of cells.
-    QTableWidgetItem made;
-    made.setTextAlignment(Qt::AlignCenter);
-    made.setForeground(QBrush(colour));
+    // One brush shared by the row's cells: a table of hundreds of jumps holds thousands.
+    const QBrush brush(colour);
     for (size_t c = 0; c < cells.size(); ++c) {
         auto* item = grid->item(row, int(c));
         if (!item) {
-            item = made.clone();
-            item->setText(Q(cells[c]));
+            item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
             grid->setItem(row, int(c), item);
-            continue;
         }
         item->setText(Q(cells[c]));
-        item->setForeground(made.foreground());
+        item->setForeground(brush);
     }
 }
 
