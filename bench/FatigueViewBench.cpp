@@ -207,9 +207,17 @@ BENCHMARK(BM_TenMinuteAnalysesAndCurvesPainted)->Unit(benchmark::kMillisecond)->
 
 // The peak memory of the open (or of the analyses and painting alone), measured in a fresh
 // process of its own: memory freed by earlier runs stays resident and would hide the peak.
+// The open is measured after a view of a test of a few seconds has been opened and closed, as
+// in the program, where a window is up before any view opens: the first widget of a process
+// loads the fonts and the style once (about 9 MB), which no open of a view pays again; the
+// few seconds leave next to nothing resident.
 double MeasurePeak(bool open) {
     auto test = FatigueTest(LongSeconds);
     longSampleBytes = SampleBytes(*test);
+    if (open) {
+        const views::CAnalyzeCtrl warmUp(FatigueTest(3));
+        benchmark::DoNotOptimize(warmUp.Ok);
+    }
     if (open)
         return PeakGrowthBytes([&test] {
             views::CAnalyzeCtrl ctrl(std::move(test));

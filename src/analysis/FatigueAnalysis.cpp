@@ -223,6 +223,10 @@ void FatigueAnalysis::ComputeResults() {
     SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
     r.ImpulseCurve.swap(impulseScratch_);
     r.DisplacementCurve.swap(displacementScratch_);
+    // A series keeps hundreds of analyses, each computed again by its view: the old curves go
+    // now rather than double every analysis until the next computation.
+    impulseScratch_ = ResultCurve();
+    displacementScratch_ = ResultCurve();
     r.MaxDisplacement = maxDisplacement;
     r.MaxCurveImpulse = maxNet;
     r.LastSampleForce = static_cast<int>(f[n - 1]);
