@@ -121,15 +121,26 @@ void CBaseKyvDataManager::ReleaseRetired() {
 }
 
 bool CBaseKyvDataManager::Reload() {
+    RecreateControllers();
+    return ReloadGroups();
+}
+
+void CBaseKyvDataManager::RecreateControllers() {
     groupsCtrl_.reset();
     personsCtrl_.reset();
-    // Freed once the new records are in (ReleaseRetired, after the tests' reload).
-    Retire(std::move(groups_));
-    groups_.clear();
-    cursor_ = groups_.end();
     CreateControllers();
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
-    LoadGroups();
+}
+
+bool CBaseKyvDataManager::ReloadGroups() {
+    // Read beside the stored records, which stay (with the walk's place) when the read fails.
+    std::list<CKyvGroup> loaded;
+    if (groupsCtrl_->LoadAll(loaded) != 1 || !personsCtrl_->LoadAllPersons(loaded))
+        return false;
+    // Freed once the new records are in (ReleaseRetired, after the tests' reload).
+    Retire(std::move(groups_));
+    groups_ = std::move(loaded);
+    cursor_ = groups_.end();
     return true;
 }
 
@@ -371,22 +382,37 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
     // Rows the database refused (a read-only file, or one locked by another program).
     int unwrittenGroups = 0;
     int unwrittenPersons = 0;
+    // Once a row is refused for another program's lock, nothing more is tried: each write would
+    // wait for the lock and tell of it again.
+    bool locked = false;
     for (CKyvGroup& group : imported) {
         // Either way the imported group then carries the ID of its row.
-        const bool stored = FindEqualGroup(group) || AddGroup(group);
-        if (!stored)
+        const bool stored = FindEqualGroup(group) || (!locked && AddGroup(group));
+        if (!stored) {
             ++unwrittenGroups;
+            locked = locked || HeldByAnotherProgram();
+        }
         CPersonKyvDataCtrl::ImportOldPersons(persons, group);
         form.ShowConversionStatus("Converting persons...");
         form.ShowConversionProgress(groupIndex++, int(imported.size()));
         for (CKyvPerson* person = group.FirstPerson(); person; person = group.NextPerson()) {
             ++personCount;
             // The persons of a group left out are told with it.
-            if (stored && !FindEqualPerson(*person) && !AddPerson(*person))
+            if (!stored || FindEqualPerson(*person))
+                continue;
+            if (locked || !AddPerson(*person)) {
                 ++unwrittenPersons;
+                locked = locked || HeldByAnotherProgram();
+            }
         }
     }
     report(persons, "PERSONS");
+    if (locked) {
+        form.ReportConversionProblem("The database is locked by another program: the import "
+                                     "stopped at the first row it refused, and nothing after it "
+                                     "was written.");
+        whole = false;
+    }
     if (unwrittenGroups > 0) {
         form.ReportConversionProblem(std::to_string(unwrittenGroups) + " of " +
                                      std::to_string(imported.size()) +
@@ -421,7 +447,20 @@ bool CBaseKyvDataManager::ConvertOldDatabase(const std::string& folder, CaKyvCon
                                      "they were left out with their tests.");
         whole = false;
     }
-    if (withTests && !ConvertPersonContent(folder, imported, form, personCount))
+    if (withTests && !locked && !ConvertPersonContent(folder, imported, form, personCount))
         whole = false;
     return whole;
+}
+
+bool CBaseKyvDataManager::HeldByAnotherProgram() {
+    // Only a write of one's own can be started while nobody else reads or writes; tried without
+    // waiting, and undone at once.
+    CKyvDatabase_SQLite::NoLockWait noWait(*database_);
+    sqlite3* db = database_->GetHandle();
+    const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }

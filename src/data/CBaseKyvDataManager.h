@@ -32,7 +32,8 @@
 // records never moves it.
 //
 // Reload destroys every stored person, and the test maps of the derived manager are keyed by
-// them: ReloadTests must follow at once, before anything reads a test.
+// them: ReloadTests must follow at once, before anything reads a test. (A Reload that could not
+// read keeps every person; ReloadTests then reads the tests of those.)
 //
 // Walks: the group cursor is one for every caller, and the finders walk with it; a walk over the
 // groups must not call anything that walks them again. Removing the group a walk was last given
@@ -54,7 +55,8 @@ public:
     // The owned database object, for the shell's change poll, integrity check and information.
     CKyvDatabase_SQLite* Database() const { return database_.get(); }
 
-    // Re-creates the controllers and loads every group and person again. Always true.
+    // Re-creates the controllers and loads every group and person again. False, with every
+    // stored group and person kept as it was (the group cursor too), when they could not be read.
     bool Reload();
     // Every group ordered by name, each with its persons ordered by last name. Always true: a
     // load that fails leaves the list as far as it got.
@@ -128,9 +130,11 @@ public:
     // its tables GROUPS, PERSONS, FTests, ETests and PfGDA), and with `withTests` every imported
     // person's tests: groups and persons equal to stored ones are not written again. Reports
     // its steps to the form, and to ReportConversionProblem each table or record that could not
-    // be read (what could be read is imported). False when something could not be read, or the
-    // import of the tests failed (which tells of its own failure). Nothing is ever written to
-    // the old files. The stored lists then hold what was written;
+    // be read (what could be read is imported). A row refused because another program holds
+    // the database stops the import there, told once (the refused write's own message and one
+    // report line); its tests are not imported then. False when something could not be read or
+    // written, or the import of the tests failed (which tells of its own failure). Nothing is
+    // ever written to the old files. The stored lists then hold what was written;
     // the caller reloads as after any import.
     bool ConvertOldDatabase(const std::string& folder, CaKyvConvertForm& form, bool withTests);
     // The tests of every imported person, each with its recordings whole or not at all; a test
@@ -183,9 +187,18 @@ protected:
     // waited for first (it is long done by then), and the destructor waits for the last.
     void ReleaseRetired();
 
+    // Reload in its two steps: the controllers again (which may create tables, so never inside
+    // a transaction), then the groups and persons, read beside the stored ones and taken only
+    // when the read succeeded (false otherwise, every stored record kept).
+    void RecreateControllers();
+    bool ReloadGroups();
+
 private:
     void CreateControllers();
     bool LoadGroups(CKyvPersonIndex* loaded);
+    // Whether another program reads or writes the file, so that a write now would wait for it;
+    // asked without waiting, outside a transaction (inside one: false).
+    bool HeldByAnotherProgram();
     CKyvGroup* StoredGroupWithID(int id);
 
     std::list<CKyvGroup> groups_;

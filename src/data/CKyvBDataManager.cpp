@@ -82,6 +82,20 @@ Test* ImportedMatch(std::map<CKyvPerson*, std::list<Test>>& tests, const Test& t
     return nullptr;
 }
 
+// The records of an old test table whose person is none of `persons` (their old IDs); a record
+// that cannot be read is left to the table's own report.
+int RecordsOfOtherPersons(ParadoxTable& table, const std::set<std::string>& persons) {
+    int count = 0;
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        try {
+            if (table.ReadRecord(row) && persons.count(table.Text("PersonID")) == 0)
+                ++count;
+        } catch (const ParadoxTable::Error&) {
+        }
+    }
+    return count;
+}
+
 // Makes each of the test's recordings name the test: a copied test's recordings still name the
 // test they were copied from.
 template <class Test> void NameRecordingsAfter(Test& test) {
@@ -151,12 +165,15 @@ void CKyvBDataManager::CreateControllers(bool constructing) {
     const std::string fileVersion = GetVersionString("FileVersion");
     std::string recorded;
     const bool read = versionCtrl_->GetVersion(kSoftware, recorded);
-    // At start a missing row is added; a reload adds one only when the table could not be read.
-    if (constructing ? recorded.empty() : !read) {
+    // At start a missing row is added; a reload adds one only when the table could not be read,
+    // and writes nothing when that was another program's lock: the write would be refused too,
+    // and the row is read again at the next reload.
+    const bool lockedOut = !constructing && !read && FileBusy();
+    if (!lockedOut && (constructing ? recorded.empty() : !read)) {
         versionCtrl_->Add(kSoftware, fileVersion);
         recorded = fileVersion;
     }
-    if (recorded != fileVersion)
+    if (!lockedOut && recorded != fileVersion)
         versionCtrl_->Update(kSoftware, fileVersion);
 
     testrefCtrl_ = std::make_unique<CKyvTestrefDataCtrl>(Database());
@@ -181,6 +198,11 @@ void CKyvBDataManager::DeleteControllers() {
 
 bool CKyvBDataManager::ReloadTests() {
     DeleteControllers();
+    CreateControllers(false);
+    return LoadTestsAgain();
+}
+
+bool CKyvBDataManager::LoadTestsAgain() {
     testCursor_.Reset();
     elasticityCursor_.Reset();
     gdaCursor_.Reset();
@@ -197,7 +219,6 @@ bool CKyvBDataManager::ReloadTests() {
     tests_.clear();
     gdaTests_.clear();
     baselines_.clear();
-    CreateControllers(false);
     const CKyvPersonIndex persons = IndexPersons();
     ReusedTests reused{ReusedFor(oldTests, persons), ReusedFor(oldElasticityTests, persons),
                        ReusedFor(oldGDATests, persons)};
@@ -212,20 +233,33 @@ bool CKyvBDataManager::ReloadTests() {
     return loaded;
 }
 
+bool CKyvBDataManager::FileBusy() {
+    CKyvDatabase_SQLite::NoLockWait noWait(*Database());
+    SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
+    const int rc = probe.Ok() ? probe.Step() : probe.ErrorCode();
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReload) {
-    // The reload itself runs outside a transaction: it may create tables and the connection's
-    // triggers, which inside one would fail for good on a table another program renamed.
-    {
-        CKyvDatabase_SQLite::NoLockWait noWait(*Database());
-        SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
-        const int rc = probe.Ok() ? probe.Step() : probe.ErrorCode();
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            return false;
-    }
+    if (FileBusy())
+        return false;
     if (beforeReload)
         beforeReload();
-    Reload();
-    ReloadTests();
+    // The controllers are made again outside a transaction: they may create tables and the
+    // connection's triggers, which inside one would fail for good on a table another program
+    // renamed. They hold no records, so a lock met here costs nothing that is stored.
+    RecreateControllers();
+    DeleteControllers();
+    CreateControllers(false);
+    // The reading runs in one read transaction that begins by reading without waiting: once
+    // that read is through, no other program can take the file until every table is read, and
+    // a lock taken since the first check is found here, before any stored record is let go.
+    SqlSavepoint reading(Database()->GetHandle());
+    if (!reading.Ok() || FileBusy() || !ReloadGroups())
+        return false;
+    LoadTestsAgain();
+    // Nothing but a repair of old creation times writes in it; a refused commit only undoes that.
+    reading.Release();
     return true;
 }
 
@@ -699,16 +733,31 @@ bool CKyvBDataManager::ConvertPersonContent(const std::string& folder, std::list
     jumps.Open(folder, "FTests");
     elasticity.Open(folder, "ETests");
     gda.Open(folder, "PfGDA");
+    // The persons whose tests are imported: those read from the old files and stored here.
+    std::set<std::string> imported;
+    for (CKyvGroup& group : groups)
+        for (CKyvPerson* old = group.FirstPerson(); old; old = group.NextPerson())
+            if (StoredPerson(*old))
+                imported.insert(old->OldID());
     // At the end, on every way out: what of the tables could not be read.
     bool whole = true;
     int partsMissing = 0;
     const auto report = [&] {
-        const std::pair<const ParadoxTable*, const char*> tables[] = {
+        const std::pair<ParadoxTable*, const char*> tables[] = {
             {&jumps, "FTests"}, {&elasticity, "ETests"}, {&gda, "PfGDA"}};
         for (const auto& [table, name] : tables) {
             const std::string damage = table->DamageReport(name);
             if (!damage.empty()) {
                 form.ReportConversionProblem(damage);
+                whole = false;
+            }
+            // Told, not lost without a word: their person could not be read or imported.
+            const int orphans = RecordsOfOtherPersons(*table, imported);
+            if (orphans > 0) {
+                form.ReportConversionProblem(
+                    "Table " + std::string(name) + ": " + std::to_string(orphans) + " of " +
+                    std::to_string(table->RecordCount()) +
+                    " records belong to a person that could not be imported; they were left out.");
                 whole = false;
             }
         }

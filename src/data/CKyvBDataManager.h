@@ -60,9 +60,11 @@ public:
     // Reload. False when the tests or the baselines could not be read.
     bool ReloadTests() override;
     // Reload and ReloadTests once a read of the file, tried without waiting for another
-    // program's lock, succeeds: false, with every stored record kept as it was, when another
-    // program holds the file; true after the reload, whatever it could read. `beforeReload` runs
-    // once the file was found free, before any stored record is let go (the caller's pointers).
+    // program's lock, succeeds: false, with every stored record (and every walk's place) kept as
+    // it was, when another program holds the file, also when it took the file after that first
+    // read, or when the groups and persons could not be read; true after the reload, whatever
+    // tests it could read. `beforeReload` runs once the file was found free, before any stored
+    // record is let go (the caller's pointers); the reload may still be refused after it.
     bool ReloadUnlessBusy(const std::function<void()>& beforeReload = {});
     // 1 when every test was read, -1 when a table could not be read (the maps then hold what was
     // read so far).
@@ -190,6 +192,10 @@ private:
     bool DeleteTestRows(CKyvFTest& test);
     bool DeleteGDATestRows(CKyvFGDATest& test);
     void CreateControllers(bool constructing);
+    // ReloadTests with the controllers as they are.
+    bool LoadTestsAgain();
+    // Whether another program holds the file: one read, tried without waiting.
+    bool FileBusy();
     // A reload's old tests, whose records the new ones are read into.
     struct ReusedTests {
         datactrl::ReusedRecords<CKyvFTest> tests;

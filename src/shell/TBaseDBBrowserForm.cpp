@@ -558,8 +558,12 @@ bool TBaseDBBrowserForm::ReloadIfFree() {
     });
     reloadPending_ = !reloaded;
     BusyLabel->setVisible(!reloaded);
-    if (!reloaded)
+    if (!reloaded) {
+        // Refused after the view went, the records it showed are all still held: it comes back.
+        if (main)
+            main->ReopenView(shown);
         return false;
+    }
     controller_->FillTree(keptID);
     if (main)
         main->ReopenView(shown);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,6 +43,66 @@ TEST_F(TestsAndBaselines, AReloadWhileAnotherProgramHoldsTheFileKeepsEverythingA
     EXPECT_TRUE(manager_->ReloadUnlessBusy());
     EXPECT_EQ(Describe(*manager_), file_.Fresh());
     EXPECT_NE(Describe(*manager_).find("Elsewhere"), std::string::npos);
+}
+
+// Another program takes the file in the instant between the reload's check and its reading:
+// the reload keeps every stored record where it was (the walks' places too), says it could not
+// read, and the next one reads what the other program wrote.
+TEST_F(TestsAndBaselines, AReloadThatMeetsALockTakenAfterItsCheckKeepsEverything) {
+    struct Case {
+        const char* what;
+        bool poll; // a tick of the change poll waits for no lock; a refresh waits and gives up
+    };
+    const Case cases[] = {{"a tick of the poll", true}, {"a refresh", false}};
+    AddJump(anna_, TestKind::CounterMovement, "CMJ", 1);
+    AddJump(anna_, TestKind::Squat, "SJ", 1);
+    CKyvGroup second = MakeGroup("Second");
+    ASSERT_NE(manager_->AddGroup(second), nullptr);
+    db_->SetBusyRetryLimit(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Responder().Reset();
+        const std::string held = Describe(*manager_);
+        RawConnection other(file_.Path());
+        CKyvGroup* first = manager_->FirstGroup(); // the walks now stand on the second
+        const CKyvFTest* firstTest = manager_->FirstTest(anna_);
+        ASSERT_NE(firstTest, nullptr);
+        bool checked = false;
+        bool reloaded = true;
+        std::vector<std::string> told;
+        {
+            std::optional<CKyvDatabase_SQLite::NoLockWait> noWait;
+            if (c.poll)
+                noWait.emplace(*db_);
+            classlib::MessageGathering gathering;
+            reloaded = manager_->ReloadUnlessBusy([&] {
+                checked = true;
+                other.Exec("BEGIN EXCLUSIVE;");
+                other.Exec("INSERT INTO Groups (ID, Name) VALUES (99, 'Elsewhere');");
+            });
+            told = gathering.Finish();
+        }
+        EXPECT_TRUE(checked);
+        for (const std::string& t : told)
+            ADD_FAILURE() << t;
+        EXPECT_FALSE(reloaded);
+        // The walks go on where they stood.
+        const CKyvGroup* next = manager_->NextGroup();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->Name(), "Second");
+        const CKyvFTest* nextTest = manager_->NextTest();
+        ASSERT_NE(nextTest, nullptr);
+        EXPECT_EQ(nextTest->Name(), "SJ");
+        EXPECT_EQ(manager_->FirstGroup(), first);
+        EXPECT_EQ(first->FirstPerson(), anna_);
+        EXPECT_EQ(manager_->FirstTest(anna_), firstTest);
+        EXPECT_EQ(Describe(*manager_), held);
+
+        other.Exec("ROLLBACK;");
+        EXPECT_TRUE(manager_->ReloadUnlessBusy());
+        EXPECT_EQ(Describe(*manager_), file_.Fresh());
+        anna_ = manager_->FirstGroup()->FirstPerson();
+    }
 }
 
 struct GoneCase {

@@ -404,31 +404,101 @@ TEST_F(OldDatabaseImport, OldTestsAreWrittenOnceEachAlikeOrWithoutATimeOfCreatio
     EXPECT_EQ(file_.Fresh(), once);
 }
 
-// A database another program holds locked takes none of the rows: the import says so.
-TEST_F(OldDatabaseImport, AnImportIntoALockedDatabaseReportsWhatItCouldNotWrite) {
-    OldDatabase db;
-    db.groups = {Group(1, "A"), Group(2, "B")};
-    db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 2, "Ivo", "Horvat")};
-    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8))};
+// A database another program holds locked takes none of the rows: the import stops at the first
+// row refused and says so once, whether that is a group's or, the groups being stored already, a
+// person's.
+TEST_F(OldDatabaseImport, AnImportIntoALockedDatabaseStopsAtTheFirstRefusedRowAndSaysSoOnce) {
+    struct Case {
+        const char* what;
+        bool groupsStored;
+        const char* shown;
+        const char* unwritten;
+    };
+    const Case cases[] = {
+        {"groups refused", false, "Adding a group.\ndatabase is locked",
+         "3 of 3 groups could not be written to the database; they were left out with their "
+         "persons and tests."},
+        {"persons refused", true, "database is locked",
+         "3 of 3 persons could not be written to the database; they were left out with their "
+         "tests."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Responder().Reset();
+        OldDatabase db;
+        db.groups = {Group(1, "A"), Group(2, "B"), Group(3, "C")};
+        const std::filesystem::path groupsOnly = dir_ / c.what / "groups";
+        db.Write(groupsOnly);
+        db.persons = {Person(11, 1, "Eva", "Novak"), Person(12, 2, "Ivo", "Horvat"),
+                      Person(13, 3, "Ana", "Kovac")};
+        db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8))};
+        const std::filesystem::path folder = dir_ / c.what / "all";
+        db.Write(folder);
+        dmtest::ManagerFile file;
+        if (c.groupsStored) {
+            RecordingConvertForm form;
+            EXPECT_TRUE(file.Manager()->ConvertOldDatabase(groupsOnly.string() + "/", form, true));
+        }
+        const std::string before = file.Fresh();
+        RecordingConvertForm form;
+        {
+            CKyvDatabase_SQLite* database = nullptr;
+            auto manager = file.Manager(&database);
+            database->SetBusyRetryLimit(2);
+            dbtest::RawConnection other(file.Path());
+            other.Exec("BEGIN EXCLUSIVE;");
+            Responder().Answer(classlib::MessageButton::Ok);
+            EXPECT_FALSE(manager->ConvertOldDatabase(folder.string() + "/", form, true));
+            other.Exec("ROLLBACK;");
+        }
+        EXPECT_EQ(form.problems,
+                  (std::vector<std::string>{"The database is locked by another program: the "
+                                            "import stopped at the first row it refused, and "
+                                            "nothing after it was written.",
+                                            c.unwritten}));
+        ASSERT_EQ(Responder().Shown().size(), 1u);
+        EXPECT_EQ(Responder().Shown()[0].text, c.shown);
+        EXPECT_EQ(file.Fresh(), before);
+    }
+}
+
+// Tests whose person was not imported (its record was not read, or its group was not) are
+// counted in the report, table by table, rather than left behind without a word.
+TEST_F(OldDatabaseImport, TestsWhosePersonWasNotImportedAreCountedTableByTable) {
+    OldDatabase db = OnePerson();
+    db.persons.push_back(Person(12, 7, "Ivo", "Horvat")); // group 7 is not there
+    // 13 names no person that could be read.
+    db.jumps = {Jump(1, 11, 1, Bytes(8), Bytes(8)), Jump(2, 12, 1, Bytes(8), Bytes(8)),
+                Jump(3, 13, 2, Bytes(8), Bytes(8)), Jump(4, 11, 2, Bytes(8), Bytes(8))};
+    db.elasticity = {Elastic(5, 11, 1, 4), Elastic(6, 13, 3, 3)};
+    db.gda = {Acquisition(7, 12, 5), Acquisition(8, 13, 5), Acquisition(9, 11, 5)};
     db.Write(dir_.Path());
     {
-        CKyvDatabase_SQLite* database = nullptr;
-        auto manager = file_.Manager(&database);
-        database->SetBusyRetryLimit(2);
-        dbtest::RawConnection other(file_.Path());
-        other.Exec("BEGIN EXCLUSIVE;");
-        // Each refused row shows the database's reason as it is refused.
-        Responder().Answer(classlib::MessageButton::Ok);
-        Responder().Answer(classlib::MessageButton::Ok);
-        EXPECT_FALSE(manager->ConvertOldDatabase(dir_.Path().string() + "/", form_, true));
-        other.Exec("ROLLBACK;");
+        auto importing = file_.Manager();
+        EXPECT_FALSE(importing->ConvertOldDatabase(dir_.Path().string() + "/", form_, true));
     }
     EXPECT_EQ(form_.problems,
-              std::vector<std::string>{"2 of 2 groups could not be written to the database; they "
-                                       "were left out with their persons and tests."});
-    ASSERT_EQ(Responder().Shown().size(), 2u);
-    EXPECT_EQ(Responder().Shown()[0].text, "Adding a group.\ndatabase is locked");
-    EXPECT_EQ(file_.Manager()->FirstGroup(), nullptr);
+              (std::vector<std::string>{
+                  "Table PERSONS: 1 of 2 records belong to a group that could not be imported; "
+                  "they were left out with their tests.",
+                  "Table FTests: 2 of 4 records belong to a person that could not be imported; "
+                  "they were left out.",
+                  "Table ETests: 1 of 2 records belong to a person that could not be imported; "
+                  "they were left out.",
+                  "Table PfGDA: 2 of 3 records belong to a person that could not be imported; "
+                  "they were left out."}));
+    auto manager = file_.Manager();
+    CKyvPerson* person = OnlyPerson(*manager);
+    ASSERT_NE(person, nullptr);
+    std::vector<std::string> tests;
+    for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest())
+        tests.push_back(t->Name());
+    for (CKyvFElasticityTest* t = manager->FirstElasticityTest(person); t;
+         t = manager->NextElasticityTest())
+        tests.push_back(t->Name());
+    for (CKyvFGDATest* t = manager->FirstGDATest(person); t; t = manager->NextGDATest())
+        tests.push_back(t->Name());
+    EXPECT_EQ(tests, (std::vector<std::string>{"Jump 1", "Jump 4", "Elastic 5", "GDA 9"}));
 }
 
 // Damaged old files: what cannot be read is reported table by table (the import's result is
@@ -475,9 +545,11 @@ TEST_F(OldDatabaseImport, ReportsWhatOfDamagedTablesItSkippedAndImportsTheRest) 
          },
          {"Table GROUPS could not be read (damaged or not a Paradox table): nothing of it was "
           "imported.",
-          // Their persons are named as left out, not lost without a word.
+          // Their persons are named as left out, not lost without a word, and so are their tests.
           "Table PERSONS: 3 of 3 records belong to a group that could not be imported; they "
-          "were left out with their tests."},
+          "were left out with their tests.",
+          "Table FTests: 2 of 2 records belong to a person that could not be imported; they were "
+          "left out."},
          {},
          0},
         {"the blob file of FTests missing",

@@ -15,6 +15,7 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "data/SqlStatement.h"
 #include "reporting/TReportPreviewForm.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
@@ -168,6 +169,34 @@ TEST_F(AnalyseTestTest, AReloadReopensTheShownTestOrClosesItsView) {
         views::CBaseWithFormCtrl::SetFileChooser({});
         EXPECT_NE(ReadFile(file).find("Berg"), std::string::npos);
     }
+}
+
+// A reload refused once the view had gone (the groups could not be read after the check found
+// the file free) keeps every record, so the view comes back on the very test, and the tree
+// keeps what it showed.
+TEST_F(AnalyseTestTest, ARefusedReloadBringsBackTheShownTestAndKeepsTheTree) {
+    SaveTestAndRestart();
+    CKyvFTest* stored = StoredTest();
+    ASSERT_NE(stored, nullptr);
+    const int id = stored->ID();
+    Controller().AnalyseTest(stored);
+    ASSERT_NE(Controller().LowerController(), nullptr);
+    TBaseDBBrowserForm& browser = *Controller().Browser()->Form();
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "Select * FROM GROUPS");
+    Responder().Answer(MessageButton::Ok); // the read's own error
+    Responder().Answer(MessageButton::Ok); // the database is busy
+    browser.RefreshSpeedButtonClick();
+    SqlStatement::ClearFaults();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_NE(Responder().Shown()[1].text.find("busy"), std::string::npos);
+    EXPECT_EQ(StoredTest(), stored);
+    ASSERT_EQ(browser.RootNode()->children.size(), 1u);
+    EXPECT_EQ(browser.RootNode()->children[0]->data.Caption, "Sprinters 2024");
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->JumpTest(), nullptr);
+    EXPECT_EQ(ctrl->JumpTest()->ID(), id);
+    EXPECT_TRUE(form->ExportDataItem->isEnabled());
 }
 
 // Export Data of the shown analysis: the view's export dialog, then its text in the file.
