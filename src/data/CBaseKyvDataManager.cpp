@@ -149,6 +149,8 @@ bool CBaseKyvDataManager::LoadGroups() {
 }
 
 bool CBaseKyvDataManager::LoadGroups(CKyvPersonIndex* loaded) {
+    // The persons are read through the loads' connection (see LoadReader).
+    const CKyvDatabase_SQLite::LoadReader reader(*database_);
     groupsCtrl_->LoadAll(groups_);
     // One pass over the persons for all groups, rather than a scan of the table per group.
     personsCtrl_->LoadAllPersons(groups_, loaded);

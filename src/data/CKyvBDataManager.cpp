@@ -273,6 +273,8 @@ int CKyvBDataManager::LoadAllBaselines() {
 
 int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused) {
     // One pass per table for all persons, rather than a scan of each table per person.
+    // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
     if (!testsCtrl_->LoadAllTests(persons, tests_, reused ? &reused->tests : nullptr))
         return -1;
     if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_,
@@ -284,6 +286,7 @@ int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reu
 }
 
 int CKyvBDataManager::LoadBaselines(const CKyvPersonIndex& persons) {
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
     return baselinesCtrl_->LoadAllBaselines(persons, baselines_) ? 1 : -1;
 }
 

@@ -119,7 +119,7 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
 
 bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
                                      datactrl::ReusedRecords<CKyvFTest>* reused) {
-    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceTests");
+    SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceTests");
     if (!stmt.Ok())
         return false;
     const TestColumns columns(stmt);

@@ -74,7 +74,7 @@ bool CKyvDatabase_SQLite::Open(const std::string& path) {
     }
     db_ = db;
     opener_ = std::this_thread::get_id();
-    ApplyCipherSettings();
+    ApplyCipherSettings(db_);
     // A wrong key does not fail here; it shows at the first read (IsReadable).
     if (key_)
         sqlite3_key(db_, key_->data(), static_cast<int>(key_->size()));
@@ -84,13 +84,63 @@ bool CKyvDatabase_SQLite::Open(const std::string& path) {
     return true;
 }
 
-void CKyvDatabase_SQLite::ApplyCipherSettings() {
+void CKyvDatabase_SQLite::ApplyCipherSettings(sqlite3* db) {
     // Enciphered files use the AES-128 page cipher in its legacy form.
-    sqlite3mc_config(db_, "cipher", sqlite3mc_cipher_index("aes128cbc"));
-    sqlite3mc_config_cipher(db_, "aes128cbc", "legacy", 1);
+    sqlite3mc_config(db, "cipher", sqlite3mc_cipher_index("aes128cbc"));
+    sqlite3mc_config_cipher(db, "aes128cbc", "legacy", 1);
+}
+
+bool CKyvDatabase_SQLite::OpenReader() {
+    if (!db_ || !sqlite3_get_autocommit(db_))
+        return false;
+    // The file this connection has open, by its full name; "" in memory or temporary.
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (!file || !*file)
+        return false;
+    // A file deleted or renamed since: its name may now lead to another one, or to none.
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+        return false;
+    if (reader_)
+        return true;
+    sqlite3* reader = nullptr;
+    // Read-write without creating, as this connection opened it, so that it reads whatever this
+    // one could (a journal left by a crash is rolled back, not refused); it only ever reads.
+    if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(reader);
+        return false;
+    }
+    ApplyCipherSettings(reader);
+    if (key_)
+        sqlite3_key(reader, key_->data(), static_cast<int>(key_->size()));
+    sqlite3_busy_handler(reader, &RetryWhileBusy, this);
+    if (!ExecSql(reader, "PRAGMA query_only = 1;")) {
+        sqlite3_close_v2(reader);
+        return false;
+    }
+    reader_ = reader;
+    return true;
+}
+
+void CKyvDatabase_SQLite::CloseReader() {
+    sqlite3_close_v2(reader_); // a null connection is a no-op
+    reader_ = nullptr;
+    readerInUse_ = false;
+}
+
+CKyvDatabase_SQLite::LoadReader::LoadReader(CKyvDatabase_SQLite& database) : database_(database) {
+    if (database_.readerScopes_++ == 0)
+        database_.readerInUse_ = database_.OpenReader();
+}
+
+CKyvDatabase_SQLite::LoadReader::~LoadReader() {
+    if (--database_.readerScopes_ == 0)
+        database_.readerInUse_ = false;
 }
 
 void CKyvDatabase_SQLite::Close() {
+    CloseReader();
     if (!db_)
         return;
     transaction_.reset();
@@ -316,6 +366,7 @@ bool CKyvDatabase_SQLite::ChangeKey(const void* key, int length) {
         return false;
     if (length < 0)
         length = 0;
+    CloseReader(); // it holds the old key; the next load opens one with the new
     if (sqlite3_rekey(db_, key, key ? length : 0) != SQLITE_OK)
         return false;
     if (key && length > 0)

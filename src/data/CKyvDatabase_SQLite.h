@@ -98,6 +98,30 @@ public:
         CKyvDatabase_SQLite& database_;
     };
 
+    // While it lives, LoadHandle() is a second connection to the same file, for the whole-table
+    // loads: opened without SQLite's mutex, which otherwise is taken again by every step and
+    // every column read, and used for reading only. A load steps one statement at a time, on
+    // one thread at a time (handed over by starting or joining a thread), which is all such a
+    // connection needs. It is opened by the first scope and kept until Close, so that a load
+    // does not free what the connection took before the records were built. Without it
+    // LoadHandle() is this connection: the file is in memory or temporary, it was moved since it
+    // was opened, a transaction of this connection is open (what it wrote is seen only here, and
+    // its lock could keep another connection waiting), or the second connection cannot be
+    // opened. Scopes nest. Statements prepared on it must be finalized before the scope ends.
+    class LoadReader {
+    public:
+        explicit LoadReader(CKyvDatabase_SQLite& database);
+        ~LoadReader();
+        LoadReader(const LoadReader&) = delete;
+        LoadReader& operator=(const LoadReader&) = delete;
+
+    private:
+        CKyvDatabase_SQLite& database_;
+    };
+    // The connection a whole-table load reads through: the LoadReader's while one lives, else
+    // this one.
+    sqlite3* LoadHandle() const { return readerInUse_ ? reader_ : db_; }
+
     // The count of this object's own changes to the watched tables.
     int32_t OwnChangeCount() const { return changeCount_; }
     // How often the busy handler retries a lock held by another connection before the
@@ -110,7 +134,9 @@ private:
     static void CountTableChange(void* self, int operation, const char* database, const char* table,
                                  long long rowId);
     static int RetryWhileBusy(void* self, int retries);
-    void ApplyCipherSettings();
+    void ApplyCipherSettings(sqlite3* db);
+    bool OpenReader();
+    void CloseReader();
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -121,7 +147,10 @@ private:
     std::chrono::steady_clock::time_point waitStart_{};
     std::optional<std::chrono::steady_clock::time_point> cancelledAt_;
     std::optional<SqlSavepoint> transaction_;
-    bool asking_ = false;    // the lock question is open
-    int noLockWait_ = 0;     // NoLockWait scopes alive
-    std::thread::id opener_; // the thread that opened the file, the one that may ask
+    bool asking_ = false;       // the lock question is open
+    int noLockWait_ = 0;        // NoLockWait scopes alive
+    std::thread::id opener_;    // the thread that opened the file, the one that may ask
+    sqlite3* reader_ = nullptr; // the loads' connection, once opened
+    int readerScopes_ = 0;      // LoadReader scopes alive
+    bool readerInUse_ = false;  // the loads read through reader_ in the scopes alive
 };

@@ -125,7 +125,7 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
 bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
                                           CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests,
                                           datactrl::ReusedRecords<CKyvFElasticityTest>* reused) {
-    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceElasticityTests");
+    SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceElasticityTests");
     if (!stmt.Ok())
         return false;
     const ElasticityColumns columns(stmt);

@@ -89,14 +89,14 @@ bool CKyvFlightContractionBaselineDataCtrl::LoadPersonBaseline(CKyvPerson* perso
 
 bool CKyvFlightContractionBaselineDataCtrl::LoadAllBaselines(const CKyvPersonIndex& persons,
                                                              CKyvBaselineMap& baselines) {
-    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceFlightContractionBaselines;");
+    SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceFlightContractionBaselines;");
     if (!stmt.Ok())
         return false;
     const int id = stmt.Column("ID"), personID = stmt.Column("PersonID"),
               ratio = stmt.Column("Ratio");
     // Rows come in ID order; of several rows of one person the last one wins.
     std::map<CKyvPerson*, CKyvFlightContractionBaseline> found;
-    const SqlConnectionLock lock(database_->GetHandle());
+    const SqlConnectionLock lock(stmt.Connection());
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
         CKyvPerson* person = persons.Find(stmt.ColumnInt(personID));

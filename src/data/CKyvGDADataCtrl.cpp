@@ -100,7 +100,7 @@ bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests
 
 bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests,
                                    datactrl::ReusedRecords<CKyvFGDATest>* reused) {
-    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM ForceGDATests");
+    SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceGDATests");
     if (!stmt.Ok())
         return false;
     const GDAColumns columns(stmt);

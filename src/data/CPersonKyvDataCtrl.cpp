@@ -149,7 +149,7 @@ bool CPersonKyvDataCtrl::LoadGroupPersons(CKyvGroup& group) {
 }
 
 bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups, CKyvPersonIndex* loaded) {
-    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM PERSONS ORDER BY LastName ASC");
+    SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM PERSONS ORDER BY LastName ASC");
     if (!stmt.Ok())
         return datactrl::Fail(stmt.Error());
     struct Pending {
@@ -164,7 +164,7 @@ bool CPersonKyvDataCtrl::LoadAllPersons(std::list<CKyvGroup>& groups, CKyvPerson
     const int groupID = stmt.Column("GroupID");
     int rc;
     {
-        const SqlConnectionLock lock(database_->GetHandle());
+        const SqlConnectionLock lock(stmt.Connection());
         while ((rc = stmt.Step()) == SQLITE_ROW) {
             const auto found = pending.find(SqlRow(stmt.Handle()).Int(groupID));
             if (found == pending.end())

@@ -9,6 +9,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
+#include "data/SqlStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,36 @@ TEST_F(LockWait, AWholeTableLoadMeetsTheLockOnTheCallersThread) {
     clock_.Advance(CKyvDatabase_SQLite::kCancelHolds);
     ASSERT_TRUE(tests.LoadAllTests(persons, map));
     EXPECT_EQ(map.at(&person).size(), 2u);
+}
+
+// The loads' own connection waits for the lock as the program's connection does (its first
+// statement already, which reads the tables' layout): it asks after the question's time, a
+// Cancel fails it as busy, and the change poll's scope fails it at once.
+TEST_F(LockWait, TheLoadsConnectionWaitsAndAsksAlike) {
+    const CKyvDatabase_SQLite::LoadReader reader(*db_);
+    ASSERT_NE(db_->LoadHandle(), db_->GetHandle());
+    Responder().Answer(MessageButton::Cancel);
+    const auto stepped = [this] {
+        SqlStatement stmt(db_->LoadHandle(), "SELECT * FROM Groups");
+        return stmt.Ok() ? stmt.Step() : stmt.ErrorCode();
+    };
+    EXPECT_EQ(stepped(), SQLITE_BUSY);
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_GE(clock_.Elapsed(), CKyvDatabase_SQLite::kLockQuestionAfter);
+
+    clock_.Advance(CKyvDatabase_SQLite::kCancelHolds);
+    const auto before = clock_.Elapsed();
+    {
+        CKyvDatabase_SQLite::NoLockWait noWait(*db_);
+        EXPECT_EQ(stepped(), SQLITE_BUSY);
+    }
+    EXPECT_EQ(clock_.Elapsed(), before);
+    EXPECT_EQ(Questions(), 1u);
+
+    other_.Exec("ROLLBACK;");
+    SqlStatement stmt(db_->LoadHandle(), "SELECT ID FROM Groups");
+    ASSERT_EQ(stmt.Step(), SQLITE_ROW);
+    EXPECT_EQ(stmt.ColumnInt(0), 41);
 }
 
 // A statement stepped on another thread never shows the question there: it waits silently up

@@ -1,0 +1,168 @@
+// The loads' own connection to the file (CKyvDatabase_SQLite::LoadReader): used where it reads
+// exactly what the program's connection would, and the program's connection everywhere else.
+
+#include "common/ManagerFile.h"
+#include "common/RecordFactory.h"
+#include "common/TempDatabase.h"
+
+#include "data/CKyvBDataManager.h"
+#include "data/SqlStatement.h"
+#include "data/TestKind.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using dbtest::DatabaseFile;
+
+int CountRows(sqlite3* db, const std::string& table) {
+    SqlStatement stmt(db, "SELECT COUNT(*) FROM " + table);
+    return stmt.Step() == SQLITE_ROW ? stmt.ColumnInt(0) : -1;
+}
+
+int CountTests(CKyvBDataManager& manager, CKyvPerson* person) {
+    int n = 0;
+    for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
+        ++n;
+    return n;
+}
+
+TEST(LoadReader, AFileIsReadThroughASecondConnectionWithoutAMutex) {
+    DatabaseFile file;
+    auto db = file.Open();
+    ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE Rows (ID integer); INSERT INTO Rows "
+                                         "VALUES (1), (2);"));
+    EXPECT_EQ(db->LoadHandle(), db->GetHandle()); // outside a scope
+    {
+        const CKyvDatabase_SQLite::LoadReader reader(*db);
+        ASSERT_NE(db->LoadHandle(), db->GetHandle());
+        EXPECT_EQ(sqlite3_db_mutex(db->LoadHandle()), nullptr);
+        EXPECT_EQ(CountRows(db->LoadHandle(), "Rows"), 2);
+        // It only reads.
+        EXPECT_FALSE(ExecSql(db->LoadHandle(), "INSERT INTO Rows VALUES (3);"));
+        // What the program's connection writes in the meantime is read too.
+        ASSERT_TRUE(ExecSql(db->GetHandle(), "INSERT INTO Rows VALUES (4);"));
+        EXPECT_EQ(CountRows(db->LoadHandle(), "Rows"), 3);
+        {
+            const CKyvDatabase_SQLite::LoadReader nested(*db);
+            EXPECT_NE(db->LoadHandle(), db->GetHandle());
+        }
+        EXPECT_NE(db->LoadHandle(), db->GetHandle()); // until the outermost scope ends
+    }
+    EXPECT_EQ(db->LoadHandle(), db->GetHandle());
+}
+
+// Where a second connection would not read what the program's connection reads, the loads read
+// through the program's connection.
+struct ProgramsConnectionCase {
+    const char* name;
+    // Opens the database object on `file`, and leaves it in the state to check.
+    std::unique_ptr<CKyvDatabase_SQLite> (*prepare)(DatabaseFile& file);
+};
+
+const ProgramsConnectionCase kProgramsConnectionCases[] = {
+    {"InMemory",
+     [](DatabaseFile&) {
+         auto db = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+         EXPECT_TRUE(db->Open(":memory:"));
+         return db;
+     }},
+    {"InATransaction",
+     [](DatabaseFile& file) {
+         auto db = file.Open();
+         EXPECT_TRUE(db->BeginTransaction());
+         return db;
+     }},
+    {"InASavepoint",
+     [](DatabaseFile& file) {
+         auto db = file.Open();
+         EXPECT_TRUE(ExecSql(db->GetHandle(), "SAVEPOINT open_write;"));
+         return db;
+     }},
+    {"RenamedSinceOpened",
+     [](DatabaseFile& file) {
+         auto db = file.Open();
+         std::filesystem::rename(file.Path(), file.Path() + ".moved");
+         return db;
+     }},
+};
+
+class LoadReaderFallsBack : public testing::TestWithParam<ProgramsConnectionCase> {};
+
+TEST_P(LoadReaderFallsBack, ToTheProgramsConnection) {
+    DatabaseFile file;
+    {
+        auto db = file.Open();
+        ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE Rows (ID integer);"));
+    }
+    // (In memory, the table is made on the object's own database below.)
+    auto db = GetParam().prepare(file);
+    const CKyvDatabase_SQLite::LoadReader reader(*db);
+    EXPECT_EQ(db->LoadHandle(), db->GetHandle());
+    ASSERT_TRUE(ExecSql(db->GetHandle(), "CREATE TABLE IF NOT EXISTS Rows (ID integer);"));
+    EXPECT_EQ(CountRows(db->LoadHandle(), "Rows"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadReaderFallsBack, testing::ValuesIn(kProgramsConnectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A test written inside a transaction that is still open is seen by a load within it.
+TEST(LoadReader, ALoadInsideATransactionSeesWhatItWrote) {
+    dmtest::ManagerFile file;
+    CKyvDatabase_SQLite* db = nullptr;
+    auto manager = file.Manager(&db);
+    CKyvGroup group = dmtest::MakeGroup("Jumpers");
+    CKyvGroup* stored = manager->AddGroup(group);
+    ASSERT_NE(stored, nullptr);
+    CKyvPerson anna = dmtest::MakePerson(stored, "Berg", "Anna");
+    CKyvPerson* person = manager->AddPerson(anna);
+    ASSERT_NE(person, nullptr);
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(ExecSql(db->GetHandle(),
+                        "INSERT INTO ForceTests (ID, Type, PersonID, Name) VALUES (900, 0, " +
+                            std::to_string(person->ID()) + ", 'uncommitted');"));
+    ASSERT_EQ(manager->LoadAllTests(), 1);
+    ASSERT_EQ(CountTests(*manager, person), 1);
+    EXPECT_EQ(manager->FirstTest(person)->Name(), "uncommitted");
+    EXPECT_TRUE(db->Rollback());
+}
+
+// An enciphered file is read through the loads' connection with its key, also when the key was
+// given after the connection had been opened.
+TEST(LoadReader, AnEncipheredFileLoadsWithItsKey) {
+    dmtest::ManagerFile file;
+    CKyvDatabase_SQLite* db = nullptr;
+    auto manager = file.Manager(&db);
+    CKyvGroup group = dmtest::MakeGroup("Jumpers");
+    CKyvGroup* stored = manager->AddGroup(group);
+    ASSERT_NE(stored, nullptr);
+    CKyvPerson anna = dmtest::MakePerson(stored, "Berg", "Anna");
+    CKyvPerson* person = manager->AddPerson(anna);
+    ASSERT_NE(person, nullptr);
+    CKyvFTest test = dmtest::MakeJumpTest(person, TestKind::CounterMovement, "first", 1);
+    ASSERT_NE(manager->AddTest(test), nullptr);
+
+    for (const std::string key : {"0123456789abcdef"}) {
+        ASSERT_TRUE(db->ChangeKey(key.data(), static_cast<int>(key.size())));
+        // The same object's loads read the file with the new key.
+        ASSERT_TRUE(manager->ReloadUnlessBusy({}));
+        CKyvPerson* again = manager->FirstGroup() ? manager->FirstGroup()->FirstPerson() : nullptr;
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(CountTests(*manager, again), 1);
+        // And a new object given the key.
+        auto keyed = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+        keyed->SetKey(key.data(), static_cast<int>(key.size()));
+        ASSERT_TRUE(keyed->Open(file.Path()));
+        CKyvBDataManager fresh(std::move(keyed));
+        CKyvPerson* found = fresh.FirstGroup() ? fresh.FirstGroup()->FirstPerson() : nullptr;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(CountTests(fresh, found), 1);
+    }
+}
+
+} // namespace
