@@ -17,11 +17,14 @@ constexpr int NotEnoughTests = 6311;
 constexpr int NotEnoughPersons = 6312;
 constexpr int NotEnoughGroups = 6313;
 
-constexpr int GroupEntry = 1;
-constexpr int PersonEntry = 2;
-constexpr int TestEntry = 3;
-constexpr int GDAEntry = 4;
-constexpr int ElasticityEntry = 5;
+// The view made elsewhere for a kind this library's view does not compare; none for the others.
+std::optional<ComparisonCtrl::ViewKind> OtherViewOf(ComparisonKind kind) {
+    if (kind == ComparisonKind::Fatigue)
+        return ComparisonCtrl::ViewKind::Fatigue;
+    if (kind == ComparisonKind::GDA)
+        return ComparisonCtrl::ViewKind::GDA;
+    return std::nullopt;
+}
 
 ComparisonCtrl::ViewFactory& Factory() {
     static ComparisonCtrl::ViewFactory factory;
@@ -30,24 +33,25 @@ ComparisonCtrl::ViewFactory& Factory() {
 
 } // namespace
 
-int ComparedKindOf(const ContentsEntry& entry) {
+std::optional<ComparisonKind> ComparedKindOf(const ContentsEntry& entry) {
     if (!entry.Object)
-        return -1;
+        return std::nullopt;
     switch (entry.Kind) {
-    case TestEntry: {
-        const int type = static_cast<const CKyvFBaseTest*>(entry.Object)->Type();
-        if (type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop)
-            return type;
-        return type == TestKind::Fatigue ? 4 : -1;
+    case BrowserKind::Test: {
+        const TestKind kind = static_cast<const CKyvFBaseTest*>(entry.Object)->Kind();
+        if (!IsForceTest(kind))
+            return std::nullopt;
+        return ComparisonKindOf(kind);
     }
-    case GDAEntry:
-        return 5;
-    case ElasticityEntry:
-        return 3;
+    case BrowserKind::GDA:
+        return ComparisonKind::GDA;
+    case BrowserKind::Elasticity:
+        return ComparisonKind::Elasticity;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
+
 
 void ComparisonCtrl::SetViewFactory(ViewFactory factory) {
     Factory() = std::move(factory);
@@ -59,11 +63,11 @@ ComparisonCtrl::ViewFactory ComparisonCtrl::GetViewFactory() {
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
-    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
-      CompareKind(std::uint8_t(kind)), SelectedPerson(person), SelectedGroup(group) {
+    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+      CompareKind(static_cast<ComparisonKind>(kind)), SelectedPerson(person), SelectedGroup(group) {
     const classlib::BusyCursor busy;
-    if (kind == 4 || kind == 5) {
-        ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
+    if (const auto other = OtherViewOf(CompareKind)) {
+        ShowOtherView(*other);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
@@ -77,19 +81,19 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
                                const std::vector<ContentsEntry>& contents, int source, int kind)
-    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
-      CompareKind(std::uint8_t(kind)) {
+    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+      CompareKind(static_cast<ComparisonKind>(kind)) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (ComparedKindOf(entry) == kind)
+        if (ComparedKindOf(entry) == CompareKind)
             TestList.push_back(static_cast<CKyvFBaseTest*>(entry.Object));
     if (TestList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         Built = false;
         return;
     }
-    if (kind == 4 || kind == 5) {
-        ShowOtherView(kind == 4 ? ViewKind::Fatigue : ViewKind::GDA);
+    if (const auto other = OtherViewOf(CompareKind)) {
+        ShowOtherView(*other);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
@@ -106,7 +110,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
     : DataManager(dataManager) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (entry.Kind == GroupEntry && entry.Object)
+        if (entry.Kind == BrowserKind::Group && entry.Object)
             GroupList.push_back(static_cast<CKyvGroup*>(entry.Object));
     if (GroupList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughGroups));
@@ -119,7 +123,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (entry.Kind == PersonEntry && entry.Object)
+        if (entry.Kind == BrowserKind::Person && entry.Object)
             PersonList.push_back(static_cast<CKyvPerson*>(entry.Object));
     if (PersonList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughPersons));

@@ -18,12 +18,12 @@ std::unique_ptr<OtherComparisonView> MakeComparisonView(ComparisonCtrl::ViewKind
     case Kind::Fatigue:
         return MakeFatigueComparisonView(controller);
     case Kind::GDA:
-        if (controller.CompareSource >= 2)
-            return std::make_unique<TComparisonGDAForm>(nullptr, controller.CompareSource,
+        if (controller.CompareSource >= ComparisonSource::Container)
+            return std::make_unique<TComparisonGDAForm>(nullptr, Code(controller.CompareSource),
                                                         controller.DataManager, &controller);
         return std::make_unique<TComparisonGDAForm>(
-            nullptr, controller.SelectedGroup, controller.SelectedPerson, controller.CompareSource,
-            controller.DataManager, &controller);
+            nullptr, controller.SelectedGroup, controller.SelectedPerson,
+            Code(controller.CompareSource), controller.DataManager, &controller);
     default:
         return nullptr;
     }

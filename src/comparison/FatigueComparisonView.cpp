@@ -29,10 +29,11 @@ private:
 // The view for the controller; handed over as the view, it is owned by its form.
 std::unique_ptr<OtherComparisonView> MakeFatigueComparisonView(ComparisonCtrl& ctrl) {
     TComparisonFatigueForm* form =
-        ctrl.CompareSource <= 1
+        ctrl.CompareSource <= ComparisonSource::Group
             ? new TComparisonFatigueForm(nullptr, ctrl.SelectedGroup, ctrl.SelectedPerson,
-                                         ctrl.CompareSource, ctrl.DataManager, &ctrl)
-            : new TComparisonFatigueForm(nullptr, ctrl.CompareSource, ctrl.DataManager, &ctrl);
+                                         Code(ctrl.CompareSource), ctrl.DataManager, &ctrl)
+            : new TComparisonFatigueForm(nullptr, Code(ctrl.CompareSource), ctrl.DataManager,
+                                         &ctrl);
     return std::unique_ptr<OtherComparisonView>(new FatigueComparisonView(form));
 }
 

@@ -189,21 +189,21 @@ std::vector<float> CGDACtrl::SumRecording() const {
     return sums;
 }
 
-int CGDACtrl::KindOfView() const {
+TestKind CGDACtrl::KindOfView() const {
     switch (window_->ViewRadioGroup->ItemIndex()) {
     case TGdaqForm::SensorView: {
         const int index = window_->SensorComboBox->currentIndex();
-        return index >= 0 ? 5 + index : 4;
+        return index >= 0 ? TestKindOf(Code(TestKind::GDASensor1) + index) : TestKind::GDA;
     }
     case TGdaqForm::AllSensorsView:
-        return 4;
+        return TestKind::GDA;
     default:
-        return 9;
+        return TestKind::GDASum;
     }
 }
 
 bool CGDACtrl::SaveTest() {
-    const int kind = KindOfView();
+    const TestKind kind = KindOfView();
     TSaveTestForm dialog(window_.get());
     if (dialog.ShowModal() != QDialog::Accepted)
         return false;
@@ -216,7 +216,7 @@ bool CGDACtrl::SaveTest() {
     // The rate the samples were taken at, whatever the list shows now.
     test->SetSamplingRate(
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
-    test->SetType(kind);
+    test->SetType(Code(kind));
     test->SetTypeName("GDA");
     const auto store = [&] {
         const int unit = window_->ValuesChoice();
@@ -228,9 +228,9 @@ bool CGDACtrl::SaveTest() {
             test->AddPerformance(recording);
         };
         for (int sensor = 0; sensor < 4; ++sensor)
-            if (kind == 5 + sensor || kind == 4)
+            if (Code(kind) == Code(TestKind::GDASensor1) + sensor || kind == TestKind::GDA)
                 add(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
-        if (kind == 9)
+        if (kind == TestKind::GDASum)
             add(0, SumRecording());
         return dataManager_ && dataManager_->AddGDATest(*test);
     };

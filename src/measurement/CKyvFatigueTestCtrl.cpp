@@ -216,7 +216,7 @@ std::vector<size_t> CKyvFatigueTestCtrl::SplitLandings(const std::vector<float>&
 
 bool CKyvFatigueTestCtrl::BuildTest() {
     auto test = std::make_unique<CKyvFTest>(person_);
-    test->SetType(TestKind::Fatigue);
+    test->SetType(Code(TestKind::Fatigue));
     test->SetTypeName("Fatigue");
     test->SetSamplingRate(uint16_t(sampleRate_));
 

@@ -33,7 +33,7 @@ std::string Fixed3(double value) {
 // The analysis of one jump by the test's kind; null for a kind that is not exported.
 std::unique_ptr<Analysis> Analyse(CKyvFTest& test, CKyvFTestPerformance* jump, bool firstJump,
                                   const FatigueCarryOver& carryOver) {
-    switch (test.Type()) {
+    switch (test.Kind()) {
     case TestKind::CounterMovement:
         return std::make_unique<CMAnalysis>(jump);
     case TestKind::Squat:
@@ -52,16 +52,15 @@ std::unique_ptr<Analysis> Analyse(CKyvFTest& test, CKyvFTestPerformance* jump, b
     }
 }
 
-bool Exported(int type) {
-    return type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop ||
-           type == TestKind::Fatigue;
+bool Exported(TestKind kind) {
+    return IsForceTest(kind);
 }
 
 } // namespace
 
 void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& list) {
     for (CKyvFTest* test = manager.FirstTest(&person); test; test = manager.NextTest()) {
-        if (!Exported(test->Type()))
+        if (!Exported(test->Kind()))
             continue;
         if (!test->FirstPerformance())
             manager.LoadTestPerformances(*test);

@@ -16,12 +16,12 @@ namespace {
 
 std::unique_ptr<Analysis> AnalysisOfKind(const CKyvFTest& test, CKyvFTestPerformance* jump,
                                          const Analysis* previous) {
-    switch (test.Type()) {
-    case CounterMovementKind:
+    switch (test.Kind()) {
+    case TestKind::CounterMovement:
         return std::make_unique<CMAnalysis>(jump);
-    case SquatKind:
+    case TestKind::Squat:
         return std::make_unique<SquatAnalysis>(jump);
-    case FatigueKind:
+    case TestKind::Fatigue:
         return AnalyseFatigueJump(jump, previous);
     default: {
         auto drop = std::make_unique<DropAnalysis>(jump);

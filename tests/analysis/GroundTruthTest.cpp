@@ -225,7 +225,7 @@ struct AnalysedSeries {
         : AnalysedSeries(Sample(m, Rate, int(seconds * Rate)), w, firstByCounterMovement) {}
     AnalysedSeries(const std::vector<float>& samples, int w, bool firstByCounterMovement) {
         jumps = SplitAtLandings(samples);
-        test.SetType(10);
+        test.SetType(Code(TestKind::Fatigue));
         test.SetPersonWeight(w);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {

@@ -150,7 +150,7 @@ std::vector<Recorded> Compute() {
         }
         CKyvPerson someone(nullptr);
         CKyvFTest test(&someone);
-        test.SetType(10);
+        test.SetType(Code(TestKind::Fatigue));
         test.SetPersonWeight(736);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {

@@ -25,7 +25,7 @@ protected:
         comparison::TComparisonForm* view = ctrl.ComparisonView();
         if (!view)
             return names;
-        QTableWidget* grid = ctrl.CompareKind == 3 ? view->ElasticStringGrid : view->DataStringGrid;
+        QTableWidget* grid = ctrl.CompareKind == comparison::ComparisonKind::Elasticity ? view->ElasticStringGrid : view->DataStringGrid;
         for (int r = 0; r < grid->rowCount(); ++r)
             names.push_back(grid->item(r, 1)->text().toStdString());
         return names;
@@ -35,12 +35,12 @@ protected:
 // Each container or search list, the comparison of each kind: the tests it takes in list order,
 // or the refusal with its message. Group and person entries never count as tests.
 TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
-    CKyvFTest* cm1 = Store(0, "CM 1", {2.4});
-    CKyvFTest* cm2 = Store(0, "CM 2", {2.5});
-    CKyvFTest* cm3 = Store(0, "CM 3", {2.3});
-    CKyvFTest* sq1 = Store(1, "SJ 1", {2.2});
-    CKyvFTest* sq2 = Store(1, "SJ 2", {2.1});
-    CKyvFTest* fatigue = Store(10, "Fatigue", {2.0});
+    CKyvFTest* cm1 = Store(TestKind::CounterMovement, "CM 1", {2.4});
+    CKyvFTest* cm2 = Store(TestKind::CounterMovement, "CM 2", {2.5});
+    CKyvFTest* cm3 = Store(TestKind::CounterMovement, "CM 3", {2.3});
+    CKyvFTest* sq1 = Store(TestKind::Squat, "SJ 1", {2.2});
+    CKyvFTest* sq2 = Store(TestKind::Squat, "SJ 2", {2.1});
+    CKyvFTest* fatigue = Store(TestKind::Fatigue, "Fatigue", {2.0});
     CKyvFElasticityTest* elasticity = StoreElasticity("Elastic", cm1, sq1);
     CKyvGroup other = dmtest::MakeGroup("Throwers");
     CKyvGroup* group2 = manager->AddGroup(other);
@@ -68,11 +68,11 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, 0, {}},
         {"one CM twice", {Entry(cm2), Entry(cm2)}, 0, {"CM 2", "CM 2"}},
         {"groups, persons, elasticity: elasticity",
-         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
+         {{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, {BrowserKind::Person, ivo}, Entry(elasticity)},
          3,
          {}},
         {"groups, persons, elasticity: CM",
-         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
+         {{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, {BrowserKind::Person, ivo}, Entry(elasticity)},
          0,
          {}},
     };
@@ -102,8 +102,8 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         bool groups;
         const char* message;
     } refusals[] = {
-        {{{1, group}, {2, person}, {2, eva}, Entry(cm1)}, true, "Not enough groups to compare!"},
-        {{{1, group}, {1, group2}, {2, person}, Entry(cm1)},
+        {{{BrowserKind::Group, group}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, Entry(cm1)}, true, "Not enough groups to compare!"},
+        {{{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, Entry(cm1)},
          false,
          "Not enough persons to compare!"},
     };
@@ -125,12 +125,12 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
 }
 
 TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused) {
-    Store(0, "CM 1", {2.4});
-    Store(1, "SJ 1", {2.2});
-    Store(0, "CM 2", {2.5});
+    Store(TestKind::CounterMovement, "CM 1", {2.4});
+    Store(TestKind::Squat, "SJ 1", {2.2});
+    Store(TestKind::CounterMovement, "CM 2", {2.5});
     CKyvPerson other = dmtest::MakePerson(group, "Lind", "Eva");
     CKyvPerson* eva = manager->AddPerson(other);
-    Store(0, "CM Eva", {2.1}, eva);
+    Store(TestKind::CounterMovement, "CM Eva", {2.1}, eva);
     {
         ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2"}));
@@ -154,8 +154,8 @@ TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused
 }
 
 TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
-    CKyvFTest* a = Store(0, "CM 1", {2.4});
-    CKyvFTest* b = Store(0, "CM 2", {2.5});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.4});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.5});
     ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 0);
     std::vector<std::string> offered;
     const std::string path = file.Path() + "-export";
@@ -190,11 +190,11 @@ public:
 // Fatigue tests, acquisitions, groups and persons are compared by views a factory makes; without
 // one nothing is shown.
 TEST_F(ComparisonCtrlTest, TheOtherKindsGoToTheViewFactory) {
-    CKyvFTest* f1 = Store(10, "Fatigue 1", {2.0});
-    CKyvFTest* f2 = Store(10, "Fatigue 2", {2.1});
+    CKyvFTest* f1 = Store(TestKind::Fatigue, "Fatigue 1", {2.0});
+    CKyvFTest* f2 = Store(TestKind::Fatigue, "Fatigue 2", {2.1});
     CKyvGroup other = dmtest::MakeGroup("Throwers");
     CKyvGroup* group2 = manager->AddGroup(other);
-    const std::vector<ContentsEntry> list = {Entry(f1), {1, group}, Entry(f2), {1, group2}};
+    const std::vector<ContentsEntry> list = {Entry(f1), {BrowserKind::Group, group}, Entry(f2), {BrowserKind::Group, group2}};
     {
         ComparisonCtrl ctrl(manager.get(), list, 2, 4);
         EXPECT_FALSE(ctrl.Built);

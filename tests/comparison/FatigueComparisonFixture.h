@@ -46,7 +46,7 @@ protected:
         auto jumps = SplitAtLandings(f);
         EXPECT_GE(int(jumps.size()), n) << name;
         jumps.resize(size_t(n));
-        return StoreCurves(10, name, jumps, owner, day);
+        return StoreCurves(TestKind::Fatigue, name, jumps, owner, day);
     }
 };
 

@@ -264,7 +264,7 @@ TEST_P(ShownRemovalTest, NothingShownAfterwardsRefersToARemovedRecord) {
         EXPECT_EQ(ContentsColumn(column).size(), c.left.size());
     ExpectNoStaleEntry();
     const CBrowserNodeData* focused = Form().FocusedContentsEntry();
-    if (!focused || !BrowserKind::IsTest(focused->Kind)) {
+    if (!focused || !IsTestEntry(focused->Kind)) {
         EXPECT_EQ(Form().TestCreatedLabel->text(), "");
     }
     if (c.mode == 2) {

@@ -50,7 +50,7 @@ protected:
         auto store = [&](int kind, const std::string& name, const std::vector<float>& jump) {
             CKyvFTest test(eva);
             test.SetType(kind);
-            test.SetTypeName(TestKind::Name(kind));
+            test.SetTypeName(TestKindName(kind));
             test.SetName(name);
             test.SetCreated(created++);
             test.SetPersonWeight(int(std::lround(72 * simulator::PersonModel::Gravity)));
@@ -80,7 +80,7 @@ protected:
             AddElasticity(manager, eva, "Elastic " + n, counter[i], squat[i], 45120 + i);
 
             CKyvFGDATest gda(eva);
-            gda.SetType(9);
+            gda.SetType(Code(TestKind::GDASum));
             gda.SetTypeName("GDA");
             gda.SetName("GDA " + n);
             gda.SetSamplingRate(500);

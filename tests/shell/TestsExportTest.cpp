@@ -96,7 +96,7 @@ protected:
         tim.SetFirstName("Tim");
         CKyvPerson* storedTim = manager->AddPerson(tim);
         CKyvFGDATest gda(storedTim);
-        gda.SetType(TestKind::GDA);
+        gda.SetType(Code(TestKind::GDA));
         gda.SetTypeName("GDA");
         gda.SetName("GDA only");
         ASSERT_NE(manager->AddGDATest(gda), nullptr);
@@ -112,7 +112,7 @@ protected:
                        const std::vector<std::vector<float>>& jumps) {
         CKyvFTest test(eva);
         test.SetType(type);
-        test.SetTypeName(TestKind::Name(type));
+        test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(45100.5);
         test.SetSamplingRate(1000);
@@ -273,13 +273,13 @@ TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
         {TestKind::Fatigue, {CounterMovement(), FatigueJump(320), standing, FatigueJump(320)}, 2},
     };
     for (const Case& c : cases)
-        AddTest(c.type, TestKind::Name(c.type), c.jumps);
+        AddTest(c.type, TestKindName(c.type), c.jumps);
     tests_export::WorkList list;
     tests_export::AddPersonJumps(*manager, *eva, list);
     const auto rows = Rows(tests_export::VariableDataText(list, true));
     ASSERT_EQ(rows.size(), list.size());
     for (const Case& c : cases) {
-        SCOPED_TRACE(TestKind::Name(c.type));
+        SCOPED_TRACE(TestKindName(c.type));
         size_t found = list.size();
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i].test->Type() == c.type && list[i].number == c.notAnalysed)
