@@ -13,6 +13,7 @@
 #include "WindowBench.h"
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
+#include "analysis/FatigueSplit.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -65,17 +66,8 @@ const std::vector<std::vector<float>>& Jumps(double seconds = Seconds) {
         std::vector<float> f(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k)
             f[size_t(k)] = float(m.Force(double(k) / Rate));
-        bool inAir = false;
-        size_t last = 0;
-        for (size_t k = 0; k < f.size(); ++k) {
-            if (!inAir && f[k] < 20.0f) {
-                inAir = true;
-            } else if (inAir && f[k] > 20.0f && k - last > 60) {
-                inAir = false;
-                jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
-                last = k;
-            }
-        }
+        for (const FatigueSplit::Span& jump : FatigueSplit::Jumps(f))
+            jumps.emplace_back(f.begin() + long(jump.begin), f.begin() + long(jump.end));
     }
     return jumps;
 }
@@ -215,9 +207,17 @@ BENCHMARK(BM_TenMinuteAnalysesAndCurvesPainted)->Unit(benchmark::kMillisecond)->
 
 // The peak memory of the open (or of the analyses and painting alone), measured in a fresh
 // process of its own: memory freed by earlier runs stays resident and would hide the peak.
+// The open is measured after a view of a test of a few seconds has been opened and closed, as
+// in the program, where a window is up before any view opens: the first widget of a process
+// loads the fonts and the style once (about 9 MB), which no open of a view pays again; the
+// few seconds leave next to nothing resident.
 double MeasurePeak(bool open) {
     auto test = FatigueTest(LongSeconds);
     longSampleBytes = SampleBytes(*test);
+    if (open) {
+        const views::CAnalyzeCtrl warmUp(FatigueTest(3));
+        benchmark::DoNotOptimize(warmUp.Ok);
+    }
     if (open)
         return PeakGrowthBytes([&test] {
             views::CAnalyzeCtrl ctrl(std::move(test));

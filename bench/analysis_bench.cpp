@@ -21,6 +21,7 @@
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
+#include "analysis/FatigueSplit.h"
 #include "analysis/SquatAnalysis.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/MemoryReuse.h"
@@ -290,21 +291,11 @@ BENCHMARK(DropJumpFloor)->Unit(benchmark::kMicrosecond);
 
 // ---- fatigue series ----
 
-// The recording cut at every landing (first sample above 20 N after a flight, more than 60
-// samples after the previous one), as the fatigue test stores it.
+// The recording cut at every landing, as the fatigue test stores it.
 std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
     std::vector<std::vector<float>> jumps;
-    bool inAir = false;
-    int last = 0;
-    for (int k = 0; k < int(f.size()); ++k) {
-        if (!inAir && f[k] < 20.0f) {
-            inAir = true;
-        } else if (inAir && f[k] > 20.0f && k - last > 60) {
-            inAir = false;
-            jumps.emplace_back(f.begin() + last, f.begin() + k);
-            last = k;
-        }
-    }
+    for (const FatigueSplit::Span& jump : FatigueSplit::Jumps(f))
+        jumps.emplace_back(f.begin() + long(jump.begin), f.begin() + long(jump.end));
     return jumps;
 }
 

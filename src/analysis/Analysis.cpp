@@ -4,6 +4,7 @@
 #include "analysis/PowerFormulas.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// 1 / 9.81: newtons of body weight to kilograms of body mass.
-constexpr double KilogramsPerNewton = 0.10193679918450560;
 
 const std::vector<float> noSamples;
 
@@ -119,7 +117,7 @@ bool Analysis::SamplesFinite() const {
 }
 
 double Analysis::Mass() const {
-    return results_.BodyWeight * KilogramsPerNewton;
+    return results_.BodyWeight * classlib::KgPerNewton;
 }
 
 int Analysis::PersonHeight() const {

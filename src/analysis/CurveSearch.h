@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classlib/Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -302,15 +304,15 @@ inline ForceAt MinimumBefore(const Curve& f, int peak) {
     return minimum;
 }
 
-// Height in cm reached with a take-off velocity (v^2 / (2 * 9.81)).
+// Height in cm reached with a take-off velocity (v^2 / 2g).
 inline double HeightByVelocity(double v) {
-    return v * v * 100 * 0.0509683995922528;
+    return v * v * 100 * (1 / (2 * classlib::Gravity));
 }
 
-// Height in cm of a flight of `samples` sample times (g t^2 / 8 with g = 9.81).
+// Height in cm of a flight of `samples` sample times (g t^2 / 8).
 inline double HeightByFlight(int samples, double dt) {
     const double t = samples * dt;
-    return t * t * 9.81 * 100 * 0.125;
+    return t * t * classlib::Gravity * 100 * 0.125;
 }
 
 } // namespace CurveSearch

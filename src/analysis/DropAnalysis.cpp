@@ -1,6 +1,7 @@
 #include "analysis/DropAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int ReboundSearchDelay = 210;
 DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(performance) {
     const int dropHeight = static_cast<const CKyvFTest&>(*performance->Test()).DropHeight();
     Results().DropHeight = dropHeight;
-    touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * 9.81 * dropHeight * 0.001) : 0.0;
+    touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * classlib::Gravity * dropHeight * 0.001) : 0.0;
     Analyse();
 }
 
@@ -165,8 +166,8 @@ void DropAnalysis::ComputeResults() {
     const int c = fallEndSample_;
     const int t = Clamp(r.TakeoffIndex, n);
     double impulse = 0;
-    for (int k = c + 1; k <= t; ++k)
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+    for (int j = c + 1; j <= t; ++j)
+        impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
     const double net = impulse - (t - c) * w * dt;
     r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);

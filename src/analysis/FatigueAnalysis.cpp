@@ -2,6 +2,7 @@
 
 #include "analysis/CurveSearch.h"
 #include "analysis/NetIntegration.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
 
 #include <algorithm>
@@ -50,8 +51,8 @@ inline int LastMaximum(const Curve& f, int from, int to) {
     return LastAtLeast(f, to, value);
 }
 
-// m/s^2, the fall of the flight before each contact.
-constexpr double Gravity = 9.81;
+// The fall of the flight before each contact.
+using classlib::Gravity;
 
 // Where the force reaches 0 around the take-off sample t (the first at or below S), in samples:
 // the push-off's last edge, a straight line through the two samples before 0 is met, extended to
@@ -222,6 +223,10 @@ void FatigueAnalysis::ComputeResults() {
     SelectPower(maxPower, meanCurvePower, peakPower, meanPower);
     r.ImpulseCurve.swap(impulseScratch_);
     r.DisplacementCurve.swap(displacementScratch_);
+    // A series keeps hundreds of analyses, each computed again by its view: the old curves go
+    // now rather than double every analysis until the next computation.
+    impulseScratch_ = ResultCurve();
+    displacementScratch_ = ResultCurve();
     r.MaxDisplacement = maxDisplacement;
     r.MaxCurveImpulse = maxNet;
     r.LastSampleForce = static_cast<int>(f[n - 1]);

@@ -1,5 +1,7 @@
 #include "analysis/PowerFormulas.h"
 
+#include "classlib/Units.h"
+
 #include <cmath>
 
 double PowerFormulas::PeakPower(int formula, double curvePeak, double jumpHeight, double mass,
@@ -21,7 +23,7 @@ double PowerFormulas::AveragePower(int formula, double curveAverage, double jump
     switch (formula) {
     case 1:
         // Lewis takes the jump height in metres.
-        return std::sqrt(4.9) * mass * std::sqrt(jumpHeight * 0.01) * 9.81;
+        return std::sqrt(4.9) * mass * std::sqrt(jumpHeight * 0.01) * classlib::Gravity;
     case 2:
         return 21.2 * jumpHeight + 23.0 * mass - 1393;
     case 3:

@@ -1,6 +1,7 @@
 #include "charting/ChartRenderer.h"
 
 #include "charting/Chart.h"
+#include "charting/CurveBatch.h"
 #include "charting/Envelope.h"
 #include "charting/LabelFitting.h"
 #include "charting/NumberFormat.h"
@@ -62,8 +63,11 @@ QCPRange AutomaticRange(const Chart& chart, bool horizontal, Series::ValueAxis v
         if (!horizontal &&
             (series->GetValueAxis() != valueAxis || series->GetKind() == Series::Kind::FlagLine))
             continue;
-        for (const ChartPoint& p : series->Points())
-            range.Add(horizontal ? p.x : p.y);
+        if (const SampledPoints* samples = series->Samples())
+            samples->ForEach([&](double x, double y) { range.Add(horizontal ? x : y); });
+        else
+            for (const ChartPoint& p : series->Points())
+                range.Add(horizontal ? p.x : p.y);
         if (!horizontal && series->GetKind() == Series::Kind::Bar && series->Count() > 0) {
             const auto& bars = static_cast<const BarSeries&>(*series);
             range.Add(bars.UseOrigin() ? bars.Origin() : 0.0);
@@ -114,7 +118,8 @@ void RenderPointLabels(const Chart& chart, QCPAxis& axis) {
     QMap<double, QString> labels;
     if (chart.BottomAxis().PointLabels())
         for (const auto& series : chart.AllSeries()) {
-            if (!series->Visible())
+            // Samples carry no labels.
+            if (!series->Visible() || series->Samples())
                 continue;
             for (const ChartPoint& p : series->Points())
                 if (!p.label.empty() && !labels.contains(p.x))
@@ -410,6 +415,45 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
     }
 }
 
+// Lines of samples are drawn by batches: a line of samples starts one (or joins the batch
+// before it), and point series without marks join the batch before them, while they draw
+// against the same value axis. A line in the legend starts a batch of its own, which is its
+// legend entry. Returns whether the series went into a batch; the batch is the current one.
+bool AddToBatch(const Series& series, const Chart& chart, QCustomPlot& plot, CurveBatch*& batch) {
+    if (series.MarksVisible())
+        return false;
+    QCPAxis* valueAxis = ValueAxisOf(series, plot);
+    const bool joins = batch && batch->valueAxis() == valueAxis;
+    if (series.GetKind() == Series::Kind::Line && series.Samples()) {
+        const auto& line = static_cast<const LineSeries&>(series);
+        const bool inLegend = chart.LegendVisible() && !series.Title().empty();
+        if (!joins || inLegend) {
+            batch = new CurveBatch(plot.xAxis, valueAxis, EnvelopeColumns(plot));
+            batch->setName(ToQString(series.Title()));
+            if (!inLegend)
+                batch->removeFromLegend();
+        }
+        batch->AddLine(*series.Samples(), series.Colour(), line.PenWidth(),
+                       line.EnvelopeDrawn() && series.Samples()->InXOrder(), line.PointerVisible());
+        return true;
+    }
+    if (series.GetKind() == Series::Kind::Point && joins) {
+        const auto& points = static_cast<const PointSeries&>(series);
+        const QPainterPath shape =
+            PointerPath(points.GetPointer(), points.PointerWidth(), points.PointerHeight());
+        for (const ChartPoint& p : series.Points())
+            batch->AddPointer(p.x, p.y, shape, p.colour);
+        return true;
+    }
+    return false;
+}
+
+// A line or point series without points draws nothing.
+bool DrawsNothing(const Series& series) {
+    return (series.GetKind() == Series::Kind::Line || series.GetKind() == Series::Kind::Point) &&
+           series.Count() == 0;
+}
+
 } // namespace
 
 void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
@@ -431,9 +475,13 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     std::vector<QRectF> marks;
     AddTickLabelBoxes(*plot.yAxis, marks);
     AddTickLabelBoxes(*plot.yAxis2, marks);
+    CurveBatch* batch = nullptr;
     for (const auto& series : chart.AllSeries()) {
-        if (!series->Visible())
+        if (!series->Visible() || DrawsNothing(*series))
             continue;
+        if (AddToBatch(*series, chart, plot, batch))
+            continue;
+        batch = nullptr;
         switch (series->GetKind()) {
         case Series::Kind::Line:
             RenderLine(static_cast<const LineSeries&>(*series), plot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charting/SampledPoints.h"
 #include "charting/Series.h"
 
 #include <cstddef>
@@ -14,5 +15,8 @@ namespace charting {
 // is returned whole. Points must be in increasing x.
 std::vector<const ChartPoint*> Envelope(const ChartPoint* points, size_t count, double lower,
                                         double upper, int columns);
+
+// The same for a curve of samples (SampledPoints::Curve): the indexes of the points kept.
+std::vector<size_t> Envelope(const SampledPoints& curve, double lower, double upper, int columns);
 
 } // namespace charting

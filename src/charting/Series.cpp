@@ -22,6 +22,9 @@ void Series::Recolour(const QColor& colour) {
     colour_ = colour;
     for (ChartPoint& p : points_)
         p.colour = colour;
+    if (sampled_)
+        for (ChartPoint& p : sampled_->listed)
+            p.colour = colour;
     Changed();
 }
 
@@ -60,14 +63,48 @@ void Series::SetMarksVisible(bool visible) {
     Changed();
 }
 
+const std::vector<ChartPoint>& Series::Points() const {
+    if (!sampled_)
+        return points_;
+    Sampled& sampled = *sampled_;
+    if (!sampled.isListed) {
+        sampled.listed.reserve(sampled.points.Count());
+        sampled.points.ForEach([this, &sampled](double x, double y) {
+            sampled.listed.push_back(ChartPoint{x, y, {}, colour_});
+        });
+        sampled.isListed = true;
+    }
+    return sampled.listed;
+}
+
+void Series::DropSamples() {
+    sampled_.reset();
+}
+
 void Series::Clear() {
-    if (points_.empty())
+    if (Count() == 0) {
+        DropSamples();
         return;
+    }
     points_.clear();
+    DropSamples();
     Changed();
 }
 
+void Series::SetSamples(SampledPoints samples) {
+    const bool unchanged = Count() == 0 && samples.Empty();
+    points_.clear();
+    sampled_ = std::make_unique<Sampled>();
+    sampled_->points = std::move(samples);
+    if (!unchanged)
+        Changed();
+}
+
 int Series::AddXY(double x, double y, const std::string& label, const QColor& colour) {
+    if (sampled_) {
+        points_ = Points();
+        DropSamples();
+    }
     points_.push_back(ChartPoint{x, y, label, colour.isValid() ? colour : colour_});
     Changed();
     return int(points_.size()) - 1;
@@ -75,8 +112,11 @@ int Series::AddXY(double x, double y, const std::string& label, const QColor& co
 
 void Series::SetXY(const std::vector<double>& xs, const std::vector<double>& ys) {
     const size_t count = std::min(xs.size(), ys.size());
-    if (count == 0 && points_.empty())
+    if (count == 0 && Count() == 0) {
+        DropSamples();
         return;
+    }
+    DropSamples();
     points_.resize(count);
     for (size_t i = 0; i < count; ++i) {
         ChartPoint& p = points_[i];

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "charting/SampledPoints.h"
+
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,14 +56,22 @@ public:
     double MarksFontSize() const { return marksFontSize_; }
     void SetMarksFontSize(double points);
 
-    const std::vector<ChartPoint>& Points() const { return points_; }
-    int Count() const { return int(points_.size()); }
+    // The points; a series of samples (below) makes its list on the first call, for readers of
+    // single points: drawing and copying read the samples themselves.
+    const std::vector<ChartPoint>& Points() const;
+    int Count() const { return int(sampled_ ? sampled_->points.Count() : points_.size()); }
     void Clear();
     // Appends a point; an invalid colour gives the series' colour. Returns its index.
     int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
     // Replaces every point by one point per pair of xs and ys (the shorter decides), in the
     // series' colour: one change, for curves of thousands of points.
     void SetXY(const std::vector<double>& xs, const std::vector<double>& ys);
+    // Replaces every point by the points of the samples, in the series' colour, without a
+    // record per point: for curves of hundreds of thousands of samples. A later AddXY turns
+    // them into ordinary points.
+    void SetSamples(SampledPoints samples);
+    // The samples the series shows, or null for a series of ordinary points.
+    const SampledPoints* Samples() const { return sampled_ ? &sampled_->points : nullptr; }
 
     // The chart's notice of changes; set by the chart that takes the series.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -70,6 +81,8 @@ protected:
     void Changed() const;
 
 private:
+    void DropSamples();
+
     Kind kind_;
     std::string title_;
     QColor colour_ = Qt::red;
@@ -79,6 +92,14 @@ private:
     std::string marksFormat_;
     double marksFontSize_ = 0;
     std::vector<ChartPoint> points_;
+    // Held apart: a chart of hundreds of curves holds many series that never show samples.
+    struct Sampled {
+        SampledPoints points;
+        // Their points once asked for.
+        std::vector<ChartPoint> listed;
+        bool isListed = false;
+    };
+    mutable std::unique_ptr<Sampled> sampled_;
     std::function<void()> changed_;
 };
 

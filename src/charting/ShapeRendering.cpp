@@ -51,8 +51,6 @@ void RenderShape(const ShapeSeries& series, QCustomPlot& plot) {
     }
 }
 
-namespace {
-
 // The pointer's outline around the point, in pixels, y downwards.
 QPainterPath PointerPath(PointSeries::Pointer pointer, double w, double h) {
     QPainterPath path;
@@ -83,8 +81,6 @@ QPainterPath PointerPath(PointSeries::Pointer pointer, double w, double h) {
     path.closeSubpath();
     return path;
 }
-
-} // namespace
 
 void RenderPoints(const PointSeries& series, QCustomPlot& plot) {
     // A custom scatter path is drawn at its own scale when the style's size is 6.

@@ -3,7 +3,11 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
+#include "comparison/TCompareGroupForm.h"
+#include "comparison/TComparePersonForm.h"
+#include "comparison/TComparisonFatigueForm.h"
 #include "comparison/TComparisonForm.h"
+#include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvFBaseTest.h"
 #include "data/TestKind.h"
 
@@ -17,18 +21,9 @@ constexpr int NotEnoughTests = 6311;
 constexpr int NotEnoughPersons = 6312;
 constexpr int NotEnoughGroups = 6313;
 
-// The view made elsewhere for a kind this library's view does not compare; none for the others.
-std::optional<ComparisonCtrl::ViewKind> OtherViewOf(ComparisonKind kind) {
-    if (kind == ComparisonKind::Fatigue)
-        return ComparisonCtrl::ViewKind::Fatigue;
-    if (kind == ComparisonKind::GDA)
-        return ComparisonCtrl::ViewKind::GDA;
-    return std::nullopt;
-}
-
-ComparisonCtrl::ViewFactory& Factory() {
-    static ComparisonCtrl::ViewFactory factory;
-    return factory;
+// Fatigue tests and general data acquisitions have views of their own.
+constexpr bool HasOwnView(ComparisonKind kind) {
+    return kind == ComparisonKind::Fatigue || kind == ComparisonKind::GDA;
 }
 
 } // namespace
@@ -52,30 +47,19 @@ std::optional<ComparisonKind> ComparedKindOf(const ContentsEntry& entry) {
     }
 }
 
-
-void ComparisonCtrl::SetViewFactory(ViewFactory factory) {
-    Factory() = std::move(factory);
-}
-
-ComparisonCtrl::ViewFactory ComparisonCtrl::GetViewFactory() {
-    return Factory();
-}
-
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
     : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
       CompareKind(static_cast<ComparisonKind>(kind)), SelectedPerson(person), SelectedGroup(group) {
     const classlib::BusyCursor busy;
-    if (const auto other = OtherViewOf(CompareKind)) {
-        ShowOtherView(*other);
+    if (HasOwnView(CompareKind)) {
+        ShowFatigueOrGDAView(CompareKind);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
-    shownView_ = view;
-    testViewShown_ = true;
-    Built = view->Built;
+    Show(view, view->Built);
     ExportAllowed = PrintAllowed = true;
 }
 
@@ -92,16 +76,14 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
         Built = false;
         return;
     }
-    if (const auto other = OtherViewOf(CompareKind)) {
-        ShowOtherView(*other);
+    if (HasOwnView(CompareKind)) {
+        ShowFatigueOrGDAView(CompareKind);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
-    shownView_ = view;
-    testViewShown_ = true;
-    Built = view->Built;
+    Show(view, view->Built);
     ExportAllowed = PrintAllowed = true;
 }
 
@@ -117,7 +99,8 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
         Built = false;
         return;
     }
-    ShowOtherView(ViewKind::Groups);
+    auto* view = new TCompareGroupForm(nullptr, this);
+    Show(view, view->Built());
 }
 
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
@@ -130,21 +113,30 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
         Built = false;
         return;
     }
-    ShowOtherView(ViewKind::Persons);
+    auto* view = new TComparePersonForm(nullptr, this);
+    Show(view, view->Built());
 }
 
-void ComparisonCtrl::ShowOtherView(ViewKind kind) {
-    std::unique_ptr<OtherComparisonView> view;
-    if (Factory())
-        view = Factory()(kind, *this);
-    if (!view || !view->Form()) {
-        // No view of this kind in this build.
-        Built = false;
+void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
+    const int source = Code(CompareSource);
+    if (kind == ComparisonKind::Fatigue) {
+        auto* view = CompareSource <= ComparisonSource::Group
+                         ? new TComparisonFatigueForm(nullptr, SelectedGroup, SelectedPerson,
+                                                      source, DataManager, this)
+                         : new TComparisonFatigueForm(nullptr, source, DataManager, this);
+        Show(view, view->Built);
         return;
     }
-    otherView_ = view.release();
-    shownView_ = otherView_->Form();
-    Built = otherView_->Built();
+    auto* view = CompareSource >= ComparisonSource::Container
+                     ? new TComparisonGDAForm(nullptr, source, DataManager, this)
+                     : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, source,
+                                              DataManager, this);
+    Show(view, view->Built());
+}
+
+void ComparisonCtrl::Show(QWidget* view, bool built) {
+    shownView_ = view;
+    Built = built;
 }
 
 ComparisonCtrl::~ComparisonCtrl() {
@@ -159,7 +151,11 @@ ComparisonCtrl::~ComparisonCtrl() {
 }
 
 TComparisonForm* ComparisonCtrl::ComparisonView() const {
-    return testViewShown_ ? static_cast<TComparisonForm*>(shownView_.data()) : nullptr;
+    return qobject_cast<TComparisonForm*>(shownView_.data());
+}
+
+views::LowerPanelView* ComparisonCtrl::View() const {
+    return dynamic_cast<views::LowerPanelView*>(shownView_.data());
 }
 
 QWidget* ComparisonCtrl::GetForm() {
@@ -167,35 +163,29 @@ QWidget* ComparisonCtrl::GetForm() {
 }
 
 QWidget* ComparisonCtrl::GetHeaderPanel() {
-    if (TComparisonForm* view = ComparisonView())
-        return view->HeaderPanel;
-    return otherView_ && shownView_ ? otherView_->HeaderPanel() : nullptr;
+    views::LowerPanelView* view = View();
+    return view ? view->GetHeaderPanel() : nullptr;
 }
 
 bool ComparisonCtrl::ExportToFile() {
     // Group and person comparisons have no export text: no dialog, no file.
-    if (!shownView_ || !ExportAllowed)
+    views::LowerPanelView* view = View();
+    if (!view || !ExportAllowed)
         return false;
-    SpssOffered = otherView_ && otherView_->OffersSpss();
+    SpssOffered = view->OffersSpss();
     return ExportText(
         [this](const std::string& style) {
-            if (TComparisonForm* view = ComparisonView())
-                return view->GetExportText();
-            return otherView_ ? otherView_->GetExportText(style) : std::string();
+            views::LowerPanelView* shown = View();
+            return shown ? shown->GetExportText(style) : std::string();
         },
         "Test Comparison");
 }
 
 bool ComparisonCtrl::PrintReport(int preview) {
-    if (!shownView_)
+    views::LowerPanelView* view = View();
+    if (!view || !PrintAllowed)
         return false;
-    if (TComparisonForm* view = ComparisonView()) {
-        view->PrintReport(preview);
-        return true;
-    }
-    if (!otherView_ || !PrintAllowed)
-        return false;
-    otherView_->PrintReport(preview);
+    view->PrintReport(preview);
     return true;
 }
 

@@ -3,15 +3,13 @@
 #include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
 #include "views/CBaseWithFormCtrl.h"
+#include "views/LowerPanelView.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class CKyvBDataManager;
@@ -30,23 +28,9 @@ struct ContentsEntry {
     void* Object = nullptr;
 };
 
-// A comparison view made outside this library: fatigue tests, general data acquisitions, the
-// container's groups or persons. Form() is the view's window; destroying it destroys the view.
-class OtherComparisonView {
-public:
-    virtual ~OtherComparisonView() = default;
-    virtual QWidget* Form() = 0;
-    virtual QWidget* HeaderPanel() = 0;
-    // Whether the view found enough to compare (it said so itself otherwise).
-    virtual bool Built() const = 0;
-    virtual bool OffersSpss() const { return false; }
-    // The export text in the style; it also goes to the clipboard.
-    virtual std::string GetExportText(const std::string&) { return {}; }
-    virtual void PrintReport(int) {}
-};
-
 // The lower-panel controller of every comparison: it picks what is compared, creates the one view
-// of the comparison and serves the browser (the view, its header panel, export and print).
+// of the comparison (test, fatigue, general data acquisition, group or person comparison) and
+// serves the browser through it (the view, its header panel, export and print).
 //
 // Ownership: created by the application controller for each comparison command and handed to the
 // lower panel when Built; destroyed when the next lower-panel controller replaces it. It owns its
@@ -79,15 +63,10 @@ public:
     bool CanPrint() override { return PrintAllowed; }
     bool PrintReport(int preview) override;
 
-    // The views made elsewhere, by what they compare; none until one is set.
-    enum class ViewKind { Fatigue, GDA, Groups, Persons };
-    using ViewFactory =
-        std::function<std::unique_ptr<OtherComparisonView>(ViewKind, ComparisonCtrl&)>;
-    static void SetViewFactory(ViewFactory factory);
-    static ViewFactory GetViewFactory();
-
+    // The test comparison view, when that is the one shown.
     TComparisonForm* ComparisonView() const;
-    OtherComparisonView* OtherView() const { return otherView_; }
+    // The view shown, null once it is gone.
+    views::LowerPanelView* View() const;
     QWidget* ShownView() const { return shownView_; }
 
     bool ExportAllowed = false;
@@ -105,10 +84,11 @@ public:
     CKyvGroup* SelectedGroup = nullptr;
 
 private:
-    void ShowOtherView(ViewKind kind);
+    // Creates the view of a fatigue or general data acquisition comparison and takes it with
+    // whether it found enough to compare.
+    void ShowFatigueOrGDAView(ComparisonKind kind);
+    void Show(QWidget* view, bool built);
 
-    bool testViewShown_ = false;
-    OtherComparisonView* otherView_ = nullptr;
     // The one view created, owned; guarded, since the lower panel holds it as a child.
     QPointer<QWidget> shownView_;
 };

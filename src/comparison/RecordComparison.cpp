@@ -2,6 +2,7 @@
 
 #include "charting/ChartWidget.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -15,10 +16,6 @@
 namespace comparison {
 
 namespace {
-
-// Kilograms per newton, and newtons per kilogram, as the stored recordings are converted.
-constexpr double KgPerNewton = 0.10193679918450560;
-constexpr double NewtonPerKg = 9.81;
 
 int Truncated(double value) {
     return int(std::trunc(value));
@@ -69,8 +66,10 @@ std::optional<GDAResults> GDAExtremes(const std::vector<CKyvFTestPerformance>& r
         const int min = Truncated(*low);
         const int max = Truncated(*high);
         if (recording.DataType() == 1)
-            return GDAResults{max, min, Truncated(max * NewtonPerKg), Truncated(min * NewtonPerKg)};
-        return GDAResults{Truncated(max * KgPerNewton), Truncated(min * KgPerNewton), max, min};
+            return GDAResults{max, min, Truncated(max * classlib::Gravity),
+                              Truncated(min * classlib::Gravity)};
+        return GDAResults{Truncated(max * classlib::KgPerNewton),
+                          Truncated(min * classlib::KgPerNewton), max, min};
     }
     return std::nullopt;
 }

@@ -24,7 +24,7 @@ namespace comparison {
 //
 // Ownership: created by the comparison controller, which owns it; the groups belong to the data
 // manager. User-interface thread only.
-class TCompareGroupForm : public QWidget, public OtherComparisonView {
+class TCompareGroupForm : public QWidget, public views::LowerPanelView {
     Q_OBJECT
 
 public:
@@ -33,8 +33,9 @@ public:
     ~TCompareGroupForm() override;
 
     QWidget* Form() override { return this; }
-    QWidget* HeaderPanel() override { return HeaderPanelFrame; }
-    bool Built() const override { return built_; }
+    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    // Whether it found enough to compare (it said so itself otherwise).
+    bool Built() const { return built_; }
 
     void FillGrid();
     void FillChart();

@@ -26,7 +26,7 @@ namespace comparison {
 //
 // Ownership: created by the comparison controller, which owns it; the persons belong to the data
 // manager. User-interface thread only.
-class TComparePersonForm : public QWidget, public OtherComparisonView {
+class TComparePersonForm : public QWidget, public views::LowerPanelView {
     Q_OBJECT
 
 public:
@@ -35,8 +35,9 @@ public:
     ~TComparePersonForm() override;
 
     QWidget* Form() override { return this; }
-    QWidget* HeaderPanel() override { return HeaderPanelFrame; }
-    bool Built() const override { return built_; }
+    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    // Whether it found enough to compare (it said so itself otherwise).
+    bool Built() const { return built_; }
 
     void FillGrid();
     void FillChart();

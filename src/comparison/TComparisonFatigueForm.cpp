@@ -476,6 +476,10 @@ void TComparisonFatigueForm::showEvent(QShowEvent* event) {
     HeaderPanel->setFocus();
 }
 
+QWidget* TComparisonFatigueForm::GetHeaderPanel() {
+    return HeaderPanel;
+}
+
 std::string TComparisonFatigueForm::GetExportText() {
     const std::string text = FatigueComparisonExportText(
         TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
@@ -488,7 +492,7 @@ std::string TComparisonFatigueForm::GetExportText() {
 void TComparisonFatigueForm::PrintReport(int preview) {
     TFComparisonReportForm report(this, *this);
     // The preview is modal: nothing can change or destroy this view while the report is shown.
-    preview ? report.Preview() : report.Print();
+    views::PrintOrPreview(report, preview);
 }
 
 } // namespace comparison

@@ -3,6 +3,7 @@
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/ComparisonTexts.h"
 #include "comparison/FatigueComparison.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -47,7 +48,7 @@ class ComparisonCtrl;
 //
 // Ownership: the tests belong to the data manager; the analyses of a build are released once
 // its means are taken. The view is owned by its controller. User-interface thread only.
-class TComparisonFatigueForm : public QWidget {
+class TComparisonFatigueForm : public QWidget, public views::LowerPanelView {
 public:
     // The fatigue tests of the person (source 0) or of the group's persons (source 1).
     TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person, int source,
@@ -85,10 +86,14 @@ public:
 
     // Collects, analyses and shows the tests again with the current parameter and filter.
     void Rebuild();
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override;
     // The export text; it also goes to the clipboard.
     std::string GetExportText();
+    // The same text in every style.
+    std::string GetExportText(const std::string&) override { return GetExportText(); }
     // Prints the comparison's report, or previews it when `preview` is 1.
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
 
     // The user's actions.
     void IndexCheckBoxClick(QCheckBox* clicked);
@@ -138,8 +143,5 @@ private:
     int partColumns_ = 0;
     std::vector<double> pointValues_;
 };
-
-// The view of a fatigue comparison for the controller; it is owned by its form.
-std::unique_ptr<OtherComparisonView> MakeFatigueComparisonView(ComparisonCtrl& ctrl);
 
 } // namespace comparison

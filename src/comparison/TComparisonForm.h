@@ -2,6 +2,7 @@
 
 #include "comparison/CompareValues.h"
 #include "comparison/ComparisonTexts.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -51,7 +52,7 @@ class ComparisonCtrl;
 // Ownership: created by its controller, which owns it; it owns its records and widgets, not the
 // tests (the data manager's). Setting a control from code runs its change handler when the value
 // changes, as a user's change does. User-interface thread only.
-class TComparisonForm : public QWidget {
+class TComparisonForm : public QWidget, public views::LowerPanelView {
     Q_OBJECT
 
 public:
@@ -88,11 +89,15 @@ public:
     void FillChart();
     void FillHeader();
 
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override { return HeaderPanel; }
     // The export text of the grids as shown; it also replaces the clipboard's text.
     std::string GetExportText();
+    // The same text in every style.
+    std::string GetExportText(const std::string&) override { return GetExportText(); }
     // Prints (0) or previews (1) the comparison report of the kind over what the view shows;
     // the preview returns once its window has closed.
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
 
     // Handlers, as the controls run them.
     void SelectRadioGroupClick();

@@ -290,7 +290,7 @@ void TComparisonForm::FillGrids() {
     SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         grid->setRowCount(rows);
-    GridFill data(*DataStringGrid);
+    GridFill dataFill(*DataStringGrid);
     GridFill recruitment(*RecrStringGrid);
     GridFill drop(*DropStringGrid);
     for (int r = 0; r < rows; ++r) {
@@ -298,12 +298,12 @@ void TComparisonForm::FillGrids() {
         const RowHeading heading = HeadingOf(test);
         const ComparedValues& values = shown_.results[size_t(r)];
         const double baseline = test.Person() ? test.Person()->FlightContractionBaseline() : 0;
-        data.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
+        dataFill.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
         recruitment.SetRow(r, RecruitmentCells(CompareKind, r, heading, values));
         if (CompareKind == ComparisonKind::Drop)
             drop.SetRow(r, DropCells(r, heading, values));
     }
-    for (GridFill* fill : {&data, &recruitment, &drop})
+    for (GridFill* fill : {&dataFill, &recruitment, &drop})
         fill->Finish();
     for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
         selectFirst(*grid);
@@ -484,19 +484,18 @@ std::string TComparisonForm::GetExportText() {
 }
 
 void TComparisonForm::PrintReport(int preview) {
-    std::unique_ptr<TElasticComparisonReportForm> elastic;
-    std::unique_ptr<TComparisonReportForm> jumps;
-    if (CompareKind == ComparisonKind::Elasticity)
-        elastic = std::make_unique<TElasticComparisonReportForm>(this, *this);
-    else if (CompareKind == ComparisonKind::Drop)
-        jumps = std::make_unique<TDropComparisonReportForm>(this, *this);
-    else
-        jumps = std::make_unique<TStandardComparisonReportForm>(this, *this);
     // The preview is modal: nothing can change or destroy this view while the report is shown.
-    if (elastic)
-        preview ? elastic->Preview() : elastic->Print();
+    if (CompareKind == ComparisonKind::Elasticity) {
+        TElasticComparisonReportForm report(this, *this);
+        views::PrintOrPreview(report, preview);
+        return;
+    }
+    std::unique_ptr<TComparisonReportForm> report;
+    if (CompareKind == ComparisonKind::Drop)
+        report = std::make_unique<TDropComparisonReportForm>(this, *this);
     else
-        preview ? jumps->Preview() : jumps->Print();
+        report = std::make_unique<TStandardComparisonReportForm>(this, *this);
+    views::PrintOrPreview(*report, preview);
 }
 
 } // namespace comparison

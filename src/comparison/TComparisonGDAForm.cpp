@@ -297,7 +297,7 @@ std::string TComparisonGDAForm::GetExportText(const std::string&) {
 void TComparisonGDAForm::PrintReport(int preview) {
     TGDAComparisonReportForm report(this, *this);
     // The preview is modal: nothing can change or destroy this view while the report is shown.
-    preview ? report.Preview() : report.Print();
+    views::PrintOrPreview(report, preview);
 }
 
 } // namespace comparison

@@ -40,7 +40,7 @@ namespace comparison {
 //
 // Ownership: created by its controller, which owns it; the tests belong to the data manager.
 // User-interface thread only.
-class TComparisonGDAForm : public QWidget, public OtherComparisonView {
+class TComparisonGDAForm : public QWidget, public views::LowerPanelView {
     Q_OBJECT
 
 public:
@@ -54,8 +54,9 @@ public:
     ~TComparisonGDAForm() override;
 
     QWidget* Form() override { return this; }
-    QWidget* HeaderPanel() override { return HeaderPanelFrame; }
-    bool Built() const override { return built_; }
+    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    // Whether it found enough to compare (it said so itself otherwise).
+    bool Built() const { return built_; }
     bool OffersSpss() const override { return true; }
     // The same text in every style; it also replaces the clipboard's text.
     std::string GetExportText(const std::string& style) override;

@@ -5,6 +5,7 @@
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTestPerformance.h"
+#include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "measurement/RadioGroup.h"
 #include "measurement/StoreOrReport.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,18 +33,20 @@ const char* const NotSavedText = "The test could not be saved.";
 
 CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person, QWidget* owner)
     : dataManager_(dataManager), person_(person), record_(std::make_unique<CPlatformRecord>()),
+      recordedUnder_(std::make_unique<CPlatformRecord>()),
       timer_(std::make_unique<TickTimer>(nullptr, TickMs)),
       window_(std::make_unique<TGdaqForm>(owner, this)) {
     if (owner)
         window_->setWindowModality(Qt::WindowModal);
     if (PlatformConnectionExists()) {
         HDConnectionCtrl& connection = PlatformConnection();
-        connection.SetBlockCallback({});
-        connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
-        connection.SetFirstBlockCallback([] {});
+        RegisterCallbacks();
         // Without a record the sensor count is 0 and every set-up fails with a message.
         connection.ReadPlatformRecord(*record_);
+        *recordedUnder_ = *record_;
         connection.ReadAdcStatus();
+        // Its first call notes the converters' offsets the zero values were taken under.
+        linkCheck_.LinkLost();
     }
     timer_->SetEnabled(false);
     timer_->SetInterval(TickMs);
@@ -68,6 +72,13 @@ CGDACtrl::~CGDACtrl() {
     timer_->SetEnabled(false);
     QObject::disconnect(timer_.get(), nullptr, nullptr, nullptr);
     ClearCallbacks();
+}
+
+void CGDACtrl::RegisterCallbacks() {
+    HDConnectionCtrl& connection = PlatformConnection();
+    connection.SetBlockCallback({});
+    connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
+    connection.SetFirstBlockCallback([] {});
 }
 
 void CGDACtrl::ClearCallbacks() {
@@ -122,6 +133,27 @@ void CGDACtrl::StopAcquisition() {
         PlatformConnection().FinishAcquisition();
 }
 
+float CGDACtrl::ReferenceWeight() const {
+    return person_ ? float(person_->Weight()) * 0.001f * 9.81f : 0.0f;
+}
+
+bool CGDACtrl::ZeroPointsHold() {
+    if (!linkCheck_.LinkLost())
+        return true;
+    const float zeroed = linkCheck_.TellAndZeroAgain(TestCtrl::LostLinkText, ReferenceWeight());
+    // Opening the platform again cleared the callbacks.
+    if (PlatformConnectionExists())
+        RegisterCallbacks();
+    if (zeroed > 0) {
+        const CPlatformRecord& measured = PlatformRecord();
+        for (int s = 0; s < SensorCount(); ++s)
+            record_->Sensors[size_t(s)].Zero = measured.Sensors[size_t(s)].Zero;
+    } else {
+        classlib::ShowMessage(TestCtrl::NotZeroedText);
+    }
+    return false;
+}
+
 void CGDACtrl::TimerTick() {
     if (!PlatformConnectionExists())
         return;
@@ -158,18 +190,26 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
         }
     }
     recordedRate_ = data.SampleRate;
+    *recordedUnder_ = *record_;
     window_->AcquisitionEnded();
+    timer_->SetEnabled(false);
+    // Samples taken on zero values the restarted platform no longer holds are never stored.
+    const bool lost = linkCheck_.LinkLost();
+    if (lost)
+        for (std::vector<uint16_t>& list : raw_)
+            list.clear();
     // A recording without a sample (Stop before the first one arrived) is nothing to save.
     if (std::all_of(raw_.begin(), raw_.end(), [](const auto& list) { return list.empty(); }))
         window_->SaveBitBtn->setEnabled(false);
-    timer_->SetEnabled(false);
+    if (lost)
+        classlib::ShowMessage(LostDuringRecordingText);
 }
 
 std::vector<float> CGDACtrl::ConvertRecording(const std::vector<uint16_t>& raw, int sensor) const {
     std::vector<float> values;
     values.reserve(raw.size());
     for (uint16_t r : raw)
-        values.push_back(float(window_->ConvertValue(r, sensor, *record_, false)));
+        values.push_back(float(window_->ConvertValue(r, sensor, *recordedUnder_, false)));
     return values;
 }
 
@@ -182,7 +222,7 @@ std::vector<float> CGDACtrl::SumRecording() const {
         for (int i = 0; i < n; ++i) {
             const std::vector<uint16_t>& channel = raw_[size_t(i)];
             if (k < channel.size())
-                sum += float(window_->ConvertValue(channel[k], i, *record_, false));
+                sum += float(window_->ConvertValue(channel[k], i, *recordedUnder_, false));
         }
         sums[k] = sum;
     }
@@ -218,23 +258,35 @@ bool CGDACtrl::SaveTest() {
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
     test->SetType(Code(kind));
     test->SetTypeName("GDA");
+    // The recordings are added once, whichever person the test is stored for in the end.
+    bool recorded = false;
     const auto store = [&] {
-        const int unit = window_->ValuesChoice();
-        const auto add = [&](int number, std::vector<float> data) {
-            CKyvFTestPerformance recording(test.get());
-            recording.SetExecuteNumber(number);
-            recording.SetData(std::move(data));
-            recording.SetDataType(unit);
-            test->AddPerformance(recording);
-        };
-        for (int sensor = 0; sensor < 4; ++sensor)
-            if (Code(kind) == Code(TestKind::GDASensor1) + sensor || kind == TestKind::GDA)
-                add(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
-        if (kind == TestKind::GDASum)
-            add(0, SumRecording());
+        if (!recorded) {
+            // Every conversion first: one that throws leaves the test without recordings.
+            std::vector<std::pair<int, std::vector<float>>> channels;
+            for (int sensor = 0; sensor < 4; ++sensor)
+                if (Code(kind) == Code(TestKind::GDASensor1) + sensor || kind == TestKind::GDA)
+                    channels.emplace_back(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
+            if (kind == TestKind::GDASum)
+                channels.emplace_back(0, SumRecording());
+            const int unit = window_->ValuesChoice();
+            for (auto& [number, data] : channels) {
+                CKyvFTestPerformance recording(test.get());
+                recording.SetExecuteNumber(number);
+                recording.SetData(std::move(data));
+                recording.SetDataType(unit);
+                test->AddPerformance(recording);
+            }
+            recorded = true;
+        }
         return dataManager_ && dataManager_->AddGDATest(*test);
     };
-    if (!StoreOrReport(store, NotSavedText))
+    // Another person picked for the test is the one the next save of this window is for.
+    const auto setPerson = [&](CKyvPerson* person) {
+        test->SetPerson(person);
+        person_ = person;
+    };
+    if (!StoreForPerson(window_.get(), dataManager_, store, setPerson, NotSavedText))
         return false;
     builtTest_ = std::move(test);
     if (CaKyvMainForm* main = MainForm())

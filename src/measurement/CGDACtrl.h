@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TestKind.h"
+#include "measurement/TestCtrl.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
     // The longest read, ms: a continuous read, and the upper bound of a time-limited one.
     static constexpr uint32_t MaxDurationMs = 300000;
     static constexpr int TickMs = 10;
+    // Told when the link to the platform was found lost once an acquisition ended.
+    static constexpr const char* LostDuringRecordingText =
+        "The connection to the platform was lost during this recording: the recording is not "
+        "kept.\nThe zero points will be measured again at the next Start.";
 
     // With an owner the window is modal to it only, so that other top-level windows (the
     // simulated platform's) stay usable during an acquisition.
@@ -52,11 +57,16 @@ public:
     bool StartAcquisition();
     // Stops the ticks and the acquisition; the done callback runs at once.
     void StopAcquisition();
+    // Before an acquisition: false when the link to the platform was lost since the zero values
+    // were taken; the user has then been told and the zero measured again on the empty plate
+    // (its values are this controller's from then on), and the acquisition is not started.
+    bool ZeroPointsHold();
     // Asks for name, supervisor and information and stores the last acquisition as a test of
     // the kind the window's view gives, in the unit it shows; then opens its analysis. False
     // when cancelled or when the test could not be stored (after a message).
     bool SaveTest();
-    // The raw values of sensor i in the window's unit.
+    // The raw values of sensor i in the window's unit, with the zero values of the last
+    // acquisition.
     std::vector<float> ConvertRecording(const std::vector<uint16_t>& raw, int sensor) const;
     // Per sample of the first channel: the sum of every sensor's value in the window's unit.
     std::vector<float> SumRecording() const;
@@ -64,7 +74,8 @@ public:
     // One tick: the newest sample to the window.
     void TimerTick();
     // The acquisition has ended: keeps, of each channel, the samples up to the last one the
-    // window showed (never more than arrived), and returns the window to idle.
+    // window showed (never more than arrived), and returns the window to idle. A recording
+    // across a lost link is not kept, and the user is told.
     void AcquisitionDone(HDConnectionData& data);
 
     TGdaqForm& Window() const { return *window_; }
@@ -85,11 +96,17 @@ public:
 
 private:
     int SensorCount() const;
+    void RegisterCallbacks();
     void ClearCallbacks();
+    // The weight the plate is empty below when the zero is measured again: the person's, N.
+    float ReferenceWeight() const;
 
     CKyvBDataManager* dataManager_;
     CKyvPerson* person_;
     std::unique_ptr<CPlatformRecord> record_;
+    // The record's zero values as the last acquisition was recorded under them: a save converts
+    // with these, even after the zero was measured again.
+    std::unique_ptr<CPlatformRecord> recordedUnder_;
     std::unique_ptr<TickTimer> timer_;
     std::unique_ptr<TGdaqForm> window_;
     uint32_t lastElapsed_ = 0;
@@ -97,4 +114,7 @@ private:
     uint32_t recordedRate_ = 0;
     std::array<std::vector<uint16_t>, 4> raw_;
     std::unique_ptr<CKyvFGDATest> builtTest_;
+    // Tells whether the platform started anew since the zero values were taken, and measures
+    // them again, as in the jump windows.
+    TestCtrl linkCheck_;
 };

@@ -1,6 +1,8 @@
 #include "measurement/CKyvFatigueTestCtrl.h"
 
+#include "analysis/FatigueSplit.h"
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/TestKind.h"
@@ -110,8 +112,8 @@ CKyvFatigueTestCtrl::Forces CKyvFatigueTestCtrl::ComputeForces(const std::array<
     float cy = 0;
     for (int i = 0; i < n; ++i) {
         const CPlatformSensor& sensor = record.Sensors[size_t(i)];
-        const int difference = int(raw[size_t(i)]) - int(sensor.Zero);
-        const float force = float(difference) * sensor.Slope;
+        const float force =
+            classlib::SensorNewtonsSingle(raw[size_t(i)], sensor.Zero, sensor.Slope);
         forces.sensors.push_back(force);
         forces.total += force;
         cx += float(sensor.X) * force;
@@ -197,23 +199,6 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
     }
 }
 
-std::vector<size_t> CKyvFatigueTestCtrl::SplitLandings(const std::vector<float>& totals) {
-    std::vector<size_t> landings;
-    bool inAir = false;
-    size_t last = 0;
-    for (size_t k = 0; k < totals.size(); ++k) {
-        const float total = totals[k];
-        if (!inAir && total < SplitThreshold) {
-            inAir = true;
-        } else if (inAir && total > SplitThreshold && k - last > SplitGap) {
-            inAir = false;
-            last = k;
-            landings.push_back(k);
-        }
-    }
-    return landings;
-}
-
 bool CKyvFatigueTestCtrl::BuildTest() {
     auto test = std::make_unique<CKyvFTest>(person_);
     test->SetType(Code(TestKind::Fatigue));
@@ -232,10 +217,10 @@ bool CKyvFatigueTestCtrl::BuildTest() {
         xs[k] = forces.x;
         ys[k] = forces.y;
     }
-    const std::vector<size_t> landings = SplitLandings(totals);
-    size_t start = 0;
-    for (size_t j = 0; j < landings.size(); ++j) {
-        const size_t end = landings[j];
+    const std::vector<FatigueSplit::Span> jumps = FatigueSplit::Jumps(totals);
+    for (size_t j = 0; j < jumps.size(); ++j) {
+        const size_t start = jumps[j].begin;
+        const size_t end = jumps[j].end;
         CKyvFTestPerformance performance;
         performance.SetData(
             std::vector<float>(totals.begin() + long(start), totals.begin() + long(end)));
@@ -245,7 +230,6 @@ bool CKyvFatigueTestCtrl::BuildTest() {
         performance.SetExecuteNumber(int(j));
         performance.SetDataType(0);
         test->AddPerformance(performance);
-        start = end;
     }
     std::vector<int32_t> coordinates;
     for (int i = 0; i < n; ++i) {

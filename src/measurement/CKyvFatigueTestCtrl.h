@@ -55,11 +55,8 @@ public:
     static constexpr int TickMs = 10;
     static constexpr uint32_t WeighingMs = 120000;
     static constexpr uint16_t SamplingRate = 1200;
-    // Thresholds of the live detection and of the split into jumps, N.
+    // Threshold of the live detection, N (the split into jumps is FatigueSplit's).
     static constexpr double LiveThreshold = 10.0;
-    static constexpr double SplitThreshold = 20.0;
-    // Samples a landing of the split lies at least beyond the previous one, exclusive.
-    static constexpr size_t SplitGap = 60;
 
     struct Forces {
         std::vector<float> sensors; // N, one per sensor
@@ -106,8 +103,6 @@ public:
     // One tick of the live detection during the series at elapsed ms t with total force T:
     // true when it is a landing.
     bool Detect(int32_t elapsedMs, float total);
-    // The landings of the split: sample indices, each more than SplitGap after the last.
-    static std::vector<size_t> SplitLandings(const std::vector<float>& totals);
 
     // The 10 ms tick.
     void TimerTick();

@@ -5,6 +5,8 @@
 #include "charting/ChartWidget.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
+#include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvParameterCtrl.h"
 #include "data/Settings.h"
@@ -30,6 +32,8 @@
 namespace {
 
 constexpr int TickMs = 100;
+// Less is no person on the plate.
+constexpr float MinimumWeight = 10.0f; // N
 constexpr int ImageRole = Qt::UserRole;
 
 // The step that comes next: a blue arrow.
@@ -316,9 +320,9 @@ void TBaseTestForm::PlotJump(const CKyvFTestPerformance& performance, int rate) 
     Test1Series->Clear();
     if (rate == 0)
         return;
-    const std::vector<float>& data = performance.Data();
-    for (size_t i = 0; i < data.size(); ++i)
-        Test1Series->AddXY(double(i) * 1000.0 / rate, data[i], {}, ForceColour);
+    const std::vector<float>& samples = performance.Data();
+    for (size_t i = 0; i < samples.size(); ++i)
+        Test1Series->AddXY(double(i) * 1000.0 / rate, samples[i], {}, ForceColour);
 }
 
 void TBaseTestForm::ShowPhaseMarkers(int onset, int takeoff, int rate) {
@@ -393,17 +397,66 @@ bool TBaseTestForm::OfferNewZeroPoints(TestCtrl& controller, float current, floa
     return true;
 }
 
+void TBaseTestForm::ShowWeightInRow(int row, float newtons) {
+    const double kg = double(static_cast<long double>(newtons) * classlib::KgPerNewtonExtended);
+    SetStepText(row, "Calculated Weight: " +
+                         classlib::FloatToStrF(kg, classlib::FloatFormat::Fixed, 7, 2) + " kg");
+}
+
+bool TBaseTestForm::WeighPerson(TestCtrl& controller, CKyvPerson* person, int row, int nextRow,
+                                float& reference, float& current, bool& busy) {
+    float remembered = 0;
+    if (Settings::Instance().RememberWeight &&
+        CKyvWeightCtrl::Instance().FindWeight(person, remembered)) {
+        reference = current = remembered;
+    } else {
+        busy = true;
+        reference = controller.MeasureWeight();
+        busy = false;
+        current = controller.Weight;
+    }
+    ShowWeightInRow(row, current);
+    if (reference < MinimumWeight) {
+        ShowInstruction(9);
+        ContinueBitBtn->setEnabled(true);
+        return false;
+    }
+    CKyvWeightCtrl::Instance().StoreWeight(person, reference);
+    ShowInstruction(10);
+    SetStepImage(row, FinishedStepImage);
+    SetStepImage(nextRow, NextStepImage);
+    BackBitBtn->setEnabled(true);
+    ContinueBitBtn->setText("Continue");
+    return true;
+}
+
+bool TBaseTestForm::CheckPersonWeight(TestCtrl& controller, int row, int nextRow, float reference,
+                                      float& current, const std::string& question, bool& busy) {
+    SaveBitBtn->setEnabled(false);
+    BackBitBtn->setEnabled(false);
+    ContinueBitBtn->setEnabled(false);
+    busy = true;
+    current = controller.MeasureWeight();
+    busy = false;
+    SaveBitBtn->setEnabled(true);
+    BackBitBtn->setEnabled(true);
+    ContinueBitBtn->setEnabled(true);
+    ShowWeightInRow(row, current);
+
+    if (!OfferNewZeroPoints(controller, current, reference, question, busy))
+        return false;
+    ShowInstruction(11);
+    SetStepImage(row, FinishedStepImage);
+    SetStepImage(nextRow, NextStepImage);
+    return true;
+}
+
 bool TBaseTestForm::ZeroPointsHold(TestCtrl& controller, float referenceWeight, bool& busy) {
     if (!controller.LinkLost())
         return true;
-    classlib::ShowMessage(LostLinkText);
-    float zeroed = 0;
-    {
-        classlib::BusyCursor hourglass;
-        busy = true;
-        zeroed = controller.ZeroAfterLostLink(referenceWeight);
-        busy = false;
-    }
+    busy = true;
+    const float zeroed = controller.TellAndZeroAgain(LostLinkText, referenceWeight);
+    busy = false;
     ContinueBitBtn->setEnabled(true);
     if (zeroed > 0)
         ShowInstruction(12);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/TestCtrl.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QIcon>
@@ -55,10 +57,7 @@ public:
     static constexpr const char* DiscardJumpsQuestion =
         "The recorded jumps have not been saved.\nAbort the test and discard them?";
     // Told when the link to the platform was found lost before a step, and during a jump.
-    static constexpr const char* LostLinkText =
-        "The connection to the platform was lost, and the platform has started anew: the zero "
-        "points of this test no longer hold.\n\nPlease step off the platform and click OK: the "
-        "zero points will be measured again.";
+    static constexpr const char* LostLinkText = TestCtrl::LostLinkText;
     static constexpr const char* LostDuringJumpText =
         "The connection to the platform was lost during this jump: the jump is not kept.\nIt "
         "will be repeated once the zero points have been measured again.";
@@ -157,6 +156,19 @@ protected:
     bool OfferNewZeroPoints(TestCtrl& controller, float current, float reference,
                             const std::string& question, bool& busy);
 
+    // The weighing step: the weight remembered for the person in this run, or else a weighing
+    // (`busy` set meanwhile) that gives the reference and the current weight; the weight is shown
+    // in step `row`. At least 10 N is remembered and ends the step (instruction 10, `row`
+    // finished and `nextRow` next, Back enabled, Continue so named): true. Less shows
+    // instruction 9 and enables Continue to weigh again: false.
+    bool WeighPerson(TestCtrl& controller, CKyvPerson* person, int row, int nextRow,
+                     float& reference, float& current, bool& busy);
+    // The weight check: weighs with the buttons disabled (`busy` set meanwhile), shows the
+    // weight in step `row` and offers new zero points with `question` (OfferNewZeroPoints). True
+    // when the check is passed: instruction 11, `row` finished and `nextRow` next.
+    bool CheckPersonWeight(TestCtrl& controller, int row, int nextRow, float reference,
+                           float& current, const std::string& question, bool& busy);
+
     // Before a step that reads the platform: when the controller finds the link lost since
     // the zero values were taken, tells the user and measures the zero points again (`busy` set
     // meanwhile). False when the link was lost: the step is not done, and Continue goes on
@@ -177,6 +189,8 @@ private:
     void EnableAfterCountdown();
     void SetBarPosition(int position);
     void SetInstructionColour(const QColor& colour);
+    // "Calculated Weight: … kg" in step `row`.
+    void ShowWeightInRow(int row, float newtons);
 
     CKyvPerson* person_;
     CKyvBDataManager* dataManager_;

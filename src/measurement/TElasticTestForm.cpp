@@ -2,8 +2,8 @@
 
 #include "ui_TElasticTestForm.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
@@ -13,7 +13,6 @@
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
 #include "data/TestKind.h"
-#include "measurement/CKyvWeightCtrl.h"
 #include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TTestForm.h"
@@ -31,9 +30,6 @@
 namespace {
 
 constexpr uint16_t JumpRate = 1200;
-constexpr float MinimumWeight = 10.0f; // N
-// Newtons to kilograms: 1 / 9.81 in extended precision.
-constexpr long double KgPerNewton = 0.1019367991845056L;
 constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
 
@@ -112,11 +108,6 @@ std::string TElasticTestForm::AutomaticName(const std::string& firstName,
     return name.toStdString();
 }
 
-void TElasticTestForm::ShowWeightInRow(int row, float newtons) {
-    const double kg = double(static_cast<long double>(newtons) * KgPerNewton);
-    SetStepText(row, "Calculated Weight: " + Fixed2(kg, 7) + " kg");
-}
-
 void TElasticTestForm::ContinueStep() {
     if (busy_ || !controller_)
         return;
@@ -146,51 +137,17 @@ void TElasticTestForm::ContinueStep() {
 }
 
 void TElasticTestForm::Weigh() {
-    CKyvPerson* person = elasticityTest_.Person();
-    float remembered = 0;
-    if (Settings::Instance().RememberWeight &&
-        CKyvWeightCtrl::Instance().FindWeight(person, remembered)) {
-        referenceWeight_ = currentWeight_ = remembered;
-    } else {
-        busy_ = true;
-        referenceWeight_ = controller_->MeasureWeight();
-        busy_ = false;
-        currentWeight_ = controller_->Weight;
-    }
-    ShowWeightInRow(0, currentWeight_);
-    if (referenceWeight_ < MinimumWeight) {
-        ShowInstruction(9);
-        ContinueBitBtn->setEnabled(true);
+    if (!WeighPerson(*controller_, elasticityTest_.Person(), 0, 1, referenceWeight_, currentWeight_,
+                     busy_))
         return;
-    }
-    CKyvWeightCtrl::Instance().StoreWeight(person, referenceWeight_);
-    ShowInstruction(10);
-    SetStepImage(0, FinishedStepImage);
-    SetStepImage(1, NextStepImage);
-    BackBitBtn->setEnabled(true);
-    ContinueBitBtn->setText("Continue");
     previousState_ = Weighing;
     state_ = CounterMovementJump;
 }
 
 void TElasticTestForm::CheckWeight() {
-    SaveBitBtn->setEnabled(false);
-    BackBitBtn->setEnabled(false);
-    ContinueBitBtn->setEnabled(false);
-    busy_ = true;
-    currentWeight_ = controller_->MeasureWeight();
-    busy_ = false;
-    SaveBitBtn->setEnabled(true);
-    BackBitBtn->setEnabled(true);
-    ContinueBitBtn->setEnabled(true);
-    ShowWeightInRow(WeightCheckRow(), currentWeight_);
-
-    if (!OfferNewZeroPoints(*controller_, currentWeight_, referenceWeight_,
-                            "Recalculate Zero Point?", busy_))
+    if (!CheckPersonWeight(*controller_, WeightCheckRow(), SquatRow(), referenceWeight_,
+                           currentWeight_, "Recalculate Zero Point?", busy_))
         return;
-    ShowInstruction(11);
-    SetStepImage(WeightCheckRow(), FinishedStepImage);
-    SetStepImage(SquatRow(), NextStepImage);
     previousState_ = WeightCheck;
     state_ = SquatJump;
 }
@@ -209,11 +166,8 @@ void TElasticTestForm::StartJump(int instruction, State next) {
 JumpHeights TElasticTestForm::AnalyseJump(CKyvFTestPerformance* performance, bool squat) {
     JumpHeights heights;
     try {
-        std::unique_ptr<Analysis> analysis;
-        if (squat)
-            analysis = std::make_unique<SquatAnalysis>(performance);
-        else
-            analysis = std::make_unique<CMAnalysis>(performance);
+        const std::unique_ptr<Analysis> analysis =
+            MakeAnalysis(performance, squat ? squatTest_ : counterTest_);
         analysis->ComputeResults();
         heights.byTakeoffVelocity = float(analysis->Results().HeightByTakeoffVelocity);
         heights.byFlightTime = float(analysis->Results().HeightByFlightTime);

@@ -74,7 +74,6 @@ private:
     void CheckWeight();
     void StartJump(int instruction, State next);
     JumpHeights AnalyseJump(CKyvFTestPerformance* performance, bool squat);
-    void ShowWeightInRow(int row, float newtons);
     // The rows of the weight check (none without it), the squat jump and the end.
     int WeightCheckRow() const { return 2; }
     int SquatRow() const { return weightCheck_ ? 3 : 2; }

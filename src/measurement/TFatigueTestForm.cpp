@@ -3,7 +3,6 @@
 #include "ui_TFatigueTestForm.h"
 
 #include "charting/ChartWidget.h"
-#include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
@@ -23,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,8 @@
 namespace {
 
 constexpr int CountdownTickMs = 100;
-constexpr double KgPerNewton = 0.10204081632653; // 1 / 9.8
+// The live weight's own kilograms: 1 / 9.8, not the 1 / 9.81 of classlib/Units.h.
+constexpr double KgPerNewton = 0.10204081632653;
 const char* const NotSavedText = "The test could not be saved.";
 
 std::string Kilograms(double kg) {
@@ -70,6 +71,7 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     SaveBitBtn = ui.SaveBitBtn;
     AbortBitBtn = ui.AbortBitBtn;
     ProgBarTimer = new TickTimer(this, CountdownTickMs);
+    countdownMaximum_ = TestProgBar->maximum();
     // A single-line border with the system menu only; fixed client size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -159,7 +161,8 @@ void TFatigueTestForm::SetBeginEnabled(bool enabled) {
 }
 
 void TFatigueTestForm::SetSaveEnabled(bool enabled) {
-    SaveBitBtn->setEnabled(enabled);
+    // A series is saved only once its link has been found whole.
+    SaveBitBtn->setEnabled(enabled && !seriesUnchecked_);
 }
 
 bool TFatigueTestForm::SetAxisRange(charting::Axis& axis, double minimum, double maximum) {
@@ -261,6 +264,9 @@ void TFatigueTestForm::SeriesEnded() {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
     TimeLabel->setText(QString::fromLatin1(text));
+    // Asked once the connection has served the series' end, before Save can store it.
+    seriesUnchecked_ = true;
+    QTimer::singleShot(0, this, [this] { SeriesLinkHeld(); });
 }
 
 void TFatigueTestForm::ContinueBitBtnClick() {
@@ -290,19 +296,40 @@ void TFatigueTestForm::ProgBarTimerTimer() {
 bool TFatigueTestForm::ZeroPointsHold() {
     if (!linkCheck_.LinkLost())
         return true;
-    classlib::ShowMessage(TBaseTestForm::LostLinkText);
-    float zeroed = 0;
-    {
-        classlib::BusyCursor hourglass;
-        zeroed = linkCheck_.ZeroAfterLostLink(float(weightSumAtBegin_) / 10);
+    ZeroAgainAndWeigh(TBaseTestForm::LostLinkText);
+    return false;
+}
+
+bool TFatigueTestForm::SeriesLinkHeld() {
+    if (!seriesUnchecked_)
+        return true;
+    seriesUnchecked_ = false;
+    if (!linkCheck_.LinkLost()) {
+        SaveBitBtn->setEnabled(true);
+        return true;
     }
+    // Jumps recorded on zero values the restarted platform no longer holds are never stored.
+    SaveBitBtn->setEnabled(false);
+    seriesDisplay_ = false;
+    firstSeriesUpdateSeen_ = false;
+    lastShownSecond_ = 0;
+    TestChart->Model().RemoveAllSeries();
+    NewForceSeries();
+    SeriesPosturogram->Clear();
+    TimeLabel->setText("00:00");
+    JumpLabel->setText("0");
+    AvgContactTimeLabel->setText("0 ms");
+    ZeroAgainAndWeigh(LostDuringSeriesText);
+    return false;
+}
+
+void TFatigueTestForm::ZeroAgainAndWeigh(const char* told) {
+    const float zeroed = linkCheck_.TellAndZeroAgain(told, float(weightSumAtBegin_) / 10);
     // The weight taken on the old zero values is wrong as well: weighed again, and a series
     // begins only once the zero values hold (the next countdown asks again).
     if (zeroed <= 0)
-        classlib::ShowMessage("The zero points were not measured again.\nThey will be measured "
-                              "once the platform is connected and empty.");
+        classlib::ShowMessage(TestCtrl::NotZeroedText);
     WeighAgain();
-    return false;
 }
 
 void TFatigueTestForm::WeighAgain() {
@@ -312,6 +339,7 @@ void TFatigueTestForm::WeighAgain() {
     previousRingSum_ = 0;
     weightSumAtBegin_ = 0;
     countdownTicks_ = 0;
+    TestProgBar->setMaximum(countdownMaximum_);
     TestProgBar->setValue(TestProgBar->maximum());
     SetLabelColour(PWeightLabel, Qt::red);
     ContinueBitBtn->setEnabled(false);
@@ -344,6 +372,8 @@ void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
 }
 
 void TFatigueTestForm::SaveBitBtnClick() {
+    if (!SeriesLinkHeld())
+        return;
     controller_->BuildTest();
     CKyvFTest* test = controller_->BuiltTest();
     if (!test || test->Performances().empty()) {

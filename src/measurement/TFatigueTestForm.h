@@ -44,6 +44,12 @@ public:
     // Asked by Abort once the series has begun.
     static constexpr const char* DiscardSeriesQuestion =
         "The jumps of the series have not been saved.\nAbort the test and discard them?";
+    // Told when the link to the platform was found lost once the series ended: the jumps were
+    // recorded on zero values the restarted platform no longer holds.
+    static constexpr const char* LostDuringSeriesText =
+        "The connection to the platform was lost during the series: its jumps are not kept.\n\n"
+        "Please step off the platform and click OK: the zero points will be measured again, and "
+        "the weight taken anew for another series.";
 
     TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
                      CKyvBDataManager* dataManager);
@@ -106,6 +112,12 @@ private:
     // Before the series: false, after telling the user, measuring the zero again and starting
     // a new weighing, when the link to the platform was lost since the window opened.
     bool ZeroPointsHold();
+    // Once per series, after it ended: enables Save when the link held; false when it was lost
+    // meanwhile, and the series is then dropped, the user told, the zero measured again and a
+    // new weighing started.
+    bool SeriesLinkHeld();
+    // Tells the user `told`, measures the zero again and starts a new weighing.
+    void ZeroAgainAndWeigh(const char* told);
     // The weighing from its start: an empty ring, Begin withheld, a whole countdown.
     void WeighAgain();
 
@@ -114,6 +126,10 @@ private:
     // them again, as in the jump windows.
     TestCtrl linkCheck_;
     bool seriesDisplay_ = false;
+    // A series has ended whose link has not been checked yet.
+    bool seriesUnchecked_ = false;
+    // The countdown's range, as designed; a series shows its seconds on the same bar.
+    int countdownMaximum_ = 0;
     charting::LineSeries* forceSeries_ = nullptr;
     CKyvBDataManager* dataManager_;
     int countdownTicks_ = 0;

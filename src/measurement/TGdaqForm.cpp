@@ -7,6 +7,7 @@
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/Settings.h"
 #include "measurement/CGDACtrl.h"
 #include "measurement/RadioGroup.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-// Newtons to kilograms, as a float.
-constexpr float KgPerNewton = 0.10193679918450560f;
 constexpr double NotComputed = -9999;
 const char* const ConvertFailedText =
     "Cannot convert DAQ Data to Graph.\nTry to recalibrate the platform...\nPlease contact Kyv "
@@ -214,9 +213,9 @@ double TGdaqForm::ConvertValue(uint16_t raw, int sensor, const CPlatformRecord& 
         v = float(raw);
     } else {
         const CPlatformSensor& s = record.Sensors[size_t(std::clamp(sensor, 0, 3))];
-        v = s.Slope * float(int(raw) - int(s.Zero));
+        v = classlib::SensorNewtonsSingle(raw, s.Zero, s.Slope);
         if (valuesChoice_ == Kilograms)
-            v = v * KgPerNewton;
+            v = v * classlib::KgPerNewtonSingle;
     }
     if (!std::isfinite(v))
         throw classlib::Exception("The platform record gives no value for sensor " +
@@ -346,6 +345,9 @@ void TGdaqForm::StartBitBtnClick() {
         samplingTime_ = std::clamp(samplingTime_, 1, MaxSamplingTime);
         SamplingTimeEdit->setText(QString::number(samplingTime_));
     }
+    // An acquisition on zero values the platform no longer holds would be wrong.
+    if (!controller_->ZeroPointsHold())
+        return;
     if (!controller_->SetupSampling()) {
         classlib::ShowMessage(StartFailedText);
         return;

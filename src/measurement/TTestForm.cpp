@@ -2,9 +2,8 @@
 
 #include "ui_TTestForm.h"
 
-#include "analysis/CMAnalysis.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
@@ -14,7 +13,6 @@
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
 #include "data/TestKind.h"
-#include "measurement/CKyvWeightCtrl.h"
 #include "measurement/StoreOrReport.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TestCtrl.h"
@@ -34,9 +32,6 @@
 namespace {
 
 constexpr uint16_t JumpRate = 1200;
-constexpr float MinimumWeight = 10.0f; // N
-// Newtons to kilograms: 1 / 9.81 in extended precision.
-constexpr long double KgPerNewton = 0.1019367991845056L;
 constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
 
@@ -200,16 +195,6 @@ void TTestForm::AddNextStep() {
     StepListView->update();
 }
 
-void TTestForm::ShowWeightInRow(int row, float newtons) {
-    const double kg = double(static_cast<long double>(newtons) * KgPerNewton);
-    SetStepText(row, "Calculated Weight: " + Fixed2(kg, 7) + " kg");
-}
-
-void TTestForm::SetLastRowsImages(int finishedRow) {
-    SetStepImage(finishedRow, FinishedStepImage);
-    SetStepImage(StepCount() - 1, NextStepImage);
-}
-
 void TTestForm::ContinueStep() {
     if (busy_ || !controller_)
         return;
@@ -230,50 +215,19 @@ void TTestForm::ContinueStep() {
 }
 
 void TTestForm::Weigh() {
-    CKyvPerson* person = test_.Person();
-    float remembered = 0;
-    if (Settings::Instance().RememberWeight &&
-        CKyvWeightCtrl::Instance().FindWeight(person, remembered)) {
-        referenceWeight_ = currentWeight_ = remembered;
-    } else {
-        busy_ = true;
-        referenceWeight_ = controller_->MeasureWeight();
-        busy_ = false;
-        currentWeight_ = controller_->Weight;
-    }
-    ShowWeightInRow(StepCount() - 2, currentWeight_);
-    if (referenceWeight_ >= MinimumWeight) {
-        test_.SetPersonWeight(int(referenceWeight_));
-        CKyvWeightCtrl::Instance().StoreWeight(person, referenceWeight_);
-        ShowInstruction(10);
-        SetLastRowsImages(StepCount() - 2);
-        BackBitBtn->setEnabled(true);
-        ContinueBitBtn->setText("Continue");
-        previousState_ = Weighing;
-        state_ = Jump;
-    } else {
-        ShowInstruction(9);
-        ContinueBitBtn->setEnabled(true);
-    }
+    if (!WeighPerson(*controller_, test_.Person(), StepCount() - 2, StepCount() - 1,
+                     referenceWeight_, currentWeight_, busy_))
+        return;
+    test_.SetPersonWeight(int(referenceWeight_));
+    previousState_ = Weighing;
+    state_ = Jump;
 }
 
 void TTestForm::CheckWeight() {
-    SaveBitBtn->setEnabled(false);
-    BackBitBtn->setEnabled(false);
-    ContinueBitBtn->setEnabled(false);
-    busy_ = true;
-    currentWeight_ = controller_->MeasureWeight();
-    busy_ = false;
-    SaveBitBtn->setEnabled(true);
-    BackBitBtn->setEnabled(true);
-    ContinueBitBtn->setEnabled(true);
-    ShowWeightInRow(StepCount() - 2, currentWeight_);
-
-    if (!OfferNewZeroPoints(*controller_, currentWeight_, referenceWeight_,
-                            "Recalculate Zero Point(no weight on the platform)?", busy_))
+    if (!CheckPersonWeight(*controller_, StepCount() - 2, StepCount() - 1, referenceWeight_,
+                           currentWeight_, "Recalculate Zero Point(no weight on the platform)?",
+                           busy_))
         return;
-    ShowInstruction(11);
-    SetLastRowsImages(StepCount() - 2);
     previousState_ = WeightCheck;
     state_ = Jump;
 }
@@ -292,19 +246,7 @@ void TTestForm::StartJump() {
 JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
     JumpHeights heights;
     try {
-        std::unique_ptr<Analysis> analysis;
-        switch (test_.Kind()) {
-        case TestKind::Squat:
-            analysis = std::make_unique<SquatAnalysis>(performance);
-            break;
-        case TestKind::Drop:
-            analysis = std::make_unique<DropAnalysis>(performance);
-            analysis->Results().DropHeight = test_.DropHeight();
-            break;
-        default:
-            analysis = std::make_unique<CMAnalysis>(performance);
-            break;
-        }
+        const std::unique_ptr<Analysis> analysis = MakeAnalysis(performance, test_);
         analysis->ComputeResults();
         const TestResults& results = analysis->Results();
         if (test_.Kind() != TestKind::Drop) {

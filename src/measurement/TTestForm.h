@@ -84,8 +84,6 @@ private:
     void PrepareRepeat();
     // Back over an accepted jump: removes it from the test and its result from its row.
     void RemoveLastJump();
-    void ShowWeightInRow(int row, float newtons);
-    void SetLastRowsImages(int finishedRow);
     // Stores the test through the data manager; false (after a message) when it was not stored.
     bool StoreTest();
 

@@ -3,6 +3,7 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Event.h"
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "platform/LinkFactory.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
@@ -63,13 +64,8 @@ float TestCtrl::MeasureWeight() {
         classlib::ShowMessage(ReadError);
         return -1.0f;
     }
-    const CPlatformRecord& record = PlatformRecord();
-    float weight = 0;
-    for (int s = 0; s < SensorCount(); ++s) {
-        const auto& sensor = record.Sensors[size_t(s)];
-        weight = float(double(weight) + (means[s] - sensor.Zero) * double(sensor.Slope));
-    }
-    Weight = weight;
+    Weight = classlib::TotalNewtons<float>(PlatformRecord().Sensors, SensorCount(),
+                                           [&](int s) { return means[s]; });
     return Weight;
 }
 
@@ -85,11 +81,8 @@ float TestCtrl::MeasureZeroPoints(float referenceWeight) {
             return -1.0f;
         }
         // Zero points taken under the person would shift every later force by the load.
-        double load = 0;
-        for (int s = 0; s < SensorCount(); ++s) {
-            const auto& sensor = record.Sensors[size_t(s)];
-            load += (means[s] - sensor.Zero) * double(sensor.Slope);
-        }
+        const double load = classlib::TotalNewtons<double>(record.Sensors, SensorCount(),
+                                                           [&](int s) { return means[s]; });
         if (referenceWeight > 0 && load > LoadedShare * referenceWeight) {
             // The user may give up: a plate that stays loaded never yields zero points.
             if (classlib::AskOkCancel(StepOffText))
@@ -114,16 +107,10 @@ void TestCtrl::ReadData(unsigned durationMs) {
     const uint32_t n = std::min(SamplesOf(*data, durationMs), StoredSamples(*data));
     const CPlatformRecord& record = PlatformRecord();
     Forces.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        float force = 0;
-        for (int s = 0; s < SensorCount(); ++s) {
-            const auto& sensor = record.Sensors[size_t(s)];
-            const int difference = int(data->Channels[size_t(s)][i]) - int(sensor.Zero);
-            // The product in double precision, the sum rounded to a float after each sensor.
-            force = float(double(force) + double(difference) * double(sensor.Slope));
-        }
-        Forces[i] = force;
-    }
+    for (uint32_t i = 0; i < n; ++i)
+        Forces[i] = classlib::TotalNewtons<float>(record.Sensors, SensorCount(), [&](int s) {
+            return double(data->Channels[size_t(s)][i]);
+        });
 }
 
 void TestCtrl::ReadJump() {
@@ -182,4 +169,10 @@ float TestCtrl::ZeroAfterLostLink(float referenceWeight) {
         NoteOffsets();
     }
     return zeroed;
+}
+
+float TestCtrl::TellAndZeroAgain(const char* told, float referenceWeight) {
+    classlib::ShowMessage(told);
+    classlib::BusyCursor hourglass;
+    return ZeroAfterLostLink(referenceWeight);
 }

@@ -21,6 +21,16 @@ public:
     // measurement.
     static constexpr double LoadedShare = 0.10;
 
+    // Told when the link to the platform was found lost before a recording.
+    static constexpr const char* LostLinkText =
+        "The connection to the platform was lost, and the platform has started anew: the zero "
+        "points of this test no longer hold.\n\nPlease step off the platform and click OK: the "
+        "zero points will be measured again.";
+    // Told by the windows without a step list when ZeroAfterLostLink did not measure them.
+    static constexpr const char* NotZeroedText =
+        "The zero points were not measured again.\nThey will be measured once the platform is "
+        "connected and empty.";
+
     // Body weight of the last successful weighing, N; 0 until then.
     float Weight = 0;
     // Total vertical force of every sample of the last recording, N.
@@ -58,6 +68,9 @@ public:
     // gave up), or −1.0 after a message when the platform cannot be reached. Once measured, the
     // link counts as whole.
     float ZeroAfterLostLink(float referenceWeight);
+    // After a lost link: tells the user `told` (which asks for the empty plate), then
+    // ZeroAfterLostLink under the hourglass; its result.
+    float TellAndZeroAgain(const char* told, float referenceWeight);
 
 private:
     using Offsets = std::array<int32_t, 4>;

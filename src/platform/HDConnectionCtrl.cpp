@@ -328,7 +328,6 @@ bool HDConnectionCtrl::StopAcquisition() {
     // The platform finishes the block in progress before it acknowledges, and how soon either
     // comes is up to the platform: read whole blocks until the acknowledgement itself has come,
     // so that neither is left for the next command's reply.
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(StopReplyTimeout);
     std::vector<uint8_t> pending;
     for (;;) {

@@ -53,6 +53,11 @@ void CopySeries(const charting::Series& source, charting::Series& target, bool d
     target.SetMarksVisible(source.MarksVisible());
     target.SetMarksFormat(source.MarksFormat());
     target.SetMarksFontSize(source.MarksFontSize());
+    // Samples are shared, in the copy's colour.
+    if (const charting::SampledPoints* samples = source.Samples()) {
+        target.SetSamples(*samples);
+        return;
+    }
     for (const charting::ChartPoint& p : source.Points())
         target.AddXY(p.x, p.y, p.label, darken ? DarkenForPaper(p.colour) : p.colour);
 }

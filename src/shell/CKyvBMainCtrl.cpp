@@ -6,7 +6,6 @@
 #include "classlib/Paths.h"
 #include "classlib/StringTable.h"
 #include "comparison/ComparisonCtrl.h"
-#include "comparison/ComparisonViewFactory.h"
 #include "data/CKyvBBackupCtrl.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
@@ -79,7 +78,6 @@ CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformRe
 
 CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
     : mainForm_(mainForm), jumpTestWindow_(ShowJumpTestWindow), testWindow_(ShowTestWindow) {
-    comparison::InstallComparisonViews();
     auto database = std::make_unique<CKyvDatabase_SQLite>(DatabaseName);
 
     Settings& settings = Settings::Instance();

@@ -31,8 +31,8 @@ QPixmap AboutBanner(int width, int height) {
     p.fillRect(0, 0, width, height, sky);
     // Body weight, the dip, the push-off, the flight and the landing, along the lower edge.
     auto force = [](double t) {
-        const auto bump = [](double t, double at, double w, double h) {
-            const double x = (t - at) / w;
+        const auto bump = [](double time, double at, double w, double h) {
+            const double x = (time - at) / w;
             return h * std::exp(-x * x);
         };
         if (t > 0.58 && t < 0.70)

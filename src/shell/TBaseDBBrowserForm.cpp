@@ -206,9 +206,9 @@ void TBaseDBBrowserForm::TakeControls() {
 // --- The database tree ---
 
 TBaseDBBrowserForm::Node* TBaseDBBrowserForm::AddRootNode(const std::string& caption) {
-    CBrowserNodeData data;
-    data.Caption = caption;
-    Node* root = TreeModel->Append(nullptr, data);
+    CBrowserNodeData rootData;
+    rootData.Caption = caption;
+    Node* root = TreeModel->Append(nullptr, rootData);
     // Inside an update bracket the view has no rows yet: the caller focuses after it.
     if (!TreeModel->Updating())
         FocusTreeNode(root);
@@ -216,9 +216,9 @@ TBaseDBBrowserForm::Node* TBaseDBBrowserForm::AddRootNode(const std::string& cap
 }
 
 TBaseDBBrowserForm::Node* TBaseDBBrowserForm::AddTreeNode(Node* parent,
-                                                          const CBrowserNodeData& data) {
+                                                          const CBrowserNodeData& nodeData) {
     TreeModel->BeginUpdate();
-    Node* node = TreeModel->Append(parent, data);
+    Node* node = TreeModel->Append(parent, nodeData);
     TreeModel->EndUpdate();
     return node;
 }

@@ -55,7 +55,7 @@ public:
 
     // The database tree.
     Node* AddRootNode(const std::string& caption);
-    Node* AddTreeNode(Node* parent, const CBrowserNodeData& data);
+    Node* AddTreeNode(Node* parent, const CBrowserNodeData& nodeData);
     // The node whose Object is the pointer (groups in order, each followed by its persons).
     Node* FindTreeNode(const void* object) const;
     Node* FocusedTreeNode() const;

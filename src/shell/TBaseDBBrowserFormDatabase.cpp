@@ -119,8 +119,8 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
         controller_->SelectionChanged();
         settings.SetOptionalPath(path);
         settings.Save();
-    } catch (const classlib::Exception& error) {
-        classlib::ShowError(std::string(error.what()) +
+    } catch (const classlib::Exception& failure) {
+        classlib::ShowError(std::string(failure.what()) +
                             "\n\nMake sure you have file read/write permissions to the database "
                             "and to the program directories.\n\nApplication will now terminate.");
         throw;

@@ -6,6 +6,7 @@
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
 #include "classlib/StringTable.h"
+#include "classlib/Units.h"
 #include "classlib/widgets/TUpDown.h"
 #include "data/CKyvPerson.h"
 #include "shell/CKyvEditPersonCtrl.h"
@@ -26,8 +27,6 @@
 #include <optional>
 
 namespace {
-
-constexpr double KilogramsPerPound = 0.454;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -160,7 +159,8 @@ void TEditPersonForm::SetPerson(const CKyvPerson& person) {
         conversions_.CmToFeetInches(person.Height(), feet, inches);
         HeightUpDown->SetPosition(feet);
         InchUpDown->SetPosition(inches);
-        WeightUpDown->SetPosition(static_cast<int>(std::floor(person.Weight() / 454.0 + 0.5)));
+        WeightUpDown->SetPosition(
+            static_cast<int>(std::floor(person.Weight() / classlib::GramsPerPound + 0.5)));
     }
     shownHeight_ = HeightUpDown->Position();
     shownInches_ = InchUpDown->Position();
@@ -210,7 +210,7 @@ bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
         person.SetWeight(WeightUpDown->Position() * 1000);
     else
         person.SetWeight(static_cast<int>(std::trunc(
-                             (WeightUpDown->Position() * KilogramsPerPound + 0.25) * 2)) *
+                             (WeightUpDown->Position() * classlib::KgPerPound + 0.25) * 2)) *
                          500);
 
     // A text that is no number leaves the value as it was.

@@ -51,8 +51,8 @@ QPixmap StartupPicture() {
     QPainterPath curve;
     const double base = 262, weight = 48;
     auto force = [](double t) {
-        const auto bump = [](double t, double at, double width, double height) {
-            const double x = (t - at) / width;
+        const auto bump = [](double time, double at, double width, double height) {
+            const double x = (time - at) / width;
             return height * std::exp(-x * x);
         };
         if (t > 0.58 && t < 0.70)

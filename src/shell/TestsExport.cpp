@@ -1,14 +1,12 @@
 #include "shell/TestsExport.h"
 
-#include "analysis/CMAnalysis.h"
+#include "analysis/AnalysisFactory.h"
 #include "analysis/ContractionTimeError.h"
-#include "analysis/DropAnalysis.h"
-#include "analysis/FatigueAnalysis.h"
-#include "analysis/FatigueCarryOver.h"
-#include "analysis/SquatAnalysis.h"
+#include "analysis/UnanalysedJump.h"
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
@@ -24,32 +22,8 @@
 namespace tests_export {
 namespace {
 
-constexpr double KilogramsPerNewton = 1 / 9.81;
-
 std::string Fixed3(double value) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, 3);
-}
-
-// The analysis of one jump by the test's kind; null for a kind that is not exported.
-std::unique_ptr<Analysis> Analyse(CKyvFTest& test, CKyvFTestPerformance* jump, bool firstJump,
-                                  const FatigueCarryOver& carryOver) {
-    switch (test.Kind()) {
-    case TestKind::CounterMovement:
-        return std::make_unique<CMAnalysis>(jump);
-    case TestKind::Squat:
-        return std::make_unique<SquatAnalysis>(jump);
-    case TestKind::Drop: {
-        auto drop = std::make_unique<DropAnalysis>(jump);
-        drop->Results().DropHeight = test.DropHeight();
-        return drop;
-    }
-    case TestKind::Fatigue:
-        if (firstJump)
-            return std::make_unique<CMAnalysis>(jump);
-        return std::make_unique<FatigueAnalysis>(jump, carryOver);
-    default:
-        return nullptr;
-    }
 }
 
 bool Exported(TestKind kind) {
@@ -64,7 +38,7 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             continue;
         if (!test->FirstPerformance())
             manager.LoadTestPerformances(*test);
-        FatigueCarryOver carryOver;
+        const Analysis* previous = nullptr;
         int number = 0;
         for (CKyvFTestPerformance* jump = test->FirstPerformance(); jump;
              jump = test->NextPerformance(), ++number) {
@@ -72,13 +46,16 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             entry.test = test;
             entry.jump = jump;
             entry.number = number;
+            // A jump that cannot be analysed keeps its place in a fatigue chain, as in the
+            // test's own view.
             try {
-                entry.analysis = Analyse(*test, jump, number == 0, carryOver);
+                entry.analysis = MakeAnalysis(jump, *test, previous);
             } catch (const ContractionTimeError&) {
+                entry.analysis = std::make_unique<UnanalysedJump>(jump);
             } catch (const classlib::Exception&) {
+                // No analysis can be made of the test's recordings (no sampling rate).
             }
-            carryOver = entry.analysis ? FatigueAnalysis::CarryOverAfter(*entry.analysis)
-                                       : FatigueCarryOver{};
+            previous = entry.analysis.get();
             list.push_back(std::move(entry));
         }
     }
@@ -119,7 +96,7 @@ std::string VariableDataText(WorkList& list, bool withName) {
             }
         }
         if (!analysed) {
-            cell(Fixed3(test.PersonWeight() * KilogramsPerNewton));
+            cell(Fixed3(test.PersonWeight() * classlib::KgPerNewton));
             cell(classlib::IntToStr(entry.number + 1));
             for (int column = 10; column <= 16; ++column)
                 cell("NA");
@@ -129,7 +106,7 @@ std::string VariableDataText(WorkList& list, bool withName) {
             continue;
         }
         const TestResults& r = entry.analysis->Results();
-        cell(Fixed3(r.BodyWeight * KilogramsPerNewton));
+        cell(Fixed3(r.BodyWeight * classlib::KgPerNewton));
         cell(classlib::IntToStr(entry.number + 1));
         cell(Fixed3(r.HeightByTakeoffVelocity));
         cell(Fixed3(r.HeightByFlightTime));
@@ -164,7 +141,7 @@ RawFile RawDataFile(const ExportJump& entry, bool withName) {
     t += (person && person->Group() ? person->Group()->Name() : "") + "\n";
     t += classlib::DateToString(test.Created()) + "\n";
     t += test.Supervisor() + "\n";
-    t += fixed2(weight * KilogramsPerNewton) + "\n";
+    t += fixed2(weight * classlib::KgPerNewton) + "\n";
     t += "Jump " + classlib::IntToStr(entry.number + 1) + "\n";
     for (float sample : entry.jump->Data())
         t += fixed2(sample) + "\n";

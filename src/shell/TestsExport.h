@@ -15,8 +15,9 @@ class CKyvPerson;
 // analysed afresh, one row per jump.
 namespace tests_export {
 
-// One jump of the export with its own analysis; null when the jump could not be analysed (its
-// row then reads "NA" for the results).
+// One jump of the export with its own analysis: one without results when the jump could not be
+// analysed, none when no analysis can be made of its test (its row then reads "NA" for the
+// results).
 struct ExportJump {
     CKyvFTest* test = nullptr;
     CKyvFTestPerformance* jump = nullptr;
@@ -27,8 +28,8 @@ using WorkList = std::vector<ExportJump>;
 
 // Appends the jumps of the person's counter movement, squat, drop and fatigue tests, in the data
 // manager's order, loading recordings that are not in memory yet. A fatigue test's first jump is
-// a counter movement analysis and each later one is seeded by the one before it; after a jump
-// that cannot be analysed the chain starts again from zero.
+// a counter movement analysis and each later one continues the one before it, across a jump
+// that cannot be analysed as the test's analysis view does (MakeAnalysis).
 void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& list);
 
 // The tab-separated table: the header line, then one row of 18 fields per jump, each field

@@ -37,8 +37,8 @@ ViewSettings ViewSettings::Of(const QWidget* view) {
             choice.value = combo->currentIndex();
         else if (auto* spin = qobject_cast<QSpinBox*>(control))
             choice.value = spin->value();
-        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
-            choice.number = spin->value();
+        else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(control))
+            choice.number = doubleSpin->value();
         else if (auto* tabs = qobject_cast<QTabWidget*>(control))
             choice.value = tabs->currentIndex();
         else if (auto* grid = qobject_cast<QTableWidget*>(control)) {
@@ -75,8 +75,8 @@ void ViewSettings::ApplyTo(QWidget* view) const {
             }
         } else if (auto* spin = qobject_cast<QSpinBox*>(control))
             spin->setValue(choice.value);
-        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
-            spin->setValue(choice.number);
+        else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(control))
+            doubleSpin->setValue(choice.number);
     }
     for (size_t i = 0; i < controls.size(); ++i) {
         const Choice& choice = choices_[i];

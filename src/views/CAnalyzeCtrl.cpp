@@ -32,7 +32,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     if (!LoadJumpAnalyses() || analyses_.empty())
         return;
     if (kind == TestKind::Fatigue)
-        fatigueView_ = std::make_unique<TFatigueAnalysisForm>(this);
+        view_ = std::make_unique<TFatigueAnalysisForm>(this);
     else
         view_ = std::make_unique<TAnalyzeForm>(this);
     Ok = true;
@@ -42,7 +42,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test) : gdaTest_(std::m
     const classlib::BusyCursor busy;
     if (!gdaTest_ || !gdaTest_->Person() || !IsGDATest(gdaTest_->Kind()))
         return;
-    gdaView_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
+    view_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
     Ok = true;
 }
 
@@ -80,20 +80,34 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
     }
     if (counterAnalyses_.empty() || squatAnalyses_.empty())
         return;
-    elasticView_ = std::make_unique<TElasticAnalyzeForm>(this);
+    view_ = std::make_unique<TElasticAnalyzeForm>(this);
     Ok = true;
 }
 
 CAnalyzeCtrl::~CAnalyzeCtrl() {
-    elasticView_.reset();
+    // The view first: its charts own the series the analyses point at.
+    view_.reset();
     counterAnalyses_.clear();
     squatAnalyses_.clear();
-    gdaView_.reset();
     gdaTest_.reset();
-    view_.reset();
-    fatigueView_.reset();
     analyses_.clear();
     test_.reset();
+}
+
+TAnalyzeForm* CAnalyzeCtrl::JumpView() const {
+    return dynamic_cast<TAnalyzeForm*>(view_.get());
+}
+
+TGDAAnalyzeForm* CAnalyzeCtrl::GDAView() const {
+    return dynamic_cast<TGDAAnalyzeForm*>(view_.get());
+}
+
+TElasticAnalyzeForm* CAnalyzeCtrl::ElasticView() const {
+    return dynamic_cast<TElasticAnalyzeForm*>(view_.get());
+}
+
+TFatigueAnalysisForm* CAnalyzeCtrl::FatigueView() const {
+    return dynamic_cast<TFatigueAnalysisForm*>(view_.get());
 }
 
 bool CAnalyzeCtrl::LoadJumpAnalyses() {
@@ -115,36 +129,17 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
 }
 
 QWidget* CAnalyzeCtrl::GetForm() {
-    if (elasticView_)
-        return elasticView_.get();
-    if (gdaView_)
-        return gdaView_.get();
-    if (fatigueView_)
-        return fatigueView_.get();
-    return view_.get();
+    return view_ ? view_->Form() : nullptr;
 }
 
 QWidget* CAnalyzeCtrl::GetHeaderPanel() {
-    if (elasticView_)
-        return elasticView_->HeaderPanel;
-    if (gdaView_)
-        return gdaView_->HeaderPanel;
-    if (fatigueView_)
-        return fatigueView_->HeaderPanel;
-    return view_ ? view_->HeaderPanel : nullptr;
+    return view_ ? view_->GetHeaderPanel() : nullptr;
 }
 
 bool CAnalyzeCtrl::ExportToFile() {
-    // The acquisition view has one layout.
-    SpssOffered = !gdaView_;
+    SpssOffered = !view_ || view_->OffersSpss();
     return ExportText(
         [this](const std::string& style) {
-            if (gdaView_)
-                return gdaView_->GetExportText();
-            if (elasticView_)
-                return elasticView_->GetExportText(style);
-            if (fatigueView_)
-                return fatigueView_->GetExportText(style);
             return view_ ? view_->GetExportText(style) : std::string();
         },
         "Test Analysis");
@@ -153,12 +148,6 @@ bool CAnalyzeCtrl::ExportToFile() {
 bool CAnalyzeCtrl::PrintReport(int preview) {
     if (view_)
         view_->PrintReport(preview);
-    else if (gdaView_)
-        gdaView_->PrintReport(preview);
-    else if (elasticView_)
-        elasticView_->PrintReport(preview);
-    else if (fatigueView_)
-        fatigueView_->PrintReport(preview);
     return true;
 }
 

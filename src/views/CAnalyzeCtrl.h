@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/CBaseWithFormCtrl.h"
+#include "views/LowerPanelView.h"
 
 #include <cstddef>
 #include <memory>
@@ -23,7 +24,8 @@ class TGDAAnalyzeForm;
 // controller made with its recordings loaded, analyses every jump in order and creates the
 // view, then serves the browser: the view, its header panel and the export.
 //
-// Ownership: it owns the test copy, the analyses and the view. The view goes first (its chart
+// Ownership: it owns the test copy, the analyses and the one view of whichever kind, held as a
+// lower-panel view. The view goes first (its chart
 // owns the series it handed to the analyses, which keep weak handles only), then the analyses,
 // then the test whose recordings they read. User-interface thread only.
 class CAnalyzeCtrl : public CBaseWithFormCtrl {
@@ -59,33 +61,32 @@ public:
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }
     const std::vector<std::unique_ptr<Analysis>>& Analyses() const { return analyses_; }
-    TAnalyzeForm* JumpView() const { return view_.get(); }
     CKyvFGDATest* GDATest() const { return gdaTest_.get(); }
-    TGDAAnalyzeForm* GDAView() const { return gdaView_.get(); }
     CKyvFElasticityTest* ElasticityTest() const { return elasticityTest_.get(); }
     const std::vector<std::unique_ptr<Analysis>>& CounterAnalyses() const {
         return counterAnalyses_;
     }
     const std::vector<std::unique_ptr<Analysis>>& SquatAnalyses() const { return squatAnalyses_; }
-    TElasticAnalyzeForm* ElasticView() const { return elasticView_.get(); }
-    TFatigueAnalysisForm* FatigueView() const { return fatigueView_.get(); }
+    // The view, and the view as its kind (null when the view is of another kind).
+    LowerPanelView* View() const { return view_.get(); }
+    TAnalyzeForm* JumpView() const;
+    TGDAAnalyzeForm* GDAView() const;
+    TElasticAnalyzeForm* ElasticView() const;
+    TFatigueAnalysisForm* FatigueView() const;
 
 private:
     bool LoadJumpAnalyses();
 
     std::unique_ptr<CKyvFTest> test_;
     std::vector<std::unique_ptr<Analysis>> analyses_;
-    std::unique_ptr<TAnalyzeForm> view_;
-    std::unique_ptr<TFatigueAnalysisForm> fatigueView_;
     std::unique_ptr<CKyvFGDATest> gdaTest_;
-    std::unique_ptr<TGDAAnalyzeForm> gdaView_;
-    // The elasticity test's parts, then the analyses that read them, then the view.
+    // The elasticity test's parts, then the analyses that read them.
     std::unique_ptr<CKyvFElasticityTest> elasticityTest_;
     std::unique_ptr<CKyvFTest> counterTest_;
     std::unique_ptr<CKyvFTest> squatTest_;
     std::vector<std::unique_ptr<Analysis>> counterAnalyses_;
     std::vector<std::unique_ptr<Analysis>> squatAnalyses_;
-    std::unique_ptr<TElasticAnalyzeForm> elasticView_;
+    std::unique_ptr<LowerPanelView> view_;
 };
 
 } // namespace views

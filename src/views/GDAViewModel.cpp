@@ -2,6 +2,7 @@
 
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvConversions.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvGroup.h"
@@ -84,7 +85,8 @@ GDAViewModel::SumTexts GDAViewModel::Sums() const {
         s = {Fixed7(mx * KgPerNewton, 2), Fixed7(mn * KgPerNewton, 2), Fixed7(mx, 2),
              Fixed7(mn, 2)};
     } else {
-        s = {Fixed7(mx, 2), Fixed7(mn, 2), Fixed7(mx * 9.81, 2), Fixed7(mn * 9.81, 2)};
+        s = {Fixed7(mx, 2), Fixed7(mn, 2), Fixed7(mx * classlib::Gravity, 2),
+             Fixed7(mn * classlib::Gravity, 2)};
     }
     return s;
 }

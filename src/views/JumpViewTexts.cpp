@@ -3,6 +3,7 @@
 #include "analysis/TestResults.h"
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvConversions.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
@@ -52,29 +53,37 @@ std::string ReportTitle(TestKind kind) {
 }
 
 std::string PoundsText(long long grams) {
-    return IntToStr(static_cast<long long>(std::floor(double(grams) / 454.0 + 0.5))) + " lbs";
+    return IntToStr(
+               static_cast<long long>(std::floor(double(grams) / classlib::GramsPerPound + 0.5))) +
+           " lbs";
 }
 
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits) {
+    HeaderTexts h = MakeHeaderTexts(test, test.PersonWeight(), siUnits);
+    h.dropHeight = IntToStr(test.DropHeight());
+    return h;
+}
+
+HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUnits,
+                            int precision) {
     HeaderTexts h;
     const CKyvPerson* person = test.Person();
     h.testName = test.Name();
     h.supervisor = test.Supervisor();
     h.testDate = classlib::DateTimeToString(test.Created());
     h.testType = TestTypeText(test.Kind());
-    h.dropHeight = IntToStr(test.DropHeight());
     std::istringstream lines(test.Info());
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         h.info.push_back(line);
     }
-    const double testKg = test.PersonWeight() * KgPerNewton;
+    const double testKg = bodyWeight * KgPerNewton;
     if (siUnits) {
-        h.testWeight = Fixed(testKg, 2) + " kg";
+        h.testWeight = FloatToStrF(testKg, FloatFormat::Fixed, precision, 2) + " kg";
     } else {
-        h.testWeight = PoundsText(
-            static_cast<long long>(std::trunc(test.PersonWeight() * 1000 * KgPerNewton)));
+        h.testWeight =
+            PoundsText(static_cast<long long>(std::trunc(bodyWeight * 1000 * KgPerNewton)));
     }
     if (!person)
         return h;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "classlib/Units.h"
 #include "data/TestKind.h"
 
 #include <string>
 #include <vector>
 
+class CKyvFBaseTest;
 class CKyvFTest;
 struct TestResults;
 
@@ -15,7 +17,7 @@ namespace views {
 // the view, its export texts and its report all show the same.
 
 // Body weight (N) to mass (kg), the factor every text of a weight uses.
-inline constexpr double KgPerNewton = 0.10193679918450560;
+using classlib::KgPerNewton;
 
 // The header labels of a test.
 struct HeaderTexts {
@@ -34,6 +36,10 @@ struct HeaderTexts {
     std::vector<std::string> info; // the test's information, one entry a line
 };
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits);
+// The same for a stored test of any kind, with the test weight from the body weight (N) given,
+// in fixed point with two decimals of at most `precision` significant digits; no drop height.
+HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUnits,
+                            int precision = 10);
 
 // The test type text of a kind; empty for kinds the view does not show.
 std::string TestTypeText(TestKind kind);

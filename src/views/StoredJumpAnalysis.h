@@ -9,10 +9,10 @@ class CKyvFTestPerformance;
 namespace views {
 
 // The analysis of one recorded jump of a stored test, as every view and comparison of the test
-// makes it: by the test's kind (counter movement, squat, drop with the test's drop height), a
-// fatigue jump continuing `previous` (the first, without one, as a counter movement jump). A jump
-// that never leaves the plate keeps its place as a jump without results, so the test's other
-// jumps still count. What else the analysis throws reaches the caller.
+// makes it: MakeAnalysis by the test's kind, a fatigue jump continuing `previous`. A jump that
+// never leaves the plate, or of a kind that records no jumps, keeps its place as a jump without
+// results, so the test's other jumps still count. What else the analysis throws reaches the
+// caller.
 std::unique_ptr<Analysis> AnalyseStoredJump(const CKyvFTest& test, CKyvFTestPerformance* jump,
                                             const Analysis* previous = nullptr);
 

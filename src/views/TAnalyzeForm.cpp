@@ -237,25 +237,12 @@ void TAnalyzeForm::showEvent(QShowEvent* event) {
 
 void TAnalyzeForm::FillHeader() {
     header_ = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
-    PersonTestedLabel->setText(Q(header_.personTested));
-    Label29->setText(Q(header_.testName));
-    Label70->setText(Q(header_.supervisor));
-    SexLabel->setText(Q(header_.sex));
-    GroupNamLabel->setText(Q(header_.groupName));
-    Memo1->clear();
-    for (const std::string& line : header_.info)
-        Memo1->appendPlainText(Q(line));
-    DateBirthLabel->setText(Q(header_.dateOfBirth));
-    DateLabel->setText(Q(header_.testDate));
-    TTypeLabel->setText(Q(header_.testType));
+    FillHeaderPanel(HeaderFields(), *Memo1, header_);
     if (kind_ == ::TestKind::Drop) {
         Axid1->setEnabled(false);
         Axis1->setEnabled(false);
         RightAxis1->setEnabled(false);
     }
-    PersonHeightLabel->setText(Q(header_.height));
-    PersonWeightLabel->setText(Q(header_.weight));
-    WeightInTheTestLabel->setText(Q(header_.testWeight));
 }
 
 void TAnalyzeForm::ShowTableRow(int row) {
@@ -639,15 +626,7 @@ void TAnalyzeForm::PrintReport(int preview) {
         report = std::make_unique<TDropReportForm>(this, analyses_, *this, reportTitle_);
     else
         report = std::make_unique<TStandardReportForm>(this, analyses_, *this, reportTitle_);
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    PrintOrPreview(*report, preview);
 }
 
 } // namespace views

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/JumpExportText.h"
 #include "views/JumpResultTables.h"
 #include "views/JumpViewTexts.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -48,19 +50,22 @@ class ChartAnalysisSeries;
 // hands to the analyses. Setting a control from code runs its change handler when the value
 // changes, as a user's change does. Moving a flag changes only the analyses in memory.
 // User-interface thread only.
-class TAnalyzeForm : public QWidget {
+class TAnalyzeForm : public QWidget, public LowerPanelView {
     Q_OBJECT
 
 public:
     explicit TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent = nullptr);
     ~TAnalyzeForm() override;
 
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override { return HeaderPanel; }
+    bool OffersSpss() const override { return true; }
     // The export text in "Normal" or "SPSS" (empty for any other style); it also replaces the
     // clipboard's text.
-    std::string GetExportText(const std::string& style);
+    std::string GetExportText(const std::string& style) override;
     // The report of the test (the standard report for counter movement and squat tests, the
     // drop report for drop tests), printed (0) or previewed (1) once and destroyed.
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
     // "All Data": the raw-data text on the clipboard; returned too.
     std::string AllReadings1Click();
 
@@ -185,6 +190,8 @@ private:
     };
 
     void BuildLayout();
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     QWidget* BuildHeader();
     QWidget* BuildMiddle();
     QWidget* BuildPages();

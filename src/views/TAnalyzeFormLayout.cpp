@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -32,15 +31,6 @@
 namespace views {
 
 namespace {
-
-QLabel* ValueLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 QSpinBox* SpinField(QWidget* parent, int minimum, int maximum, int step, int value,
                     bool typeable = true) {
@@ -116,45 +106,30 @@ void TAnalyzeForm::BuildLayout() {
     BuildPopupMenu();
 }
 
+std::vector<HeaderField> TAnalyzeForm::HeaderFields() {
+    return {{"Test Name:", &Label29, &HeaderTexts::testName},
+            {"Test Type:", &TTypeLabel, &HeaderTexts::testType},
+            {"Height:", &PersonHeightLabel, &HeaderTexts::height},
+            {"Person Tested:", &PersonTestedLabel, &HeaderTexts::personTested},
+            {"Group Name:", &GroupNamLabel, &HeaderTexts::groupName},
+            {"Weight:", &PersonWeightLabel, &HeaderTexts::weight},
+            {"Test Date:", &DateLabel, &HeaderTexts::testDate},
+            {"Date Of Birth:", &DateBirthLabel, &HeaderTexts::dateOfBirth},
+            {"Test Weight:", &WeightInTheTestLabel, &HeaderTexts::testWeight},
+            {"Supervisor:", &Label70, &HeaderTexts::supervisor},
+            {"Sex:", &SexLabel, &HeaderTexts::sex},
+            // Shown for a drop test only, with the number the test gives.
+            {"Drop Height:", &DropHeightLabel, nullptr, &DropLabel}};
+}
+
 QWidget* TAnalyzeForm::BuildHeader() {
-    HeaderPanel = new QFrame(this);
-    HeaderPanel->setObjectName("HeaderPanel");
-    static_cast<QFrame*>(HeaderPanel)->setFrameShape(QFrame::StyledPanel);
-    HeaderPanel->setFocusPolicy(Qt::StrongFocus);
-    HeaderPanel->setFixedHeight(73);
-    auto* grid = new QGridLayout(HeaderPanel);
-    grid->setContentsMargins(8, 4, 8, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    auto place = [&](int row, int column, const char* caption, QLabel*& value) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), HeaderPanel), row, column * 2,
-                        Qt::AlignRight);
-        value = ValueLabel(HeaderPanel);
-        grid->addWidget(value, row, column * 2 + 1);
-    };
-    place(0, 0, "Test Name:", Label29);
-    place(0, 1, "Person Tested:", PersonTestedLabel);
-    place(0, 2, "Test Date:", DateLabel);
-    place(0, 3, "Supervisor:", Label70);
-    place(1, 0, "Test Type:", TTypeLabel);
-    place(1, 1, "Group Name:", GroupNamLabel);
-    place(1, 2, "Date Of Birth:", DateBirthLabel);
-    place(1, 3, "Sex:", SexLabel);
-    place(2, 0, "Height:", PersonHeightLabel);
-    place(2, 1, "Weight:", PersonWeightLabel);
-    place(2, 2, "Test Weight:", WeightInTheTestLabel);
-    DropLabel = new QLabel("Drop Height:", HeaderPanel);
-    grid->addWidget(DropLabel, 2, 6, Qt::AlignRight);
-    DropHeightLabel = ValueLabel(HeaderPanel);
-    grid->addWidget(DropHeightLabel, 2, 7);
-    grid->addWidget(new QLabel("Additional Info:", HeaderPanel), 0, 8,
-                    Qt::AlignRight | Qt::AlignTop);
-    Memo1 = new QPlainTextEdit(HeaderPanel);
-    Memo1->setReadOnly(true);
-    grid->addWidget(Memo1, 0, 9, 3, 1);
-    for (int c = 1; c < 8; c += 2)
-        grid->setColumnStretch(c, 1);
-    grid->setColumnStretch(9, 2);
+    HeaderLook look;
+    look.rows = 3;
+    look.height = 73;
+    look.columnSpacing = 6;
+    look.captionsRight = true;
+    look.selectableValues = true;
+    HeaderPanel = BuildHeaderPanel(this, HeaderFields(), look, Memo1);
     return HeaderPanel;
 }
 

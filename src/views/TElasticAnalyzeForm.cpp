@@ -6,12 +6,8 @@
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "classlib/BusyCursor.h"
-#include "classlib/DateTime.h"
-#include "classlib/NumberText.h"
-#include "data/CKyvConversions.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFTest.h"
-#include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "views/CAnalyzeCtrl.h"
@@ -46,14 +42,6 @@ namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QLabel* Bold(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
 }
 
 int RateOf(const Analysis* analysis) {
@@ -94,41 +82,10 @@ charting::LineSeries* TElasticAnalyzeForm::SquatSeries() const {
 void TElasticAnalyzeForm::BuildForm() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QFrame(this);
-    header->setObjectName("HeaderPanel");
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFocusPolicy(Qt::StrongFocus);
-    HeaderPanel = header;
-    auto* hl = new QGridLayout(header);
-    hl->setContentsMargins(8, 4, 8, 4);
-    hl->setVerticalSpacing(2);
-    const std::pair<const char*, QLabel**> fields[] = {{"Test Name:", &Label29},
-                                                       {"Test Type:", &TTypeLabel},
-                                                       {"Test Date:", &DateLabel},
-                                                       {"Supervisor:", &Label70},
-                                                       {"Person Tested:", &PersonTestedLabel},
-                                                       {"Group Name:", &GroupNamLabel},
-                                                       {"Date Of Birth:", &DateBirthLabel},
-                                                       {"Sex:", &SexLabel},
-                                                       {"Height:", &PersonHeightLabel},
-                                                       {"Weight:", &PersonWeightLabel},
-                                                       {"Test Weight:", &WeightInTheTestLabel}};
-    int k = 0;
-    for (const auto& [caption, label] : fields) {
-        *label = Bold(header);
-        hl->addWidget(new QLabel(caption, header), k % 4, (k / 4) * 2);
-        hl->addWidget(*label, k % 4, (k / 4) * 2 + 1);
-        ++k;
-    }
-    hl->addWidget(new QLabel("Additional Info:", header), 0, 6);
-    Memo1 = new QPlainTextEdit(header);
-    Memo1->setReadOnly(true);
-    Memo1->setMaximumHeight(70);
-    hl->addWidget(Memo1, 0, 7, 4, 1);
-    for (int c : {1, 3, 5})
-        hl->setColumnStretch(c, 1);
-    hl->setColumnStretch(7, 2);
-    root->addWidget(header);
+    HeaderLook look;
+    look.memoHeight = 70;
+    HeaderPanel = BuildHeaderPanel(this, HeaderFields(), look, Memo1);
+    root->addWidget(HeaderPanel);
 
     auto* middle = new QHBoxLayout;
     TestChart = new charting::ChartWidget(this);
@@ -211,10 +168,10 @@ void TElasticAnalyzeForm::BuildForm() {
     auto* pages = new QTabWidget(this);
     pages->setObjectName("T");
     pages->setFixedHeight(170);
-    auto* data = new QWidget;
-    data->setObjectName("TestGraphTabSheet");
-    auto* dl = new QVBoxLayout(data);
-    DataStringGrid = new QTableWidget(4, 8, data);
+    auto* dataPage = new QWidget;
+    dataPage->setObjectName("TestGraphTabSheet");
+    auto* dl = new QVBoxLayout(dataPage);
+    DataStringGrid = new QTableWidget(4, 8, dataPage);
     DataStringGrid->setObjectName("DataStringGrid");
     DataStringGrid->setHorizontalHeaderLabels(
         {"", "Jump Height by Takeoff Velocity (cm)", "Jump Height by Jump-Time (cm)",
@@ -229,7 +186,7 @@ void TElasticAnalyzeForm::BuildForm() {
     DataStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     dl->addWidget(DataStringGrid);
-    pages->addTab(data, "Analyzed Data");
+    pages->addTab(dataPage, "Analyzed Data");
 
     auto* settingsPage = new QWidget;
     settingsPage->setObjectName("TabSheet1");
@@ -303,33 +260,26 @@ void TElasticAnalyzeForm::BuildForm() {
             [this, menu](const QPoint& at) { menu->popup(TestChart->mapToGlobal(at)); });
 }
 
+std::vector<HeaderField> TElasticAnalyzeForm::HeaderFields() {
+    return {{"Test Name:", &Label29, &HeaderTexts::testName},
+            {"Test Type:", &TTypeLabel, &HeaderTexts::testType},
+            {"Test Date:", &DateLabel, &HeaderTexts::testDate},
+            {"Supervisor:", &Label70, &HeaderTexts::supervisor},
+            {"Person Tested:", &PersonTestedLabel, &HeaderTexts::personTested},
+            {"Group Name:", &GroupNamLabel, &HeaderTexts::groupName},
+            {"Date Of Birth:", &DateBirthLabel, &HeaderTexts::dateOfBirth},
+            {"Sex:", &SexLabel, &HeaderTexts::sex},
+            {"Height:", &PersonHeightLabel, &HeaderTexts::height},
+            {"Weight:", &PersonWeightLabel, &HeaderTexts::weight},
+            {"Test Weight:", &WeightInTheTestLabel, &HeaderTexts::testWeight}};
+}
+
 void TElasticAnalyzeForm::FillHeader() {
-    const CKyvPerson* person = test_->Person();
-    const bool si = Settings::Instance().GetSIUnits();
-    PersonTestedLabel->setText(Q(person->FirstName() + " " + person->LastName()));
-    Label29->setText(Q(test_->Name()));
-    TTypeLabel->setText("Elasticity test");
-    Label70->setText(Q(test_->Supervisor()));
-    SexLabel->setText(Q(person->Sex()));
-    GroupNamLabel->setText(Q(person->Group() ? person->Group()->Name() : std::string()));
-    Memo1->setPlainText(Q(test_->Info()));
-    DateBirthLabel->setText(Q(classlib::DateTimeToString(person->DateOfBirth())));
-    DateLabel->setText(Q(classlib::DateTimeToString(test_->Created())));
+    // The test weight is the counter movement part's, to at most 7 significant digits.
     const int w = test_->CounterTest() ? test_->CounterTest()->PersonWeight() : 0;
-    if (si) {
-        PersonHeightLabel->setText(Q(classlib::IntToStr(person->Height()) + " cm"));
-        PersonWeightLabel->setText(Q(classlib::IntToStr(person->Weight() / 1000) + " kg"));
-        WeightInTheTestLabel->setText(
-            Q(classlib::FloatToStrF(w * KgPerNewton, classlib::FloatFormat::Fixed, 7, 2) + " kg"));
-    } else {
-        int feet = 0, inches = 0;
-        CKyvConversions::Instance().CmToFeetInches(person->Height(), feet, inches);
-        PersonHeightLabel->setText(
-            Q(classlib::IntToStr(feet) + "' " + classlib::IntToStr(inches) + "\""));
-        PersonWeightLabel->setText(Q(PoundsText(person->Weight())));
-        WeightInTheTestLabel->setText(
-            Q(PoundsText(static_cast<long long>(std::trunc(w * 1000 * KgPerNewton)))));
-    }
+    HeaderTexts h = MakeHeaderTexts(*test_, w, Settings::Instance().GetSIUnits(), 7);
+    h.testType = "Elasticity test";
+    FillHeaderPanel(HeaderFields(), *Memo1, h);
 }
 
 void TElasticAnalyzeForm::SelectBestJumps() {
@@ -505,16 +455,8 @@ std::string TElasticAnalyzeForm::AllReadings1Click() {
 }
 
 void TElasticAnalyzeForm::PrintReport(int preview) {
-    auto report = std::make_unique<TElasticReportForm>(this, *this, ReportTitle());
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TElasticReportForm report(this, *this, ReportTitle());
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views

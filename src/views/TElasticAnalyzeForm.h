@@ -1,6 +1,8 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/ElasticViewModel.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -30,19 +32,22 @@ class ChartAnalysisSeries;
 // jump (by take-off velocity or flight time), both force curves on one chart each with its own
 // time shift, their results and the elasticity percentages, the forces for the clipboard and
 // the export texts. It writes nothing to the database. User-interface thread only.
-class TElasticAnalyzeForm : public QWidget {
+class TElasticAnalyzeForm : public QWidget, public LowerPanelView {
     Q_OBJECT
 
 public:
     explicit TElasticAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent = nullptr);
     ~TElasticAnalyzeForm() override;
 
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override { return HeaderPanel; }
+    bool OffersSpss() const override { return true; }
     // "SPSS" or the normal layout; the text also replaces the clipboard's.
-    std::string GetExportText(const std::string& style);
+    std::string GetExportText(const std::string& style) override;
     // "All Data": both jumps' forces on the clipboard; returned too.
     std::string AllReadings1Click();
     // The elasticity report of what the view shows, printed (0) or previewed (1).
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
     std::string ReportTitle() const { return "Elasticity Test Report"; }
 
     Analysis* CounterAnalysis() const { return counter_; }
@@ -85,6 +90,8 @@ public:
     QAction* ShowSquatItem = nullptr;
 
 private:
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     void BuildForm();
     void FillHeader();
     void SelectBestJumps();

@@ -3,6 +3,7 @@
 #include "analysis/Analysis.h"
 #include "charting/Chart.h"
 #include "charting/ChartWidget.h"
+#include "charting/SampledPoints.h"
 #include "classlib/BusyCursor.h"
 #include "classlib/NumberText.h"
 #include "data/CKyvFTest.h"
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <span>
 
 namespace views {
 
@@ -132,25 +134,15 @@ bool TFatigueAnalysisForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TFatigueAnalysisForm::FillHeader() {
     HeaderTexts h = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
-    PersonTestedLabel->setText(Q(h.personTested));
-    Label29->setText(Q(h.testName));
-    Label70->setText(Q(h.supervisor));
-    SexLabel->setText(Q(h.sex));
-    GroupNamLabel->setText(Q(h.groupName));
-    TTypeLabel->setText("Fatigue Test");
+    h.testType = "Fatigue Test";
+    FillHeaderPanel(HeaderFields(), *Memo1, h);
     JumpCountLabel->setText(Q(classlib::IntToStr(static_cast<long long>(analyses_.size()))));
-    Memo1->clear();
-    for (const std::string& line : h.info)
-        Memo1->appendPlainText(Q(line));
-    DateBirthLabel->setText(Q(h.dateOfBirth));
-    DateLabel->setText(Q(h.testDate));
-    PersonHeightLabel->setText(Q(h.height));
-    PersonWeightLabel->setText(Q(h.weight));
-    WeightInTheTestLabel->setText(Q(h.testWeight));
 }
 
 void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
                                   const std::vector<std::string>& cells, const QColor& colour) {
+    // One brush shared by the row's cells: a table of hundreds of jumps holds thousands.
+    const QBrush brush(colour);
     for (size_t c = 0; c < cells.size(); ++c) {
         auto* item = grid->item(row, int(c));
         if (!item) {
@@ -159,7 +151,7 @@ void TFatigueAnalysisForm::SetRow(QTableWidget* grid, int row,
             grid->setItem(row, int(c), item);
         }
         item->setText(Q(cells[c]));
-        item->setForeground(colour);
+        item->setForeground(brush);
     }
 }
 
@@ -241,26 +233,20 @@ void TFatigueAnalysisForm::DrawJump(Analysis& analysis, bool selected) {
     const std::vector<float>& forces =
         analysis.Performance() ? analysis.Performance()->Data() : none;
     const double mass = r.BodyWeight * KgPerNewton;
-    std::vector<double> xs, ys;
-    auto curve = [&](int c, size_t count, auto value) {
-        xs.resize(count);
-        ys.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            xs[i] = (rate ? double(i) * 1000 / rate : 0.0) + shift;
-            ys[i] = value(i);
-        }
-        s.curves[c]->SetXY(xs, ys);
-    };
+    // The curves read the recording's samples and the results' curves where they are: the
+    // controller keeps both for as long as the view.
+    const double step = rate ? 1000.0 / rate : 0.0;
     for (int c = 0; c < 3; ++c)
         s.curves[c]->Clear();
     if (mode == ForceCurve)
-        curve(ForceCurve, forces.size(), [&](size_t i) { return double(forces[i]); });
+        s.curves[ForceCurve]->SetSamples(
+            charting::SampledPoints::Curve(std::span<const float>(forces), shift, step));
     else if (mode == VelocityCurve)
-        curve(VelocityCurve, r.ImpulseCurve.size(),
-              [&](size_t i) { return mass == 0 ? 0.0 : r.ImpulseCurve[i] / mass; });
+        s.curves[VelocityCurve]->SetSamples(charting::SampledPoints::Curve(
+            std::span<const double>(r.ImpulseCurve), shift, step, mass == 0 ? 0.0 : 1 / mass));
     else if (mode == DisplacementCurve)
-        curve(DisplacementCurve, r.DisplacementCurve.size(),
-              [&](size_t i) { return r.DisplacementCurve[i] * 100; });
+        s.curves[DisplacementCurve]->SetSamples(charting::SampledPoints::Curve(
+            std::span<const double>(r.DisplacementCurve), shift, step, 100));
 
     // The posturogram: the centre of pressure wherever it was found, a start point where the
     // jump landed (not for the test's first jump, which began standing) and an end point where
@@ -270,17 +256,23 @@ void TFatigueAnalysisForm::DrawJump(Analysis& analysis, bool selected) {
     s.start->Clear();
     if (!first && !r.DataX.empty() && !r.DataY.empty())
         s.start->AddXY(r.DataX[0], r.DataY[0]);
-    xs.clear();
-    ys.clear();
-    for (size_t i = 0; i < r.DataX.size() && i < r.DataY.size(); ++i)
+    // The runs of samples where the centre of pressure was found.
+    std::vector<charting::SampledPoints::Run> runs;
+    const size_t count = std::min(r.DataX.size(), r.DataY.size());
+    size_t lastFound = 0;
+    for (size_t i = 0; i < count; ++i)
         if (r.DataX[i] != 0 && r.DataY[i] != 0) {
-            xs.push_back(r.DataX[i]);
-            ys.push_back(r.DataY[i]);
+            if (runs.empty() || runs.back().second != i)
+                runs.emplace_back(i, i + 1);
+            else
+                runs.back().second = i + 1;
+            lastFound = i;
         }
-    s.path->SetXY(xs, ys);
+    const bool found = !runs.empty();
+    s.path->SetSamples(charting::SampledPoints::Path(r.DataX, r.DataY, std::move(runs)));
     s.end->Clear();
-    if (!last && !xs.empty())
-        s.end->AddXY(xs.back(), ys.back());
+    if (!last && found)
+        s.end->AddXY(r.DataX[lastFound], r.DataY[lastFound]);
     ColourJump(analysis, selected);
 }
 
@@ -508,16 +500,8 @@ std::string TFatigueAnalysisForm::GetExportText(const std::string& style) {
 }
 
 void TFatigueAnalysisForm::PrintReport(int preview) {
-    auto report = std::make_unique<TFatigueReportForm>(this, *this);
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TFatigueReportForm report(this, *this);
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/FatigueViewTexts.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -40,18 +42,21 @@ class ChartAnalysisSeries;
 //
 // The controller owns the view, the analyses and the test; the view's charts own the series it
 // hands to the analyses. It writes nothing to the database. User-interface thread only.
-class TFatigueAnalysisForm : public QWidget {
+class TFatigueAnalysisForm : public QWidget, public LowerPanelView {
     Q_OBJECT
 
 public:
     explicit TFatigueAnalysisForm(CAnalyzeCtrl* ctrl, QWidget* parent = nullptr);
     ~TFatigueAnalysisForm() override;
 
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override { return HeaderPanel; }
+    bool OffersSpss() const override { return true; }
     // "Normal" or "SPSS" (empty for any other style); it also replaces the clipboard's text.
-    std::string GetExportText(const std::string& style);
+    std::string GetExportText(const std::string& style) override;
     // The fatigue report, printed (0) or previewed (1) once and destroyed; the summary is left
     // showing the last of its values.
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
     FatigueExportSource Source() const;
 
     Analysis* SelectedAnalysis() const { return selected_; }
@@ -140,6 +145,8 @@ private:
     };
 
     void BuildLayout();
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     QWidget* BuildHeader();
     QWidget* BuildJumpPage();
     QWidget* BuildSummaryPage();

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -24,15 +23,6 @@
 namespace views {
 
 namespace {
-
-QLabel* ValueLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 // A table of whole-row selection without fixed rows or columns, rows 16 pixels high.
 QTableWidget* Grid(QWidget* parent, const char* name, const std::vector<int>& widths,
@@ -98,44 +88,27 @@ void TFatigueAnalysisForm::BuildLayout() {
     root->addWidget(PageControl, 1);
 }
 
+std::vector<HeaderField> TFatigueAnalysisForm::HeaderFields() {
+    return {{"Test Name:", &Label29, &HeaderTexts::testName},
+            {"Person Tested:", &PersonTestedLabel, &HeaderTexts::personTested},
+            {"Test Date:", &DateLabel, &HeaderTexts::testDate},
+            {"Supervisor:", &Label70, &HeaderTexts::supervisor},
+            {"Test Type:", &TTypeLabel, &HeaderTexts::testType},
+            {"Group Name:", &GroupNamLabel, &HeaderTexts::groupName},
+            {"Date Of Birth:", &DateBirthLabel, &HeaderTexts::dateOfBirth},
+            {"Sex:", &SexLabel, &HeaderTexts::sex},
+            {"Height:", &PersonHeightLabel, &HeaderTexts::height},
+            {"Weight:", &PersonWeightLabel, &HeaderTexts::weight},
+            {"Test Weight:", &WeightInTheTestLabel, &HeaderTexts::testWeight},
+            {"Jump Count:", &JumpCountLabel}};
+}
+
 QWidget* TFatigueAnalysisForm::BuildHeader() {
-    auto* header = new QFrame(this);
-    header->setObjectName("HeaderPanel");
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFocusPolicy(Qt::StrongFocus);
-    HeaderPanel = header;
-    auto* grid = new QGridLayout(header);
-    grid->setContentsMargins(8, 4, 8, 4);
-    grid->setVerticalSpacing(2);
-    const std::pair<const char*, QLabel**> fields[] = {{"Test Name:", &Label29},
-                                                       {"Person Tested:", &PersonTestedLabel},
-                                                       {"Test Date:", &DateLabel},
-                                                       {"Supervisor:", &Label70},
-                                                       {"Test Type:", &TTypeLabel},
-                                                       {"Group Name:", &GroupNamLabel},
-                                                       {"Date Of Birth:", &DateBirthLabel},
-                                                       {"Sex:", &SexLabel},
-                                                       {"Height:", &PersonHeightLabel},
-                                                       {"Weight:", &PersonWeightLabel},
-                                                       {"Test Weight:", &WeightInTheTestLabel},
-                                                       {"Jump Count:", &JumpCountLabel}};
-    int k = 0;
-    for (const auto& [caption, label] : fields) {
-        *label = ValueLabel(header);
-        grid->addWidget(new QLabel(caption, header), k % 4, (k / 4) * 2);
-        grid->addWidget(*label, k % 4, (k / 4) * 2 + 1);
-        ++k;
-    }
-    grid->addWidget(new QLabel("Additional Info:", header), 0, 6);
-    Memo1 = new QPlainTextEdit(header);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setMaximumHeight(70);
-    grid->addWidget(Memo1, 0, 7, 4, 1);
-    for (int c : {1, 3, 5})
-        grid->setColumnStretch(c, 1);
-    grid->setColumnStretch(7, 2);
-    return header;
+    HeaderLook look;
+    look.memoHeight = 70;
+    look.selectableValues = true;
+    HeaderPanel = BuildHeaderPanel(this, HeaderFields(), look, Memo1);
+    return HeaderPanel;
 }
 
 QWidget* TFatigueAnalysisForm::BuildJumpPage() {

@@ -54,14 +54,6 @@ void FitToText(QLineEdit& edit) {
         edit.setMinimumWidth(needed);
 }
 
-QLabel* Bold(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
 struct ChannelStyle {
     const char* title;
     QColor colour;
@@ -85,42 +77,23 @@ TGDAAnalyzeForm::TGDAAnalyzeForm(CKyvFGDATest& test, QWidget* parent)
 
 TGDAAnalyzeForm::~TGDAAnalyzeForm() = default;
 
+std::vector<HeaderField> TGDAAnalyzeForm::HeaderFields() {
+    return {{"Test Name:", &Label29, &HeaderTexts::testName},
+            {"Person Tested:", &PersonTestedLabel, &HeaderTexts::personTested},
+            {"Date:", &DateLabel, &HeaderTexts::testDate},
+            {"TestType:", &TTypeLabel, &HeaderTexts::testType},
+            {"Supervisor:", &Label70, &HeaderTexts::supervisor}};
+}
+
 void TGDAAnalyzeForm::BuildForm() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 
-    auto* header = new QFrame(this);
-    header->setObjectName("HeaderPanel");
-    header->setFrameShape(QFrame::StyledPanel);
-    header->setFocusPolicy(Qt::StrongFocus);
-    header->setFixedHeight(73);
-    HeaderPanel = header;
-    auto* hl = new QGridLayout(header);
-    hl->setContentsMargins(8, 4, 8, 4);
-    hl->setVerticalSpacing(2);
-    Label29 = Bold(header);
-    PersonTestedLabel = Bold(header);
-    DateLabel = Bold(header);
-    TTypeLabel = Bold(header);
-    Label70 = Bold(header);
-    Memo1 = new QPlainTextEdit(header);
-    Memo1->setReadOnly(true);
-    hl->addWidget(new QLabel("Test Name:", header), 0, 0);
-    hl->addWidget(Label29, 0, 1);
-    hl->addWidget(new QLabel("Person Tested:", header), 1, 0);
-    hl->addWidget(PersonTestedLabel, 1, 1);
-    hl->addWidget(new QLabel("Date:", header), 2, 0);
-    hl->addWidget(DateLabel, 2, 1);
-    hl->addWidget(new QLabel("TestType:", header), 0, 2);
-    hl->addWidget(TTypeLabel, 0, 3);
-    hl->addWidget(new QLabel("Supervisor:", header), 1, 2);
-    hl->addWidget(Label70, 1, 3);
-    hl->addWidget(new QLabel("Additional Info:", header), 0, 4);
-    hl->addWidget(Memo1, 0, 5, 3, 1);
-    hl->setColumnStretch(1, 1);
-    hl->setColumnStretch(3, 1);
-    hl->setColumnStretch(5, 2);
-    root->addWidget(header);
+    HeaderLook look;
+    look.rows = 3;
+    look.height = 73;
+    HeaderPanel = BuildHeaderPanel(this, HeaderFields(), look, Memo1);
+    root->addWidget(HeaderPanel);
 
     auto* middle = new QHBoxLayout;
     TestChart = new charting::ChartWidget(this);
@@ -290,10 +263,8 @@ void TGDAAnalyzeForm::FillHeader() {
     SumGroupBox->setTitle(Q("Sum Results" + m.UnitSuffix()));
     FirstNameEdit->setText(Q(m.firstName));
     LastNameEdit->setText(Q(m.lastName));
-    PersonTestedLabel->setText(Q(m.personTested));
     GroupNameEdit->setText(Q(m.groupName));
     TestNameEdit->setText(Q(m.testName));
-    Label29->setText(Q(m.testName));
     DayEdit->setText(Q(m.day));
     MonthEdit->setText(Q(m.month));
     YearEdit->setText(Q(m.year));
@@ -303,12 +274,17 @@ void TGDAAnalyzeForm::FillHeader() {
     TestTypeEdit->setText(Q(m.TestTypeText()));
     DateOfTestEdit->setText(Q(m.testDate));
     FitToText(*DateOfTestEdit);
-    DateLabel->setText(Q(m.testDate));
     AdditionalInfoMemo->setPlainText(Q(m.info));
-    Memo1->setPlainText(Q(m.info));
-    TTypeLabel->setText(Q(m.typeName));
     SupervisorEdit->setText(Q(m.supervisor));
-    Label70->setText(Q(m.supervisor));
+    HeaderTexts header;
+    header.testName = m.testName;
+    header.personTested = m.personTested;
+    header.testDate = m.testDate;
+    header.testType = m.typeName;
+    header.supervisor = m.supervisor;
+    // The information whole, as the memo of the general page shows it.
+    header.info = {m.info};
+    FillHeaderPanel(HeaderFields(), *Memo1, header);
     MaleRadio->setChecked(m.sex == "M");
     FemaleRadio->setChecked(m.sex == "F");
     DrawCurves();
@@ -369,7 +345,7 @@ void TGDAAnalyzeForm::TestChartMouseMove(const QPoint& position) {
     ValuesLabel->raise();
 }
 
-std::string TGDAAnalyzeForm::GetExportText() {
+std::string TGDAAnalyzeForm::GetExportText(const std::string&) {
     const std::string text = model_.ExportText(Settings::Instance().ExportSubjectName);
     SetClipboardText(text);
     return text;
@@ -383,16 +359,8 @@ std::string TGDAAnalyzeForm::ExportAllReadings1Click() {
 }
 
 void TGDAAnalyzeForm::PrintReport(int preview) {
-    auto report = std::make_unique<TGDAReportForm>(this, *this, "General Data Aquisition");
-    if (preview == 1)
-        report->Preview();
-    else
-        report->Print();
-    try {
-        report.reset();
-    } catch (...) {
-        // The report is gone either way; nothing of it is needed any more.
-    }
+    TGDAReportForm report(this, *this, "General Data Aquisition");
+    PrintOrPreview(report, preview);
 }
 
 } // namespace views

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "views/AnalysisHeader.h"
 #include "views/GDAViewModel.h"
+#include "views/LowerPanelView.h"
 
 #include <QWidget>
 
@@ -26,19 +28,21 @@ namespace views {
 // kind), the extremes of a sum recording in kilograms and newtons, the readings for the
 // clipboard and the export text. It reads the acquisition once when created and writes
 // nothing. User-interface thread only.
-class TGDAAnalyzeForm : public QWidget {
+class TGDAAnalyzeForm : public QWidget, public LowerPanelView {
     Q_OBJECT
 
 public:
     explicit TGDAAnalyzeForm(CKyvFGDATest& test, QWidget* parent = nullptr);
     ~TGDAAnalyzeForm() override;
 
-    // The export text (one layout); it also replaces the clipboard's text.
-    std::string GetExportText();
+    QWidget* Form() override { return this; }
+    QWidget* GetHeaderPanel() override { return HeaderPanel; }
+    // The export text, one layout whatever the style; it also replaces the clipboard's text.
+    std::string GetExportText(const std::string& style) override;
     // "Export All Readings": the readings on the clipboard; returned too.
     std::string ExportAllReadings1Click();
     // The acquisition's report of what the view shows, printed (0) or previewed (1).
-    void PrintReport(int preview);
+    void PrintReport(int preview) override;
 
     const GDAViewModel& Model() const { return model_; }
     // Series1 … Series4 (sensors) and Series5 (sum).
@@ -81,6 +85,8 @@ public:
     void TestChartMouseMove(const QPoint& position);
 
 private:
+    // The header's pairs, down its columns.
+    std::vector<HeaderField> HeaderFields();
     void BuildForm();
     void FillHeader();
     void DrawCurves();

@@ -283,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MovedFlags{"DropOnOneSample", 2, 330, 330, true, true},
                     MovedFlags{"DropEndingWhereTheContactBegins", 2, -1, 300, false, true},
                     MovedFlags{"DropCrossed", 2, 340, 320, true, true}),
-    [](const testing::TestParamInfo<MovedFlags>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MovedFlags>& tested) {
+        return std::string(tested.param.name);
+    });
 
 // A damaged recording of an old database: one sample that is no number, anywhere, leaves the
 // jump not analysed like an empty plate, with no message, and nothing of it is converted to a
@@ -340,7 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedSample{"FatigueContact", 10, 30, std::nanf("")},
                     DamagedSample{"FatigueFlight", 10, 100, std::nanf("")},
                     DamagedSample{"FatigueLastSample", 10, -1, HUGE_VALF}),
-    [](const testing::TestParamInfo<DamagedSample>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamagedSample>& tested) {
+        return std::string(tested.param.name);
+    });
 
 TEST_F(AnalysisBaseTest, TheContractionTimeErrorLeavesTheConstructor) {
     std::vector<float> standing(600, 100.0f);

@@ -8,6 +8,8 @@
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/SquatAnalysis.h"
+#include "common/FatigueJumps.h"
+#include "common/SampledMovement.h"
 #include "common/ScriptedResponder.h"
 #include "simulator/PersonModel.h"
 
@@ -23,6 +25,8 @@ using namespace analysis_testing;
 using simulator::JumpTruth;
 using simulator::Movement;
 using simulator::PersonModel;
+using testing_support::Sample;
+using testing_support::SplitAtLandings;
 
 namespace {
 
@@ -44,14 +48,6 @@ PersonModel Person(double weight, double edgePerSample = 0) {
     PersonModel person(weight / PersonModel::Gravity);
     person.SetEdgeSlope(edgePerSample * Rate);
     return person;
-}
-
-// count samples of the total force at `rate` per second, from t = 0.
-std::vector<float> Sample(const Movement& movement, double rate, int count) {
-    std::vector<float> f(count);
-    for (int k = 0; k < count; ++k)
-        f[k] = static_cast<float>(movement.Force(k / rate));
-    return f;
 }
 
 // The first time after `from` at which the force crosses `level` (either way).
@@ -116,7 +112,7 @@ TEST_P(StandingJumpTruth, CounterMovement) {
     const Movement m = Person(W()).CounterMovementJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
-    Recording jump(Sample(m, Rate, Samples), W(), 0, int(Rate));
+    Recording jump(Sample(m, Samples), W(), 0, int(Rate));
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "counter movement");
@@ -134,7 +130,7 @@ TEST_P(StandingJumpTruth, Squat) {
     const Movement m = Person(W()).SquatJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
-    Recording jump(Sample(m, Rate, Samples), W(), 1, int(Rate));
+    Recording jump(Sample(m, Samples), W(), 1, int(Rate));
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "squat");
@@ -144,9 +140,9 @@ TEST_P(StandingJumpTruth, Squat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StandingJumpTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // + box height, m
@@ -159,7 +155,7 @@ TEST_P(DropJumpTruth, Drop) {
     const Movement m = Person(w).DropJump(box, v, 0.22, 1.5 + phase / Rate);
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, v, 1e-9);
-    Recording jump(Sample(m, Rate, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
+    Recording jump(Sample(m, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "drop");
@@ -168,9 +164,8 @@ TEST_P(DropJumpTruth, Drop) {
     const double contact = r.FlightTime / r.FlightTimeRatio;
     EXPECT_NEAR(contact, t.contactTime * 1000, PhaseTimeTolerance);
     EXPECT_NEAR(r.ReactiveStrengthIndex, r.HeightByTakeoffVelocity * 10 / contact, 1e-9);
-    // The jump test window sets the drop height once more and recomputes: nothing moves.
+    // The drop height came from the test at construction: computing again moves nothing.
     const TestResults first = r;
-    analysis.Results().DropHeight = jump.test.DropHeight();
     analysis.ComputeResults();
     EXPECT_EQ(analysis.Results().TakeoffVelocity, first.TakeoffVelocity);
     EXPECT_EQ(analysis.Results().DisplacementCurve, first.DisplacementCurve);
@@ -179,29 +174,11 @@ TEST_P(DropJumpTruth, Drop) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropJumpTruth,
     testing::Combine(Velocities, Weights, Phases, testing::Values(0.2, 0.4, 0.6)),
-    [](const testing::TestParamInfo<DropCase>& info) {
-        return CaseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param)) +
-               "_box" + std::to_string(int(std::round(std::get<3>(info.param) * 100)));
+    [](const testing::TestParamInfo<DropCase>& tested) {
+        return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                        std::get<2>(tested.param)) +
+               "_box" + std::to_string(int(std::round(std::get<3>(tested.param) * 100)));
     });
-
-// The fatigue controller's split: a landing is the first sample above 20 N after a sample below
-// it, more than 60 samples after the previous landing; each performance runs from one landing
-// (the first from sample 0) up to the next.
-std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
-    std::vector<std::vector<float>> jumps;
-    bool inAir = false;
-    int lastLanding = 0;
-    for (int k = 0; k < int(f.size()); ++k) {
-        if (!inAir && f[k] < 20.0f) {
-            inAir = true;
-        } else if (inAir && f[k] > 20.0f && k - lastLanding > 60) {
-            inAir = false;
-            jumps.emplace_back(f.begin() + lastLanding, f.begin() + k);
-            lastLanding = k;
-        }
-    }
-    return jumps;
-}
 
 // A hop series of `duration` seconds at take-off velocity v, with contacts of 0.22 s.
 // Fatiguing: the take-off velocity falls by 30 %, but not below the table's 1.5 m/s, and the
@@ -222,7 +199,7 @@ Movement HopSeries(const PersonModel& person, double v, double onset, bool fatig
 // chain it: the first jump by the counter movement analysis or by a fatigue analysis from zeros.
 struct AnalysedSeries {
     AnalysedSeries(const Movement& m, int w, double seconds, bool firstByCounterMovement)
-        : AnalysedSeries(Sample(m, Rate, int(seconds * Rate)), w, firstByCounterMovement) {}
+        : AnalysedSeries(Sample(m, int(seconds * Rate)), w, firstByCounterMovement) {}
     AnalysedSeries(const std::vector<float>& samples, int w, bool firstByCounterMovement) {
         jumps = SplitAtLandings(samples);
         test.SetType(Code(TestKind::Fatigue));
@@ -285,11 +262,11 @@ TEST_P(FatigueSeriesTruth, EveryJumpOfTheSeries) {
 INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesTruth,
                          testing::Combine(Velocities, Weights, Phases, testing::Bool(),
                                           testing::Bool()),
-                         [](const testing::TestParamInfo<SeriesCase>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param)) +
-                                    (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
-                                    (std::get<4>(info.param) ? "_fromCM" : "_fromZeros");
+                         [](const testing::TestParamInfo<SeriesCase>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param)) +
+                                    (std::get<3>(tested.param) ? "_fatiguing" : "_steady") +
+                                    (std::get<4>(tested.param) ? "_fromCM" : "_fromZeros");
                          });
 
 // A hop series with one flight spoilt: a foot grazing the plate (a touch up to 60 N, which the
@@ -309,7 +286,7 @@ class FatigueSpoiltFlightTruth : public AnalysisFixture,
 TEST_P(FatigueSpoiltFlightTruth, TheHopsAfterItMeetTheirTruth) {
     const SpoiltFlight& c = GetParam();
     const Movement m = HopSeries(Person(c.w), c.v, 1.2, false);
-    std::vector<float> f = Sample(m, Rate, int(13.2 * Rate));
+    std::vector<float> f = Sample(m, int(13.2 * Rate));
     const JumpTruth& spoilt = m.Truth()[size_t(c.hop)];
     const int at = int(std::ceil((spoilt.takeOffTime + 0.1) * Rate));
     const bool graze = c.damage == 0;
@@ -339,15 +316,17 @@ TEST_P(FatigueSpoiltFlightTruth, TheHopsAfterItMeetTheirTruth) {
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FatigueSpoiltFlightTruth,
-    testing::Values(SpoiltFlight{"Graze_v17_W736", 1.7, 736, 0, 3},
-                    SpoiltFlight{"Graze_v23_W1100", 2.3, 1100, 0, 5},
-                    SpoiltFlight{"GrazeAfterTheFirstJump", 1.7, 736, 0, 0},
-                    SpoiltFlight{"NaN_v17_W736", 1.7, 736, std::nanf(""), 3},
-                    SpoiltFlight{"Infinite_v23_W500", 2.3, 500, -HUGE_VALF, 4},
-                    SpoiltFlight{"NaNInTheFirstJump", 1.7, 736, std::nanf(""), 0}),
-    [](const testing::TestParamInfo<SpoiltFlight>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FatigueSpoiltFlightTruth,
+                         testing::Values(SpoiltFlight{"Graze_v17_W736", 1.7, 736, 0, 3},
+                                         SpoiltFlight{"Graze_v23_W1100", 2.3, 1100, 0, 5},
+                                         SpoiltFlight{"GrazeAfterTheFirstJump", 1.7, 736, 0, 0},
+                                         SpoiltFlight{"NaN_v17_W736", 1.7, 736, std::nanf(""), 3},
+                                         SpoiltFlight{"Infinite_v23_W500", 2.3, 500, -HUGE_VALF, 4},
+                                         SpoiltFlight{"NaNInTheFirstJump", 1.7, 736, std::nanf(""),
+                                                      0}),
+                         [](const testing::TestParamInfo<SpoiltFlight>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // The test stores the body weight in whole newtons, up to a newton off the person's: a weighing
 // error must not pile up along the series. Every hop after the first (which starts from
@@ -378,12 +357,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesWeighingTruth,
                          testing::Combine(testing::Values(1.5, 1.7, 2.0),
                                           testing::Values(736, 900, 1100), testing::Values(-1, 1),
                                           testing::Values(15.0, 60.0), testing::Bool()),
-                         [](const testing::TestParamInfo<WeighingCase>& info) {
-                             const int error = std::get<2>(info.param);
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param), 0) +
+                         [](const testing::TestParamInfo<WeighingCase>& tested) {
+                             const int error = std::get<2>(tested.param);
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             0) +
                                     (error < 0 ? "_under" : "_over") +
-                                    std::to_string(int(std::get<3>(info.param))) + "s" +
-                                    (std::get<4>(info.param) ? "_fatiguing" : "_steady");
+                                    std::to_string(int(std::get<3>(tested.param))) + "s" +
+                                    (std::get<4>(tested.param) ? "_fatiguing" : "_steady");
                          });
 
 // Recordings that stop 0.3 s into the flight: the push-off meets its truth, and the results mark
@@ -402,7 +382,7 @@ TEST_P(StoppedInTheAirTruth, EveryKind) {
         const JumpTruth& t = movement.Truth().at(0);
         for (const bool stopped : {false, true}) {
             const int count = stopped ? int((t.takeOffTime + 0.3) * Rate) : Samples;
-            Recording jump(Sample(movement, Rate, count), w, type, int(Rate), 400);
+            Recording jump(Sample(movement, count), w, type, int(Rate), 400);
             std::unique_ptr<Analysis> analysis;
             if (type == 0)
                 analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -420,9 +400,9 @@ TEST_P(StoppedInTheAirTruth, EveryKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoppedInTheAirTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // The movements as the simulated platform makes them by default (onsets, touchdown, the drop's
@@ -443,7 +423,7 @@ TEST_P(DefaultMovementTruth, MeetsItsTruth) {
         {2, person.DropJump(0.4, v, 0.25, 1.5 + shift)},
     };
     for (const Kind& kind : kinds) {
-        Recording jump(Sample(kind.movement, Rate, Samples), w, kind.type, int(Rate), 400);
+        Recording jump(Sample(kind.movement, Samples), w, kind.type, int(Rate), 400);
         std::unique_ptr<Analysis> analysis;
         if (kind.type == 0)
             analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -457,9 +437,9 @@ TEST_P(DefaultMovementTruth, MeetsItsTruth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DefaultMovementTruth, testing::Combine(Velocities, Weights, Phases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param));
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param));
                          });
 
 // Softer edges than the default person's: every touchdown, take-off and landing a straight line
@@ -481,7 +461,7 @@ TEST_P(DropJumpEdgeTruth, Drop) {
     const auto [v, w, phase, box, edge] = GetParam();
     const Movement m = Person(w, edge).DropJump(box, v, 0.22, 1.5 + phase / Rate);
     const JumpTruth& t = m.Truth().at(0);
-    Recording jump(Sample(m, Rate, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
+    Recording jump(Sample(m, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTakeoffTruth(r, t, "drop");
@@ -496,10 +476,11 @@ TEST_P(DropJumpEdgeTruth, Drop) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropJumpEdgeTruth,
     testing::Combine(Velocities, Weights, Phases, testing::Values(0.2, 0.4, 0.6), EdgeSlopes),
-    [](const testing::TestParamInfo<DropEdgeCase>& info) {
-        return CaseName(std::get<0>(info.param), std::get<1>(info.param), std::get<2>(info.param)) +
-               "_box" + std::to_string(int(std::round(std::get<3>(info.param) * 100))) +
-               EdgeName(std::get<4>(info.param));
+    [](const testing::TestParamInfo<DropEdgeCase>& tested) {
+        return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                        std::get<2>(tested.param)) +
+               "_box" + std::to_string(int(std::round(std::get<3>(tested.param) * 100))) +
+               EdgeName(std::get<4>(tested.param));
     });
 
 // + fatiguing, first jump by the counter movement analysis; edge slope
@@ -534,12 +515,12 @@ TEST_P(FatigueSeriesEdgeTruth, EveryJumpOfTheSeries) {
 INSTANTIATE_TEST_SUITE_P(Table, FatigueSeriesEdgeTruth,
                          testing::Combine(Velocities, Weights, testing::Values(0.0, 0.5),
                                           testing::Bool(), testing::Bool(), EdgeSlopes),
-                         [](const testing::TestParamInfo<SeriesEdgeCase>& info) {
-                             return CaseName(std::get<0>(info.param), std::get<1>(info.param),
-                                             std::get<2>(info.param)) +
-                                    (std::get<3>(info.param) ? "_fatiguing" : "_steady") +
-                                    (std::get<4>(info.param) ? "_fromCM" : "_fromZeros") +
-                                    EdgeName(std::get<5>(info.param));
+                         [](const testing::TestParamInfo<SeriesEdgeCase>& tested) {
+                             return CaseName(std::get<0>(tested.param), std::get<1>(tested.param),
+                                             std::get<2>(tested.param)) +
+                                    (std::get<3>(tested.param) ? "_fatiguing" : "_steady") +
+                                    (std::get<4>(tested.param) ? "_fromCM" : "_fromZeros") +
+                                    EdgeName(std::get<5>(tested.param));
                          });
 
 } // namespace

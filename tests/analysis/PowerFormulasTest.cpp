@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, PowerFormulaTable,
                              // The curve's own values for 0 and anything outside 1 ... 3
                              FormulaCase{0, -1, -2}, FormulaCase{4, -1, -2},
                              FormulaCase{-1, -1, -2}),
-                         [](const testing::TestParamInfo<FormulaCase>& info) {
-                             return "formula" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<FormulaCase>& tested) {
+                             return "formula" + std::to_string(tested.index);
                          });
 
 TEST(PowerFormulas, LewisAverageIsRoundedAsPublished) {

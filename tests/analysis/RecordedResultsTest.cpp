@@ -11,6 +11,8 @@
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/SquatAnalysis.h"
+#include "common/FatigueJumps.h"
+#include "common/SampledMovement.h"
 #include "simulator/PersonModel.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 #include <vector>
 
 using namespace analysis_testing;
+using testing_support::Sample;
+using testing_support::SplitAtLandings;
 
 namespace {
 
@@ -36,13 +40,6 @@ struct Recorded {
 const std::vector<Recorded> RecordedTable = {
 #include "RecordedResults.inc"
 };
-
-std::vector<float> Sample(const simulator::Movement& movement, int count) {
-    std::vector<float> f(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k)
-        f[size_t(k)] = static_cast<float>(movement.Force(k / Rate));
-    return f;
-}
 
 // Every value an analysis leaves in its results, its curves by their sums, and for the
 // standing jumps the force-recruitment values.
@@ -136,18 +133,7 @@ std::vector<Recorded> Compute() {
         series.fatiguing = fatiguing;
         const std::vector<float> f = Sample(person.Hops(series, 1.2), int(10 * Rate));
         // Cut at the landings as the fatigue test stores the jumps.
-        std::vector<std::vector<float>> jumps;
-        bool inAir = false;
-        int last = 0;
-        for (int k = 0; k < int(f.size()); ++k) {
-            if (!inAir && f[size_t(k)] < 20.0f) {
-                inAir = true;
-            } else if (inAir && f[size_t(k)] > 20.0f && k - last > 60) {
-                inAir = false;
-                jumps.emplace_back(f.begin() + last, f.begin() + k);
-                last = k;
-            }
-        }
+        const std::vector<std::vector<float>> jumps = SplitAtLandings(f);
         CKyvPerson someone(nullptr);
         CKyvFTest test(&someone);
         test.SetType(Code(TestKind::Fatigue));

@@ -218,7 +218,7 @@ TEST_P(CrowdedChartTest, FiftyPartsDrawNoTextOverAnother) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CrowdedChartTest,
                          testing::Values(PlotSize{"Screen", 760, 260},
                                          PlotSize{"ReportPage", 213, 235}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(CrowdedChartTest, FewPartsKeepEveryLabelAndMark) {
     ChartWidget widget;

@@ -301,7 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineBreakCase{"CarriageReturnAlone", "a\r[Database]\rCipher Key=1",
                       "Calibrated By=a [Database] Cipher Key=1"},
         LineBreakCase{"TrailingLineBreaks", "Lab\r\n\n", "Calibrated By=Lab"}),
-    [](const testing::TestParamInfo<LineBreakCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineBreakCase>& tested) {
+        return std::string(tested.param.name);
+    });
 
 struct ReadLineCase {
     const char* name;
@@ -333,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, IniReadLineTest,
                                          ReadLineCase{"TwoCarriageReturns", "k=v\r\r", "v"},
                                          ReadLineCase{"CarriageReturnInside", "k=a\rb", "a b"},
                                          ReadLineCase{"CarriageReturnBeforeTheKey", "\rk=v", "v"}),
-                         [](const testing::TestParamInfo<ReadLineCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ReadLineCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(IniFileTest, FloatsWithoutATextThatReadsBackAreRefused) {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"Negative", Value::StartingStrength, {-2, -1}, 0, -1.5},
         ReductionCase{"Recruitment", Value::Time0To30, {123, 124}, 124, 123.5},
         ReductionCase{"NoJumps", Value::MaxPower, {}, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(ReductionTest, EachValueIsTakenOnItsOwnFromAnyJump) {
     ComparedValues first;
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElasticityTest,
                          testing::Values(ElasticityCase{"Best", {35, 36}, {30, 31}, 16.13},
                                          ElasticityCase{"SquatZero", {35}, {0, 0}, 0},
                                          ElasticityCase{"Lower", {30}, {40}, -25}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST(ElasticityTest, TheFirstOfEqualJumpsAndTheChosenHeightDecide) {
     TestResults a, b, c;

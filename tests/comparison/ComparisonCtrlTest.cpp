@@ -1,6 +1,10 @@
 #include "ComparisonFixture.h"
 
+#include "comparison/TCompareGroupForm.h"
+#include "comparison/TComparePersonForm.h"
+#include "comparison/TComparisonFatigueForm.h"
 #include "comparison/TComparisonForm.h"
+#include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvFTest.h"
 
 #include <QLabel>
@@ -174,79 +178,73 @@ TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
     EXPECT_EQ(ctrl.ExportFileName, path);
 }
 
-// A comparison view made outside this library: a window that is its own view.
-class MadeView : public QWidget, public comparison::OtherComparisonView {
-public:
-    MadeView(ComparisonCtrl::ViewKind kind, bool enough) : kind(kind), enough(enough) {}
-    QWidget* Form() override { return this; }
-    QWidget* HeaderPanel() override { return &header; }
-    bool Built() const override { return enough; }
-    bool OffersSpss() const override { return kind == ComparisonCtrl::ViewKind::GDA; }
-    ComparisonCtrl::ViewKind kind;
-    bool enough;
-    QWidget header;
-};
-
-// Fatigue tests, acquisitions, groups and persons are compared by views a factory makes; without
-// one nothing is shown.
-TEST_F(ComparisonCtrlTest, TheOtherKindsGoToTheViewFactory) {
+// Fatigue tests, groups, persons and acquisitions are compared by views the controller makes
+// itself, with nothing set up beforehand; each is served through the one lower-panel view.
+TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
     CKyvFTest* f1 = Store(TestKind::Fatigue, "Fatigue 1", {2.0});
     CKyvFTest* f2 = Store(TestKind::Fatigue, "Fatigue 2", {2.1});
     CKyvGroup other = dmtest::MakeGroup("Throwers");
     CKyvGroup* group2 = manager->AddGroup(other);
-    const std::vector<ContentsEntry> list = {Entry(f1), {BrowserKind::Group, group}, Entry(f2), {BrowserKind::Group, group2}};
-    {
-        ComparisonCtrl ctrl(manager.get(), list, 2, 4);
-        EXPECT_FALSE(ctrl.Built);
-        EXPECT_EQ(ctrl.GetForm(), nullptr);
-    }
-    std::vector<ComparisonCtrl::ViewKind> made;
-    std::vector<size_t> picked;
-    bool enough = true;
-    ComparisonCtrl::SetViewFactory([&](ComparisonCtrl::ViewKind kind, ComparisonCtrl& ctrl) {
-        made.push_back(kind);
-        // The view reads what the controller picked.
-        picked.push_back(ctrl.TestList.size() + ctrl.GroupList.size());
-        return std::make_unique<MadeView>(kind, enough);
-    });
+    CKyvPerson p2 = dmtest::MakePerson(group2, "Novak", "Ivo");
+    CKyvPerson* ivo = manager->AddPerson(p2);
+    const std::vector<ContentsEntry> list = {
+        Entry(f1),  {BrowserKind::Group, group},   Entry(f2),
+        {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, ivo}};
     {
         ComparisonCtrl ctrl(manager.get(), list, 2, 4);
         ASSERT_TRUE(ctrl.Built);
-        auto* view = dynamic_cast<MadeView*>(ctrl.GetForm());
+        auto* view = dynamic_cast<comparison::TComparisonFatigueForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(ctrl.GetHeaderPanel(), &view->header);
+        EXPECT_EQ(ctrl.View(), static_cast<views::LowerPanelView*>(view));
+        EXPECT_EQ(ctrl.GetHeaderPanel(), view->HeaderPanel);
         EXPECT_TRUE(ctrl.CanExport());
+        EXPECT_TRUE(ctrl.CanPrint());
         EXPECT_EQ(ctrl.ComparisonView(), nullptr);
     }
-    {
-        ComparisonCtrl ctrl(list, manager.get());
-        ASSERT_TRUE(ctrl.Built);
-        EXPECT_EQ(ctrl.GroupList, (std::vector<CKyvGroup*>{group, group2}));
-        EXPECT_FALSE(ctrl.CanExport());
-        EXPECT_FALSE(ctrl.CanPrint());
-        // Group views are never exported: not even the dialog shows.
+    const struct {
+        const char* name;
+        bool groups;
+    } records[] = {{"groups", true}, {"persons", false}};
+    for (const auto& c : records) {
+        SCOPED_TRACE(c.name);
+        auto ctrl = c.groups ? std::make_unique<ComparisonCtrl>(list, manager.get())
+                             : std::make_unique<ComparisonCtrl>(list);
+        ASSERT_TRUE(ctrl->Built);
+        if (c.groups) {
+            auto* view = dynamic_cast<comparison::TCompareGroupForm*>(ctrl->GetForm());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanelFrame);
+            EXPECT_EQ(ctrl->GroupList, (std::vector<CKyvGroup*>{group, group2}));
+        } else {
+            auto* view = dynamic_cast<comparison::TComparePersonForm*>(ctrl->GetForm());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanelFrame);
+            EXPECT_EQ(ctrl->PersonList, (std::vector<CKyvPerson*>{person, ivo}));
+        }
+        EXPECT_FALSE(ctrl->CanExport());
+        EXPECT_FALSE(ctrl->CanPrint());
+        // Group and person views are never exported or printed: not even the dialog shows.
         bool asked = false;
         views::CBaseWithFormCtrl::SetFileChooser(
             [&](const std::string&, const std::vector<std::string>&) {
                 asked = true;
                 return std::optional<views::CBaseWithFormCtrl::FileChoice>();
             });
-        EXPECT_FALSE(ctrl.ExportToFile());
+        EXPECT_FALSE(ctrl->ExportToFile());
         views::CBaseWithFormCtrl::SetFileChooser(nullptr);
         EXPECT_FALSE(asked);
+        EXPECT_FALSE(ctrl->PrintReport(1));
     }
     {
-        // A view that found too few refuses the comparison itself.
-        enough = false;
+        // A view that found too few refuses the comparison itself, after its own message.
+        responder.Answer(classlib::MessageButton::Ok);
         ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
         EXPECT_FALSE(ctrl.Built);
         EXPECT_FALSE(ctrl.CanExport());
+        EXPECT_NE(dynamic_cast<comparison::TComparisonGDAForm*>(ctrl.GetForm()), nullptr);
+        EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{NotEnoughTests});
     }
-    ComparisonCtrl::SetViewFactory(nullptr);
-    EXPECT_EQ(made, (std::vector<ComparisonCtrl::ViewKind>{ComparisonCtrl::ViewKind::Fatigue,
-                                                           ComparisonCtrl::ViewKind::Groups,
-                                                           ComparisonCtrl::ViewKind::GDA}));
-    EXPECT_EQ(picked, (std::vector<size_t>{2, 2, 0}));
+    responder.Reset();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "classlib/NumberText.h"
 #include "common/ManagerFile.h"
 #include "common/RecordFactory.h"
+#include "common/SampledMovement.h"
 #include "common/ScriptedResponder.h"
 #include "comparison/ComparisonCtrl.h"
 #include "data/CaKyvMainForm.h"
@@ -29,12 +30,7 @@ namespace comparison_testing {
 constexpr int Rate = 1200;
 constexpr int Samples = 6000; // 5 s recordings
 
-inline std::vector<float> Sample(const simulator::Movement& movement) {
-    std::vector<float> f(static_cast<size_t>(Samples));
-    for (int k = 0; k < Samples; ++k)
-        f[size_t(k)] = float(movement.Force(double(k) / Rate));
-    return f;
-}
+using testing_support::Sample;
 
 // Records each test it is asked to analyse and runs the reaction the test set.
 class MainFormStandIn : public CaKyvMainForm {

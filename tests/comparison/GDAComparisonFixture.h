@@ -1,11 +1,9 @@
 #pragma once
 
-// Stored general data acquisitions for the comparison of their extremes, with the comparison
-// views installed.
+// Stored general data acquisitions for the comparison of their extremes.
 
 #include "ComparisonFixture.h"
 
-#include "comparison/ComparisonViewFactory.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
 
@@ -24,15 +22,6 @@ inline CKyvFTestPerformance Recording(int dataType, const std::vector<float>& sa
 
 class GDAComparisonFixture : public ComparisonFixture {
 protected:
-    void SetUp() override {
-        ComparisonFixture::SetUp();
-        comparison::InstallComparisonViews();
-    }
-    void TearDown() override {
-        comparison::ComparisonCtrl::SetViewFactory(nullptr);
-        ComparisonFixture::TearDown();
-    }
-
     // A stored acquisition of the kind (9 the summed force) with the recordings, created on
     // 5 March 2024 plus `day` days at 9:30.
     CKyvFGDATest* StoreGDA(const std::string& name, int kind,

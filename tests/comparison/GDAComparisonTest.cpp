@@ -4,7 +4,6 @@
 #include "GDAComparisonFixture.h"
 
 #include "charting/ChartWidget.h"
-#include "comparison/ComparisonViewFactory.h"
 #include "comparison/RecordComparison.h"
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvBDataManager.h"

@@ -4,7 +4,6 @@
 #include "ComparisonFixture.h"
 
 #include "charting/ChartWidget.h"
-#include "comparison/ComparisonViewFactory.h"
 #include "comparison/TCompareGroupForm.h"
 #include "comparison/TComparePersonForm.h"
 #include "comparison/TComparisonGDAForm.h"
@@ -26,14 +25,6 @@ using namespace comparison;
 
 class RecordComparisonScreenshotTest : public comparison_testing::ComparisonFixture {
 protected:
-    void SetUp() override {
-        ComparisonFixture::SetUp();
-        InstallComparisonViews();
-    }
-    void TearDown() override {
-        ComparisonCtrl::SetViewFactory(nullptr);
-        ComparisonFixture::TearDown();
-    }
     void Save(QWidget& view, charting::ChartWidget& chart, const char* name) {
         view.resize(1000, 520);
         view.show();

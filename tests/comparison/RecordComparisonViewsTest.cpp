@@ -5,7 +5,6 @@
 #include "common/ColumnsFit.h"
 
 #include "charting/ChartWidget.h"
-#include "comparison/ComparisonViewFactory.h"
 #include "comparison/TCompareGroupForm.h"
 #include "comparison/TComparePersonForm.h"
 #include "data/CKyvBDataManager.h"
@@ -55,15 +54,6 @@ void ClickAt(charting::ChartWidget& chart, double x, double y) {
 
 class RecordComparisonViewsTest : public ComparisonFixture {
 protected:
-    void SetUp() override {
-        ComparisonFixture::SetUp();
-        InstallComparisonViews();
-    }
-    void TearDown() override {
-        ComparisonCtrl::SetViewFactory(nullptr);
-        ComparisonFixture::TearDown();
-    }
-
     // A group of the name with `persons` persons, created on 1 May 2023 plus `day` days.
     CKyvGroup* GroupWith(const std::string& name, int persons, int day = 0) {
         CKyvGroup g = dmtest::MakeGroup(name);

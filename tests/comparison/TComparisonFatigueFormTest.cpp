@@ -4,7 +4,6 @@
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "charting/PointSeries.h"
-#include "comparison/ComparisonViewFactory.h"
 #include "comparison/TComparisonFatigueForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
@@ -312,12 +311,10 @@ TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOr
 
 // Made by the controller from the container, with its header texts and export.
 TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
-    comparison::InstallComparisonViews();
     CKyvFTest* a = Fatigue("A", 4);
     CKyvFTest* b = Fatigue("B", 2, 1);
     auto ctrl = std::make_unique<ComparisonCtrl>(
         manager.get(), std::vector<comparison::ContentsEntry>{Entry(a), Entry(b)}, 2, 4);
-    ComparisonCtrl::SetViewFactory(nullptr);
     ASSERT_TRUE(ctrl->Built);
     auto* view = dynamic_cast<TComparisonFatigueForm*>(ctrl->GetForm());
     ASSERT_NE(view, nullptr);

@@ -212,8 +212,8 @@ const AllOrNothingCase kAllOrNothingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AllOrNothing, testing::ValuesIn(kAllOrNothingCases),
-                         [](const testing::TestParamInfo<AllOrNothingCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<AllOrNothingCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(TestsAndBaselines, ARecordingsInsertThatCannotBePreparedThrowsAndStoresNothing) {

@@ -183,9 +183,9 @@ TEST_F(Backup, AFailureTellsItsNumberTheFileAndTheCause) {
         std::function<std::string(const CKyvBBackupCtrl&)> message;
     } cases[] = {
         {"short read",
-         {[](void* buffer, std::size_t size, std::FILE* file) {
+         {[](void* buffer, std::size_t size, std::FILE* stream) {
               errno = EIO;
-              return std::fread(buffer, 1, size / 2, file); // fewer bytes, the end not reached
+              return std::fread(buffer, 1, size / 2, stream); // fewer bytes, the end not reached
           },
           {},
           {}},
@@ -225,12 +225,12 @@ TEST_F(Backup, AFailureTellsItsNumberTheFileAndTheCause) {
         CKyvBBackupCtrl backup(form);
         Zipper::Io io = c.io;
         if (!io.read)
-            io.read = [](void* buffer, std::size_t size, std::FILE* file) {
-                return std::fread(buffer, 1, size, file);
+            io.read = [](void* buffer, std::size_t size, std::FILE* stream) {
+                return std::fread(buffer, 1, size, stream);
             };
         if (!io.write)
-            io.write = [](void* archive, const void* buffer, unsigned size) {
-                return zipWriteInFileInZip(static_cast<zipFile>(archive), buffer, size);
+            io.write = [](void* zipHandle, const void* buffer, unsigned size) {
+                return zipWriteInFileInZip(static_cast<zipFile>(zipHandle), buffer, size);
             };
         ASSERT_TRUE(backup.ZipperForTest().SetIo(io));
         EXPECT_FALSE(backup.Backup(Databases(), Backups()));

@@ -89,8 +89,8 @@ TEST_P(GoneFile, AWriteSaysThatTheFileIsGoneRatherThanReadOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoneFile, testing::ValuesIn(kGoneCases),
-                         [](const testing::TestParamInfo<GoneCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<GoneCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 } // namespace

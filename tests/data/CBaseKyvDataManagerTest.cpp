@@ -288,8 +288,8 @@ const GroupCase kGroupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, FindEqualGroup, testing::ValuesIn(kGroupCases),
-                         [](const testing::TestParamInfo<GroupCase>& info) {
-                             std::string name = info.param.what;
+                         [](const testing::TestParamInfo<GroupCase>& tested) {
+                             std::string name = tested.param.what;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
@@ -356,8 +356,8 @@ const PersonCase kPersonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, FindEqualPerson, testing::ValuesIn(kPersonCases),
-                         [](const testing::TestParamInfo<PersonCase>& info) {
-                             std::string name = info.param.what;
+                         [](const testing::TestParamInfo<PersonCase>& tested) {
+                             std::string name = tested.param.what;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -121,8 +121,8 @@ TEST_P(CKyvFTestPerformanceResizeTest, ResizeDataXYActsOnBothCoordinatesAndLeave
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CKyvFTestPerformanceResizeTest, testing::ValuesIn(kResizeCases),
-                         [](const testing::TestParamInfo<ResizeCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<ResizeCase>& tested) {
+                             return tested.param.name;
                          });
 
 TEST(CKyvFTestPerformanceTest, NegativeCountIsRefusedAndLeavesTheSeries) {

@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CKyvGroupRemoveTest,
                                          RemoveCase{"Last", {1, 2, 3}, 3, {1, 2}},
                                          RemoveCase{"Duplicates", {2, 1, 2, 3, 2}, 2, {1, 3}},
                                          RemoveCase{"All", {4, 4}, 4, {}}),
-                         [](const testing::TestParamInfo<RemoveCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<RemoveCase>& tested) {
+                             return tested.param.name;
                          });
 
 TEST(CKyvGroupTest, RemovePersonGivenTheStoredCopyItselfRemovesAllWithItsID) {

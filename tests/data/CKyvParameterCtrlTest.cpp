@@ -61,8 +61,8 @@ const CommandLineCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CommandLineCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CommandLineCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(CommandLine, ProgramNameIsNotAnOption) {

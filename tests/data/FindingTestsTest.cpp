@@ -59,8 +59,8 @@ const EqualTestCase kEqualTestCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, FindEqualTest, testing::ValuesIn(kEqualTestCases),
-                         [](const testing::TestParamInfo<EqualTestCase>& info) {
-                             std::string name = info.param.what;
+                         [](const testing::TestParamInfo<EqualTestCase>& tested) {
+                             std::string name = tested.param.what;
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -135,8 +135,8 @@ const RetryCase kRetryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Releases, LockWaitRetry, testing::ValuesIn(kRetryCases),
-                         [](const testing::TestParamInfo<RetryCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RetryCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(LockWait, TheRetryLimitStillEndsTheWait) {

@@ -113,8 +113,8 @@ const FailingStepCase kFailingSteps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, PersonRemovalFailure, testing::ValuesIn(kFailingSteps),
-                         [](const testing::TestParamInfo<FailingStepCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FailingStepCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(TestsAndBaselines, ATestWhoseRowCannotBeDeletedKeepsItsRecordings) {
@@ -179,8 +179,8 @@ const RefusalCase kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reasons, RemovalRefused, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<RefusalCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RefusalCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(TestsAndBaselines, AStaleRegistrationAndOtherPersonsRowsDoNotBlockTheRemoval) {

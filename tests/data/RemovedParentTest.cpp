@@ -178,8 +178,8 @@ TEST_P(RemovedParent, TheWriteStoresNothingAndSaysThatAnotherProgramRemovedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemovedParent, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RemovedParentCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RemovedParentCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(TestsAndBaselines, ATestOfARemovedPersonNeverTurnsUpUnderTheNextPersonGivenItsID) {

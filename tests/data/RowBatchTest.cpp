@@ -222,8 +222,8 @@ TEST_P(RowBatchPipeTest, WhatTheProducerThrowsReachesTheCallerAfterWhatItPassedI
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RowBatchPipeTest, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OnAThreadOfItsOwn" : "OnTheCallersThread";
+                         [](const testing::TestParamInfo<bool>& tested) {
+                             return tested.param ? "OnAThreadOfItsOwn" : "OnTheCallersThread";
                          });
 
 // The whole-table load over more rows than one batch holds, several persons' rows interleaved.

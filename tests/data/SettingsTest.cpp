@@ -277,8 +277,8 @@ const ValueCase kValues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsValue, testing::ValuesIn(kValues),
-                         [](const testing::TestParamInfo<ValueCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ValueCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST_F(SettingsFile, LongTextIsCutAt2047Characters) {
@@ -679,8 +679,8 @@ const KeyCase kKeys[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DatabaseKey, testing::ValuesIn(kKeys),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<KeyCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // A kept calibration of four sensors with the given slopes and time; false when refused.

@@ -99,9 +99,10 @@ TEST_P(TestKindTest, SharedNameOfEachCodeIsItsName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, TestKindTest, testing::ValuesIn(kKinds),
-                         [](const testing::TestParamInfo<KindCase>& info) {
-                             return info.param.type < 0 ? std::string("Negative")
-                                                        : "Type" + std::to_string(info.param.type);
+                         [](const testing::TestParamInfo<KindCase>& tested) {
+                             return tested.param.type < 0
+                                        ? std::string("Negative")
+                                        : "Type" + std::to_string(tested.param.type);
                          });
 
 TEST(TestKindTest, TextsThatAreNoKindsNameHaveNoSharedCopy) {

@@ -56,6 +56,6 @@ TEST_P(TestRecordCopyRulesTest, OldIDAndCoordinatesFollowTheKindsRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TestRecordCopyRulesTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CopyRuleCase>& info) {
-                             return info.param.kind;
+                         [](const testing::TestParamInfo<CopyRuleCase>& tested) {
+                             return tested.param.kind;
                          });

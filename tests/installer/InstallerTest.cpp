@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true,
                               AllOfUdev,
                               {}}),
-    [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StateCase>& tested) { return tested.param.name; });
 
 // One key of a udev rule line: its name, the attribute in braces (if any), the operator and
 // the quoted value.

@@ -6,10 +6,15 @@
 #include "common/ScriptedResponder.h"
 #include "common/TempDatabase.h"
 #include "data/CKyvFGDATest.h"
+#include "measurement/TBaseTestForm.h"
+#include "measurement/TSelectPersonForm.h"
 #include "platform/CPlatformRecord.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QTreeWidget>
+
+#include <numeric>
 
 namespace {
 
@@ -309,6 +314,154 @@ TEST_F(GdaTest, ClosingWithARunningAcquisitionStopsItWhenTheControllerGoes) {
     gda.reset();
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
     EXPECT_FALSE(PlatformConnection().DoneCallback);
+}
+
+// The mean of the stored sum of the acquisition named so; 0 when there is none.
+double StoredSumMean(dmtest::ManagerFile& file, const std::string& name) {
+    auto fresh = file.Manager();
+    for (CKyvGroup* g = fresh->FirstGroup(); g; g = fresh->NextGroup())
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+            for (CKyvFGDATest* t = fresh->FirstGDATest(p); t; t = fresh->NextGDATest())
+                if (t->Name() == name && fresh->LoadGDATestPerformances(*t) &&
+                    !t->Performances().empty()) {
+                    const std::vector<float>& sum = t->Performances()[0].Data();
+                    return std::accumulate(sum.begin(), sum.end(), 0.0) / double(sum.size());
+                }
+    return 0;
+}
+
+// A platform that loses its link between two acquisitions starts anew with other offsets. Start
+// says so and measures the zero points again on the empty plate instead of starting; the next
+// Start records on the new zero values. The recording made before the loss is kept.
+TEST_F(GdaTest, ALinkLostBetweenAcquisitionsIsToldAndTheZeroPointsAreMeasuredAgain) {
+    SetHardwareZero();
+    MakeController();
+    Choose(500, 1, 1000, TGdaqForm::SumView);
+    Record();
+    const CPlatformRecord before = gda->Record();
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    // The empty plate, before and after the converters' offsets are set.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(classlib::MessageButton::Ok);
+    Window().StartBitBtn->click();
+    EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
+    EXPECT_FALSE(gda->Running());
+    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    bool changed = false;
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(gda->Record().Sensors[size_t(s)].Zero, PlatformRecord().Sensors[size_t(s)].Zero);
+        changed =
+            changed || gda->Record().Sensors[size_t(s)].Zero != before.Sensors[size_t(s)].Zero;
+    }
+    EXPECT_TRUE(changed);
+    ASSERT_TRUE(Save("before"));
+
+    platform->QueueMovement(platform->Person().Standing());
+    Record();
+    ASSERT_TRUE(Save("after"));
+    EXPECT_EQ(Responder().Shown().size(), 1u);
+    EXPECT_NEAR(StoredSumMean(file, "after"), Mass * G, 0.01 * Mass * G);
+    EXPECT_NEAR(StoredSumMean(file, "before"), Mass * G, 0.01 * Mass * G);
+}
+
+// A link lost while an acquisition runs: what it recorded is on zero values the restarted
+// platform no longer holds. Stop says so and leaves nothing to save; the next Start measures the
+// zero points again, and the one after records.
+TEST_F(GdaTest, AnAcquisitionAcrossALostLinkIsToldAndNotKept) {
+    SetHardwareZero();
+    MakeController();
+    Choose(500, 0, 0, TGdaqForm::AllSensorsView);
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    Responder().Answer(classlib::MessageButton::Ok);
+    Window().StopBitBtn->click();
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{CGDACtrl::LostDuringRecordingText});
+    EXPECT_FALSE(gda->Running());
+    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    for (const auto& channel : gda->RawSamples())
+        EXPECT_TRUE(channel.empty());
+
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    Responder().Answer(classlib::MessageButton::Ok);
+    Window().StartBitBtn->click();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
+    EXPECT_FALSE(gda->Running());
+    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+
+    Choose(500, 1, 1000, TGdaqForm::SumView);
+    platform->QueueMovement(platform->Person().Standing());
+    Record();
+    ASSERT_TRUE(Save("after"));
+    EXPECT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_NEAR(StoredSumMean(file, "after"), Mass * G, 0.01 * Mass * G);
+}
+
+// Another program removed the person while she was recorded. Nothing is stored under her ID; No
+// keeps the recording in the window, and Yes saves it, with each channel once, for a person who
+// exists.
+TEST_F(GdaTest, AnAcquisitionOfAPersonRemovedElsewhereIsSavedForAnotherPerson) {
+    CKyvPerson second = dmtest::MakePerson(storedGroup, "Dahl", "Bo");
+    const CKyvPerson* bo = manager->AddPerson(second);
+    ASSERT_NE(bo, nullptr);
+    const int boID = bo->ID();
+    MakeController();
+    Choose(500, 1, 200, TGdaqForm::AllSensorsView);
+    Record();
+    const size_t samples = gda->RawSamples()[0].size();
+    ASSERT_GT(samples, 0u);
+    {
+        auto other = file.Manager();
+        CKyvBDataManager::RecordFinder find(*other);
+        ASSERT_TRUE(other->RemovePerson(*find.Person(person->ID())));
+    }
+
+    Responder().Answer(classlib::MessageButton::Ok);
+    Responder().Answer(classlib::MessageButton::No);
+    EXPECT_FALSE(Save("kept"));
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Error);
+    EXPECT_NE(Responder().Shown()[0].text.find("removed by another program"), std::string::npos);
+    EXPECT_EQ(Responder().Shown()[1].kind, classlib::MessageKind::Question);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(gda->RawSamples()[0].size(), samples);
+
+    Responder().Answer(classlib::MessageButton::Ok);
+    Responder().Answer(classlib::MessageButton::Yes);
+    WhenShown<TSelectPersonForm>([](TSelectPersonForm& picker) {
+        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->text(0).contains("Dahl"))
+                picker.TreeView1->setCurrentItem(group->child(i));
+        picker.OkBitBtn->click();
+    });
+    EXPECT_TRUE(Save("for Bo"));
+    EXPECT_EQ(Responder().Shown().size(), 4u);
+    EXPECT_EQ(host.calls.size(), 1u);
+    auto fresh = file.Manager();
+    std::vector<int> owners;
+    for (CKyvGroup* g = fresh->FirstGroup(); g; g = fresh->NextGroup())
+        for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+            for (CKyvFGDATest* t = fresh->FirstGDATest(p); t; t = fresh->NextGDATest()) {
+                owners.push_back(p->ID());
+                ASSERT_TRUE(fresh->LoadGDATestPerformances(*t));
+                ASSERT_EQ(t->Performances().size(), 4u);
+                for (int s = 0; s < 4; ++s) {
+                    EXPECT_EQ(t->Performances()[size_t(s)].ExecuteNumber(), s);
+                    EXPECT_EQ(t->Performances()[size_t(s)].Data().size(), samples);
+                }
+            }
+    EXPECT_EQ(owners, std::vector<int>{boID});
 }
 
 } // namespace

@@ -110,27 +110,6 @@ TEST(FatigueDetection, WithoutAWeightTheFirstContactRunsFromTheStart) {
     EXPECT_EQ(other.ContactTimes(), std::vector<int32_t>{0});
 }
 
-// The split: 20 N, a landing only more than 60 samples after the previous one.
-TEST(FatigueSplit, LandingsAt20NewtonsAndMoreThan60SamplesApart) {
-    std::vector<float> totals(400, 700.0f);
-    auto fill = [&totals](size_t from, size_t to, float value) {
-        std::fill(totals.begin() + long(from), totals.begin() + long(to), value);
-    };
-    fill(30, 61, 0.0f);    // in the air; landed at 61, 61 samples after index 0
-    fill(70, 100, 19.9f);  // in the air again, below 20 N
-    fill(100, 122, 20.0f); // exactly 20 N is no landing
-    // 700 N again from 122: 122 − 61 = 61 > 60, a landing.
-    fill(200, 260, 0.0f);
-    fill(260, 400, 20.5f); // lands at once: 260 − 122 > 60
-    EXPECT_EQ(Ctrl::SplitLandings(totals), (std::vector<size_t>{61, 122, 260}));
-
-    std::vector<float> early(200, 700.0f);
-    std::fill(early.begin(), early.begin() + 10, 0.0f); // in the air from the start
-    // Back on the ground at 10, but only 61 samples after the start counts.
-    EXPECT_EQ(Ctrl::SplitLandings(early), std::vector<size_t>{61});
-    EXPECT_TRUE(Ctrl::SplitLandings(std::vector<float>(100, 700.0f)).empty());
-}
-
 // A series acquisition on a simulated 3-sensor platform at a raised speed, with real ticks.
 class FatigueSeriesTest : public JumpWindowTest {
 protected:

@@ -56,6 +56,13 @@ protected:
         ASSERT_TRUE(InitializePlatform());
     }
 
+    // The converters' offsets the zero measurement before every test sets. The zero window's
+    // own recording of the empty plate is not made: the person stands on it for the next one.
+    void SetHardwareZero() {
+        ASSERT_TRUE(PlatformConnection().PrecalibrateZero());
+        platform->QueueMovement(platform->Person().Standing());
+    }
+
     CGDACtrl& MakeController() {
         gda = std::make_unique<CGDACtrl>(manager.get(), person);
         gda->Timer().SetManual(true);

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"EarlyAtTheFirstTick", 8, 80, 80, 1, 50},
         // The recording ends one tick before the last: that tick still comes.
         CountdownCase{"RecordingEndsJustBeforeTheLastTick", 8, 52, 80, 29, 50}),
-    [](const testing::TestParamInfo<CountdownCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CountdownCase>& tested) { return tested.param.name; });
 
 TEST_F(TestFormTest, EightSecondsGiveSevenShortBeepsAndOneLongBeepAndShowTheSeconds) {
     CKyvParameterCtrl::Instance().EarlyValue = 10;

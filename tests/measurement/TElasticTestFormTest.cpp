@@ -235,17 +235,17 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     EXPECT_NE(call.squat, &form->SquatTest());
     EXPECT_EQ(manager->FirstElasticityTest(person), stored);
 
-    const Stored file = StoredTests();
-    ASSERT_EQ(file.jumps.size(), 2u);
-    ASSERT_EQ(file.elasticity.size(), 1u);
-    const CKyvFTest& first = file.jumps[0].Kind() == TestKind::CounterMovement ? file.jumps[0] : file.jumps[1];
-    const CKyvFTest& second = file.jumps[0].Kind() == TestKind::CounterMovement ? file.jumps[1] : file.jumps[0];
+    const Stored saved = StoredTests();
+    ASSERT_EQ(saved.jumps.size(), 2u);
+    ASSERT_EQ(saved.elasticity.size(), 1u);
+    const CKyvFTest& first = saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[0] : saved.jumps[1];
+    const CKyvFTest& second = saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[1] : saved.jumps[0];
     EXPECT_EQ(first.Kind(), TestKind::CounterMovement);
     EXPECT_EQ(second.Kind(), TestKind::Squat);
-    EXPECT_EQ(file.elasticity[0].Kind(), TestKind::Elasticity);
-    EXPECT_EQ(file.elasticity[0].Name(), "Morning");
-    EXPECT_EQ(file.counterIDs[0], first.ID());
-    EXPECT_EQ(file.squatIDs[0], second.ID());
+    EXPECT_EQ(saved.elasticity[0].Kind(), TestKind::Elasticity);
+    EXPECT_EQ(saved.elasticity[0].Name(), "Morning");
+    EXPECT_EQ(saved.counterIDs[0], first.ID());
+    EXPECT_EQ(saved.squatIDs[0], second.ID());
     for (const CKyvFTest* jump : {&first, &second}) {
         EXPECT_EQ(jump->Name(), "Morning");
         EXPECT_EQ(jump->Supervisor(), "Dr. Vidmar");
@@ -262,7 +262,7 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
 }
 
 INSTANTIATE_TEST_SUITE_P(WeightCheck, ElasticityRun, testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& tested) { return tested.param ? "On" : "Off"; });
 
 // A repeated counter movement jump leaves the squat row alone and counts itself down again.
 TEST_F(TElasticTestFormTest, ARepeatedCounterMovementJumpComesBackToItsCountdown) {
@@ -397,9 +397,9 @@ TEST_F(TElasticTestFormTest, SaveTestAutomaticallyNamesAllThreeByTheInitialsAndT
     ASSERT_EQ(host.calls.size(), 1u);
     const std::string name = TElasticTestForm::AutomaticName("Anna", "Berg", QDate::currentDate());
     EXPECT_EQ(host.calls[0].name, name);
-    const Stored file = StoredTests();
-    ASSERT_EQ(file.jumps.size(), 2u);
-    for (const CKyvFTest& jump : file.jumps) {
+    const Stored saved = StoredTests();
+    ASSERT_EQ(saved.jumps.size(), 2u);
+    for (const CKyvFTest& jump : saved.jumps) {
         EXPECT_EQ(jump.Name(), name);
         EXPECT_EQ(jump.Info(), "");
         EXPECT_EQ(jump.Supervisor(), "");
@@ -438,11 +438,11 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].test, form->StoredTest());
-    const Stored file = StoredTests();
-    EXPECT_EQ(file.jumps.size(), 2u);
-    ASSERT_EQ(file.elasticity.size(), 1u);
-    EXPECT_NE(file.counterIDs[0], -1);
-    EXPECT_NE(file.squatIDs[0], -1);
+    const Stored saved = StoredTests();
+    EXPECT_EQ(saved.jumps.size(), 2u);
+    ASSERT_EQ(saved.elasticity.size(), 1u);
+    EXPECT_NE(saved.counterIDs[0], -1);
+    EXPECT_NE(saved.squatIDs[0], -1);
 }
 
 // A link lost between the two jumps: the window says so and measures the zero points again on

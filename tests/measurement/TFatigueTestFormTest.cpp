@@ -5,7 +5,6 @@
 #include "common/ScriptedResponder.h"
 #include "data/CKyvFTest.h"
 #include "measurement/TBaseTestForm.h"
-#include "measurement/TFatigueSettingsForm.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
@@ -33,76 +32,6 @@ namespace {
 using namespace measurement_testing;
 using classlib::MessageButton;
 using testing_support::Responder;
-
-// ---- the settings window ----
-
-class FatigueSettingsTest : public testing::Test {
-protected:
-    void TearDown() override { Settings::Instance() = saved; }
-    Settings saved = Settings::Instance();
-};
-
-TEST_F(FatigueSettingsTest, TheStoredChoiceIsShownAndOkStoresTheChoice) {
-    struct Case {
-        int stored;
-        int shown;   // item index, −1 none
-        int seconds; // what the window gives
-    };
-    const Case cases[] = {{0, 0, 15},  {1, 1, 30}, {2, 2, 45},  {3, 3, 60},
-                          {60, 3, 60}, {4, 3, 60}, {-1, -1, 60}};
-    for (const Case& c : cases) {
-        Settings::Instance().SetFatigueTime(c.stored);
-        TFatigueSettingsForm form(nullptr);
-        EXPECT_EQ(form.windowTitle().toStdString(), "Fatique Settings");
-        EXPECT_EQ(form.DurationRadioGroup->title().toStdString(), "Fatigue Test Duration");
-        EXPECT_EQ(form.ItemIndex(), c.shown) << c.stored;
-        EXPECT_EQ(form.GetDurationSeconds(), c.seconds) << c.stored;
-    }
-    Settings::Instance().SetFatigueTime(60);
-    TFatigueSettingsForm form(nullptr);
-    const auto items = form.DurationRadioGroup->findChildren<QRadioButton*>();
-    ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[3]->text().toStdString(), "60 seconds");
-    EXPECT_TRUE(items[3]->isChecked());
-    form.SaveTestBitBtn->click();
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(Settings::Instance().GetFatigueTime(), 3);
-
-    items[1]->setChecked(true);
-    form.SaveTestBitBtn->click();
-    EXPECT_EQ(Settings::Instance().GetFatigueTime(), 1);
-    EXPECT_EQ(form.GetDurationSeconds(), 30);
-}
-
-// The title bar shows the whole title: the window is as wide as the title set bold, with room
-// for the title bar's buttons (three of 24 pixels) and its margins.
-TEST_F(FatigueSettingsTest, TheTitleFitsTheTitleBar) {
-    TFatigueSettingsForm form(nullptr);
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int title = QFontMetrics(bold).horizontalAdvance(form.windowTitle());
-    EXPECT_GE(form.width(), title + 3 * 24 + 2 * 8) << title;
-}
-
-TEST_F(FatigueSettingsTest, CancelStoresNothing) {
-    Settings::Instance().SetFatigueTime(2);
-    TFatigueSettingsForm form(nullptr);
-    form.findChildren<QRadioButton*>()[0]->setChecked(true);
-    form.CancelBitBtn->click();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(Settings::Instance().GetFatigueTime(), 2);
-}
-
-TEST_F(FatigueSettingsTest, Screenshot) {
-    Settings::Instance().SetFatigueTime(60);
-    TFatigueSettingsForm form(nullptr);
-    form.show();
-    const QImage image = form.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(240, 255));
-    if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(image.save(QDir(folder).filePath("fatigue-settings.png")));
-    }
-}
 
 // ---- the fatigue window's display, fed directly ----
 
@@ -533,8 +462,9 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     EXPECT_EQ(saved->Coordinates(), coordinates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Fatiguing" : "Constant"; });
+INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& tested) {
+    return tested.param ? "Fatiguing" : "Constant";
+});
 
 class FatigueNoJumps : public FatigueLockStep {};
 
@@ -679,6 +609,85 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     EXPECT_EQ(Responder().Shown().size(), 1u);
     RunSeries(*form, 2);
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+}
+
+// A platform that lost its link and started anew as the series ended: the jumps were recorded
+// on zero values it may no longer hold. The window says so and keeps nothing to save; the zero
+// points are measured again on the empty plate and the person weighed anew, so that the next
+// Begin records a series that reads true.
+TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
+    simulator::PersonModel::HopSeries hops;
+    hops.duration = 4;
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Hops(hops, 0.5));
+    auto form = Open(4);
+    ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
+    // Every sample of the series read; its end not yet served.
+    for (int i = 0; i < 410 && form->Controller().Timer()->Enabled(); ++i)
+        Tick(*form);
+    ASSERT_FALSE(form->Controller().Timer()->Enabled());
+    platform->SetUnplugged(true);
+    platform->SetUnplugged(false);
+    // The empty plate, before and after the converters' offsets are set; then the weighing.
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(simulator::PersonModel::Unloaded());
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Standing());
+    Responder().Answer(MessageButton::Ok);
+    {
+        TimeDriver driver(time, platform);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Responder().Shown().empty() && !form->SaveBitBtn->isEnabled() &&
+               std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Saving now finds nothing recorded on the old zero values.
+        if (form->SaveBitBtn->isEnabled()) {
+            WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+                dialog.TestNameEdit->setText("Across");
+                dialog.SaveTestBitBtn->click();
+            });
+            form->SaveBitBtn->click();
+        }
+    }
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText});
+    EXPECT_TRUE(host.calls.empty());
+    {
+        auto fresh = file.Manager();
+        EXPECT_EQ(fresh->FirstTest(fresh->FirstGroup()->FirstPerson()), nullptr);
+    }
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->SeriesDisplay());
+    EXPECT_TRUE(form->Controller().Weighing());
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->JumpLabel->text().toStdString(), "0");
+    EXPECT_EQ(form->ForceCurveCount(), 1);
+
+    // Weighed anew on the new zero values: the true body weight, a whole countdown, a series.
+    auto sample = [&] {
+        Step();
+        form->Controller().Timer()->Fire();
+    };
+    for (int i = 0; i < 200 && !form->ContinueBitBtn->isEnabled(); ++i)
+        sample();
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    EXPECT_NEAR(form->WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
+    for (int tick = 1; tick <= 70; ++tick) {
+        for (int i = 0; i < 10; ++i)
+            sample();
+        ASSERT_FALSE(form->SeriesDisplay()) << tick;
+        if (tick == 70) {
+            TimeDriver driver(time, platform);
+            form->ProgBarTimer->Fire();
+        } else {
+            form->ProgBarTimer->Fire();
+        }
+    }
+    ASSERT_TRUE(form->SeriesDisplay());
+    RunSeries(*form, 4);
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_EQ(Responder().Shown().size(), 1u);
 }
 
 // The weighing acquisition is bounded to 120 s: after that the display keeps the last sample

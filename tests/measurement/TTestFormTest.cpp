@@ -447,7 +447,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WeightCheck, TwoJumps, testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& tested) { return tested.param ? "On" : "Off"; });
 
 // ---- the simulated platform's own course, nothing queued ----
 

@@ -17,9 +17,9 @@ using namespace measurement_testing;
 // The window after one accepted counter movement jump of a simulated person, ready for the
 // weight check; saved as a picture when PEXIL_SCREENSHOT_DIR names a folder.
 TEST_F(TestFormTest, Screenshot) {
-    const simulator::PersonModel person(75);
+    const simulator::PersonModel model(75);
     const simulator::Movement jump =
-        person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(0.30));
+        model.CounterMovementJump(simulator::PersonModel::VelocityForHeight(0.30));
     CKyvFTestPerformance performance;
     std::vector<float> forces(6000);
     for (size_t i = 0; i < forces.size(); ++i)

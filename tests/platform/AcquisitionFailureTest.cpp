@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              throw classlib::Exception("sensor overload");
                                          }));
                                      }}),
-    [](const testing::TestParamInfo<ThrowingCallback>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ThrowingCallback>& tested) { return tested.param.name; });
 
 // Nobody waits for an acquisition started by Acquire: the failure is shown when it happens.
 TEST_F(ConnectionTest, AThrowingCallbackOfAnAcquisitionWithoutWaitIsShown) {

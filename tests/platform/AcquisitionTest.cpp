@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Blocks of 39 samples: the block of 2379..2417 ends it.
         AcquisitionCase{"LargeBlocks", 4, 1200, 15, 0, 39, 2000, 2417, 10},
         AcquisitionCase{"Calibration", 4, 100, 15, 8, 10, 2000, 209, 10}),
-    [](const testing::TestParamInfo<AcquisitionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AcquisitionCase>& tested) { return tested.param.name; });
 
 // A host that looks at the start reply only after the first block has arrived behind it.
 class LateHostLink : public simulator::SimulatedLink {
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         // after it is read out of step and its type byte is wrong.
         BrokenStream{"ShortBlockMidStream",
                      [](simulator::Faults& f) { f.shortBlock = simulator::BlockFault{2}; }, 29}),
-    [](const testing::TestParamInfo<BrokenStream>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BrokenStream>& tested) { return tested.param.name; });
 
 TEST(AcquisitionTimeout, AcquisitionThatNeverEndsTimesOut) {
     struct Case {

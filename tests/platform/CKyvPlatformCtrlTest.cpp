@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "pkexec could not be started (No such file or directory): administrator "
                     "rights are asked for through pkexec and a polkit authentication agent; "
                     "install the package pkexec.\n"}),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<OutcomeCase>& tested) { return tested.param.name; });
 
 TEST_F(PlatformCtrlTest, AMissingInstallerRaisesBeforeAnythingRuns) {
     fs::remove(installer);

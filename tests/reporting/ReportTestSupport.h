@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/PdfText.h"
 #include "reporting/Report.h"
-
-#include <QProcess>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,13 +35,6 @@ inline const reporting::DrawItem* Find(const reporting::Report& report, int page
     return nullptr;
 }
 
-// pdftotext of a file (poppler-utils, installed by scripts/setup).
-inline std::string PdfText(const std::filesystem::path& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using testing_support::PdfText;
 
 } // namespace reporting_testing

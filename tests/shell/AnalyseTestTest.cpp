@@ -2,6 +2,8 @@
 // area; the screenshots of a counter movement test with two jumps.
 
 #include "ShellFixture.h"
+#include "common/FatigueJumps.h"
+#include "common/SampledMovement.h"
 #include "common/WhenShown.h"
 
 #include "charting/ChartWidget.h"
@@ -363,23 +365,13 @@ TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
     series.duration = 6;
     const simulator::Movement m = simulator::PersonModel(75).Hops(series, 1.0);
     // The store's split: each recording from one landing up to the next.
-    bool inAir = false;
-    int last = 0, jumps = 0;
-    for (int k = 0; k < 8 * 1200; ++k) {
-        const float f = float(m.Force(k / 1200.0));
-        if (!inAir && f < 20) {
-            inAir = true;
-        } else if (inAir && f > 20 && k - last > 60) {
-            inAir = false;
-            CKyvFTestPerformance jump;
-            std::vector<float> samples(size_t(k - last));
-            for (int i = last; i < k; ++i)
-                samples[size_t(i - last)] = float(m.Force(i / 1200.0));
-            jump.SetData(samples);
-            jump.SetExecuteNumber(jumps++);
-            fatigue.AddPerformance(jump);
-            last = k;
-        }
+    int jumps = 0;
+    for (const std::vector<float>& samples :
+         testing_support::SplitAtLandings(testing_support::Sample(m, 8 * 1200))) {
+        CKyvFTestPerformance jump;
+        jump.SetData(samples);
+        jump.SetExecuteNumber(jumps++);
+        fatigue.AddPerformance(jump);
     }
     ASSERT_GE(jumps, 8);
     ASSERT_NE(manager.AddTest(fatigue), nullptr);

@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{3, {"CMJ morning", "SJ one", "DJ 40 cm", "Fatigue 30", "GDA raw", "Elastic A"}},
         FilterCase{4, {"CMJ morning"}}, FilterCase{5, {"SJ one"}}, FilterCase{6, {"DJ 40 cm"}},
         FilterCase{7, {"Elastic A"}}, FilterCase{8, {"GDA raw"}}, FilterCase{9, {"Fatigue 30"}}),
-    [](const testing::TestParamInfo<FilterCase>& info) {
-        return "Code" + std::to_string(info.param.code);
+    [](const testing::TestParamInfo<FilterCase>& tested) {
+        return "Code" + std::to_string(tested.param.code);
     });
 
 TEST_F(ContainerTest, EntriesAreKeptInOrderWithDuplicatesUntilRemoved) {

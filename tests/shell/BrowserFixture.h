@@ -118,10 +118,10 @@ protected:
         return stored;
     }
 
-    static CKyvFTest* AddJumpTest(CKyvBDataManager& manager, CKyvPerson* person, int type,
+    static CKyvFTest* AddJumpTest(CKyvBDataManager& manager, CKyvPerson* person, TestKind type,
                                   const std::string& name, double created) {
         CKyvFTest test(person);
-        test.SetType(type);
+        test.SetType(Code(type));
         test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(created);

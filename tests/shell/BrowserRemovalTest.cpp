@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "DJ 40 cm",
                          {"Jumpers", "Cole Ida", "CMJ morning", "SJ one", "sj two", "Fatigue 30",
                           "GDA raw", "Elastic A", "Elastic B", "Berg Anna"}}),
-    [](const testing::TestParamInfo<ShownRemovalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ShownRemovalCase>& tested) { return tested.param.name; });
 
 // Calls a check each time a message is shown, before the scripted answer is given: the
 // message box of a removal that stops part-way paints the browser over what went already.

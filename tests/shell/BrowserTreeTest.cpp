@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Browser, ContentsSortTest,
                                       {1},
                                       {"CMJ morning", "DJ 40 cm", "Elastic A", "Elastic B",
                                        "Fatigue 30", "GDA raw", "SJ one", "sj two"}}),
-                         [](const testing::TestParamInfo<SortCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<SortCase>& tested) {
+                             return tested.param.name;
                          });
 
 // Searches typed into the search panel.
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Fatigue 30", "GDA raw", "Elastic A", "Elastic B"}},
         SearchCase{"ScopeBeginsWith", "e", 0, true, false, true, {"Elastic A", "Elastic B"}},
         SearchCase{"ScopeOfAnotherKindKeepsNothing", "a", 2, false, false, true, {}}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SearchCase>& tested) { return tested.param.name; });
 
 TEST_F(BrowserTest, EnterInTheSearchTextRunsTheSearchAndInsertsNothing) {
     StartSeeded();

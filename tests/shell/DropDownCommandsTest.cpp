@@ -2,6 +2,7 @@
 // database: every entry runs its command and becomes the one the button repeats.
 
 #include "BrowserFixture.h"
+#include "common/SampledMovement.h"
 #include "common/WhenShown.h"
 
 #include "comparison/ComparisonCtrl.h"
@@ -18,17 +19,10 @@
 namespace {
 
 using namespace shell_testing;
+using testing_support::Sample;
 using testing_support::WhenShown;
 
 constexpr int Rate = 1200;
-
-// Five seconds of the movement's force at the test rate.
-std::vector<float> Sample(const simulator::Movement& movement) {
-    std::vector<float> f(size_t(5 * Rate));
-    for (size_t k = 0; k < f.size(); ++k)
-        f[k] = float(movement.Force(double(k) / Rate));
-    return f;
-}
 
 class DropDownCommandsTest : public BrowserTest {
 protected:

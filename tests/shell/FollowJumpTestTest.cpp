@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
                                Movement::Kind::SquatJump, false, true},
                     FollowCase{"KnownButNotRemembered", 107, TTestForm::SquatKind, true, false,
                                true, Movement::Kind::SquatJump, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace

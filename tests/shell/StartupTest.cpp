@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(4096, 'x') + "this is no database");
                         return (data / "KyvDB30" / "notes.s3db").string();
                     }}),
-    [](const testing::TestParamInfo<BadPathCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadPathCase>& tested) { return tested.param.name; });
 
 constexpr const char* FolderRefused =
     "The program cannot go on without a database folder and will now end.";

@@ -8,6 +8,7 @@
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
 #include "shell/TestsExport.h"
+#include "views/StoredJumpAnalysis.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -236,6 +237,33 @@ TEST_F(TestsExportTest, AFatigueTestEqualsItsChainAnalysedDirectly) {
         EXPECT_EQ(row[11], F3(direct->Results().FlightTime));
         EXPECT_EQ(row[13], F3(direct->Results().MaxPower));
         previous = std::move(direct);
+    }
+}
+
+// A fatigue series whose first jump never leaves the plate: the export's rows of the jumps after
+// it hold what the analysis view of the test shows for them.
+TEST_F(TestsExportTest, AFatigueChainRunsOnAcrossAJumpThatCannotBeAnalysedAsInTheView) {
+    const std::vector<float> standing(600, 100.0f);
+    CKyvFTest* test = AddTest(TestKind::Fatigue, "Fatigue",
+                              {standing, FatigueJump(320), FatigueJump(340), FatigueJump(330)});
+    const auto rows = Rows(Text());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][9], "NA");
+    std::vector<std::unique_ptr<Analysis>> shown;
+    for (CKyvFTestPerformance* jump = test->FirstPerformance(); jump;
+         jump = test->NextPerformance())
+        shown.push_back(
+            views::AnalyseStoredJump(*test, jump, shown.empty() ? nullptr : shown.back().get()));
+    for (size_t number = 1; number < shown.size(); ++number) {
+        SCOPED_TRACE(number);
+        Analysis& view = *shown[number];
+        view.ComputeResults();
+        view.FindForceExtremes();
+        ASSERT_TRUE(view.Results().Analysed);
+        EXPECT_EQ(rows[number][9], F3(view.Results().HeightByTakeoffVelocity));
+        EXPECT_EQ(rows[number][10], F3(view.Results().HeightByFlightTime));
+        EXPECT_EQ(rows[number][11], F3(view.Results().FlightTime));
+        EXPECT_EQ(rows[number][13], F3(view.Results().MaxPower));
     }
 }
 

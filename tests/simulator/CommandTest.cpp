@@ -66,7 +66,7 @@ TEST_P(CommandTest, AnswersWithTheExactReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandTest, testing::ValuesIn(Exchanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 class DeviceTest : public SimulatorFixture {};
 

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {W, Kind::Standing},
                      {J, Kind::SquatJump}},
                     {{W, Kind::Standing}, {J, Kind::CounterMovementJump}}}}),
-    [](const testing::TestParamInfo<CourseCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CourseCase>& tested) { return tested.param.name; });
 
 // New zero points in a weight check: the person steps off for the recording the program asks
 // an empty platform for, as often as it asks, and the course goes on where it was.

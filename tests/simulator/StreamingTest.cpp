@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PacingTest,
                          testing::Values(Pace{1, 1200, 0, 10}, Pace{7.5, 1200, 0, 10},
                                          Pace{100, 1200, 0, 10}, Pace{1, 100, 0, 10},
                                          Pace{33, 2400, 2, 7}, Pace{1, 1000, 0, 39}),
-                         [](const auto& info) {
-                             const Pace& p = info.param;
+                         [](const auto& tested) {
+                             const Pace& p = tested.param;
                              return "speed" + std::to_string(int(p.speed)) + "point" +
                                     std::to_string(int(p.speed * 10) % 10) + "_rate" +
                                     std::to_string(p.rate / (p.divisor + 1)) + "_samples" +

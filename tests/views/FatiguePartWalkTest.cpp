@@ -102,6 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"OneJumpByCount", {2500}, FatiguePartMode::ByCount, 4, {{0, 1, "1 - 4"}}},
         WalkCase{"ZeroGivesNoParts", Every600Ms(4), FatiguePartMode::BySeconds, 0, {}},
         WalkCase{"NoJumps", {}, FatiguePartMode::ByCount, 4, {}}),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WalkCase>& tested) { return std::string(tested.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "common/FatigueJumps.h"
 #include "views/FatigueViewTexts.h"
 
 #include <cstdint>
@@ -10,23 +11,7 @@
 
 namespace views_testing {
 
-// The store's split of a recording into jumps: each runs from one landing (the first from
-// sample 0) up to the next; a landing is the first sample above 20 N after one below it.
-inline std::vector<std::vector<float>> SplitAtLandings(const std::vector<float>& f) {
-    std::vector<std::vector<float>> jumps;
-    bool inAir = false;
-    size_t last = 0;
-    for (size_t k = 0; k < f.size(); ++k) {
-        if (!inAir && f[k] < 20.0f) {
-            inAir = true;
-        } else if (inAir && f[k] > 20.0f && k - last > 60) {
-            inAir = false;
-            jumps.emplace_back(f.begin() + long(last), f.begin() + long(k));
-            last = k;
-        }
-    }
-    return jumps;
-}
+using testing_support::SplitAtLandings;
 
 class FatigueFixture : public ViewFixture {
 protected:

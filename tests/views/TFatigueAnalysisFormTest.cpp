@@ -291,6 +291,27 @@ TEST_F(FatigueViewTest, CurvesFollowTheChartChoiceAndTheSelectedJump) {
     EXPECT_EQ(view.PosturogramChart->Model().AllSeries().back().get(), view.PathSeries(2));
 }
 
+// However many jumps the test holds, the curves and the posturogram of all of them are drawn by
+// a few plot objects, in every curve choice and after a change of the selected jump.
+TEST_F(FatigueViewTest, ChartsOfManyJumpsKeepAFewPlotObjects) {
+    CAnalyzeCtrl ctrl(HopTest(40));
+    ASSERT_TRUE(ctrl.Ok);
+    ASSERT_GE(ctrl.Analyses().size(), 30u);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    auto expectFew = [&](const char* when) {
+        for (charting::ChartWidget* chart : {view.TestChart, view.PosturogramChart}) {
+            chart->Refresh();
+            EXPECT_LE(chart->Plot()->plottableCount(), 8) << when;
+        }
+    };
+    expectFew("opened");
+    view.ChartRadioGroup->button(1)->click();
+    expectFew("velocity");
+    view.JumpComboBox->setCurrentIndex(7);
+    expectFew("jump 8 selected");
+}
+
 // Drawing a jump moves each of its posturogram series (path, start points, end points) one
 // place back in the drawing order; a chart choice draws every jump, then the selected one.
 TEST_F(FatigueViewTest, DrawingAJumpMovesItsPosturogramSeriesOnePlaceBack) {

@@ -86,7 +86,7 @@ TEST_P(GDAKindTest, ChannelsTypeTextAndExportColumns) {
             withPoints.push_back(k + 1);
     EXPECT_EQ(withPoints, c.seriesWithPoints);
     EXPECT_EQ(view.TestTypeEdit->text().toStdString(), c.typeText);
-    const std::string text = view.GetExportText();
+    const std::string text = view.GetExportText("Normal");
     const size_t table = text.find("\nTime (ms)\t");
     ASSERT_NE(table, std::string::npos);
     EXPECT_EQ(text.substr(table + 1, text.find('\n', table + 1) - table - 1),
@@ -131,7 +131,7 @@ TEST_P(GDASumTest, TheSumGroupInTheRecordingsUnit) {
     EXPECT_EQ(view.TestChart->Model().LeftAxis().Title(), c.axisTitle);
     EXPECT_EQ(view.SumGroupBox->title().toStdString(), c.groupTitle);
     EXPECT_EQ(!view.SumGroupBox->isHidden(), c.groupShown);
-    const std::string text = view.GetExportText();
+    const std::string text = view.GetExportText("Normal");
     EXPECT_NE(text.find("Max Sum [kg]:\t" + c.maxKg + "\nMin Sum [kg]:\t" + c.minKg +
                         "\nMax Sum [N]:\t" + c.maxN + "\nMin Sum [N]:\t" + c.minN + "\n"),
               std::string::npos);
@@ -183,7 +183,7 @@ TEST_F(GDAViewTest, SampleTimesAreExactWholeMilliseconds) {
     ASSERT_EQ(points.size(), 1207u);
     EXPECT_EQ(points[6].x, 5);
     EXPECT_EQ(points[1206].x, 1005);
-    const std::string text = view.GetExportText();
+    const std::string text = view.GetExportText("Normal");
     EXPECT_NE(text.find("\n1005\t1.0000\t\n"), std::string::npos);
     // 1205 and 1206 fall on different milliseconds.
     const size_t at1004 = text.find("\n1004\t");
@@ -200,7 +200,7 @@ TEST_F(GDAViewTest, ExportOfUnequalRecordingsKeepsColumnsInPlace) {
                                  "0\t1.5000\t10.0000\t-1.0000\t0.2500\t\n"
                                  "10\t2.0000\t20.0000\t\t0.5000\t\n"
                                  "20\t\t30.0000\t\t0.7500\t\n";
-    EXPECT_EQ(view.GetExportText(), expected);
+    EXPECT_EQ(view.GetExportText("Normal"), expected);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
     EXPECT_EQ(view.ExportAllReadings1Click(), "Time\tSensor1\tSensor2\tSensor3\tSensor4\t\n"
                                               "0\t1.5\t10\t-1\t0.25\t\n"
@@ -214,9 +214,9 @@ TEST_F(GDAViewTest, ExportSubjectNameOffEmptiesTheNameButKeepsItsLine) {
                              "981.00\nMin Sum [N]:\t490.50\n";
     const std::string table = "\nTime (ms)\tSum of All\t\n0\t981.0000\t\n10\t490.5000\t\n";
     TGDAAnalyzeForm view(*test);
-    EXPECT_EQ(view.GetExportText(), Header("Anna Berg", "Vudud (N)", sums) + table);
+    EXPECT_EQ(view.GetExportText("Normal"), Header("Anna Berg", "Vudud (N)", sums) + table);
     settings.ExportSubjectName = false;
-    EXPECT_EQ(view.GetExportText(), Header("", "Vudud (N)", sums) + table);
+    EXPECT_EQ(view.GetExportText("Normal"), Header("", "Vudud (N)", sums) + table);
 }
 
 TEST_F(GDAViewTest, HeaderAndPersonInSiAndUsUnits) {

@@ -2,6 +2,7 @@
 
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "common/SampledMovement.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -21,13 +22,7 @@ namespace views_testing {
 constexpr int Rate = 1200;
 constexpr int Samples = 6000; // 5 s recordings
 
-// count samples of the movement's force at Rate per second.
-inline std::vector<float> Sample(const simulator::Movement& movement, int count = Samples) {
-    std::vector<float> f(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k)
-        f[size_t(k)] = static_cast<float>(movement.Force(double(k) / Rate));
-    return f;
-}
+using testing_support::Sample;
 
 // A person of a group, and jump tests of simulated jumps by the simulator's person model.
 // Settings of the analysis and the views, the date texts and the decimal separator are fixed

@@ -161,7 +161,8 @@ void TZeroMeasurementForm::StartZeroMeasurement() {
 
 bool TZeroMeasurementForm::StartMeasurement() {
     HDConnectionCtrl& connection = PlatformConnection();
-    connection.SetDoneCallback([this](HDConnectionData& data) { ZeroMeasured(data); });
+    connection.SetDoneCallback(
+        [this](HDConnectionData& acquisition) { ZeroMeasured(acquisition); });
     if (!connection.Acquire(MeasurementMs)) {
         connection.SetDoneCallback({});
         return false;
@@ -170,12 +171,12 @@ bool TZeroMeasurementForm::StartMeasurement() {
     return true;
 }
 
-void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& data) {
+void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& acquisition) {
     MeasurementTimer->stop();
     HDConnectionCtrl& connection = PlatformConnection();
     connection.SetDoneCallback({});
     // Every stored sample counts: the integer part of each sensor's mean.
-    const auto means = SensorMeans(data, record_.SensorCount);
+    const auto means = SensorMeans(acquisition, record_.SensorCount);
     if (!means) {
         Fail(classlib::LoadStr(MeasurementFailedText));
         return;

@@ -73,7 +73,7 @@ private:
     void StartZeroMeasurement();
     // Registers ZeroMeasured as the done callback and starts the 2000 ms acquisition.
     bool StartMeasurement();
-    void ZeroMeasured(HDConnectionData& data);
+    void ZeroMeasured(HDConnectionData& acquisition);
     // What Reconnect does after reading the record again, in this order.
     enum ReconnectStep : unsigned { SetUpSampling = 1, Precalibrate = 2, Measure = 4 };
     // Opens (with one retry) and identifies the platform, registers the ignoring callbacks,

@@ -6,6 +6,7 @@
 
 #include "charting/ChartWidget.h"
 #include "charting/PointSeries.h"
+#include "common/PdfText.h"
 #include "comparison/TComparisonForm.h"
 #include "reporting/Report.h"
 
@@ -95,13 +96,7 @@ inline int Count(const std::vector<std::string>& texts, const std::string& text)
     return int(std::count(texts.begin(), texts.end(), text));
 }
 
-inline std::string PdfText(const std::filesystem::path& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using testing_support::PdfText;
 
 // The PNG pages of a PDF in the screenshot folder, when PEXIL_SCREENSHOT_DIR names one.
 inline void SaveScreenshots(const std::filesystem::path& pdf, const std::string& name) {

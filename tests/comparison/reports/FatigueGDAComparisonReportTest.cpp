@@ -156,14 +156,6 @@ TEST_F(GDAComparisonReportTest, PreviewAndPrintThroughTheControllerPrintEveryLin
 
 class FatigueComparisonReportTest : public comparison_testing::FatigueComparisonFixture {
 protected:
-    void SetUp() override {
-        FatigueComparisonFixture::SetUp();
-        InstallComparisonViews();
-    }
-    void TearDown() override {
-        ComparisonCtrl::SetViewFactory(nullptr);
-        FatigueComparisonFixture::TearDown();
-    }
     static void ByCount(TComparisonFatigueForm& view, int n) {
         view.SumCountCSpinEdit->setValue(n);
         QTest::mouseClick(view.SumIndexCheckBox, Qt::LeftButton);

@@ -219,24 +219,24 @@ TEST_P(IdentifyFailureTest, EachFailureShowsItsMessageAndNoWindow) {
 INSTANTIATE_TEST_SUITE_P(
     TPlatformIdentifyForm, IdentifyFailureTest,
     testing::Values(FailureCase{"eeprom",
-                                [](testing_support::ProcessPlatformTest& t) {
-                                    t.platform->ChangeFaults(
+                                [](testing_support::ProcessPlatformTest& fixture) {
+                                    fixture.platform->ChangeFaults(
                                         [](simulator::Faults& f) { f.eepromFails = true; });
                                 },
                                 "Not connected or something, anyway can't read eprom"},
                     FailureCase{
                         "identify",
-                        [](testing_support::ProcessPlatformTest& t) {
-                            t.AddReplyFault(ReplyFault::Kind::Nak, 0x01);
+                        [](testing_support::ProcessPlatformTest& fixture) {
+                            fixture.AddReplyFault(ReplyFault::Kind::Nak, 0x01);
                         },
                         "Failure to Identify Device.\nPlease try to reset the Dozara device and "
                         "restart the program\n(Set_IDENT failed!)"},
                     FailureCase{"adcStatus",
-                                [](testing_support::ProcessPlatformTest& t) {
-                                    t.AddReplyFault(ReplyFault::Kind::Nak, 0x07);
+                                [](testing_support::ProcessPlatformTest& fixture) {
+                                    fixture.AddReplyFault(ReplyFault::Kind::Nak, 0x07);
                                 },
                                 "Set_ADCStatus failed!\nPlease try to reset the Device."}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FailureCase>& tested) { return tested.param.name; });
 
 TEST_F(IdentifyTest, AFailedFreshReadTakesTheCountOfTheProcessWideRecord) {
     CreatePlatform(3);

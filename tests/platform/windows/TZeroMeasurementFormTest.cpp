@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"NoAnswerDuringTheMeasurement",
                   [](simulator::Faults& f) { f.stallAfterBlocks = 0; }, QDialog::Rejected,
                   MeasurementFailed, 1, 0}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ChainCase>& tested) { return tested.param.name; });
 
 TEST_F(ZeroWindowTest, Screenshot) {
 #if defined(__SANITIZE_THREAD__)

@@ -9,6 +9,7 @@
 #include "charting/Chart.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
+#include "common/PdfText.h"
 #include "common/ScriptedResponder.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
@@ -45,13 +46,7 @@ using namespace views_testing;
 using reporting::ReportLabel;
 using reporting::ReportMemo;
 
-std::string PdfText(const std::filesystem::path& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using testing_support::PdfText;
 
 // The PNG pages of a PDF in the screenshot folder, when PEXIL_SCREENSHOT_DIR names one.
 void SaveScreenshots(const std::filesystem::path& pdf, const std::string& name) {

@@ -5,6 +5,7 @@
 #include "../FatigueTestSupport.h"
 
 #include "charting/ChartWidget.h"
+#include "common/PdfText.h"
 #include "common/TempDir.h"
 #include "common/WhenShown.h"
 #include "reporting/TReportPreviewForm.h"
@@ -30,13 +31,7 @@ namespace {
 using namespace views;
 using namespace views_testing;
 
-std::string PdfText(const std::filesystem::path& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using testing_support::PdfText;
 
 int Occurrences(const std::vector<std::string>& texts, const std::string& text) {
     return int(std::count(texts.begin(), texts.end(), text));

@@ -4,6 +4,7 @@
 
 #include "analysis/Analysis.h"
 #include "charting/ChartWidget.h"
+#include "common/PdfText.h"
 #include "common/TempDir.h"
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
@@ -37,14 +38,7 @@ using namespace views;
 using namespace views_testing;
 using reporting::ReportMemo;
 
-// pdftotext of a file: its text in layout order.
-std::string PdfText(const std::filesystem::path& pdf) {
-    QProcess process;
-    process.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput().toStdString();
-}
+using testing_support::PdfText;
 
 // The PNG pages of a PDF in the screenshot folder, when PEXIL_SCREENSHOT_DIR names one.
 void SaveScreenshots(const std::filesystem::path& pdf, const std::string& name) {
