@@ -214,7 +214,8 @@ void AnalyseDropJump(CKyvFTestPerformance* performance) {
 
 // One recorded jump of a kind, kept for the benchmarks and the interleaved rounds.
 struct OneJump {
-    OneJump(TestKind type, int dropHeight, const std::vector<float>& curve) : jump(type, dropHeight) {
+    OneJump(TestKind type, int dropHeight, const std::vector<float>& curve)
+        : jump(type, dropHeight) {
         CKyvFTestPerformance recording;
         recording.SetData(curve);
         performance = jump.test.AddPerformance(recording);

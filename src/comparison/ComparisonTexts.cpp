@@ -72,7 +72,8 @@ Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const Com
     return cells;
 }
 
-Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading, const ComparedValues& v) {
+Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading,
+                     const ComparedValues& v) {
     if (kind == ComparisonKind::Drop)
         return HeadingCells(row, heading);
     Row cells = Heading(row, heading, 11);

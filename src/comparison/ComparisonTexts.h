@@ -36,7 +36,8 @@ Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const Com
               double baseline);
 // The recruitment grid's row: 11 cells (the seven recruitment values in the general format), 4
 // (the heading) for drop tests.
-Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading, const ComparedValues& values);
+Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading,
+                     const ComparedValues& values);
 // The drop grid's row: the flight to contact ratio and the reactive strength index.
 // A recruitment cell as the comparison report prints it in its narrow column: as the grid shows
 // it, but a value with more than two decimals (an average of whole numbers) with two, as the

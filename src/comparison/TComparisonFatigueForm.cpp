@@ -87,7 +87,8 @@ TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group,
 TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, int source,
                                                CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(static_cast<ComparisonSource>(source)) {
+    : QWidget(owner), Controller(controller), dataManager_(dataManager),
+      source_(static_cast<ComparisonSource>(source)) {
     SetUpForm();
     OwnerLabel->setText("Tests Taken From:");
     FromLabel->setText("Container");

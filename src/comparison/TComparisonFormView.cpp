@@ -209,7 +209,8 @@ void TComparisonForm::ConnectHandlers() {
 
 void TComparisonForm::SetUpGraphChoices() {
     arranging_ = true;
-    graphItems_ = GraphItems(CompareKind == ComparisonKind::Elasticity ? ComparisonKind::CounterMovement : CompareKind);
+    graphItems_ = GraphItems(
+        CompareKind == ComparisonKind::Elasticity ? ComparisonKind::CounterMovement : CompareKind);
     SortComboBox->clear();
     for (const GraphItem& item : graphItems_)
         SortComboBox->addItem(Q(item.text));
@@ -222,7 +223,8 @@ void TComparisonForm::LayoutOfKind() {
     if (size_t(Code(CompareKind)) < std::size(types))
         TypeLabel->setText(types[Code(CompareKind)]);
     // A counter movement comparison shows columns 15 to 18, so its result page scrolls sideways.
-    DataStringGrid->setMinimumWidth(CompareKind == ComparisonKind::CounterMovement ? WideResultGrid : 0);
+    DataStringGrid->setMinimumWidth(CompareKind == ComparisonKind::CounterMovement ? WideResultGrid
+                                                                                   : 0);
     if (CompareKind == ComparisonKind::Elasticity)
         CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
     ArrangePages();
@@ -242,8 +244,10 @@ void TComparisonForm::ArrangePages() {
         PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), false);
     } else {
         remove(ElasticityTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet), CompareKind != ComparisonKind::Drop);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), CompareKind == ComparisonKind::Drop);
+        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet),
+                                   CompareKind != ComparisonKind::Drop);
+        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet),
+                                   CompareKind == ComparisonKind::Drop);
     }
     SortComboBox->setVisible(!elasticity);
     ElasticityComboBox->setVisible(elasticity);
@@ -353,7 +357,8 @@ void TComparisonForm::ShowHighlight(int row) {
 }
 
 void TComparisonForm::FillHeader() {
-    QTableWidget* grid = CompareKind == ComparisonKind::Elasticity ? ElasticStringGrid : DataStringGrid;
+    QTableWidget* grid =
+        CompareKind == ComparisonKind::Elasticity ? ElasticStringGrid : DataStringGrid;
     const QTableWidgetItem* first = grid->item(0, 1);
     AnalysisItemLabel->setText(first ? first->text() : QString());
     NumberOfItemsLabel->setText(QString::number(RowCount()));

@@ -59,8 +59,8 @@ const std::string* SharedTestKindName(std::string_view text) {
 }
 
 bool IsForceTest(TestKind kind) {
-    return kind == TestKind::CounterMovement || kind == TestKind::Squat ||
-           kind == TestKind::Drop || kind == TestKind::Fatigue;
+    return kind == TestKind::CounterMovement || kind == TestKind::Squat || kind == TestKind::Drop ||
+           kind == TestKind::Fatigue;
 }
 
 bool IsGDATest(TestKind kind) {

@@ -48,9 +48,8 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
         selectedPerson_ = test->Person();
         selectedGroup_ = selectedPerson_ ? selectedPerson_->Group() : nullptr;
     }
-    mainCtrl_->SetSelection(
-        {Code(selectionKind_), selectedGroup_, selectedPerson_, selectedTest_,
-         form_->InfoPanelKind()});
+    mainCtrl_->SetSelection({Code(selectionKind_), selectedGroup_, selectedPerson_, selectedTest_,
+                             form_->InfoPanelKind()});
 }
 
 std::string CKyvBDBBrowserCtrl::TestQuestion() const {
@@ -168,7 +167,8 @@ void CKyvBDBBrowserCtrl::RemoveElasticityTestWithParts(CKyvFBaseTest* selected) 
         DropRemovedNode({selectionObject_});
 }
 
-CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(BrowserKind kind, void* object) {
+CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(BrowserKind kind,
+                                                                     void* object) {
     RecordSet records{object};
     auto addTests = [this, &records](CKyvPerson* person) {
         records.insert(person);

@@ -3,8 +3,8 @@
 #include "shell/CKyvBMainCtrl.h"
 
 #include "comparison/ComparisonCtrl.h"
-#include "data/CKyvBDataManager.h"
 #include "data/BrowserKind.h"
+#include "data/CKyvBDataManager.h"
 #include "data/TestKind.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
@@ -149,9 +149,8 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
                 entries.push_back({BrowserKindOf(type), test});
         if (entries.size() < 2)
             return;
-        controller =
-            std::make_unique<comparison::ComparisonCtrl>(&manager, entries, Code(c.source),
-                                                         Code(c.kind));
+        controller = std::make_unique<comparison::ComparisonCtrl>(&manager, entries, Code(c.source),
+                                                                  Code(c.kind));
     } else {
         CKyvPerson* person = c.personID >= 0 ? FindPerson(manager, c.personID) : nullptr;
         CKyvGroup* group = c.groupID >= 0 ? FindGroup(manager, c.groupID) : nullptr;
@@ -165,9 +164,8 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
                 tests += TestsOfKind(manager, p, c.kind);
         if ((person || group) && tests < 2)
             return;
-        controller =
-            std::make_unique<comparison::ComparisonCtrl>(&manager, Code(c.source), Code(c.kind),
-                                                         person, group);
+        controller = std::make_unique<comparison::ComparisonCtrl>(&manager, Code(c.source),
+                                                                  Code(c.kind), person, group);
     }
     if (!controller->Built)
         return;

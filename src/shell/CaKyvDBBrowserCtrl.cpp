@@ -207,7 +207,7 @@ void CaKyvDBBrowserCtrl::FilterContents(const std::string& text, int kind, bool 
                                         bool caseSensitive) {
     std::vector<CBrowserNodeData> kept;
     for (const CBrowserNodeData& entry : form_->ContentsModel->Entries()) {
-        const bool searched = IsTestEntry(entry.Kind)     ? SearchesTests(kind)
+        const bool searched = IsTestEntry(entry.Kind)             ? SearchesTests(kind)
                               : entry.Kind == BrowserKind::Group  ? SearchesGroups(kind)
                               : entry.Kind == BrowserKind::Person ? SearchesPersons(kind)
                                                                   : false;

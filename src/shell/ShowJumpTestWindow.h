@@ -9,8 +9,9 @@ namespace simulator {
 class SimulatedPlatform;
 }
 
-// Creates the jump test window of the given kind for the person, shows it modally and frees it when it closes. The window saves its test through the
-// data manager and opens the saved test's analysis itself.
+// Creates the jump test window of the given kind for the person, shows it modally and frees it when
+// it closes. The window saves its test through the data manager and opens the saved test's analysis
+// itself.
 void ShowJumpTestWindow(QWidget* owner, JumpWindowKind kind, CKyvPerson* person,
                         CKyvBDataManager* dataManager);
 

@@ -46,8 +46,7 @@ void AddViewItems(QMenu* menu) {
 
 // "Compare Results": the comparison of the kind, as the main window's Compare menu does.
 void AddCompareResults(
-    QMenu* menu,
-    const std::function<std::function<void()>(comparison::ComparisonKind)>& compare) {
+    QMenu* menu, const std::function<std::function<void()>(comparison::ComparisonKind)>& compare) {
     using comparison::ComparisonKind;
     QMenu* results = menu->addMenu("Compare Results");
     const std::pair<const char*, ComparisonKind> entries[] = {
@@ -80,8 +79,10 @@ void TBaseDBBrowserForm::BuildMenus() {
                 act(*main);
         };
     };
-    const auto editGroup = onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Group)); });
-    const auto editPerson = onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Person)); });
+    const auto editGroup =
+        onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Group)); });
+    const auto editPerson =
+        onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Person)); });
     const auto addPerson = onMain([](CKyvBMainCtrl& main) { main.AddPerson(); });
     const auto compareTests = [onMain](comparison::ComparisonKind kind) {
         return std::function<void()>(

@@ -3,9 +3,9 @@
 
 #include "shell/TMainForm.h"
 
-#include "shell/ShellIcons.h"
 #include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
+#include "shell/ShellIcons.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -29,7 +29,9 @@ protected:
         comparison::TComparisonForm* view = ctrl.ComparisonView();
         if (!view)
             return names;
-        QTableWidget* grid = ctrl.CompareKind == comparison::ComparisonKind::Elasticity ? view->ElasticStringGrid : view->DataStringGrid;
+        QTableWidget* grid = ctrl.CompareKind == comparison::ComparisonKind::Elasticity
+                                 ? view->ElasticStringGrid
+                                 : view->DataStringGrid;
         for (int r = 0; r < grid->rowCount(); ++r)
             names.push_back(grid->item(r, 1)->text().toStdString());
         return names;
@@ -72,11 +74,21 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, 0, {}},
         {"one CM twice", {Entry(cm2), Entry(cm2)}, 0, {"CM 2", "CM 2"}},
         {"groups, persons, elasticity: elasticity",
-         {{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, {BrowserKind::Person, ivo}, Entry(elasticity)},
+         {{BrowserKind::Group, group},
+          {BrowserKind::Group, group2},
+          {BrowserKind::Person, person},
+          {BrowserKind::Person, eva},
+          {BrowserKind::Person, ivo},
+          Entry(elasticity)},
          3,
          {}},
         {"groups, persons, elasticity: CM",
-         {{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, {BrowserKind::Person, ivo}, Entry(elasticity)},
+         {{BrowserKind::Group, group},
+          {BrowserKind::Group, group2},
+          {BrowserKind::Person, person},
+          {BrowserKind::Person, eva},
+          {BrowserKind::Person, ivo},
+          Entry(elasticity)},
          0,
          {}},
     };
@@ -106,8 +118,16 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         bool groups;
         const char* message;
     } refusals[] = {
-        {{{BrowserKind::Group, group}, {BrowserKind::Person, person}, {BrowserKind::Person, eva}, Entry(cm1)}, true, "Not enough groups to compare!"},
-        {{{BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person}, Entry(cm1)},
+        {{{BrowserKind::Group, group},
+          {BrowserKind::Person, person},
+          {BrowserKind::Person, eva},
+          Entry(cm1)},
+         true,
+         "Not enough groups to compare!"},
+        {{{BrowserKind::Group, group},
+          {BrowserKind::Group, group2},
+          {BrowserKind::Person, person},
+          Entry(cm1)},
          false,
          "Not enough persons to compare!"},
     };
@@ -187,9 +207,12 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
     CKyvGroup* group2 = manager->AddGroup(other);
     CKyvPerson p2 = dmtest::MakePerson(group2, "Novak", "Ivo");
     CKyvPerson* ivo = manager->AddPerson(p2);
-    const std::vector<ContentsEntry> list = {
-        Entry(f1),  {BrowserKind::Group, group},   Entry(f2),
-        {BrowserKind::Group, group2}, {BrowserKind::Person, person}, {BrowserKind::Person, ivo}};
+    const std::vector<ContentsEntry> list = {Entry(f1),
+                                             {BrowserKind::Group, group},
+                                             Entry(f2),
+                                             {BrowserKind::Group, group2},
+                                             {BrowserKind::Person, person},
+                                             {BrowserKind::Person, ivo}};
     {
         ComparisonCtrl ctrl(manager.get(), list, 2, 4);
         ASSERT_TRUE(ctrl.Built);

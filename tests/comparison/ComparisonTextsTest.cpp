@@ -82,13 +82,15 @@ TEST_F(TextsTest, RecruitmentAveragesKeepTheirFractionsAndWholeNumbersStayWhole)
 
 TEST_F(TextsTest, CaptionsPerKind) {
     EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement).size(), 19u);
-    EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement)[18], "Flight Time / Contraction Time % of Baseline");
+    EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement)[18],
+              "Flight Time / Contraction Time % of Baseline");
     const Row squat = DataCaptions(ComparisonKind::Squat);
     ASSERT_EQ(squat.size(), 19u);
     EXPECT_TRUE(std::all_of(squat.begin() + 15, squat.end(), [](auto& s) { return s.empty(); }));
     EXPECT_EQ(squat[14], "Average Power (Watts)");
     EXPECT_EQ(DataCaptions(ComparisonKind::Drop).size(), 15u);
-    EXPECT_EQ(RecruitmentCaptions(ComparisonKind::CounterMovement, MaxRateCaption(50))[10], "Max (50ms)");
+    EXPECT_EQ(RecruitmentCaptions(ComparisonKind::CounterMovement, MaxRateCaption(50))[10],
+              "Max (50ms)");
     EXPECT_EQ(RecruitmentCaptions(ComparisonKind::Drop, "x").size(), 4u);
 }
 
@@ -168,8 +170,9 @@ size_t Fields(const std::string& line) {
 }
 
 TEST(ExportTextTest, CounterMovementOfTwoTests) {
-    const std::string text = ExportText(ComparisonKind::CounterMovement, {Cells("a", 19), Cells("b", 19)},
-                                        {Cells("r", 11), Cells("s", 11)}, "Max (50ms)");
+    const std::string text =
+        ExportText(ComparisonKind::CounterMovement, {Cells("a", 19), Cells("b", 19)},
+                   {Cells("r", 11), Cells("s", 11)}, "Max (50ms)");
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Comparison Export");
@@ -197,8 +200,8 @@ TEST(ExportTextTest, DropAndElasticity) {
     EXPECT_EQ(drop[1].substr(drop[1].size() - 36), "\tFlight to Contact Ratio\tRSI (mm/ms)");
     EXPECT_EQ(drop[2], "a0\ta1\ta2\ta3\ta4\ta5\ta6\ta7\ta8\ta9\ta10\ta11\ta12\ta13\ta14\td4\td5\t");
 
-    const std::string text =
-        ExportText(ComparisonKind::Elasticity, {Cells("a", 6), Cells("b", 6), Cells("c", 6)}, {}, {});
+    const std::string text = ExportText(ComparisonKind::Elasticity,
+                                        {Cells("a", 6), Cells("b", 6), Cells("c", 6)}, {}, {});
     EXPECT_EQ(text, "Comparison Export\n"
                     "#\tTest Name\tOwner\tCreated\tElasticity % by Takeoff Velocity\t"
                     "Elasticity % by Jump Time\n"
@@ -216,10 +219,11 @@ namespace {
 TEST_F(TextsTest, ValuesARecordLacksReadNA) {
     ComparedValues none = Numbered();
     none.missing.fill(true);
-    for (ComparisonKind kind : {ComparisonKind::CounterMovement, ComparisonKind::Squat, ComparisonKind::Drop}) {
+    for (ComparisonKind kind :
+         {ComparisonKind::CounterMovement, ComparisonKind::Squat, ComparisonKind::Drop}) {
         const Row data = DataCells(kind, 1, heading, none, 1.25);
         for (size_t c = 4; c < data.size(); ++c)
-            EXPECT_EQ(data[c], "NA") << kind << " column " << c;
+            EXPECT_EQ(data[c], "NA") << Code(kind) << " column " << c;
         EXPECT_EQ(data[1], heading.name);
     }
     const Row rates = RecruitmentCells(ComparisonKind::CounterMovement, 1, heading, none);

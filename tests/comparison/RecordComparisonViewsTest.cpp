@@ -222,7 +222,8 @@ TEST_F(RecordComparisonViewsTest, ShowValuesMarksThePointsButNotTheHighlight) {
     CKyvPerson* a = PersonOf("Kos", "F", 168, 64000, 30000);
     CKyvPerson* b = PersonOf("Lah", "M", 181, 60000, 31000);
     ComparisonCtrl persons(Entries(BrowserKind::Person, {a, b}));
-    ComparisonCtrl groups(Entries(BrowserKind::Group, {GroupWith("A", 1), GroupWith("B", 2)}), manager.get());
+    ComparisonCtrl groups(Entries(BrowserKind::Group, {GroupWith("A", 1), GroupWith("B", 2)}),
+                          manager.get());
     auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
     auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
     const std::pair<QCheckBox*, std::pair<charting::PointSeries*, charting::PointSeries*>> views[] =
@@ -239,8 +240,9 @@ TEST_F(RecordComparisonViewsTest, ShowValuesMarksThePointsButNotTheHighlight) {
 }
 
 TEST_F(RecordComparisonViewsTest, AClickOnAPointSelectsItsRowAndBesideThePointsNothing) {
-    ComparisonCtrl ctrl(Entries(BrowserKind::Group, {GroupWith("A", 2), GroupWith("B", 5), GroupWith("C", 3)}),
-                        manager.get());
+    ComparisonCtrl ctrl(
+        Entries(BrowserKind::Group, {GroupWith("A", 2), GroupWith("B", 5), GroupWith("C", 3)}),
+        manager.get());
     auto& view = dynamic_cast<TCompareGroupForm&>(*ctrl.GetForm());
     view.resize(900, 480);
     view.show();

@@ -261,8 +261,9 @@ TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
     }
     // An elasticity test whose squat part holds such a jump is compared by its good jumps.
     CKyvFTest* cm = Store(TestKind::CounterMovement, "CM", {2.6});
-    CKyvFTest* sqMixed = StoreCurves(
-        TestKind::Squat, "SJ mixed", {standing, comparison_testing::Sample(model.SquatJump(2.2, 1.2))});
+    CKyvFTest* sqMixed =
+        StoreCurves(TestKind::Squat, "SJ mixed",
+                    {standing, comparison_testing::Sample(model.SquatJump(2.2, 1.2))});
     CKyvFTest* sqGood = Store(TestKind::Squat, "SJ", {2.2});
     CKyvFElasticityTest* e1 = StoreElasticity("Elastic mixed", cm, sqMixed);
     CKyvFElasticityTest* e2 = StoreElasticity("Elastic", cm, sqGood);

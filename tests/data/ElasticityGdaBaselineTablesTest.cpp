@@ -67,7 +67,8 @@ TEST_F(TestTables, ElasticityTestNamesItsPartsByTheirIds) {
               "7,9,6");
 
     CKyvFTestMap jumps;
-    jumps[&person_] = {Jump(3, TestKind::CounterMovement), Jump(7, TestKind::CounterMovement), Jump(9, TestKind::Squat)};
+    jumps[&person_] = {Jump(3, TestKind::CounterMovement), Jump(7, TestKind::CounterMovement),
+                       Jump(9, TestKind::Squat)};
     CKyvFElasticityTestMap map;
     ASSERT_TRUE(elasticity_->LoadPersonTests(&person_, map, jumps));
     ASSERT_EQ(map[&person_].size(), 1u);

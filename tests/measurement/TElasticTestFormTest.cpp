@@ -238,8 +238,10 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     const Stored saved = StoredTests();
     ASSERT_EQ(saved.jumps.size(), 2u);
     ASSERT_EQ(saved.elasticity.size(), 1u);
-    const CKyvFTest& first = saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[0] : saved.jumps[1];
-    const CKyvFTest& second = saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[1] : saved.jumps[0];
+    const CKyvFTest& first =
+        saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[0] : saved.jumps[1];
+    const CKyvFTest& second =
+        saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[1] : saved.jumps[0];
     EXPECT_EQ(first.Kind(), TestKind::CounterMovement);
     EXPECT_EQ(second.Kind(), TestKind::Squat);
     EXPECT_EQ(saved.elasticity[0].Kind(), TestKind::Elasticity);

@@ -199,8 +199,8 @@ TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
         const char* steps;
     };
     const Case cases[] = {
-        {JumpWindowKind::CounterMovement, TestKind::CounterMovement, "Counter Movement", "Counter Movement Test - Anna Berg",
-         "Counter Movement Steps"},
+        {JumpWindowKind::CounterMovement, TestKind::CounterMovement, "Counter Movement",
+         "Counter Movement Test - Anna Berg", "Counter Movement Steps"},
         {JumpWindowKind::Squat, TestKind::Squat, "Squat", "Squat Test - Anna Berg", "Squat Steps"},
         {JumpWindowKind::Drop, TestKind::Drop, "Drop", "Drop Test - Anna Berg", "Drop Steps"},
     };
@@ -465,7 +465,8 @@ protected:
     }
     // The zero window before every test: its hardware zero command begins the course, and its
     // recording of the unloaded plate.
-    std::unique_ptr<TTestForm> OpenAfterZeroWindow(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
+    std::unique_ptr<TTestForm>
+    OpenAfterZeroWindow(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
         simulator::Director::Course course;
         course.weightCheck = Settings::Instance().GetUseWeightCheck();
         float weight = 0;

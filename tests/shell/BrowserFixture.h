@@ -244,7 +244,7 @@ protected:
         for (const CBrowserNodeData& entry : Form().ContentsModel->Entries())
             EXPECT_TRUE(live.count(entry.Object)) << entry.Caption;
         for (const CDataReference& entry : Browser().Container())
-            EXPECT_TRUE(live.count(entry.Object)) << entry.Kind << "/" << entry.ID;
+            EXPECT_TRUE(live.count(entry.Object)) << Code(entry.Kind) << "/" << entry.ID;
         const CKyvBMainCtrl::Selection& s = Controller().CurrentSelection();
         for (const void* selected :
              {static_cast<const void*>(s.group), static_cast<const void*>(s.person),

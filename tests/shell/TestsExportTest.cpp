@@ -109,10 +109,10 @@ protected:
         BrowserTest::TearDown();
     }
 
-    CKyvFTest* AddTest(int type, const std::string& name,
+    CKyvFTest* AddTest(TestKind type, const std::string& name,
                        const std::vector<std::vector<float>>& jumps) {
         CKyvFTest test(eva);
-        test.SetType(type);
+        test.SetType(Code(type));
         test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(45100.5);
@@ -291,7 +291,7 @@ TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
     const std::vector<float> empty(600, 0.0f);      // nobody on the plate
     const std::vector<float> standing(600, 100.0f); // on the plate, never in the air
     struct Case {
-        int type;
+        TestKind type;
         std::vector<std::vector<float>> jumps;
         int notAnalysed; // the jump, counted from 0
     };
@@ -310,7 +310,7 @@ TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
         SCOPED_TRACE(TestKindName(c.type));
         size_t found = list.size();
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].test->Type() == c.type && list[i].number == c.notAnalysed)
+            if (list[i].test->Kind() == c.type && list[i].number == c.notAnalysed)
                 found = i;
         ASSERT_LT(found, list.size());
         // The fixture holds what it should: an analysis that ran and found no jump.

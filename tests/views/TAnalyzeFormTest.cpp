@@ -387,7 +387,8 @@ void ExpectAverageOf(const JumpResultTables& tables, int column, std::vector<int
 // A jump that never leaves the plate no longer keeps the test from opening: its row reads "NA"
 // and the averages are those of the other jumps.
 TEST_F(AnalyzeCtrlTest, AJumpWithoutFlightIsShownNotAnalysedAndTheRestOpens) {
-    auto test = MakeTest(TestKind::CounterMovement, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
+    auto test = MakeTest(TestKind::CounterMovement,
+                         {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
     CAnalyzeCtrl ctrl(std::move(test));
     ASSERT_TRUE(ctrl.Ok);
     EXPECT_TRUE(Responder().Shown().empty());
@@ -407,7 +408,7 @@ TEST_F(AnalyzeCtrlTest, ARecordingOfZerosIsShownNotAnalysed) {
     const std::vector<float> zeros(Samples, 0.0f);
     for (TestKind kind : {TestKind::CounterMovement, TestKind::Drop}) {
         const auto jump = kind == TestKind::Drop ? Sample(model.DropJump(0.4, 2.3, 0.25, 1.5))
-                                    : Sample(model.CounterMovementJump(2.3));
+                                                 : Sample(model.CounterMovementJump(2.3));
         CAnalyzeCtrl ctrl(MakeTest(kind, {jump, zeros, jump}, 400));
         ASSERT_TRUE(ctrl.Ok) << Code(kind);
         const JumpResultTables& tables = ctrl.JumpView()->Tables();
@@ -441,7 +442,8 @@ TEST_F(AnalyzeCtrlTest, ARecordingThatEndsInTheAirHasNoFlightValues) {
 // A body weight of 0: the test opens with every result "NA", after one message that says why.
 TEST_F(AnalyzeCtrlTest, ABodyWeightOfZeroOpensWithNAAndOneMessage) {
     for (TestKind kind : {TestKind::CounterMovement, TestKind::Drop}) {
-        auto test = kind == TestKind::Drop ? DropTest({2.3, 2.5, 2.7}) : CounterMovementTest({2.3, 2.5, 2.7});
+        auto test = kind == TestKind::Drop ? DropTest({2.3, 2.5, 2.7})
+                                           : CounterMovementTest({2.3, 2.5, 2.7});
         test->SetPersonWeight(0);
         Responder().Answer(classlib::MessageButton::Ok);
         CAnalyzeCtrl ctrl(std::move(test));

@@ -95,11 +95,15 @@ TEST_P(GDAKindTest, ChannelsTypeTextAndExportColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GDAKindTest,
-    testing::Values(
-        KindCase{TestKind::GDA, {1, 2, 3, 4}, "All Sensors", "Sensor 1\tSensor 2\tSensor 3\tSensor 4\t"},
-        KindCase{TestKind::GDASensor1, {1}, "Sensor 1", "Sensor 1\t"}, KindCase{TestKind::GDASensor2, {2}, "Sensor 2", "Sensor 2\t"},
-        KindCase{TestKind::GDASensor3, {3}, "Sensor 3", "Sensor 3\t"}, KindCase{TestKind::GDASensor4, {4}, "Sensor 4", "Sensor 4\t"},
-        KindCase{TestKind::GDASum, {5}, "Sum Of All", "Sum of All\t"}));
+    testing::Values(KindCase{TestKind::GDA,
+                             {1, 2, 3, 4},
+                             "All Sensors",
+                             "Sensor 1\tSensor 2\tSensor 3\tSensor 4\t"},
+                    KindCase{TestKind::GDASensor1, {1}, "Sensor 1", "Sensor 1\t"},
+                    KindCase{TestKind::GDASensor2, {2}, "Sensor 2", "Sensor 2\t"},
+                    KindCase{TestKind::GDASensor3, {3}, "Sensor 3", "Sensor 3\t"},
+                    KindCase{TestKind::GDASensor4, {4}, "Sensor 4", "Sensor 4\t"},
+                    KindCase{TestKind::GDASum, {5}, "Sum Of All", "Sum of All\t"}));
 
 TEST_F(GDAViewTest, ASensorThreeAcquisitionShowsOneTealCurve) {
     auto test = MakeAcquisition(TestKind::GDASensor3, {{5, 6}});
@@ -193,7 +197,8 @@ TEST_F(GDAViewTest, SampleTimesAreExactWholeMilliseconds) {
 
 // Recordings of unequal length: n lines; a channel that ended keeps its column empty.
 TEST_F(GDAViewTest, ExportOfUnequalRecordingsKeepsColumnsInPlace) {
-    auto test = MakeAcquisition(TestKind::GDA, {{1.5f, 2}, {10, 20, 30}, {-1}, {0.25f, 0.5f, 0.75f}});
+    auto test =
+        MakeAcquisition(TestKind::GDA, {{1.5f, 2}, {10, 20, 30}, {-1}, {0.25f, 0.5f, 0.75f}});
     TGDAAnalyzeForm view(*test);
     const std::string expected = Header("Anna Berg", "Vudud (N)", NoSums) +
                                  "\nTime (ms)\tSensor 1\tSensor 2\tSensor 3\tSensor 4\t\n"

@@ -472,7 +472,8 @@ TEST_P(GDAReportKindTest, PrintsTheRecordedChannels) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GDAReportKindTest,
     testing::Values(GDAReportCase{TestKind::GDASensor2, {1}, "Test Graph - Sensor 2", false, false},
-                    GDAReportCase{TestKind::GDA, {0, 1, 2, 3}, "Test Graph - All Sensors", true, false},
+                    GDAReportCase{
+                        TestKind::GDA, {0, 1, 2, 3}, "Test Graph - All Sensors", true, false},
                     GDAReportCase{TestKind::GDASensor4, {3}, "Test Graph - Sensor 4", false, false},
                     GDAReportCase{TestKind::GDASum, {4}, "Test Graph - Sum Of All", false, true}));
 
@@ -519,7 +520,9 @@ TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
     };
     const std::vector<float> wave = Wave();
     const Case cases[] = {
-        {TestKind::GDASum, "report-gda-sum", {"Test Graph - Sum Of All", "Max Sum [kg]", "100.00", "981.00"}},
+        {TestKind::GDASum,
+         "report-gda-sum",
+         {"Test Graph - Sum Of All", "Max Sum [kg]", "100.00", "981.00"}},
         {TestKind::GDA, "report-gda-all-sensors", {"Test Graph - All Sensors", "All Sensors"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

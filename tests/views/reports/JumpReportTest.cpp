@@ -184,7 +184,8 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
 
 // A jump without results reads NA in its whole row, the four analysis columns too.
 TEST_F(JumpReportTest, AJumpWithoutResultsReadsNAInTheAnalysisColumns) {
-    Open(MakeTest(TestKind::CounterMovement, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())}));
+    Open(MakeTest(TestKind::CounterMovement,
+                  {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())}));
     ASSERT_FALSE(analyses[1]->Results().Analysed);
     auto report = MakeReport<TStandardReportForm>();
     for (const ReportMemo* memo : {report->TimeNQRMemo, report->RateNQRMemo, report->TimePercQRMemo,
@@ -464,14 +465,14 @@ TEST_F(JumpReportTest, PdfOfBothReportsHoldsTheTitleAndTheResults) {
         const char* file;
         const char* title;
     };
-    for (const Case& c :
-         {Case{TestKind::CounterMovement, "report-counter-movement",
-               "Counter Movement Jump Test Report"},
-          Case{TestKind::Drop, "report-drop", "Drop Jump Test Report"}}) {
+    for (const Case& c : {Case{TestKind::CounterMovement, "report-counter-movement",
+                               "Counter Movement Jump Test Report"},
+                          Case{TestKind::Drop, "report-drop", "Drop Jump Test Report"}}) {
         SCOPED_TRACE(c.file);
         ctrl.reset();
         analyses.clear();
-        Open(c.kind == TestKind::CounterMovement ? CounterMovementTest({2.3, 2.45, 2.6}) : DropTest({2.2, 2.4, 2.3}));
+        Open(c.kind == TestKind::CounterMovement ? CounterMovementTest({2.3, 2.45, 2.6})
+                                                 : DropTest({2.2, 2.4, 2.3}));
         std::unique_ptr<TReportForm> report;
         if (c.kind == TestKind::CounterMovement)
             report = MakeReport<TStandardReportForm>();
