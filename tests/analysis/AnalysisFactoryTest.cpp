@@ -39,7 +39,7 @@ TEST_F(AnalysisFactoryTest, EachJumpKindGetsItsOwnAnalysisAndOtherKindsNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Code(c.type));
-        Recording jump(c.curve(), 100, Code(c.type), 1000, 400);
+        Recording jump(c.curve(), 100, c.type, 1000, 400);
         const std::unique_ptr<Analysis> analysis = MakeAnalysis(jump.performance, jump.test);
         if (!c.made) {
             EXPECT_EQ(analysis, nullptr);
@@ -54,8 +54,8 @@ TEST_F(AnalysisFactoryTest, EachJumpKindGetsItsOwnAnalysisAndOtherKindsNone) {
 }
 
 TEST_F(AnalysisFactoryTest, TheDropAnalysisHasTheTestsDropHeightAndItsResultsFollowIt) {
-    Recording low(HandDrop(), 100, Code(TestKind::Drop), 1000, 200);
-    Recording high(HandDrop(), 100, Code(TestKind::Drop), 1000, 600);
+    Recording low(HandDrop(), 100, TestKind::Drop, 1000, 200);
+    Recording high(HandDrop(), 100, TestKind::Drop, 1000, 600);
     const auto fromLow = MakeAnalysis(low.performance, low.test);
     const auto fromHigh = MakeAnalysis(high.performance, high.test);
     EXPECT_EQ(fromLow->Results().DropHeight, 200);
@@ -70,7 +70,7 @@ TEST_F(AnalysisFactoryTest, TheDropAnalysisHasTheTestsDropHeightAndItsResultsFol
 // A fatigue series: a counter movement jump, a hop, a touch that holds no jump, a hop. Each hop
 // continues the one before it, across the touch as CarryOverAfter carries it.
 TEST_F(AnalysisFactoryTest, AFatigueJumpContinuesThePreviousAnalysis) {
-    Recording series(HandCounterMovement(), 100, Code(TestKind::Fatigue), 1000);
+    Recording series(HandCounterMovement(), 100, TestKind::Fatigue, 1000);
     const std::vector<float> touch(300, 60.0f);
     for (const std::vector<float>& f : {HandFatigueJump(), touch, HandFatigueJump()}) {
         CKyvFTestPerformance jump;

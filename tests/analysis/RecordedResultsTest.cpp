@@ -107,18 +107,20 @@ std::vector<Recorded> Compute() {
                                          std::to_string(phase);
                 const double shift = phase / Rate;
                 {
-                    Recording jump(Sample(person.CounterMovementJump(v, 1.2 + shift), 6000), w, 0);
+                    Recording jump(Sample(person.CounterMovementJump(v, 1.2 + shift), 6000), w,
+                                   TestKind::CounterMovement);
                     CMAnalysis a(jump.performance);
                     add("cm_" + name, ValuesOf(a, true));
                 }
                 {
-                    Recording jump(Sample(person.SquatJump(v, 1.2 + shift), 6000), w, 1);
+                    Recording jump(Sample(person.SquatJump(v, 1.2 + shift), 6000), w,
+                                   TestKind::Squat);
                     SquatAnalysis a(jump.performance);
                     add("squat_" + name, ValuesOf(a, true));
                 }
                 {
-                    Recording jump(Sample(person.DropJump(0.4, v, 0.22, 1.5 + shift), 6000), w, 2,
-                                   1200, 400);
+                    Recording jump(Sample(person.DropJump(0.4, v, 0.22, 1.5 + shift), 6000), w,
+                                   TestKind::Drop, 1200, 400);
                     DropAnalysis a(jump.performance);
                     add("drop_" + name, ValuesOf(a, false));
                 }

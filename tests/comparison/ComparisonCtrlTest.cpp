@@ -16,6 +16,8 @@
 namespace {
 
 using comparison::ComparisonCtrl;
+using comparison::ComparisonKind;
+using comparison::ComparisonSource;
 using comparison::ContentsEntry;
 using comparison_testing::ComparisonFixture;
 
@@ -55,49 +57,43 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
     CKyvPerson* eva = manager->AddPerson(p2);
     CKyvPerson* ivo = manager->AddPerson(p3);
 
+    // Groups and persons are no tests; the elasticity test is compared with elasticity only.
+    const std::vector<ContentsEntry> others = {
+        {BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person},
+        {BrowserKind::Person, eva},  {BrowserKind::Person, ivo},   Entry(elasticity)};
     const struct {
         const char* name;
         std::vector<ContentsEntry> list;
-        int kind;
+        ComparisonKind kind;
         std::vector<std::string> rows; // empty: refused with "Not enough tests to compare!"
     } cases[] = {
         {"three CM, two squat: CM",
          {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
-         0,
+         ComparisonKind::CounterMovement,
          {"CM 1", "CM 2", "CM 3"}},
         {"three CM, two squat: squat",
          {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
-         1,
+         ComparisonKind::Squat,
          {"SJ 1", "SJ 2"}},
-        {"three CM, two squat: drop", {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2)}, 2, {}},
-        {"fatigue and CM: fatigue", {Entry(fatigue), Entry(cm1)}, 4, {}},
-        {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, 0, {}},
-        {"one CM twice", {Entry(cm2), Entry(cm2)}, 0, {"CM 2", "CM 2"}},
-        {"groups, persons, elasticity: elasticity",
-         {{BrowserKind::Group, group},
-          {BrowserKind::Group, group2},
-          {BrowserKind::Person, person},
-          {BrowserKind::Person, eva},
-          {BrowserKind::Person, ivo},
-          Entry(elasticity)},
-         3,
+        {"three CM, two squat: drop",
+         {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2)},
+         ComparisonKind::Drop,
          {}},
-        {"groups, persons, elasticity: CM",
-         {{BrowserKind::Group, group},
-          {BrowserKind::Group, group2},
-          {BrowserKind::Person, person},
-          {BrowserKind::Person, eva},
-          {BrowserKind::Person, ivo},
-          Entry(elasticity)},
-         0,
-         {}},
+        {"fatigue and CM: fatigue", {Entry(fatigue), Entry(cm1)}, ComparisonKind::Fatigue, {}},
+        {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, ComparisonKind::CounterMovement, {}},
+        {"one CM twice",
+         {Entry(cm2), Entry(cm2)},
+         ComparisonKind::CounterMovement,
+         {"CM 2", "CM 2"}},
+        {"groups, persons, elasticity: elasticity", others, ComparisonKind::Elasticity, {}},
+        {"groups, persons, elasticity: CM", others, ComparisonKind::CounterMovement, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         responder.Reset();
         if (c.rows.empty())
             responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), c.list, 2, c.kind);
+        ComparisonCtrl ctrl(manager.get(), c.list, Code(ComparisonSource::Container), Code(c.kind));
         EXPECT_EQ(RowNames(ctrl), c.rows);
         EXPECT_EQ(ctrl.Built, !c.rows.empty());
         if (c.rows.empty()) {
@@ -156,21 +152,24 @@ TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused
     CKyvPerson* eva = manager->AddPerson(other);
     Store(TestKind::CounterMovement, "CM Eva", {2.1}, eva);
     {
-        ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                            Code(ComparisonKind::CounterMovement), person, nullptr);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2"}));
         EXPECT_EQ(ctrl.ComparisonView()->FromLabel->text(), "Anna Berg");
     }
     {
-        ComparisonCtrl ctrl(manager.get(), 1, 0, nullptr, group);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Group),
+                            Code(ComparisonKind::CounterMovement), nullptr, group);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2", "CM Eva"}));
         EXPECT_EQ(ctrl.ComparisonView()->OwnerLabel->text(), "Group:");
     }
     for (const auto& [source, kind, who, team] :
-         {std::tuple{0, 1, person, (CKyvGroup*)nullptr},
-          std::tuple{0, 0, (CKyvPerson*)nullptr, (CKyvGroup*)nullptr}}) {
+         {std::tuple{ComparisonSource::Person, ComparisonKind::Squat, person, (CKyvGroup*)nullptr},
+          std::tuple{ComparisonSource::Person, ComparisonKind::CounterMovement,
+                     (CKyvPerson*)nullptr, (CKyvGroup*)nullptr}}) {
         responder.Reset();
         responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), source, kind, who, team);
+        ComparisonCtrl ctrl(manager.get(), Code(source), Code(kind), who, team);
         EXPECT_FALSE(ctrl.Built);
         EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{NotEnoughTests});
     }
@@ -180,7 +179,8 @@ TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused
 TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
     CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.4});
     CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.5});
-    ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 0);
+    ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, Code(ComparisonSource::Container),
+                        Code(ComparisonKind::CounterMovement));
     std::vector<std::string> offered;
     const std::string path = file.Path() + "-export";
     views::CBaseWithFormCtrl::SetFileChooser(
@@ -214,7 +214,8 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
                                              {BrowserKind::Person, person},
                                              {BrowserKind::Person, ivo}};
     {
-        ComparisonCtrl ctrl(manager.get(), list, 2, 4);
+        ComparisonCtrl ctrl(manager.get(), list, Code(ComparisonSource::Container),
+                            Code(ComparisonKind::Fatigue));
         ASSERT_TRUE(ctrl.Built);
         auto* view = dynamic_cast<comparison::TComparisonFatigueForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
@@ -261,7 +262,8 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
     {
         // A view that found too few refuses the comparison itself, after its own message.
         responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                            Code(ComparisonKind::GDA), person, nullptr);
         EXPECT_FALSE(ctrl.Built);
         EXPECT_FALSE(ctrl.CanExport());
         EXPECT_NE(dynamic_cast<comparison::TComparisonGDAForm*>(ctrl.GetForm()), nullptr);
