@@ -51,7 +51,7 @@ std::vector<std::unique_ptr<CKyvFTest>> MakeTests(int count) {
     std::vector<std::unique_ptr<CKyvFTest>> tests;
     for (int t = 0; t < count; ++t) {
         auto test = std::make_unique<CKyvFTest>(&person);
-        test->SetType(0);
+        test->SetType(Code(TestKind::CounterMovement));
         test->SetName(std::string("CMJ ") + std::to_string(t + 1));
         test->SetCreated(45000 + t);
         test->SetPersonWeight(736);
@@ -83,8 +83,10 @@ const std::vector<std::unique_ptr<CKyvFTest>>& Stored(int count) {
 std::unique_ptr<comparison::ComparisonCtrl> Comparison(int count) {
     std::vector<comparison::ContentsEntry> list;
     for (const auto& t : Stored(count))
-        list.push_back({3, t.get()});
-    return std::make_unique<comparison::ComparisonCtrl>(nullptr, list, 2, 0);
+        list.push_back({BrowserKind::Test, t.get()});
+    return std::make_unique<comparison::ComparisonCtrl>(
+        nullptr, list, Code(comparison::ComparisonSource::Container),
+        Code(comparison::ComparisonKind::CounterMovement));
 }
 
 // The rows as the rebuild made them before it kept the first run's results: each jump analysed,

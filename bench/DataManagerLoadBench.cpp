@@ -130,7 +130,7 @@ Contents Count(CKyvBDataManager& manager) {
                 ++c.tests;
                 for (const std::string* s : {&t->Name(), &t->Supervisor(), &t->Info()})
                     CountText(c, *s);
-                if (!TestKind::SharedName(t->TypeName()))
+                if (!SharedTestKindName(t->TypeName()))
                     CountText(c, t->TypeName());
                 if (!t->Coordinates().empty())
                     c.longTexts += 2; // the sensor positions' array and its values

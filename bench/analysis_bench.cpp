@@ -60,8 +60,8 @@ const simulator::PersonModel& Person() {
 }
 
 struct JumpTest {
-    explicit JumpTest(int type, int dropHeight = 0) : person(nullptr), test(&person) {
-        test.SetType(type);
+    explicit JumpTest(TestKind type, int dropHeight = 0) : person(nullptr), test(&person) {
+        test.SetType(Code(type));
         test.SetPersonWeight(Weight);
         test.SetSamplingRate(Rate);
         test.SetDropHeight(dropHeight);
@@ -214,7 +214,8 @@ void AnalyseDropJump(CKyvFTestPerformance* performance) {
 
 // One recorded jump of a kind, kept for the benchmarks and the interleaved rounds.
 struct OneJump {
-    OneJump(int type, int dropHeight, const std::vector<float>& curve) : jump(type, dropHeight) {
+    OneJump(TestKind type, int dropHeight, const std::vector<float>& curve)
+        : jump(type, dropHeight) {
         CKyvFTestPerformance recording;
         recording.SetData(curve);
         performance = jump.test.AddPerformance(recording);
@@ -224,17 +225,17 @@ struct OneJump {
 };
 
 OneJump& CounterMovementRecord() {
-    static OneJump one(0, 0, CounterMovementCurve());
+    static OneJump one(TestKind::CounterMovement, 0, CounterMovementCurve());
     return one;
 }
 
 OneJump& SquatRecord() {
-    static OneJump one(1, 0, SquatCurve());
+    static OneJump one(TestKind::Squat, 0, SquatCurve());
     return one;
 }
 
 OneJump& DropRecord() {
-    static OneJump one(2, 400, DropCurve());
+    static OneJump one(TestKind::Drop, 400, DropCurve());
     return one;
 }
 
@@ -318,7 +319,7 @@ const std::vector<std::vector<float>>& FatigueJumps(int seconds) {
 // A fatigue test of the series, its recordings in order, each with its centre of pressure as
 // the fatigue test stores it.
 struct FatigueTest {
-    explicit FatigueTest(int seconds) : jump(10) {
+    explicit FatigueTest(int seconds) : jump(TestKind::Fatigue) {
         for (const auto& f : FatigueJumps(seconds)) {
             CKyvFTestPerformance performance;
             performance.SetData(f);

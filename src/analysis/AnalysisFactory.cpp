@@ -9,7 +9,7 @@
 
 std::unique_ptr<Analysis> MakeAnalysis(CKyvFTestPerformance* performance, const CKyvFTest& test,
                                        const Analysis* previous) {
-    switch (test.Type()) {
+    switch (test.Kind()) {
     case TestKind::CounterMovement:
         return std::make_unique<CMAnalysis>(performance);
     case TestKind::Squat:

@@ -21,40 +21,39 @@ constexpr int NotEnoughTests = 6311;
 constexpr int NotEnoughPersons = 6312;
 constexpr int NotEnoughGroups = 6313;
 
-constexpr int GroupEntry = 1;
-constexpr int PersonEntry = 2;
-constexpr int TestEntry = 3;
-constexpr int GDAEntry = 4;
-constexpr int ElasticityEntry = 5;
+// Fatigue tests and general data acquisitions have views of their own.
+constexpr bool HasOwnView(ComparisonKind kind) {
+    return kind == ComparisonKind::Fatigue || kind == ComparisonKind::GDA;
+}
 
 } // namespace
 
-int ComparedKindOf(const ContentsEntry& entry) {
+std::optional<ComparisonKind> ComparedKindOf(const ContentsEntry& entry) {
     if (!entry.Object)
-        return -1;
+        return std::nullopt;
     switch (entry.Kind) {
-    case TestEntry: {
-        const int type = static_cast<const CKyvFBaseTest*>(entry.Object)->Type();
-        if (type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop)
-            return type;
-        return type == TestKind::Fatigue ? 4 : -1;
+    case BrowserKind::Test: {
+        const TestKind kind = static_cast<const CKyvFBaseTest*>(entry.Object)->Kind();
+        if (!IsForceTest(kind))
+            return std::nullopt;
+        return ComparisonKindOf(kind);
     }
-    case GDAEntry:
-        return 5;
-    case ElasticityEntry:
-        return 3;
+    case BrowserKind::GDA:
+        return ComparisonKind::GDA;
+    case BrowserKind::Elasticity:
+        return ComparisonKind::Elasticity;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
-    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
-      CompareKind(std::uint8_t(kind)), SelectedPerson(person), SelectedGroup(group) {
+    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+      CompareKind(static_cast<ComparisonKind>(kind)), SelectedPerson(person), SelectedGroup(group) {
     const classlib::BusyCursor busy;
-    if (kind == 4 || kind == 5) {
-        ShowFatigueOrGDAView(kind);
+    if (HasOwnView(CompareKind)) {
+        ShowFatigueOrGDAView(CompareKind);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
@@ -66,19 +65,19 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
                                const std::vector<ContentsEntry>& contents, int source, int kind)
-    : DataManager(dataManager), CompareSource(std::uint8_t(source)),
-      CompareKind(std::uint8_t(kind)) {
+    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+      CompareKind(static_cast<ComparisonKind>(kind)) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (ComparedKindOf(entry) == kind)
+        if (ComparedKindOf(entry) == CompareKind)
             TestList.push_back(static_cast<CKyvFBaseTest*>(entry.Object));
     if (TestList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         Built = false;
         return;
     }
-    if (kind == 4 || kind == 5) {
-        ShowFatigueOrGDAView(kind);
+    if (HasOwnView(CompareKind)) {
+        ShowFatigueOrGDAView(CompareKind);
         ExportAllowed = Built;
         PrintAllowed = Built;
         return;
@@ -93,7 +92,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
     : DataManager(dataManager) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (entry.Kind == GroupEntry && entry.Object)
+        if (entry.Kind == BrowserKind::Group && entry.Object)
             GroupList.push_back(static_cast<CKyvGroup*>(entry.Object));
     if (GroupList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughGroups));
@@ -107,7 +106,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
-        if (entry.Kind == PersonEntry && entry.Object)
+        if (entry.Kind == BrowserKind::Person && entry.Object)
             PersonList.push_back(static_cast<CKyvPerson*>(entry.Object));
     if (PersonList.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughPersons));
@@ -118,18 +117,19 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
     Show(view, view->Built());
 }
 
-void ComparisonCtrl::ShowFatigueOrGDAView(int kind) {
-    if (kind == 4) {
-        auto* view = CompareSource <= 1
+void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
+    const int source = Code(CompareSource);
+    if (kind == ComparisonKind::Fatigue) {
+        auto* view = CompareSource <= ComparisonSource::Group
                          ? new TComparisonFatigueForm(nullptr, SelectedGroup, SelectedPerson,
-                                                      CompareSource, DataManager, this)
-                         : new TComparisonFatigueForm(nullptr, CompareSource, DataManager, this);
+                                                      source, DataManager, this)
+                         : new TComparisonFatigueForm(nullptr, source, DataManager, this);
         Show(view, view->Built);
         return;
     }
-    auto* view = CompareSource >= 2
-                     ? new TComparisonGDAForm(nullptr, CompareSource, DataManager, this)
-                     : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, CompareSource,
+    auto* view = CompareSource >= ComparisonSource::Container
+                     ? new TComparisonGDAForm(nullptr, source, DataManager, this)
+                     : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, source,
                                               DataManager, this);
     Show(view, view->Built());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comparison/ComparisonKind.h"
+#include "data/BrowserKind.h"
 #include "views/CBaseWithFormCtrl.h"
 #include "views/LowerPanelView.h"
 
@@ -7,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CKyvBDataManager;
@@ -19,10 +22,9 @@ namespace comparison {
 class TComparisonForm;
 
 // One top-level entry of the browser's contents list as the comparison reads it: the entry's
-// object kind (1 group, 2 person, 3 jump or fatigue test, 4 general data acquisition, 5
-// elasticity test) and its record, which belongs to the data manager.
+// object kind and its record, which belongs to the data manager.
 struct ContentsEntry {
-    int Kind = 0;
+    BrowserKind Kind = BrowserKind::Database;
     void* Object = nullptr;
 };
 
@@ -38,11 +40,10 @@ struct ContentsEntry {
 // thread only.
 class ComparisonCtrl : public views::CBaseWithFormCtrl {
 public:
-    // Comparison kinds: 0 counter movement, 1 squat, 2 drop, 3 elasticity, 4 fatigue, 5 general
-    // data acquisition. Sources: 0 the selected person, 1 the selected group, 2 the container,
-    // 3 the search results.
+    // The kinds and sources are the codes of ComparisonKind and ComparisonSource.
 
-    // Tests of the person (source 0) or of the group's persons (source 1); the other is null.
+    // Tests of the person (source Person) or of the group's persons (source Group); the other
+    // is null.
     ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind, CKyvPerson* person,
                    CKyvGroup* group);
     // Tests of the kind among the contents list's entries, in list order.
@@ -71,8 +72,8 @@ public:
     bool ExportAllowed = false;
     bool PrintAllowed = false;
     CKyvBDataManager* DataManager = nullptr;
-    std::uint8_t CompareSource = 0;
-    std::uint8_t CompareKind = 0;
+    ComparisonSource CompareSource = ComparisonSource::Person;
+    ComparisonKind CompareKind = ComparisonKind::CounterMovement;
     bool Built = true;
     std::vector<CKyvFBaseTest*> TestList;
     std::vector<CKyvGroup*> GroupList;
@@ -85,15 +86,15 @@ public:
 private:
     // Creates the view of a fatigue or general data acquisition comparison and takes it with
     // whether it found enough to compare.
-    void ShowFatigueOrGDAView(int kind);
+    void ShowFatigueOrGDAView(ComparisonKind kind);
     void Show(QWidget* view, bool built);
 
     // The one view created, owned; guarded, since the lower panel holds it as a child.
     QPointer<QWidget> shownView_;
 };
 
-// The comparison kind a contents entry counts for, or -1: a jump test by its kind code (0, 1, 2;
-// 10 gives 4), a general data acquisition 5, an elasticity test 3; groups and persons none.
-int ComparedKindOf(const ContentsEntry& entry);
+// The comparison kind a contents entry counts for: a jump or fatigue test by its kind, a general
+// data acquisition GDA, an elasticity test Elasticity; groups and persons none.
+std::optional<ComparisonKind> ComparedKindOf(const ContentsEntry& entry);
 
 } // namespace comparison

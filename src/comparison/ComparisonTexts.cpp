@@ -35,9 +35,9 @@ Row HeadingCells(int row, const RowHeading& heading) {
     return {classlib::IntToStr(row + 1), heading.name, heading.owner, heading.created};
 }
 
-Row DataCells(int kind, int row, const RowHeading& heading, const ComparedValues& v,
+Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const ComparedValues& v,
               double baseline) {
-    const bool drop = kind == Drop;
+    const bool drop = kind == ComparisonKind::Drop;
     Row cells = Heading(row, heading, drop ? 15 : 19);
     const Value shown[] = {Value::HeightByTakeoffVelocity,
                            Value::HeightByFlightTime,
@@ -72,8 +72,9 @@ Row DataCells(int kind, int row, const RowHeading& heading, const ComparedValues
     return cells;
 }
 
-Row RecruitmentCells(int kind, int row, const RowHeading& heading, const ComparedValues& v) {
-    if (kind == Drop)
+Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading,
+                     const ComparedValues& v) {
+    if (kind == ComparisonKind::Drop)
         return HeadingCells(row, heading);
     Row cells = Heading(row, heading, 11);
     for (int i = 0; i < 7; ++i) {
@@ -107,7 +108,7 @@ Row ElasticityCells(int row, const RowHeading& heading, const ComparedValues& v)
     return cells;
 }
 
-Row DataCaptions(int kind) {
+Row DataCaptions(ComparisonKind kind) {
     Row captions = {"#",
                     "Test Name",
                     "Owner",
@@ -127,14 +128,14 @@ Row DataCaptions(int kind) {
                     "Flight Time / Contraction Time",
                     "Jump Height by Takeoff Velocity / Contraction Time",
                     "Flight Time / Contraction Time % of Baseline"};
-    if (kind == Drop)
+    if (kind == ComparisonKind::Drop)
         captions.resize(15);
-    else if (kind == Squat)
+    else if (kind == ComparisonKind::Squat)
         std::fill(captions.begin() + 15, captions.end(), std::string());
     return captions;
 }
 
-Row RecruitmentCaptions(int kind, const std::string& maxCaption) {
+Row RecruitmentCaptions(ComparisonKind kind, const std::string& maxCaption) {
     Row captions = {"#",
                     "Test Name",
                     "Owner",
@@ -146,7 +147,7 @@ Row RecruitmentCaptions(int kind, const std::string& maxCaption) {
                     "30 - 60 % (N/s)",
                     "60 - 90 % (N/s)",
                     maxCaption};
-    if (kind == Drop)
+    if (kind == ComparisonKind::Drop)
         captions.resize(4);
     return captions;
 }
@@ -173,8 +174,8 @@ std::string MaxRateCaption(int frIntervalMs) {
     return std::string("Max (") + classlib::IntToStr(frIntervalMs) + "ms)";
 }
 
-std::vector<GraphItem> GraphItems(int kind) {
-    if (kind == Elasticity)
+std::vector<GraphItem> GraphItems(ComparisonKind kind) {
+    if (kind == ComparisonKind::Elasticity)
         return {{"% by Takeoff Velocity", Value::HeightByTakeoffVelocity,
                  "Elasticity Percent by Takeoff Velocity (%)", "%"},
                 {"% by Jump Time", Value::HeightByFlightTime,
@@ -198,7 +199,7 @@ std::vector<GraphItem> GraphItems(int kind) {
         {"30 - 60 % N/s", Value::Rate30To60, "30 - 60 % (N/s)", "N/s"},
         {"60 - 90 % N/s", Value::Rate60To90, "60 - 90 % (N/s)", "N/s"},
         {"Max Recruitement", Value::MaxRate, "Max (N/s)", ""}};
-    if (kind == Drop) {
+    if (kind == ComparisonKind::Drop) {
         items.resize(7);
         items.push_back(
             {"Flight to Contact Ratio", Value::FlightTimeRatio, "Flight To Contact Ratio", ""});
@@ -228,14 +229,14 @@ AxisRange LeftAxisRange(const std::vector<double>& values, bool elasticity) {
     return range;
 }
 
-std::string ExportText(int kind, const Cells& data, const Cells& second,
+std::string ExportText(ComparisonKind kind, const Cells& data, const Cells& second,
                        const std::string& maxCaption) {
     std::string text = "Comparison Export\n";
     const auto append = [&text](const Row& row, size_t from, size_t to) {
         for (size_t c = from; c < to && c < row.size(); ++c)
             text += row[c] + "\t";
     };
-    if (kind == Elasticity) {
+    if (kind == ComparisonKind::Elasticity) {
         text += "#\tTest Name\tOwner\tCreated\tElasticity % by Takeoff Velocity\tElasticity % by "
                 "Jump Time\n";
         for (const Row& row : data) {
@@ -248,7 +249,7 @@ std::string ExportText(int kind, const Cells& data, const Cells& second,
             "Jump Time (cm)\tTakeoff Velocity (m/S)\tMaximum Power (watts)\tMaximum Impulse "
             "(kg*m/s)\tMaximum Vudud (N)\tForce / Bodyweight (N/Kg)\tStarting Strength "
             "(N)\tFlight Time (ms)\tAverage Vudud (N)\tAverage Power (Watts)\t";
-    if (kind == Drop)
+    if (kind == ComparisonKind::Drop)
         text += "Flight to Contact Ratio\tRSI (mm/ms)\n";
     else {
         text += "Contraction Time\tFlight Time / Contraction Time\tJump Height by Takeoff "
@@ -260,7 +261,7 @@ std::string ExportText(int kind, const Cells& data, const Cells& second,
     for (size_t r = 0; r < data.size(); ++r) {
         append(data[r], 0, data[r].size());
         if (r < second.size()) {
-            if (kind == Drop)
+            if (kind == ComparisonKind::Drop)
                 append(second[r], 4, 6);
             else
                 append(second[r], 4, 11);

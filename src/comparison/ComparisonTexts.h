@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparison/CompareValues.h"
+#include "comparison/ComparisonKind.h"
 
 #include <string>
 #include <vector>
@@ -11,11 +12,7 @@ namespace comparison {
 // the left axis' range and the export text. Plain functions, so that each is checked with cells
 // and values written by hand.
 
-// The comparison kind codes this view compares.
-inline constexpr int CounterMovement = 0;
-inline constexpr int Squat = 1;
-inline constexpr int Drop = 2;
-inline constexpr int Elasticity = 3;
+// The comparison kinds these texts are for: counter movement, squat, drop and elasticity.
 
 using Row = std::vector<std::string>;
 using Cells = std::vector<Row>;
@@ -35,11 +32,12 @@ Row HeadingCells(int row, const RowHeading& heading);
 // The result grid's row: 19 cells for counter movement and squat tests (columns 15 to 18 the
 // contraction time and its ratios, "NA" where the contraction time or the baseline is 0), 15 for
 // drop tests.
-Row DataCells(int kind, int row, const RowHeading& heading, const ComparedValues& values,
+Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const ComparedValues& values,
               double baseline);
 // The recruitment grid's row: 11 cells (the seven recruitment values in the general format), 4
 // (the heading) for drop tests.
-Row RecruitmentCells(int kind, int row, const RowHeading& heading, const ComparedValues& values);
+Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading,
+                     const ComparedValues& values);
 // The drop grid's row: the flight to contact ratio and the reactive strength index.
 // A recruitment cell as the comparison report prints it in its narrow column: as the grid shows
 // it, but a value with more than two decimals (an average of whole numbers) with two, as the
@@ -52,8 +50,8 @@ Row ElasticityCells(int row, const RowHeading& heading, const ComparedValues& va
 
 // The column captions of the grids (the caption of recruitment column 10 is the label of the
 // force recruitment interval). Squat tests show none for result columns 15 to 18.
-Row DataCaptions(int kind);
-Row RecruitmentCaptions(int kind, const std::string& maxCaption);
+Row DataCaptions(ComparisonKind kind);
+Row RecruitmentCaptions(ComparisonKind kind, const std::string& maxCaption);
 Row DropCaptions();
 Row ElasticityCaptions();
 // "Max (" the interval in whole milliseconds "ms)".
@@ -69,7 +67,7 @@ struct GraphItem {
 };
 // 18 items; 9 for drop tests (the seventh and eighth the flight to contact ratio and the RSI);
 // the two elasticity percentages for elasticity tests.
-std::vector<GraphItem> GraphItems(int kind);
+std::vector<GraphItem> GraphItems(ComparisonKind kind);
 
 // The text under the mouse: y with no decimals when the left axis spans more than 10, else with
 // one, the unit, " at Test " and x without decimals.
@@ -89,7 +87,7 @@ AxisRange LeftAxisRange(const std::vector<double>& values, bool elasticity);
 // every cell followed by a tab. `data` holds the rows of the result grid (the elasticity grid
 // for elasticity tests), `second` those of the recruitment grid (columns 4 to 10 go out) or, for
 // drop tests, of the drop grid (columns 4 and 5). Lines end with a bare line feed.
-std::string ExportText(int kind, const Cells& data, const Cells& second,
+std::string ExportText(ComparisonKind kind, const Cells& data, const Cells& second,
                        const std::string& maxCaption);
 
 } // namespace comparison

@@ -67,7 +67,7 @@ TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group,
                                                int source, CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
     : QWidget(owner), Controller(controller), dataManager_(dataManager), group_(group),
-      person_(person), source_(source) {
+      person_(person), source_(static_cast<ComparisonSource>(source)) {
     SetUpForm();
     {
         const classlib::BusyCursor busy;
@@ -87,7 +87,8 @@ TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group,
 TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, int source,
                                                CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(source) {
+    : QWidget(owner), Controller(controller), dataManager_(dataManager),
+      source_(static_cast<ComparisonSource>(source)) {
     SetUpForm();
     OwnerLabel->setText("Tests Taken From:");
     FromLabel->setText("Container");
@@ -194,21 +195,21 @@ void TComparisonFatigueForm::AppendPersonTests(CKyvPerson* person,
     if (!person || !dataManager_)
         return;
     for (CKyvFTest* t = dataManager_->FirstTest(person); t; t = dataManager_->NextTest())
-        if (t->Type() == views::FatigueKind)
+        if (t->Kind() == TestKind::Fatigue)
             tests.push_back(t);
 }
 
 std::vector<CKyvFTest*> TComparisonFatigueForm::CollectTests() const {
     std::vector<CKyvFTest*> tests;
-    if (source_ == 0) {
+    if (source_ == ComparisonSource::Person) {
         AppendPersonTests(person_, tests);
-    } else if (source_ == 1) {
+    } else if (source_ == ComparisonSource::Group) {
         if (group_)
             for (CKyvPerson* p = group_->FirstPerson(); p; p = group_->NextPerson())
                 AppendPersonTests(p, tests);
     } else if (Controller) {
         for (CKyvFBaseTest* t : Controller->TestList)
-            if (t && t->Type() == views::FatigueKind)
+            if (t && t->Kind() == TestKind::Fatigue)
                 tests.push_back(static_cast<CKyvFTest*>(t));
     }
     return tests;

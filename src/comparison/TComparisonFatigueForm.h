@@ -137,7 +137,7 @@ private:
     CKyvBDataManager* dataManager_ = nullptr;
     CKyvGroup* group_ = nullptr;
     CKyvPerson* person_ = nullptr;
-    int source_ = 0;
+    ComparisonSource source_ = ComparisonSource::Person;
     std::vector<CKyvFTest*> compared_;
     Cells table_;
     int partColumns_ = 0;

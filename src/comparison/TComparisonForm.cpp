@@ -79,14 +79,14 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
     SetUpForm();
     const classlib::BusyCursor busy;
     DataManager = dataManager;
-    CompareSource = std::uint8_t(source);
-    CompareKind = std::uint8_t(kind);
+    CompareSource = static_cast<ComparisonSource>(source);
+    CompareKind = static_cast<ComparisonKind>(kind);
     SourcePerson = person;
     SourceGroup = group;
     Controller = controller;
     FromList = false;
     SetUpGraphChoices();
-    if (source == 0)
+    if (CompareSource == ComparisonSource::Person)
         LoadPersonTests();
     else
         LoadGroupTests();
@@ -107,8 +107,8 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
     const classlib::BusyCursor busy;
     Controller = controller;
     DataManager = dataManager;
-    CompareSource = std::uint8_t(source);
-    CompareKind = std::uint8_t(kind);
+    CompareSource = static_cast<ComparisonSource>(source);
+    CompareKind = static_cast<ComparisonKind>(kind);
     FromList = true;
     OwnerLabel->setText("Tests Taken From:");
     FromLabel->setText("Container");
@@ -226,7 +226,7 @@ void TComparisonForm::LoadGroupTests() {
 void TComparisonForm::LoadListTests() {
     std::vector<CKyvFBaseTest*> tests;
     for (CKyvFBaseTest* test : listTests_)
-        if (test && test->Type() == CompareKind)
+        if (test && ComparisonKindOf(test->Kind()) == CompareKind)
             tests.push_back(test);
     Build(tests);
 }
@@ -235,14 +235,14 @@ void TComparisonForm::AppendPersonTests(CKyvPerson* person, std::vector<CKyvFBas
     if (!person || !DataManager)
         return;
     // The walk only collects; loading recordings happens after it.
-    if (CompareKind == Elasticity) {
+    if (CompareKind == ComparisonKind::Elasticity) {
         for (CKyvFElasticityTest* t = DataManager->FirstElasticityTest(person); t;
              t = DataManager->NextElasticityTest())
             tests.push_back(t);
         return;
     }
     for (CKyvFTest* t = DataManager->FirstTest(person); t; t = DataManager->NextTest())
-        if (t->Type() == CompareKind)
+        if (ComparisonKindOf(t->Kind()) == CompareKind)
             tests.push_back(t);
 }
 
@@ -250,7 +250,7 @@ void TComparisonForm::Build(const std::vector<CKyvFBaseTest*>& tests) {
     Collected collected;
     std::string leftOut;
     for (CKyvFBaseTest* test : tests) {
-        if (CompareKind != Elasticity) {
+        if (CompareKind != ComparisonKind::Elasticity) {
             AddTestResults(static_cast<CKyvFTest*>(test), collected);
             continue;
         }
@@ -375,7 +375,7 @@ void TComparisonForm::SelectRadioGroupClick() {
     const CKyvFBaseTest* selected = Built ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
     if (FromList)
         LoadListTests();
-    else if (CompareSource == 0)
+    else if (CompareSource == ComparisonSource::Person)
         LoadPersonTests();
     else
         LoadGroupTests();
@@ -386,7 +386,7 @@ void TComparisonForm::SelectTest(const CKyvFBaseTest* test) {
     for (int r = 0; test && r < RowCount(); ++r) {
         if (TestOfRow(r) != test)
             continue;
-        if (CompareKind == Elasticity) {
+        if (CompareKind == ComparisonKind::Elasticity) {
             ElasticStringGrid->setCurrentCell(r, 0);
         } else {
             DataStringGrid->setCurrentCell(r, 0);

@@ -115,8 +115,8 @@ public:
 
     // State.
     CKyvBDataManager* DataManager = nullptr;
-    std::uint8_t CompareSource = 0;
-    std::uint8_t CompareKind = 0;
+    ComparisonSource CompareSource = ComparisonSource::Person;
+    ComparisonKind CompareKind = ComparisonKind::CounterMovement;
     bool FromList = false;
     CKyvPerson* SourcePerson = nullptr;
     CKyvGroup* SourceGroup = nullptr;

@@ -209,7 +209,8 @@ void TComparisonForm::ConnectHandlers() {
 
 void TComparisonForm::SetUpGraphChoices() {
     arranging_ = true;
-    graphItems_ = GraphItems(CompareKind == Elasticity ? CounterMovement : CompareKind);
+    graphItems_ = GraphItems(
+        CompareKind == ComparisonKind::Elasticity ? ComparisonKind::CounterMovement : CompareKind);
     SortComboBox->clear();
     for (const GraphItem& item : graphItems_)
         SortComboBox->addItem(Q(item.text));
@@ -219,18 +220,19 @@ void TComparisonForm::SetUpGraphChoices() {
 
 void TComparisonForm::LayoutOfKind() {
     static const char* const types[] = {"Counter Movement", "Squat", "Drop", "Elasticity"};
-    if (CompareKind < std::size(types))
-        TypeLabel->setText(types[CompareKind]);
+    if (size_t(Code(CompareKind)) < std::size(types))
+        TypeLabel->setText(types[Code(CompareKind)]);
     // A counter movement comparison shows columns 15 to 18, so its result page scrolls sideways.
-    DataStringGrid->setMinimumWidth(CompareKind == CounterMovement ? WideResultGrid : 0);
-    if (CompareKind == Elasticity)
+    DataStringGrid->setMinimumWidth(CompareKind == ComparisonKind::CounterMovement ? WideResultGrid
+                                                                                   : 0);
+    if (CompareKind == ComparisonKind::Elasticity)
         CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
     ArrangePages();
 }
 
 void TComparisonForm::ArrangePages() {
     arranging_ = true;
-    const bool elasticity = CompareKind == Elasticity;
+    const bool elasticity = CompareKind == ComparisonKind::Elasticity;
     const auto remove = [this](QWidget* page) {
         const int index = PageControl->indexOf(page);
         if (index >= 0)
@@ -242,8 +244,10 @@ void TComparisonForm::ArrangePages() {
         PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), false);
     } else {
         remove(ElasticityTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet), CompareKind != Drop);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), CompareKind == Drop);
+        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet),
+                                   CompareKind != ComparisonKind::Drop);
+        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet),
+                                   CompareKind == ComparisonKind::Drop);
     }
     SortComboBox->setVisible(!elasticity);
     ElasticityComboBox->setVisible(elasticity);
@@ -271,7 +275,7 @@ void TComparisonForm::FillGrids() {
     const int rows = RowCount();
     // Every build starts on the first test, in every grid as in the header and the chart.
     const auto selectFirst = [](QTableWidget& grid) { grid.setCurrentCell(0, 0); };
-    if (CompareKind == Elasticity) {
+    if (CompareKind == ComparisonKind::Elasticity) {
         SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
         ElasticStringGrid->setRowCount(rows);
         GridFill fill(*ElasticStringGrid);
@@ -300,7 +304,7 @@ void TComparisonForm::FillGrids() {
         const double baseline = test.Person() ? test.Person()->FlightContractionBaseline() : 0;
         dataFill.SetRow(r, DataCells(CompareKind, r, heading, values, baseline));
         recruitment.SetRow(r, RecruitmentCells(CompareKind, r, heading, values));
-        if (CompareKind == Drop)
+        if (CompareKind == ComparisonKind::Drop)
             drop.SetRow(r, DropCells(r, heading, values));
     }
     for (GridFill* fill : {&dataFill, &recruitment, &drop})
@@ -311,8 +315,8 @@ void TComparisonForm::FillGrids() {
 }
 
 GraphItem TComparisonForm::ChartedItem() const {
-    if (CompareKind == Elasticity) {
-        const std::vector<GraphItem> items = GraphItems(Elasticity);
+    if (CompareKind == ComparisonKind::Elasticity) {
+        const std::vector<GraphItem> items = GraphItems(ComparisonKind::Elasticity);
         return items[size_t(std::clamp(ElasticityComboBox->currentIndex(), 0, 1))];
     }
     const int index = std::clamp(SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
@@ -337,7 +341,7 @@ void TComparisonForm::FillChart() {
         ys.push_back(y);
     }
     chart.LeftAxis().SetTitle(item.axisTitle);
-    const AxisRange range = LeftAxisRange(ys, CompareKind == Elasticity);
+    const AxisRange range = LeftAxisRange(ys, CompareKind == ComparisonKind::Elasticity);
     chart.LeftAxis().SetMinMax(range.minimum, range.maximum);
     ShowHighlight(ActiveGrid()->currentRow());
 }
@@ -353,7 +357,8 @@ void TComparisonForm::ShowHighlight(int row) {
 }
 
 void TComparisonForm::FillHeader() {
-    QTableWidget* grid = CompareKind == Elasticity ? ElasticStringGrid : DataStringGrid;
+    QTableWidget* grid =
+        CompareKind == ComparisonKind::Elasticity ? ElasticStringGrid : DataStringGrid;
     const QTableWidgetItem* first = grid->item(0, 1);
     AnalysisItemLabel->setText(first ? first->text() : QString());
     NumberOfItemsLabel->setText(QString::number(RowCount()));
@@ -372,17 +377,17 @@ void TComparisonForm::FillHeader() {
 CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
     if (row < 0 || row >= RowCount())
         return nullptr;
-    if (CompareKind == Elasticity)
+    if (CompareKind == ComparisonKind::Elasticity)
         return shown_.elasticityTests[size_t(row)];
     return shown_.jumpTests[size_t(row)];
 }
 
 QTableWidget* TComparisonForm::SecondGrid() const {
-    return CompareKind == Drop ? DropStringGrid : RecrStringGrid;
+    return CompareKind == ComparisonKind::Drop ? DropStringGrid : RecrStringGrid;
 }
 
 QTableWidget* TComparisonForm::ActiveGrid() const {
-    if (CompareKind == Elasticity)
+    if (CompareKind == ComparisonKind::Elasticity)
         return ElasticStringGrid;
     return PageControl->currentWidget() == ResultTabSheet ? DataStringGrid : SecondGrid();
 }
@@ -409,7 +414,7 @@ void TComparisonForm::CompareChartClickSeries(int row) {
     if (row < 0 || row >= RowCount())
         return;
     ShowHighlight(row);
-    if (CompareKind == Elasticity) {
+    if (CompareKind == ComparisonKind::Elasticity) {
         ElasticStringGrid->setCurrentCell(row, 0);
         return;
     }
@@ -473,8 +478,8 @@ void TComparisonForm::showEvent(QShowEvent* event) {
 
 std::string TComparisonForm::GetExportText() {
     std::string text;
-    if (CompareKind == Elasticity)
-        text = ExportText(Elasticity, CellsOf(*ElasticStringGrid), {}, {});
+    if (CompareKind == ComparisonKind::Elasticity)
+        text = ExportText(ComparisonKind::Elasticity, CellsOf(*ElasticStringGrid), {}, {});
     else
         text = ExportText(CompareKind, CellsOf(*DataStringGrid), CellsOf(*SecondGrid()),
                           MaxFRLabel->text().toStdString());
@@ -485,13 +490,13 @@ std::string TComparisonForm::GetExportText() {
 
 void TComparisonForm::PrintReport(int preview) {
     // The preview is modal: nothing can change or destroy this view while the report is shown.
-    if (CompareKind == Elasticity) {
+    if (CompareKind == ComparisonKind::Elasticity) {
         TElasticComparisonReportForm report(this, *this);
         views::PrintOrPreview(report, preview);
         return;
     }
     std::unique_ptr<TComparisonReportForm> report;
-    if (CompareKind == Drop)
+    if (CompareKind == ComparisonKind::Drop)
         report = std::make_unique<TDropComparisonReportForm>(this, *this);
     else
         report = std::make_unique<TStandardComparisonReportForm>(this, *this);

@@ -47,7 +47,7 @@ TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPer
                                        int source, CKyvBDataManager* dataManager,
                                        ComparisonCtrl* controller)
     : QWidget(owner), DataManager(dataManager), Controller(controller), SourcePerson(person),
-      SourceGroup(group), CompareSource(std::uint8_t(source)) {
+      SourceGroup(group), CompareSource(static_cast<ComparisonSource>(source)) {
     SetUpForm();
     const classlib::BusyCursor busy;
     Rebuild();
@@ -65,7 +65,7 @@ TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPer
 TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
                                        ComparisonCtrl* controller)
     : QWidget(owner), DataManager(dataManager), Controller(controller),
-      CompareSource(std::uint8_t(source)) {
+      CompareSource(static_cast<ComparisonSource>(source)) {
     SetUpForm();
     const classlib::BusyCursor busy;
     OwnerLabel->setText("Tests Taken From:");
@@ -140,11 +140,11 @@ void TComparisonGDAForm::AppendPersonTests(CKyvPerson* person, std::vector<CKyvF
 bool TComparisonGDAForm::Rebuild() {
     // The walks only collect; loading recordings happens after them.
     std::vector<CKyvFGDATest*> candidates;
-    if (CompareSource >= 2) {
+    if (CompareSource >= ComparisonSource::Container) {
         if (Controller)
             for (CKyvFBaseTest* test : Controller->TestList)
                 candidates.push_back(static_cast<CKyvFGDATest*>(test));
-    } else if (CompareSource == 1) {
+    } else if (CompareSource == ComparisonSource::Group) {
         if (SourceGroup)
             for (CKyvPerson* p = SourceGroup->FirstPerson(); p; p = SourceGroup->NextPerson())
                 AppendPersonTests(p, candidates);
@@ -154,7 +154,7 @@ bool TComparisonGDAForm::Rebuild() {
     std::vector<CKyvFGDATest*> tests;
     std::vector<GDAResults> results;
     for (CKyvFGDATest* test : candidates)
-        if (test && test->Type() == TestKind::GDASum && ComputeExtremes(test, results))
+        if (test && test->Kind() == TestKind::GDASum && ComputeExtremes(test, results))
             tests.push_back(test);
     if (tests.size() < 2) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));

@@ -88,7 +88,7 @@ public:
     ComparisonCtrl* Controller = nullptr;
     CKyvPerson* SourcePerson = nullptr;
     CKyvGroup* SourceGroup = nullptr;
-    std::uint8_t CompareSource = 0;
+    ComparisonSource CompareSource = ComparisonSource::Person;
 
     QWidget* HeaderPanelFrame = nullptr;
     QLabel* Label29 = nullptr;

@@ -57,7 +57,10 @@ template <class Row> void ReadTest(const Row& row, const TestColumns& c, CKyvFTe
     if (!coordinates.empty())
         test.SetCoordinates(Int32SeriesFromBlob(coordinates));
     // Only the kinds that live in this table have a name here.
-    test.SetTypeNameOfKind(TestKind::IsForceTest(test.Type()) ? test.Type() : -1);
+    if (IsForceTest(test.Kind()))
+        test.SetTypeNameOfKind(test.Kind());
+    else
+        test.SetTypeName({});
 }
 
 } // namespace

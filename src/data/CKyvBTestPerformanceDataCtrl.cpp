@@ -77,8 +77,9 @@ bool CKyvBTestPerformanceDataCtrl::Add(CKyvFTestPerformance& performance) {
     const CKyvFBaseTest* test = performance.Test();
     if (!test)
         return false;
-    const int type = test->Type();
-    const char* parent = type < 4 || type == TestKind::Fatigue ? "ForceTests" : "ForceGDATests";
+    const TestKind kind = test->Kind();
+    const char* parent =
+        kind < TestKind::GDA || kind == TestKind::Fatigue ? "ForceTests" : "ForceGDATests";
     if (!stmt.BindInt(1, test->ID()) || !stmt.BindInt(2, performance.ExecuteNumber()) ||
         !stmt.BindBlob(3, FloatSeriesBlob(performance.Data())) ||
         !stmt.BindBlob(4, FloatSeriesBlob(performance.DataX())) ||

@@ -3,6 +3,7 @@
 #include "classlib/DateTime.h"
 #include "data/CompactText.h"
 #include "data/CompactVector.h"
+#include "data/TestKind.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@ public:
     const std::string& TypeName() const { return typeName_.Get(); }
     // Kind code, see TestKind.
     int Type() const { return type_; }
+    TestKind Kind() const { return TestKindOf(type_); }
     // The test's ID in an imported older database; nothing stores it.
     const std::string& OldID() const { return oldID_.Get(); }
     // Sensor positions of a fatigue test in millimetres: X(0), Y(0), X(1), Y(1), ...; empty for
@@ -57,8 +59,8 @@ public:
         return true;
     }
     bool SetTypeName(std::string text);
-    // The same as SetTypeName(TestKind::Name(type)).
-    bool SetTypeNameOfKind(int type);
+    // The same as SetTypeName(TestKindName(kind)).
+    bool SetTypeNameOfKind(TestKind kind);
     bool SetType(int type) {
         type_ = type;
         return true;

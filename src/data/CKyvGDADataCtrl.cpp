@@ -154,19 +154,20 @@ bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
             test.SetName(table.Text("TestName"));
             test.SetInfo(table.Text("TestInfo"));
             test.SetSupervisor(table.Text("Supervisor"));
-            const int type = table.WholeNumber("TestType") - 1;
-            test.SetType(type);
+            test.SetType(table.WholeNumber("TestType") - 1);
+            const TestKind kind = test.Kind();
             test.SetSamplingRate(std::uint16_t(table.WholeNumber("SampleRate")));
             const int dataType = table.WholeNumber("DataType");
             // Which blobs hold the recordings, by the new type: all four sensors, one sensor,
             // or their sum; any other type has none.
             static const char* const sensors[] = {"Sensor1", "Sensor2", "Sensor3", "Sensor4"};
-            if (type == TestKind::GDA) {
+            if (kind == TestKind::GDA) {
                 for (int number = 0; number < 4; ++number)
                     ReadOldRecord(test, dataType, table.Blob(sensors[number]), number);
-            } else if (type >= TestKind::GDASensor1 && type <= TestKind::GDASensor4) {
-                ReadOldRecord(test, dataType, table.Blob(sensors[type - TestKind::GDASensor1]), 0);
-            } else if (type == TestKind::GDASum) {
+            } else if (kind >= TestKind::GDASensor1 && kind <= TestKind::GDASensor4) {
+                const int sensor = Code(kind) - Code(TestKind::GDASensor1);
+                ReadOldRecord(test, dataType, table.Blob(sensors[sensor]), 0);
+            } else if (kind == TestKind::GDASum) {
                 ReadOldRecord(test, dataType, table.Blob("SumOfAll"), 0);
             }
         } catch (const ParadoxTable::Error&) {

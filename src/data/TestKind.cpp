@@ -1,19 +1,19 @@
 #include "data/TestKind.h"
 
-std::string TestKind::Name(int type) {
-    switch (type) {
-    case CounterMovement:
+std::string TestKindName(TestKind kind) {
+    switch (kind) {
+    case TestKind::CounterMovement:
         return "Counter Movement";
-    case Squat:
+    case TestKind::Squat:
         return "Squat";
-    case Drop:
+    case TestKind::Drop:
         return "Drop";
-    case Elasticity:
+    case TestKind::Elasticity:
         return "Elasticity";
-    case Fatigue:
+    case TestKind::Fatigue:
         return "Fatigue";
     default:
-        return IsGDATest(type) ? "GDA" : "";
+        return IsGDATest(kind) ? "GDA" : "";
     }
 }
 
@@ -27,8 +27,8 @@ const std::string* SharedNames() {
     return names;
 }
 
-int SharedIndex(int type) {
-    switch (type) {
+int SharedIndex(TestKind kind) {
+    switch (kind) {
     case TestKind::CounterMovement:
         return 1;
     case TestKind::Squat:
@@ -40,17 +40,17 @@ int SharedIndex(int type) {
     case TestKind::Fatigue:
         return 6;
     default:
-        return TestKind::IsGDATest(type) ? 5 : 0;
+        return IsGDATest(kind) ? 5 : 0;
     }
 }
 
 } // namespace
 
-const std::string& TestKind::SharedName(int type) {
-    return SharedNames()[SharedIndex(type)];
+const std::string& SharedTestKindName(TestKind kind) {
+    return SharedNames()[SharedIndex(kind)];
 }
 
-const std::string* TestKind::SharedName(std::string_view text) {
+const std::string* SharedTestKindName(std::string_view text) {
     const std::string* names = SharedNames();
     for (int i = 0; i < 7; ++i)
         if (names[i] == text)
@@ -58,10 +58,11 @@ const std::string* TestKind::SharedName(std::string_view text) {
     return nullptr;
 }
 
-bool TestKind::IsForceTest(int type) {
-    return type == CounterMovement || type == Squat || type == Drop || type == Fatigue;
+bool IsForceTest(TestKind kind) {
+    return kind == TestKind::CounterMovement || kind == TestKind::Squat || kind == TestKind::Drop ||
+           kind == TestKind::Fatigue;
 }
 
-bool TestKind::IsGDATest(int type) {
-    return type >= GDA && type <= GDASum;
+bool IsGDATest(TestKind kind) {
+    return kind >= TestKind::GDA && kind <= TestKind::GDASum;
 }

@@ -229,21 +229,21 @@ std::vector<float> CGDACtrl::SumRecording() const {
     return sums;
 }
 
-int CGDACtrl::KindOfView() const {
+TestKind CGDACtrl::KindOfView() const {
     switch (window_->ViewRadioGroup->ItemIndex()) {
     case TGdaqForm::SensorView: {
         const int index = window_->SensorComboBox->currentIndex();
-        return index >= 0 ? 5 + index : 4;
+        return index >= 0 ? TestKindOf(Code(TestKind::GDASensor1) + index) : TestKind::GDA;
     }
     case TGdaqForm::AllSensorsView:
-        return 4;
+        return TestKind::GDA;
     default:
-        return 9;
+        return TestKind::GDASum;
     }
 }
 
 bool CGDACtrl::SaveTest() {
-    const int kind = KindOfView();
+    const TestKind kind = KindOfView();
     TSaveTestForm dialog(window_.get());
     if (dialog.ShowModal() != QDialog::Accepted)
         return false;
@@ -256,7 +256,7 @@ bool CGDACtrl::SaveTest() {
     // The rate the samples were taken at, whatever the list shows now.
     test->SetSamplingRate(
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
-    test->SetType(kind);
+    test->SetType(Code(kind));
     test->SetTypeName("GDA");
     // The recordings are added once, whichever person the test is stored for in the end.
     bool recorded = false;
@@ -265,9 +265,9 @@ bool CGDACtrl::SaveTest() {
             // Every conversion first: one that throws leaves the test without recordings.
             std::vector<std::pair<int, std::vector<float>>> channels;
             for (int sensor = 0; sensor < 4; ++sensor)
-                if (kind == 5 + sensor || kind == 4)
+                if (Code(kind) == Code(TestKind::GDASensor1) + sensor || kind == TestKind::GDA)
                     channels.emplace_back(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
-            if (kind == 9)
+            if (kind == TestKind::GDASum)
                 channels.emplace_back(0, SumRecording());
             const int unit = window_->ValuesChoice();
             for (auto& [number, data] : channels) {

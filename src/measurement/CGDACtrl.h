@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/TestKind.h"
 #include "measurement/TestCtrl.h"
 
 #include <array>
@@ -90,8 +91,8 @@ public:
     // The samples per second of the last acquisition (what a save stores); 0 before one ended.
     uint32_t RecordedRate() const { return recordedRate_; }
 
-    // The kind a save gives for the window's view: 5 … 8 for one sensor, 4 for all, 9 the sum.
-    int KindOfView() const;
+    // The kind a save gives for the window's view: one sensor's, all sensors or the sum.
+    TestKind KindOfView() const;
 
 private:
     int SensorCount() const;

@@ -135,9 +135,9 @@ void TCreateElasticForm::LoadTests(CKyvPerson* person) {
     if (dataManager_ && person) {
         for (CKyvFTest* test = dataManager_->FirstTest(person); test;
              test = dataManager_->NextTest()) {
-            if (test->Type() == TestKind::CounterMovement)
+            if (test->Kind() == TestKind::CounterMovement)
                 counterTests_.push_back(test);
-            else if (test->Type() == TestKind::Squat)
+            else if (test->Kind() == TestKind::Squat)
                 squatTests_.push_back(test);
         }
     }

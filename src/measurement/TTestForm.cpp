@@ -36,18 +36,18 @@ constexpr const char* ResultSeparator = " - ";
 const char* const NotSavedText = "The test could not be saved.";
 
 struct KindInfo {
-    int type;
+    TestKind type;
     const char* typeName;
     const char* captionPrefix;
     const char* stepsCaption;
     int countdownInstruction;
 };
 
-KindInfo InfoOf(int kind) {
+KindInfo InfoOf(JumpWindowKind kind) {
     switch (kind) {
-    case TTestForm::SquatKind:
+    case JumpWindowKind::Squat:
         return {TestKind::Squat, "Squat", "Squat Test - ", "Squat Steps", 4};
-    case TTestForm::DropKind:
+    case JumpWindowKind::Drop:
         return {TestKind::Drop, "Drop", "Drop Test - ", "Drop Steps", 5};
     default:
         return {TestKind::CounterMovement, "Counter Movement", "Counter Movement Test - ",
@@ -95,8 +95,8 @@ TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataMana
     StepListView->header()->setStretchLastSection(true);
     AddNextStep();
 
-    const KindInfo info = InfoOf(kind);
-    test_.SetType(info.type);
+    const KindInfo info = InfoOf(static_cast<JumpWindowKind>(kind));
+    test_.SetType(Code(info.type));
     test_.SetTypeName(info.typeName);
     StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
 
@@ -233,7 +233,7 @@ void TTestForm::CheckWeight() {
 }
 
 void TTestForm::StartJump() {
-    ShowInstruction(InfoOf(test_.Type() + 1).countdownInstruction);
+    ShowInstruction(InfoOf(JumpWindowKindOf(test_.Kind())).countdownInstruction);
     StartCountdown(Settings::Instance().Countdown);
     SaveBitBtn->setEnabled(false);
     BackBitBtn->setEnabled(false);
@@ -249,7 +249,7 @@ JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
         const std::unique_ptr<Analysis> analysis = MakeAnalysis(performance, test_);
         analysis->ComputeResults();
         const TestResults& results = analysis->Results();
-        if (test_.Type() != TestKind::Drop) {
+        if (test_.Kind() != TestKind::Drop) {
             ShowPhaseMarkers(results.ContractionStart, results.TakeoffIndex, test_.SamplingRate());
             heights.flightTime = float(results.FlightTime);
         }

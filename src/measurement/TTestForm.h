@@ -2,6 +2,7 @@
 
 #include "data/CKyvFTest.h"
 #include "measurement/JumpCheck.h"
+#include "measurement/JumpWindowKind.h"
 #include "measurement/TBaseTestForm.h"
 
 #include <QDateTime>
@@ -27,12 +28,10 @@ class TTestForm : public TBaseTestForm {
     Q_OBJECT
 
 public:
-    // The kinds the shell asks for: counter movement, squat and drop jumps.
-    enum Kind { CounterMovementKind = 1, SquatKind = 2, DropKind = 3 };
-
     // The step Continue performs next.
     enum State : int8_t { Weighing = 0, WeightCheck = 1, Jump = 2 };
 
+    // The kind is a JumpWindowKind's code.
     TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager);
     ~TTestForm() override;
 

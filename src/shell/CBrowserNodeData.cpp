@@ -9,14 +9,6 @@
 #include <QLocale>
 #include <QString>
 
-int BrowserKind::OfTestType(int type) {
-    if (type == TestKind::Elasticity)
-        return Elasticity;
-    if (TestKind::IsGDATest(type))
-        return GDA;
-    return Test;
-}
-
 CBrowserNodeData CBrowserNodeData::ForGroup(CKyvGroup* group) {
     return {BrowserKind::Group, group, group->Name(), group->ID()};
 }
@@ -26,7 +18,7 @@ CBrowserNodeData CBrowserNodeData::ForPerson(CKyvPerson* person) {
 }
 
 CBrowserNodeData CBrowserNodeData::ForTest(CKyvFBaseTest* test) {
-    return {BrowserKind::OfTestType(test->Type()), test, test->Name(), test->ID()};
+    return {BrowserKindOf(test->Kind()), test, test->Name(), test->ID()};
 }
 
 CKyvGroup* CBrowserNodeData::Group() const {
@@ -38,7 +30,7 @@ CKyvPerson* CBrowserNodeData::Person() const {
 }
 
 CKyvFBaseTest* CBrowserNodeData::Test() const {
-    return BrowserKind::IsTest(Kind) ? static_cast<CKyvFBaseTest*>(Object) : nullptr;
+    return IsTestEntry(Kind) ? static_cast<CKyvFBaseTest*>(Object) : nullptr;
 }
 
 namespace BrowserTexts {
@@ -135,7 +127,9 @@ int ContentsImage(const CBrowserNodeData& entry) {
         return PersonImage(entry.Person(), 2);
     case BrowserKind::Test: {
         const CKyvFBaseTest* test = entry.Test();
-        switch (test ? test->Type() : -1) {
+        if (!test)
+            return -1;
+        switch (test->Kind()) {
         case TestKind::CounterMovement:
             return 6;
         case TestKind::Squat:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlib/DateTime.h"
+#include "data/BrowserKind.h"
 
 #include <string>
 
@@ -8,29 +9,12 @@ class CKyvFBaseTest;
 class CKyvGroup;
 class CKyvPerson;
 
-// The kinds of the browser's objects, the same in the database tree, the contents list and the
-// container.
-namespace BrowserKind {
-inline constexpr int Database = 0;
-inline constexpr int Group = 1;
-inline constexpr int Person = 2;
-inline constexpr int Test = 3;       // a jump or fatigue test (CKyvFTest)
-inline constexpr int GDA = 4;        // a general data acquisition (CKyvFGDATest)
-inline constexpr int Elasticity = 5; // an elasticity test (CKyvFElasticityTest)
-
-inline bool IsTest(int kind) {
-    return kind >= Test && kind <= Elasticity;
-}
-// The entry kind of a test by its kind code: 0, 1, 2 and 10 give 3, 3 gives 5, 4 to 9 give 4.
-int OfTestType(int type);
-} // namespace BrowserKind
-
 // What one node of the database tree or one entry of the contents list carries: the kind of
 // object, the record (owned by the data manager; null only for the database root) and the
 // caption. ID is the record's ID when the node was made: after a reload of the data manager
 // every entry is found again by (Kind, ID), never through the old record.
 struct CBrowserNodeData {
-    int Kind = BrowserKind::Database;
+    BrowserKind Kind = BrowserKind::Database;
     void* Object = nullptr;
     std::string Caption;
     int ID = -1;

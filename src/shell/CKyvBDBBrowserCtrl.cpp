@@ -25,7 +25,7 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
     selectedGroup_ = nullptr;
     selectedPerson_ = nullptr;
     selectedTest_ = nullptr;
-    selectionKind_ = 0;
+    selectionKind_ = BrowserKind::Database;
     selectionObject_ = nullptr;
     if (const Node* node = form_->FocusedTreeNode()) {
         selectionKind_ = node->data.Kind;
@@ -36,7 +36,7 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
         selectionObject_ = entry->Object;
     }
     if (!selectionObject_)
-        selectionKind_ = 0;
+        selectionKind_ = BrowserKind::Database;
     const CBrowserNodeData selected{selectionKind_, selectionObject_, {}, -1};
     if (CKyvGroup* group = selected.Group()) {
         selectedGroup_ = group;
@@ -48,8 +48,8 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
         selectedPerson_ = test->Person();
         selectedGroup_ = selectedPerson_ ? selectedPerson_->Group() : nullptr;
     }
-    mainCtrl_->SetSelection(
-        {selectionKind_, selectedGroup_, selectedPerson_, selectedTest_, form_->InfoPanelKind()});
+    mainCtrl_->SetSelection({Code(selectionKind_), selectedGroup_, selectedPerson_, selectedTest_,
+                             form_->InfoPanelKind()});
 }
 
 std::string CKyvBDBBrowserCtrl::TestQuestion() const {
@@ -64,7 +64,7 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
     // A comparison in the lower panel may list the records about to go.
     if (mainCtrl_)
         mainCtrl_->CloseComparison();
-    switch (GetSelectionLevel()) {
+    switch (static_cast<BrowserKind>(GetSelectionLevel())) {
     case BrowserKind::Group: {
         CKyvGroup* group = selectedGroup_;
         if (!classlib::AskYesNo("Do you want to permanently remove from Database\nGroup: " +
@@ -123,9 +123,9 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
 }
 
 void CKyvBDBBrowserCtrl::RemoveTestWithElasticityTests(CKyvFTest* test) {
-    if (test->Type() == TestKind::CounterMovement || test->Type() == TestKind::Squat) {
+    if (test->Kind() == TestKind::CounterMovement || test->Kind() == TestKind::Squat) {
         const std::string other =
-            test->Type() == TestKind::CounterMovement ? "Squat" : "Counter Movement";
+            test->Kind() == TestKind::CounterMovement ? "Squat" : "Counter Movement";
         while (CKyvFElasticityTest* user = dataManager_->FindElasticityTestUsing(test, nullptr)) {
             if (!classlib::AskYesNo(
                     "'" + test->Name() + "' is part of Elasticity test!\nDo you want to remove '" +
@@ -167,7 +167,8 @@ void CKyvBDBBrowserCtrl::RemoveElasticityTestWithParts(CKyvFBaseTest* selected) 
         DropRemovedNode({selectionObject_});
 }
 
-CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(int kind, void* object) {
+CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(BrowserKind kind,
+                                                                     void* object) {
     RecordSet records{object};
     auto addTests = [this, &records](CKyvPerson* person) {
         records.insert(person);
@@ -346,7 +347,7 @@ void CKyvBDBBrowserCtrl::AddTestEntry(CKyvFBaseTest* test) {
 }
 
 bool CKyvBDBBrowserCtrl::OpenSelectedPerson() {
-    const int level = GetSelectionLevel();
+    const auto level = static_cast<BrowserKind>(GetSelectionLevel());
     if (level < BrowserKind::Person)
         return false;
     if (level == BrowserKind::Person) {

@@ -48,7 +48,7 @@ public:
     void SetContainerFilter(int code) override;
     void RemoveDuplicates() override;
     int GetContainerCount() override { return static_cast<int>(container_.size()); }
-    int GetSelectionLevel() override { return selectionKind_; }
+    int GetSelectionLevel() override { return Code(selectionKind_); }
     void ResolveEntries() override;
     void ExportGroupTests(bool raw) override;
     void ExportPersonTests(bool raw) override;
@@ -97,10 +97,10 @@ public:
 private:
     void RemoveGroupFromContainer(const CKyvGroup* group);
     void RemovePersonFromContainer(const CKyvPerson* person);
-    void RemoveEntryFromContainer(int kind, const void* object);
+    void RemoveEntryFromContainer(BrowserKind kind, const void* object);
     // The selected object with every record the data manager removes with it: a group's persons
     // and their tests, a person's tests.
-    RecordSet RecordsRemovedWith(int kind, void* object);
+    RecordSet RecordsRemovedWith(BrowserKind kind, void* object);
     // The entries and tree nodes of the records stop pointing at them (they keep kind and ID):
     // a removal that stops part-way frees some of them while its message box is up.
     void ForgetRecords(const RecordSet& records);
@@ -110,7 +110,7 @@ private:
 
     CKyvBDataManager* dataManager_;
     CKyvBMainCtrl* mainCtrl_;
-    int selectionKind_ = 0;
+    BrowserKind selectionKind_ = BrowserKind::Database;
     void* selectionObject_ = nullptr;
     CKyvGroup* selectedGroup_ = nullptr;
     CKyvPerson* selectedPerson_ = nullptr;

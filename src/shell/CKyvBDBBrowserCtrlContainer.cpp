@@ -31,9 +31,11 @@ CBrowserNodeData EntryOf(const CDataReference& reference) {
 } // namespace
 
 bool CKyvBDBBrowserCtrl::FilterLists(int code, const CDataReference& entry) {
-    const int type = BrowserKind::IsTest(entry.Kind) && entry.Object
-                         ? static_cast<const CKyvFBaseTest*>(entry.Object)->Type()
-                         : -1;
+    const CKyvFBaseTest* test =
+        IsTestEntry(entry.Kind) ? static_cast<const CKyvFBaseTest*>(entry.Object) : nullptr;
+    const auto jumpOf = [&](TestKind kind) {
+        return entry.Kind == BrowserKind::Test && test && test->Kind() == kind;
+    };
     switch (code) {
     case 0:
         return entry.Kind >= BrowserKind::Group && entry.Kind <= BrowserKind::Elasticity;
@@ -42,19 +44,19 @@ bool CKyvBDBBrowserCtrl::FilterLists(int code, const CDataReference& entry) {
     case 2:
         return entry.Kind == BrowserKind::Person;
     case 3:
-        return BrowserKind::IsTest(entry.Kind);
+        return IsTestEntry(entry.Kind);
     case 4:
-        return entry.Kind == BrowserKind::Test && type == TestKind::CounterMovement;
+        return jumpOf(TestKind::CounterMovement);
     case 5:
-        return entry.Kind == BrowserKind::Test && type == TestKind::Squat;
+        return jumpOf(TestKind::Squat);
     case 6:
-        return entry.Kind == BrowserKind::Test && type == TestKind::Drop;
+        return jumpOf(TestKind::Drop);
     case 7:
         return entry.Kind == BrowserKind::Elasticity;
     case 8:
         return entry.Kind == BrowserKind::GDA;
     case 9:
-        return entry.Kind == BrowserKind::Test && type == TestKind::Fatigue;
+        return jumpOf(TestKind::Fatigue);
     default:
         return false;
     }
@@ -121,7 +123,7 @@ void CKyvBDBBrowserCtrl::RemoveDuplicates() {
     ShowContainer();
 }
 
-void CKyvBDBBrowserCtrl::RemoveEntryFromContainer(int kind, const void* object) {
+void CKyvBDBBrowserCtrl::RemoveEntryFromContainer(BrowserKind kind, const void* object) {
     std::erase_if(container_, [kind, object](const CDataReference& entry) {
         return entry.Kind == kind && entry.Object == object;
     });
@@ -157,7 +159,7 @@ void CKyvBDBBrowserCtrl::ResolveEntries() {
     // container and a list that stays (search results) are looked up, each entry through the
     // data manager's index of its kind; the tree was filled from the records themselves.
     CKyvBDataManager::RecordFinder records(*dataManager_);
-    auto find = [&records](int kind, int id) -> void* {
+    auto find = [&records](BrowserKind kind, int id) -> void* {
         switch (kind) {
         case BrowserKind::Group:
             return records.Group(id);

@@ -24,6 +24,7 @@
 #include "shell/CKyvEditGroupCtrl.h"
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/DatabaseOpening.h"
+#include "shell/LauncherKind.h"
 #include "shell/PexilApplication.h"
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/ShowTestWindow.h"
@@ -56,18 +57,22 @@ std::string FolderOf(const std::string& path) {
 
 CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformReady,
                                                       bool containerShown) {
+    // The levels are the browser kinds of the selection.
+    const int database = Code(BrowserKind::Database);
+    const int group = Code(BrowserKind::Group);
+    const int person = Code(BrowserKind::Person);
     CommandStates s;
-    s.deleteButton = level > 0;
-    s.deleteDown = level <= 0;
-    s.testCommands = level >= 2 && platformReady;
-    s.compareButton = level >= 1 || containerShown;
-    s.compareSubmenu = level >= 1;
+    s.deleteButton = level > database;
+    s.deleteDown = level <= database;
+    s.testCommands = level >= person && platformReady;
+    s.compareButton = level >= group || containerShown;
+    s.compareSubmenu = level >= group;
     s.addGroupItem = true;
-    s.groupItems = level == 1;
-    s.personItems = level == 2;
-    s.addGroupButton = level == 0;
-    s.groupButtons = level == 1;
-    s.editPersonButton = level == 2;
+    s.groupItems = level == group;
+    s.personItems = level == person;
+    s.addGroupButton = level == database;
+    s.groupButtons = level == group;
+    s.editPersonButton = level == person;
     return s;
 }
 
@@ -189,19 +194,22 @@ bool CKyvBMainCtrl::GetSelectedTestText(std::string& text) const {
 }
 
 int CKyvBMainCtrl::GetSelectedTestIcon() const {
-    switch (selection_.test ? selection_.test->Type() : -1) {
-    case 0:
+    constexpr int OtherTestIcon = 10;
+    if (!selection_.test)
+        return OtherTestIcon;
+    switch (selection_.test->Kind()) {
+    case TestKind::CounterMovement:
         return 5;
-    case 1:
+    case TestKind::Squat:
         return 6;
-    case 2:
+    case TestKind::Drop:
         return 7;
-    case 3:
+    case TestKind::Elasticity:
         return 8;
-    case 10:
+    case TestKind::Fatigue:
         return 9;
     default:
-        return 10;
+        return OtherTestIcon;
     }
 }
 
@@ -229,7 +237,8 @@ void CKyvBMainCtrl::UpdateCommands() {
     f.RepaintStatusBar();
 }
 
-int CKyvBMainCtrl::PerformTest(int kind) {
+int CKyvBMainCtrl::PerformTest(int code) {
+    const auto kind = static_cast<LauncherKind>(code);
     // The zero window and the test windows are modal to the main window only: the simulated
     // platform's tool window stays usable while they are open.
     TZeroMeasurementForm zero(mainForm_);
@@ -253,17 +262,17 @@ int CKyvBMainCtrl::PerformTest(int kind) {
     } pause(browser_.get());
     int result = 0;
     switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-        jumpTestWindow_(mainForm_, kind, person, dataManager_.get());
+    case LauncherKind::CounterMovement:
+    case LauncherKind::Squat:
+    case LauncherKind::Drop:
+        jumpTestWindow_(mainForm_, *JumpWindowOf(kind), person, dataManager_.get());
         break;
-    case 8:
-    case 10:
+    case LauncherKind::Elasticity:
+    case LauncherKind::Fatigue:
         if (testWindow_(mainForm_, kind, person, dataManager_.get()))
             result = 1;
         break;
-    case 9: {
+    case LauncherKind::GDA: {
         FollowAcquisitionOnSimulator();
         CGDACtrl acquisition(dataManager_.get(), person, mainForm_);
         acquisition.ShowModal();
@@ -288,7 +297,7 @@ void CKyvBMainCtrl::CreateElasticityTest() {
     if (!person)
         return;
     CKyvFElasticityTest test(person);
-    test.SetType(3);
+    test.SetType(Code(TestKind::Elasticity));
     test.SetTypeName("Elasticity");
     TCreateElasticForm composer(mainForm_, dataManager_.get(), &test, person);
     if (composer.ShowModal() == QDialog::Accepted && composer.StoredTest())
@@ -335,13 +344,14 @@ CKyvPerson* CKyvBMainCtrl::AddPerson() {
     return added;
 }
 
-bool CKyvBMainCtrl::EditSelected(int kind) {
+bool CKyvBMainCtrl::EditSelected(int code) {
     if (!dataManager_)
         return false;
+    const auto kind = static_cast<BrowserKind>(code);
     bool stored = false;
-    if (kind == 1 && selection_.group)
+    if (kind == BrowserKind::Group && selection_.group)
         stored = CKyvEditGroupCtrl(dataManager_.get()).Edit(*selection_.group);
-    else if (kind == 2 && selection_.person)
+    else if (kind == BrowserKind::Person && selection_.person)
         stored = CKyvEditPersonCtrl(dataManager_.get()).Edit(*selection_.person);
     if (stored)
         RefillBrowser();
@@ -398,18 +408,18 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
     const classlib::BusyCursor busy;
     if (!test || !dataManager_)
         return;
-    switch (test->Type()) {
-    case 0:
-    case 1:
-    case 2:
-    case 10: {
+    switch (test->Kind()) {
+    case TestKind::CounterMovement:
+    case TestKind::Squat:
+    case TestKind::Drop:
+    case TestKind::Fatigue: {
         auto copy = std::make_unique<CKyvFTest>(static_cast<const CKyvFTest&>(*test));
         if (!copy->FirstPerformance())
             dataManager_->LoadTestPerformances(*copy);
         ShowLowerController(std::make_unique<views::CAnalyzeCtrl>(std::move(copy)));
         break;
     }
-    case 3: {
+    case TestKind::Elasticity: {
         const auto& elasticity = static_cast<const CKyvFElasticityTest&>(*test);
         // Copies of both part tests with their recordings; the stored ones stay as they are.
         auto part = [this](CKyvFTest* stored) -> std::unique_ptr<CKyvFTest> {
@@ -425,12 +435,12 @@ void CKyvBMainCtrl::AnalyseTest(CKyvFBaseTest* test) {
             part(elasticity.SquatTest())));
         break;
     }
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: {
+    case TestKind::GDA:
+    case TestKind::GDASensor1:
+    case TestKind::GDASensor2:
+    case TestKind::GDASensor3:
+    case TestKind::GDASensor4:
+    case TestKind::GDASum: {
         auto copy = std::make_unique<CKyvFGDATest>(static_cast<const CKyvFGDATest&>(*test));
         if (!copy->FirstPerformance())
             dataManager_->LoadGDATestPerformances(*copy);
@@ -461,6 +471,7 @@ void CKyvBMainCtrl::CloseComparison() {
 }
 
 void CKyvBMainCtrl::CompareTests(int kind) {
+    using comparison::ComparisonSource;
     if (!dataManager_ || !browser_)
         return;
     std::unique_ptr<comparison::ComparisonCtrl> controller;
@@ -469,21 +480,25 @@ void CKyvBMainCtrl::CompareTests(int kind) {
         std::vector<comparison::ContentsEntry> contents;
         for (const CBrowserNodeData& entry : browser_->Form()->ContentsModel->Entries())
             contents.push_back({entry.Kind, entry.Object});
+        const ComparisonSource source =
+            panel == -2 ? ComparisonSource::Container : ComparisonSource::SearchResults;
         controller = std::make_unique<comparison::ComparisonCtrl>(dataManager_.get(), contents,
-                                                                  panel == -2 ? 2 : 3, kind);
-    } else if (selection_.level == 1) {
-        controller = std::make_unique<comparison::ComparisonCtrl>(dataManager_.get(), 1, kind,
-                                                                  nullptr, selection_.group);
-    } else {
+                                                                  Code(source), kind);
+    } else if (selection_.level == Code(BrowserKind::Group)) {
         controller = std::make_unique<comparison::ComparisonCtrl>(
-            dataManager_.get(), 0, kind, selection_.level >= 2 ? selection_.person : nullptr,
-            nullptr);
+            dataManager_.get(), Code(ComparisonSource::Group), kind, nullptr, selection_.group);
+    } else {
+        CKyvPerson* person =
+            selection_.level >= Code(BrowserKind::Person) ? selection_.person : nullptr;
+        controller = std::make_unique<comparison::ComparisonCtrl>(
+            dataManager_.get(), Code(ComparisonSource::Person), kind, person, nullptr);
     }
     if (controller->Built)
         ShowLowerView(std::move(controller));
 }
 
-void CKyvBMainCtrl::CompareContainer(int kind) {
+void CKyvBMainCtrl::CompareContainer(int code) {
+    const auto kind = static_cast<BrowserKind>(code);
     if (!browser_)
         return;
     std::vector<comparison::ContentsEntry> contents;
@@ -494,9 +509,9 @@ void CKyvBMainCtrl::CompareContainer(int kind) {
         return;
     }
     std::unique_ptr<comparison::ComparisonCtrl> controller;
-    if (kind == 1)
+    if (kind == BrowserKind::Group)
         controller = std::make_unique<comparison::ComparisonCtrl>(contents, dataManager_.get());
-    else if (kind == 2)
+    else if (kind == BrowserKind::Person)
         controller = std::make_unique<comparison::ComparisonCtrl>(contents);
     if (controller && controller->Built)
         ShowLowerView(std::move(controller));

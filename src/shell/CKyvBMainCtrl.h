@@ -1,6 +1,9 @@
 #pragma once
 
+#include "comparison/ComparisonKind.h"
+#include "data/TestKind.h"
 #include "shell/CKyvMainCtrl.h"
+#include "shell/LauncherKind.h"
 #include "shell/ViewSettings.h"
 
 #include <functional>
@@ -63,13 +66,13 @@ public:
     };
     static CommandStates StatesFor(int level, bool platformReady, bool containerShown);
 
-    // Shows the jump test window (kind 1, 2 or 3) for a person; ShowJumpTestWindow by default.
-    // The owner is the main window, to which the test windows are modal.
-    using JumpTestWindow = std::function<void(QWidget* owner, int kind, CKyvPerson* person,
-                                              CKyvBDataManager* dataManager)>;
-    // Shows the elasticity (8) or fatigue (10) test window for a person, true when a new
-    // elasticity test came back; ShowTestWindow by default.
-    using TestWindow = std::function<bool(QWidget* owner, int kind, CKyvPerson* person,
+    // Shows the jump test window of the kind for a person; ShowJumpTestWindow by default. The
+    // owner is the main window, to which the test windows are modal.
+    using JumpTestWindow = std::function<void(QWidget* owner, JumpWindowKind kind,
+                                              CKyvPerson* person, CKyvBDataManager* dataManager)>;
+    // Shows the elasticity or fatigue test window for a person, true when a new elasticity test
+    // came back; ShowTestWindow by default.
+    using TestWindow = std::function<bool(QWidget* owner, LauncherKind kind, CKyvPerson* person,
                                           CKyvBDataManager* dataManager)>;
 
     // Opens the database and creates the data manager. When the folder is refused (the user is
@@ -138,16 +141,16 @@ public:
     // settings of its view when two of what it compared are still there. A view the user
     // closed stays closed.
     struct ShownView {
-        // The analysed test's type and ID.
-        int type = -1;
+        // The analysed test's kind and ID; none without an ID.
+        TestKind type = TestKind::CounterMovement;
         int id = -1;
         // A comparison: its kind and source, what it compared by ID and its view's settings.
         struct Comparison {
-            int kind = 0;
-            int source = 0;
+            comparison::ComparisonKind kind = comparison::ComparisonKind::CounterMovement;
+            comparison::ComparisonSource source = comparison::ComparisonSource::Person;
             int personID = -1;
             int groupID = -1;
-            std::vector<std::pair<int, int>> tests; // type, ID
+            std::vector<std::pair<TestKind, int>> tests; // kind, ID
             std::vector<int> groupIDs;
             std::vector<int> personIDs;
             ViewSettings settings;

@@ -3,6 +3,7 @@
 #include "shell/CKyvBMainCtrl.h"
 
 #include "comparison/ComparisonCtrl.h"
+#include "data/BrowserKind.h"
 #include "data/CKyvBDataManager.h"
 #include "data/TestKind.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
@@ -11,17 +12,11 @@
 
 namespace {
 
-// Contents entry kinds of tests.
-constexpr int JumpEntry = 3;
-constexpr int GDAEntry = 4;
-constexpr int ElasticityEntry = 5;
-
-bool IsGDAType(int type) {
-    return type >= 4 && type <= 9;
-}
+using comparison::ComparisonKind;
+using comparison::ComparisonSource;
 
 // The stored test of the type with the ID; null when the manager holds none.
-CKyvFBaseTest* FindTest(CKyvBDataManager& manager, int type, int id) {
+CKyvFBaseTest* FindTest(CKyvBDataManager& manager, TestKind type, int id) {
     for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup()) {
         for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
             if (type == TestKind::Elasticity) {
@@ -29,13 +24,13 @@ CKyvFBaseTest* FindTest(CKyvBDataManager& manager, int type, int id) {
                      t = manager.NextElasticityTest())
                     if (t->ID() == id)
                         return t;
-            } else if (IsGDAType(type)) {
+            } else if (IsGDATest(type)) {
                 for (CKyvFGDATest* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
-                    if (t->ID() == id && t->Type() == type)
+                    if (t->ID() == id && t->Kind() == type)
                         return t;
             } else {
                 for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
-                    if (t->ID() == id && t->Type() == type)
+                    if (t->ID() == id && t->Kind() == type)
                         return t;
             }
         }
@@ -58,21 +53,19 @@ CKyvPerson* FindPerson(CKyvBDataManager& manager, int id) {
     return nullptr;
 }
 
-// How many of the person's tests a comparison of the kind (0 counter movement, 1 squat, 2 drop,
-// 3 elasticity, 4 fatigue, 5 general data acquisition) lists.
-int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, int kind) {
+// How many of the person's tests a comparison of the kind lists.
+int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, ComparisonKind kind) {
     int count = 0;
-    if (kind == 3) {
+    if (kind == ComparisonKind::Elasticity) {
         for (CKyvFElasticityTest* t = manager.FirstElasticityTest(person); t;
              t = manager.NextElasticityTest())
             ++count;
-    } else if (kind == 5) {
+    } else if (kind == ComparisonKind::GDA) {
         for (CKyvFGDATest* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
             ++count;
     } else {
-        const int type = kind == 4 ? TestKind::Fatigue : kind;
         for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
-            count += t->Type() == type ? 1 : 0;
+            count += comparison::ComparisonKindOf(t->Kind()) == kind ? 1 : 0;
     }
     return count;
 }
@@ -93,7 +86,7 @@ CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
             if (!test)
                 test = analysis->ElasticityTest();
             if (test)
-                shown = {test->Type(), test->ID(), {}};
+                shown = {test->Kind(), test->ID(), {}};
         } else if (const auto* compared =
                        dynamic_cast<const comparison::ComparisonCtrl*>(lowerController_.get())) {
             // Only IDs are kept: the records go with the reload.
@@ -103,7 +96,7 @@ CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
             c.personID = compared->SelectedPerson ? compared->SelectedPerson->ID() : -1;
             c.groupID = compared->SelectedGroup ? compared->SelectedGroup->ID() : -1;
             for (const CKyvFBaseTest* test : compared->TestList)
-                c.tests.push_back({test->Type(), test->ID()});
+                c.tests.push_back({test->Kind(), test->ID()});
             for (const CKyvGroup* group : compared->GroupList)
                 c.groupIDs.push_back(group->ID());
             for (const CKyvPerson* person : compared->PersonList)
@@ -140,26 +133,24 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
     if (!c.groupIDs.empty() || !c.personIDs.empty()) {
         for (int id : c.groupIDs)
             if (CKyvGroup* group = FindGroup(manager, id))
-                entries.push_back({1, group});
+                entries.push_back({BrowserKind::Group, group});
         for (int id : c.personIDs)
             if (CKyvPerson* person = FindPerson(manager, id))
-                entries.push_back({2, person});
+                entries.push_back({BrowserKind::Person, person});
         if (entries.size() < 2)
             return;
         controller = c.groupIDs.empty()
                          ? std::make_unique<comparison::ComparisonCtrl>(entries)
                          : std::make_unique<comparison::ComparisonCtrl>(entries, &manager);
-    } else if (c.source == 2 || c.source == 3) {
+    } else if (c.source == ComparisonSource::Container ||
+               c.source == ComparisonSource::SearchResults) {
         for (const auto& [type, id] : c.tests)
             if (CKyvFBaseTest* test = FindTest(manager, type, id))
-                entries.push_back({type == TestKind::Elasticity ? ElasticityEntry
-                                   : IsGDAType(type)            ? GDAEntry
-                                                                : JumpEntry,
-                                   test});
+                entries.push_back({BrowserKindOf(type), test});
         if (entries.size() < 2)
             return;
-        controller =
-            std::make_unique<comparison::ComparisonCtrl>(&manager, entries, c.source, c.kind);
+        controller = std::make_unique<comparison::ComparisonCtrl>(&manager, entries, Code(c.source),
+                                                                  Code(c.kind));
     } else {
         CKyvPerson* person = c.personID >= 0 ? FindPerson(manager, c.personID) : nullptr;
         CKyvGroup* group = c.groupID >= 0 ? FindGroup(manager, c.groupID) : nullptr;
@@ -173,8 +164,8 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
                 tests += TestsOfKind(manager, p, c.kind);
         if ((person || group) && tests < 2)
             return;
-        controller =
-            std::make_unique<comparison::ComparisonCtrl>(&manager, c.source, c.kind, person, group);
+        controller = std::make_unique<comparison::ComparisonCtrl>(&manager, Code(c.source),
+                                                                  Code(c.kind), person, group);
     }
     if (!controller->Built)
         return;

@@ -24,11 +24,12 @@ CaKyvDBBrowserCtrl::~CaKyvDBBrowserCtrl() {
 void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     TBaseDBBrowserForm& f = *form_;
     const Node* focused = f.FocusedTreeNode();
-    const int keptKind = focused ? focused->data.Kind : 0;
+    const BrowserKind keptKind = focused ? focused->data.Kind : BrowserKind::Database;
     const bool rootFocused = focused && focused->data.Kind == BrowserKind::Database;
     // Only the kind and ID of the focused entry are taken: its record may be gone already.
     const CBrowserNodeData* entry = f.FocusedContentsEntry();
-    const int entryKind = entry ? entry->Kind : -1;
+    const bool entryFocused = entry != nullptr;
+    const BrowserKind entryKind = entry ? entry->Kind : BrowserKind::Database;
     const int entryID = entry ? entry->ID : -1;
 
     DBTools::SIPreferred();
@@ -71,7 +72,7 @@ void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     f.ContentsModel->EndUpdate();
     const auto& entries = f.ContentsModel->Entries();
     for (size_t row = 0; row < entries.size(); ++row)
-        if (entries[row].Kind == entryKind && entries[row].ID == entryID) {
+        if (entryFocused && entries[row].Kind == entryKind && entries[row].ID == entryID) {
             f.FocusContentsRow(static_cast<int>(row));
             break;
         }
@@ -206,7 +207,7 @@ void CaKyvDBBrowserCtrl::FilterContents(const std::string& text, int kind, bool 
                                         bool caseSensitive) {
     std::vector<CBrowserNodeData> kept;
     for (const CBrowserNodeData& entry : form_->ContentsModel->Entries()) {
-        const bool searched = BrowserKind::IsTest(entry.Kind)     ? SearchesTests(kind)
+        const bool searched = IsTestEntry(entry.Kind)             ? SearchesTests(kind)
                               : entry.Kind == BrowserKind::Group  ? SearchesGroups(kind)
                               : entry.Kind == BrowserKind::Person ? SearchesPersons(kind)
                                                                   : false;

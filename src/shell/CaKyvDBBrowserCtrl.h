@@ -15,7 +15,7 @@ class TBaseDBBrowserForm;
 // A container entry: the kind and record of a browser object. ID is the record's ID, by which
 // the entry is found again after a reload.
 struct CDataReference {
-    int Kind = 0;
+    BrowserKind Kind = BrowserKind::Database;
     void* Object = nullptr;
     int ID = -1;
     bool operator==(const CDataReference& other) const {

@@ -8,13 +8,14 @@
 #include "platform/LinkFactory.h"
 #include "simulator/SimulatedPlatform.h"
 
-void FollowJumpTest(simulator::SimulatedPlatform& platform, int kind, const CKyvPerson* person) {
+void FollowJumpTest(simulator::SimulatedPlatform& platform, JumpWindowKind kind,
+                    const CKyvPerson* person) {
     simulator::Director::ChosenJump jump = platform.ChosenJump();
     switch (kind) {
-    case TTestForm::SquatKind:
+    case JumpWindowKind::Squat:
         jump.kind = simulator::Movement::Kind::SquatJump;
         break;
-    case TTestForm::DropKind:
+    case JumpWindowKind::Drop:
         jump.kind = simulator::Movement::Kind::DropJump;
         break;
     default:
@@ -32,11 +33,11 @@ void FollowJumpTest(simulator::SimulatedPlatform& platform, int kind, const CKyv
     platform.SetCourse(course);
 }
 
-void ShowJumpTestWindow(QWidget* owner, int kind, CKyvPerson* person,
+void ShowJumpTestWindow(QWidget* owner, JumpWindowKind kind, CKyvPerson* person,
                         CKyvBDataManager* dataManager) {
     if (ChosenLinkBackend() == LinkBackend::Simulator)
         FollowJumpTest(*ProcessSimulatedPlatform(), kind, person);
-    TTestForm form(owner, kind, person, dataManager);
+    TTestForm form(owner, Code(kind), person, dataManager);
     ModalToOwner(form);
     form.ShowModal();
 }

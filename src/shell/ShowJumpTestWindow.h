@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/JumpWindowKind.h"
+
 class CKyvBDataManager;
 class CKyvPerson;
 class QWidget;
@@ -7,13 +9,14 @@ namespace simulator {
 class SimulatedPlatform;
 }
 
-// Creates the jump test window of the given kind (1 counter movement, 2 squat, 3 drop) for the
-// person, shows it modally and frees it when it closes. The window saves its test through the
-// data manager and opens the saved test's analysis itself.
-void ShowJumpTestWindow(QWidget* owner, int kind, CKyvPerson* person,
+// Creates the jump test window of the given kind for the person, shows it modally and frees it when
+// it closes. The window saves its test through the data manager and opens the saved test's analysis
+// itself.
+void ShowJumpTestWindow(QWidget* owner, JumpWindowKind kind, CKyvPerson* person,
                         CKyvBDataManager* dataManager);
 
 // On the simulator the person does what the jump test of this kind asks for: the jump of the
 // test's kind, a weight check before each further jump when the settings ask for one, and no
 // weighing when a weight of this person is remembered. The wire alone does not tell these.
-void FollowJumpTest(simulator::SimulatedPlatform& platform, int kind, const CKyvPerson* person);
+void FollowJumpTest(simulator::SimulatedPlatform& platform, JumpWindowKind kind,
+                    const CKyvPerson* person);

@@ -12,19 +12,16 @@
 
 namespace {
 
-constexpr int ElasticityKind = 8;
-constexpr int FatigueKind = 10;
-
 // On the simulator the person follows the test: in an elasticity test a counter movement jump
 // and then a squat jump, with the weight checks the settings ask for; in a fatigue test hops
 // after the long weighing, landing before the series ends. The wire alone does not tell the
 // simulator these.
-void FollowOnSimulator(int kind, const CKyvPerson* person, int fatigueSeconds) {
+void FollowOnSimulator(LauncherKind kind, const CKyvPerson* person, int fatigueSeconds) {
     if (ChosenLinkBackend() != LinkBackend::Simulator)
         return;
     const auto platform = ProcessSimulatedPlatform();
     simulator::Director::Course course;
-    if (kind == ElasticityKind) {
+    if (kind == LauncherKind::Elasticity) {
         const Settings& settings = Settings::Instance();
         float weight = 0;
         course.elasticity = true;
@@ -55,14 +52,15 @@ void ModalToOwner(QWidget& window) {
         window.setWindowModality(Qt::WindowModal);
 }
 
-bool ShowTestWindow(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataManager* dataManager) {
-    if (kind == ElasticityKind) {
+bool ShowTestWindow(QWidget* owner, LauncherKind kind, CKyvPerson* person,
+                    CKyvBDataManager* dataManager) {
+    if (kind == LauncherKind::Elasticity) {
         FollowOnSimulator(kind, person, 0);
         TElasticTestForm form(owner, person, dataManager);
         ModalToOwner(form);
         return form.ShowModal() == QDialog::Accepted && form.StoredTest();
     }
-    if (kind == FatigueKind) {
+    if (kind == LauncherKind::Fatigue) {
         TFatigueSettingsForm settings(owner);
         ModalToOwner(settings);
         if (settings.ShowModal() != QDialog::Accepted)

@@ -350,7 +350,7 @@ void TBaseDBBrowserForm::RemoveFocusedNode() {
 void TBaseDBBrowserForm::OpenContentsNode(const CBrowserNodeData* entry) {
     if (!entry)
         return;
-    if (BrowserKind::IsTest(entry->Kind)) {
+    if (IsTestEntry(entry->Kind)) {
         controller_->AnalyseSelectedTest(entry);
         return;
     }
@@ -365,7 +365,7 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
     Node* node = FocusedTreeNode();
     if (controller_->Mode() != 0 || !node)
         return;
-    ShowInfoPanel(node->data.Kind);
+    ShowInfoPanel(Code(node->data.Kind));
     ListContents(node);
     switch (node->data.Kind) {
     case BrowserKind::Database:
@@ -405,9 +405,9 @@ void TBaseDBBrowserForm::ShowInfoPanel(int kind) {
         PersonViewPanel->hide();
         ContainerViewPanel->show();
     } else {
-        DatabaseViewPanel->setVisible(kind == 0);
-        GroupViewPanel->setVisible(kind == 1);
-        PersonViewPanel->setVisible(kind == 2);
+        DatabaseViewPanel->setVisible(kind == Code(BrowserKind::Database));
+        GroupViewPanel->setVisible(kind == Code(BrowserKind::Group));
+        PersonViewPanel->setVisible(kind == Code(BrowserKind::Person));
         ContainerViewPanel->hide();
     }
     InfoViewScrollBox->setFixedWidth(InfoWidth + 2);

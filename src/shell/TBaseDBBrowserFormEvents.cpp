@@ -3,6 +3,7 @@
 #include "shell/TBaseDBBrowserForm.h"
 
 #include "classlib/ModalGuard.h"
+#include "comparison/ComparisonKind.h"
 #include "data/CKyvBDataManager.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
@@ -25,6 +26,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -43,13 +45,19 @@ void AddViewItems(QMenu* menu) {
 }
 
 // "Compare Results": the comparison of the kind, as the main window's Compare menu does.
-void AddCompareResults(QMenu* menu, const std::function<std::function<void()>(int)>& compare) {
+void AddCompareResults(
+    QMenu* menu, const std::function<std::function<void()>(comparison::ComparisonKind)>& compare) {
+    using comparison::ComparisonKind;
     QMenu* results = menu->addMenu("Compare Results");
-    const char* captions[] = {
-        "Counter Movement Tests", "Squat Tests",   "Drop Tests",
-        "Elasticity Tests",       "Fatigue Tests", "General Data Acquisitions"};
-    for (int kind = 0; kind < 6; ++kind)
-        results->addAction(captions[kind], compare(kind));
+    const std::pair<const char*, ComparisonKind> entries[] = {
+        {"Counter Movement Tests", ComparisonKind::CounterMovement},
+        {"Squat Tests", ComparisonKind::Squat},
+        {"Drop Tests", ComparisonKind::Drop},
+        {"Elasticity Tests", ComparisonKind::Elasticity},
+        {"Fatigue Tests", ComparisonKind::Fatigue},
+        {"General Data Acquisitions", ComparisonKind::GDA}};
+    for (const auto& [caption, kind] : entries)
+        results->addAction(caption, compare(kind));
 }
 
 } // namespace
@@ -57,11 +65,11 @@ void AddCompareResults(QMenu* menu, const std::function<std::function<void()>(in
 void TBaseDBBrowserForm::BuildMenus() {
     CaKyvDBBrowserCtrl* c = controller_;
     auto focused = [this] { return FocusedContentsEntry(); };
-    // The container's groups (1) or persons (2) compared, as the main window's Compare menu does.
-    const auto compareContainer = [c](int kind) {
+    // The container's groups or persons compared, as the main window's Compare menu does.
+    const auto compareContainer = [c](BrowserKind kind) {
         return [c, kind] {
             if (CKyvBMainCtrl* main = c->GetMainCtrl())
-                main->CompareContainer(kind);
+                main->CompareContainer(Code(kind));
         };
     };
     // The main window's commands on the browser's selection.
@@ -71,12 +79,14 @@ void TBaseDBBrowserForm::BuildMenus() {
                 act(*main);
         };
     };
-    const auto editGroup = onMain([](CKyvBMainCtrl& main) { main.EditSelected(1); });
-    const auto editPerson = onMain([](CKyvBMainCtrl& main) { main.EditSelected(2); });
+    const auto editGroup =
+        onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Group)); });
+    const auto editPerson =
+        onMain([](CKyvBMainCtrl& main) { main.EditSelected(Code(BrowserKind::Person)); });
     const auto addPerson = onMain([](CKyvBMainCtrl& main) { main.AddPerson(); });
-    const auto compareTests = [onMain](int kind) {
+    const auto compareTests = [onMain](comparison::ComparisonKind kind) {
         return std::function<void()>(
-            onMain([kind](CKyvBMainCtrl& main) { main.CompareTests(kind); }));
+            onMain([kind](CKyvBMainCtrl& main) { main.CompareTests(Code(kind)); }));
     };
     auto open = [this, focused] { OpenContentsNode(focused()); };
     auto remove = [c] { c->RemoveSelected(); };
@@ -139,7 +149,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupInContainerPopupMenu->addAction("Remove", remove);
     GroupInContainerPopupMenu->addAction("Add Person", addPerson);
     GroupInContainerPopupMenu->addSeparator();
-    GroupInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
+    GroupInContainerPopupMenu->addAction("Compare Groups", compareContainer(BrowserKind::Group));
 
     PersonInContainerPopupMenu = new QMenu(this);
     PersonInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
@@ -148,15 +158,15 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonInContainerPopupMenu->addAction("Edit Person", editPerson);
     PersonInContainerPopupMenu->addAction("Remove", remove);
     PersonInContainerPopupMenu->addSeparator();
-    PersonInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
+    PersonInContainerPopupMenu->addAction("Compare Persons", compareContainer(BrowserKind::Person));
 
     TestInContainerPopupMenu = new QMenu(this);
     TestInContainerPopupMenu->addAction("&Remove from Container", removeFromContainer);
     TestInContainerPopupMenu->addSeparator();
     TestInContainerPopupMenu->addAction("Analyse", open);
     AddCompareResults(TestInContainerPopupMenu, compareTests);
-    TestInContainerPopupMenu->addAction("Compare Groups", compareContainer(1));
-    TestInContainerPopupMenu->addAction("Compare Persons", compareContainer(2));
+    TestInContainerPopupMenu->addAction("Compare Groups", compareContainer(BrowserKind::Group));
+    TestInContainerPopupMenu->addAction("Compare Persons", compareContainer(BrowserKind::Person));
     TestInContainerPopupMenu->addSeparator();
     TestInContainerPopupMenu->addAction("Remove", remove);
 
@@ -174,7 +184,7 @@ QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const 
     const bool inContainer = infoPanelKind_ == -2;
     if (!entry)
         return inContainer ? ContentsListViewInContainerPopupMenu : ContentsListViewPopupMenu;
-    if (BrowserKind::IsTest(entry->Kind))
+    if (IsTestEntry(entry->Kind))
         return inContainer ? TestInContainerPopupMenu : TestPopupMenu;
     if (entry->Kind == BrowserKind::Group)
         return inContainer ? GroupInContainerPopupMenu : GroupPopupMenu;
@@ -307,7 +317,7 @@ void TBaseDBBrowserForm::ContentsTreeChange(int row) {
     if (row == FocusedContentsRow())
         controller_->SelectionChanged();
     const CBrowserNodeData& entry = ContentsModel->Entries()[static_cast<size_t>(row)];
-    if (BrowserKind::IsTest(entry.Kind))
+    if (IsTestEntry(entry.Kind))
         controller_->ShowTestInfo(entry);
 }
 
@@ -315,7 +325,7 @@ void TBaseDBBrowserForm::ContentsTreeDblClick() {
     const CBrowserNodeData* entry = FocusedContentsEntry();
     if (!entry)
         return;
-    if (BrowserKind::IsTest(entry->Kind)) {
+    if (IsTestEntry(entry->Kind)) {
         controller_->OpenNode(*entry);
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "comparison/ComparisonKind.h"
 #include "data/CaKyvMainForm.h"
+#include "shell/LauncherKind.h"
 
 #include <QMainWindow>
 
@@ -102,10 +104,10 @@ public:
     QToolButton* PrintToolButton = nullptr;
     QToolButton* TrainerToolButton = nullptr;
     QToolButton* PerformTestToolButton = nullptr;
-    // The tool buttons' tags: the last test and comparison chosen (-1 the container's groups, -2
-    // its persons).
-    int PerformTestToolButtonTag = 1;
-    int TrainerToolButtonTag = 0;
+    // The tool buttons' tags: the last test (its launcher kind) and comparison chosen (its kind;
+    // the container's groups or persons by their browser kind negated).
+    int PerformTestToolButtonTag = Code(LauncherKind::CounterMovement);
+    int TrainerToolButtonTag = Code(comparison::ComparisonKind::CounterMovement);
 
     // File.
     QAction* BaseDBOperations1 = nullptr;
@@ -220,7 +222,7 @@ private:
     void BuildStatusBar();
     void ConnectHandlers();
     // Sets the Perform Test button's tag, runs the test and checks the drop-down's entry.
-    void ChooseTest(int kind, QAction* popupEntry);
+    void ChooseTest(LauncherKind kind, QAction* popupEntry);
     // Shows the calibration or restore window, reads the platform record again and forgets the
     // remembered weights when the calibration changed.
     template <typename CalibrationWindow> void RunCalibrationWindow();

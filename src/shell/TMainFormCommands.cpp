@@ -5,6 +5,7 @@
 #include "classlib/BusyCursor.h"
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
+#include "data/BrowserKind.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvPerson.h"
 #include "measurement/CKyvWeightCtrl.h"
@@ -17,6 +18,7 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "reporting/ReportPrinter.h"
 #include "shell/CKyvBMainCtrl.h"
+#include "shell/LauncherKind.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
 #include "simulator/SimulatedPlatform.h"
@@ -155,30 +157,30 @@ void TMainForm::UpgradeFirmwareItemClick() {
         UpgradeFirmwareCommand(file.toStdString());
 }
 
-void TMainForm::ChooseTest(int kind, QAction* popupEntry) {
-    PerformTestToolButtonTag = kind;
-    controller_->PerformTest(kind);
+void TMainForm::ChooseTest(LauncherKind kind, QAction* popupEntry) {
+    PerformTestToolButtonTag = Code(kind);
+    controller_->PerformTest(Code(kind));
     popupEntry->setChecked(true);
 }
 
 void TMainForm::CounterMovementItemClick() {
-    ChooseTest(1, CounterMovement1);
+    ChooseTest(LauncherKind::CounterMovement, CounterMovement1);
 }
 
 void TMainForm::SquatJumpItemClick() {
-    ChooseTest(2, SquatJump1);
+    ChooseTest(LauncherKind::Squat, SquatJump1);
 }
 
 void TMainForm::DropJumpItemClick() {
-    ChooseTest(3, DropJump1);
+    ChooseTest(LauncherKind::Drop, DropJump1);
 }
 
 void TMainForm::GeneralDataAquisitionGDA1Click() {
-    controller_->PerformTest(9);
+    controller_->PerformTest(Code(LauncherKind::GDA));
 }
 
 void TMainForm::ElasticityTestItemClick() {
-    ChooseTest(8, ElasticityTest1);
+    ChooseTest(LauncherKind::Elasticity, ElasticityTest1);
     Newelasticitytest1->setChecked(true);
 }
 
@@ -193,7 +195,7 @@ void TMainForm::CreatenewElasticTestfromexistingtests1Click() {
 }
 
 void TMainForm::FatigueTest1Click() {
-    ChooseTest(10, FatigueTest1);
+    ChooseTest(LauncherKind::Fatigue, FatigueTest1);
 }
 
 void TMainForm::PerformTestToolButtonClick() {
@@ -202,7 +204,7 @@ void TMainForm::PerformTestToolButtonClick() {
     if (!ElasticityTest1->isChecked())
         controller_->PerformTest(PerformTestToolButtonTag);
     else if (Newelasticitytest1->isChecked())
-        controller_->PerformTest(8);
+        controller_->PerformTest(Code(LauncherKind::Elasticity));
     else
         controller_->CreateElasticityTest();
 }
@@ -282,7 +284,7 @@ void TMainForm::AddGroupItemClick() {
 }
 
 void TMainForm::ViewEditGroupItemClick() {
-    controller_->EditSelected(1);
+    controller_->EditSelected(Code(BrowserKind::Group));
 }
 
 void TMainForm::AddPersonItemClick() {
@@ -290,7 +292,7 @@ void TMainForm::AddPersonItemClick() {
 }
 
 void TMainForm::ViewEditPersonItemClick() {
-    controller_->EditSelected(2);
+    controller_->EditSelected(Code(BrowserKind::Person));
 }
 
 void TMainForm::DeleteToolButtonClick() {

@@ -3,6 +3,8 @@
 
 #include "shell/TMainForm.h"
 
+#include "comparison/ComparisonKind.h"
+#include "data/BrowserKind.h"
 #include "shell/ShellIcons.h"
 
 #include <QAction>
@@ -283,16 +285,27 @@ void TMainForm::ConnectHandlers() {
     connect(ExportDataItem, &QAction::triggered, this, &TMainForm::ExportDataItemClick);
     connect(ExportDataToolButton, &QToolButton::clicked, this, &TMainForm::ExportDataItemClick);
     connect(PrintToolButton, &QToolButton::clicked, this, &TMainForm::PrintItemClick);
-    const std::pair<QAction*, int> comparisons[] = {
-        {CounterMovement2, 0}, {Squat1, 1}, {Drop1, 2}, {Elastic1, 3}};
+    using comparison::ComparisonKind;
+    const std::pair<QAction*, ComparisonKind> comparisons[] = {
+        {CounterMovement2, ComparisonKind::CounterMovement},
+        {Squat1, ComparisonKind::Squat},
+        {Drop1, ComparisonKind::Drop},
+        {Elastic1, ComparisonKind::Elasticity}};
     for (const auto& [item, kind] : comparisons)
-        connect(item, &QAction::triggered, this, [this, kind = kind] { CompareTestsClick(kind); });
+        connect(item, &QAction::triggered, this,
+                [this, kind = kind] { CompareTestsClick(Code(kind)); });
     // Each entry of the Compare button's drop-down runs its comparison and becomes the one the
-    // button repeats: the comparison kind, or the container's groups (-1) or persons (-2).
+    // button repeats: the comparison kind, or the container's groups or persons by their
+    // browser kind negated.
     const std::pair<QAction*, int> tagged[] = {
-        {CounterMovementTests1, 0}, {SquatTests1, 1},     {DropTests1, 2},
-        {ElasticityTests1, 3},      {FatigueTests1, 4},   {GeneralDataAcquisitions1, 5},
-        {CompareGroups1, -1},       {ComparePersons1, -2}};
+        {CounterMovementTests1, Code(ComparisonKind::CounterMovement)},
+        {SquatTests1, Code(ComparisonKind::Squat)},
+        {DropTests1, Code(ComparisonKind::Drop)},
+        {ElasticityTests1, Code(ComparisonKind::Elasticity)},
+        {FatigueTests1, Code(ComparisonKind::Fatigue)},
+        {GeneralDataAcquisitions1, Code(ComparisonKind::GDA)},
+        {CompareGroups1, -Code(BrowserKind::Group)},
+        {ComparePersons1, -Code(BrowserKind::Person)}};
     for (const auto& [item, tag] : tagged)
         connect(item, &QAction::triggered, this,
                 [this, item = item, tag = tag] { ChooseComparison(tag, item); });

@@ -26,16 +26,15 @@ std::string Fixed3(double value) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 10, 3);
 }
 
-bool Exported(int type) {
-    return type == TestKind::CounterMovement || type == TestKind::Squat || type == TestKind::Drop ||
-           type == TestKind::Fatigue;
+bool Exported(TestKind kind) {
+    return IsForceTest(kind);
 }
 
 } // namespace
 
 void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& list) {
     for (CKyvFTest* test = manager.FirstTest(&person); test; test = manager.NextTest()) {
-        if (!Exported(test->Type()))
+        if (!Exported(test->Kind()))
             continue;
         if (!test->FirstPerformance())
             manager.LoadTestPerformances(*test);

@@ -22,8 +22,8 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     const classlib::BusyCursor busy;
     if (!test_ || !test_->Person())
         return;
-    const int kind = test_->Type();
-    if (kind != CounterMovementKind && kind != SquatKind && kind != DropKind && kind != FatigueKind)
+    const TestKind kind = test_->Kind();
+    if (!IsForceTest(kind))
         return;
     // The copied recordings still name the original test; the analyses read the copy's rate,
     // weight and person for as long as they live.
@@ -31,7 +31,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
         p->SetTest(test_.get());
     if (!LoadJumpAnalyses() || analyses_.empty())
         return;
-    if (kind == FatigueKind)
+    if (kind == TestKind::Fatigue)
         view_ = std::make_unique<TFatigueAnalysisForm>(this);
     else
         view_ = std::make_unique<TAnalyzeForm>(this);
@@ -40,7 +40,7 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
 
 CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test) : gdaTest_(std::move(test)) {
     const classlib::BusyCursor busy;
-    if (!gdaTest_ || !gdaTest_->Person() || !IsGDAKind(gdaTest_->Type()))
+    if (!gdaTest_ || !gdaTest_->Person() || !IsGDATest(gdaTest_->Kind()))
         return;
     view_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
     Ok = true;

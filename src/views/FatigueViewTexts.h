@@ -14,7 +14,6 @@ namespace views {
 // The fatigue view's texts: pure functions of the jumps' results and the view's captions, so
 // the view, its export and its report show the same.
 
-inline constexpr int FatigueKind = 10;
 inline constexpr int FatigueValueCount = 12;
 
 // The twelve values of a jump, in column order: heights by take-off velocity and by flight

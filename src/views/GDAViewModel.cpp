@@ -40,14 +40,14 @@ int GDASampleMs(long long index, int rate) {
 
 std::string GDAViewModel::TestTypeText() const {
     switch (kind) {
-    case AllSensorsKind:
+    case TestKind::GDA:
         return "All Sensors";
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-        return "Sensor " + IntToStr(kind - 4);
-    case SumOfAllKind:
+    case TestKind::GDASensor1:
+    case TestKind::GDASensor2:
+    case TestKind::GDASensor3:
+    case TestKind::GDASensor4:
+        return "Sensor " + IntToStr(Code(kind) - Code(TestKind::GDA));
+    case TestKind::GDASum:
         return "Sum Of All";
     default:
         return {};
@@ -162,7 +162,7 @@ std::string GDAViewModel::AllReadingsText() const {
 
 GDAViewModel MakeGDAViewModel(CKyvFGDATest& test, bool siUnits) {
     GDAViewModel m;
-    m.kind = test.Type();
+    m.kind = test.Kind();
     m.rate = test.SamplingRate();
     m.testName = test.Name();
     m.typeName = test.TypeName();
@@ -171,13 +171,13 @@ GDAViewModel MakeGDAViewModel(CKyvFGDATest& test, bool siUnits) {
     m.testDate = classlib::DateTimeToString(test.Created());
     if (const CKyvFTestPerformance* first = test.FirstPerformance())
         m.unit = std::clamp(first->DataType(), 0, 2);
-    if (m.kind == SumOfAllKind) {
+    if (m.kind == TestKind::GDASum) {
         if (const CKyvFTestPerformance* p = test.FirstPerformance())
             m.sum = p->Data();
-    } else if (m.kind >= 5 && m.kind <= 8) {
+    } else if (m.kind >= TestKind::GDASensor1 && m.kind <= TestKind::GDASensor4) {
         if (const CKyvFTestPerformance* p = test.FirstPerformance())
-            m.sensors[size_t(m.kind - 5)] = p->Data();
-    } else if (m.kind == AllSensorsKind) {
+            m.sensors[size_t(Code(m.kind) - Code(TestKind::GDASensor1))] = p->Data();
+    } else if (m.kind == TestKind::GDA) {
         size_t k = 0;
         for (const CKyvFTestPerformance* p = test.FirstPerformance(); p && k < 4;
              p = test.NextPerformance())

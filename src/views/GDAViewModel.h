@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TestKind.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -9,21 +11,13 @@ class CKyvFGDATest;
 
 namespace views {
 
-// Test kinds of a general data acquisition: all four sensors, one sensor (5 to 8: sensor
-// kind - 4) or the sum of all sensors.
-inline constexpr int AllSensorsKind = 4;
-inline constexpr int SumOfAllKind = 9;
-inline bool IsGDAKind(int kind) {
-    return kind >= AllSensorsKind && kind <= SumOfAllKind;
-}
-
 // Units of the shown values, the data type of the acquisition's recordings.
 enum GDAUnit { NewtonUnit = 0, KilogramUnit = 1, RawUnit = 2 };
 
 // What the general data acquisition view shows, read once from the acquisition, its person and
 // group. Pure data, so the view and its export show the same.
 struct GDAViewModel {
-    int kind = 0;
+    TestKind kind = TestKind::GDA;
     int rate = 0;
     int unit = NewtonUnit;
     std::array<std::vector<float>, 4> sensors; // sensors 1 to 4
@@ -57,7 +51,7 @@ struct GDAViewModel {
         std::string maxKg, minKg, maxN, minN;
     };
     SumTexts Sums() const;
-    bool SumGroupShown() const { return kind == SumOfAllKind && unit != RawUnit && sumMax; }
+    bool SumGroupShown() const { return kind == TestKind::GDASum && unit != RawUnit && sumMax; }
 
     // The export text, line feeds; the person's name empty unless subjectName.
     std::string ExportText(bool subjectName) const;

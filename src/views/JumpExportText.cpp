@@ -14,8 +14,8 @@ namespace views {
 
 namespace {
 
-bool IsDrop(int kind) {
-    return kind == DropKind;
+bool IsDrop(TestKind kind) {
+    return kind == TestKind::Drop;
 }
 
 // The values of table row r, each followed by its separator; the last by rowEnd.

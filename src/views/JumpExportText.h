@@ -13,7 +13,7 @@ namespace views {
 
 // What the export texts of a jump test take from its view besides the tables.
 struct ExportSource {
-    int kind = CounterMovementKind;
+    TestKind kind = TestKind::CounterMovement;
     HeaderTexts header;
     std::string personId;     // the person's own code
     double baseline = 0;      // the person's flight-to-contraction baseline ratio

@@ -16,7 +16,7 @@ const std::string NA = "NA";
 
 } // namespace
 
-JumpResultTables::JumpResultTables(int kind, int jumps)
+JumpResultTables::JumpResultTables(TestKind kind, int jumps)
     : kind_(kind), data_(size_t(jumps + 1), std::vector<std::string>(DataColumns)),
       recruitment_(size_t(jumps + 1), std::vector<std::string>(RecruitmentColumns)) {}
 
@@ -33,7 +33,7 @@ void JumpResultTables::FillJumpRow(Analysis& analysis, int index, double baselin
     cells[0] = name;
     rates[0] = name;
     const TestResults& r = analysis.Results();
-    const bool standing = kind_ == CounterMovementKind || kind_ == SquatKind;
+    const bool standing = kind_ == TestKind::CounterMovement || kind_ == TestKind::Squat;
     if (!r.Analysed) {
         // Every value column of the kind, so no number of an earlier analysis stays behind.
         const int last = standing ? 15 : 13;
@@ -114,11 +114,11 @@ void JumpResultTables::FillAverages(std::vector<std::vector<std::string>>& table
 
 void JumpResultTables::FillAverageRows() {
     FillAverages(data_, 2);
-    if (kind_ == CounterMovementKind || kind_ == SquatKind)
+    if (kind_ == TestKind::CounterMovement || kind_ == TestKind::Squat)
         FillAverages(recruitment_, 0);
 }
 
-std::vector<std::string> JumpResultTables::DataTitles(int kind) {
+std::vector<std::string> JumpResultTables::DataTitles(TestKind kind) {
     std::vector<std::string> titles = {"",
                                        "Jump Height by Takeoff Velocity (cm)",
                                        "Jump Height by Jump-Time (cm)",
@@ -131,7 +131,7 @@ std::vector<std::string> JumpResultTables::DataTitles(int kind) {
                                        "Flight Time (ms)",
                                        "Average Vudud (N)",
                                        "Average Power (Watts)"};
-    if (kind == DropKind) {
+    if (kind == TestKind::Drop) {
         titles.insert(titles.end(),
                       {"Flight to Contact Ratio", "Reactive Strength Index (RSI) (mm/ms)", "", ""});
     } else {

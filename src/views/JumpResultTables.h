@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TestKind.h"
+
 #include <string>
 #include <vector>
 
@@ -16,9 +18,9 @@ public:
     static constexpr int RecruitmentColumns = 8;
 
     // Tables for a test of the kind (0 counter movement, 1 squat, 2 drop) with `jumps` jumps.
-    JumpResultTables(int kind, int jumps);
+    JumpResultTables(TestKind kind, int jumps);
 
-    int Kind() const { return kind_; }
+    TestKind Kind() const { return kind_; }
     int RowCount() const { return int(data_.size()); }
     // Cells by column and row; empty until filled.
     const std::string& Data(int column, int row) const { return data_[row][column]; }
@@ -37,14 +39,14 @@ public:
 
     // The column titles of the result table (column 0 has none; a drop test has none for 14
     // and 15) and of the recruitment table, the last with the window of the maximum rate.
-    static std::vector<std::string> DataTitles(int kind);
+    static std::vector<std::string> DataTitles(TestKind kind);
     static std::vector<std::string> RecruitmentTitles(int frIntervalMs);
     static std::string MaxRateTitle(int frIntervalMs);
 
 private:
     void FillAverages(std::vector<std::vector<std::string>>& table, int decimals);
 
-    int kind_;
+    TestKind kind_;
     std::vector<std::vector<std::string>> data_;
     std::vector<std::vector<std::string>> recruitment_;
 };

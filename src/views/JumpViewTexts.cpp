@@ -26,26 +26,26 @@ std::string ResultText(double value, int decimals) {
     return std::isfinite(value) ? Fixed(value, decimals) : "NA";
 }
 
-std::string TestTypeText(int kind) {
+std::string TestTypeText(TestKind kind) {
     switch (kind) {
-    case CounterMovementKind:
+    case TestKind::CounterMovement:
         return "Counter Movement Jump";
-    case SquatKind:
+    case TestKind::Squat:
         return "Squat Jump";
-    case DropKind:
+    case TestKind::Drop:
         return "Drop Jump";
     default:
         return {};
     }
 }
 
-std::string ReportTitle(int kind) {
+std::string ReportTitle(TestKind kind) {
     switch (kind) {
-    case CounterMovementKind:
+    case TestKind::CounterMovement:
         return "Counter Movement Jump Test Report";
-    case SquatKind:
+    case TestKind::Squat:
         return "Squat Jump Test Report";
-    case DropKind:
+    case TestKind::Drop:
         return "Drop Jump Test Report";
     default:
         return {};
@@ -71,7 +71,7 @@ HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUn
     h.testName = test.Name();
     h.supervisor = test.Supervisor();
     h.testDate = classlib::DateTimeToString(test.Created());
-    h.testType = TestTypeText(test.Type());
+    h.testType = TestTypeText(test.Kind());
     std::istringstream lines(test.Info());
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')

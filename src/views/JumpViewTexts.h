@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlib/Units.h"
+#include "data/TestKind.h"
 
 #include <string>
 #include <vector>
@@ -14,11 +15,6 @@ namespace views {
 // What the jump-test view writes as text besides its tables: the header, the axes and their
 // scales, the flag fields and the readout under the mouse. Pure functions of the records, so
 // the view, its export texts and its report all show the same.
-
-// Test kinds the jump-test view shows.
-inline constexpr int CounterMovementKind = 0;
-inline constexpr int SquatKind = 1;
-inline constexpr int DropKind = 2;
 
 // Body weight (N) to mass (kg), the factor every text of a weight uses.
 using classlib::KgPerNewton;
@@ -46,9 +42,9 @@ HeaderTexts MakeHeaderTexts(const CKyvFBaseTest& test, int bodyWeight, bool siUn
                             int precision = 10);
 
 // The test type text of a kind; empty for kinds the view does not show.
-std::string TestTypeText(int kind);
+std::string TestTypeText(TestKind kind);
 // The report title of a kind.
-std::string ReportTitle(int kind);
+std::string ReportTitle(TestKind kind);
 // Grams as whole pounds, half up, with " lbs".
 std::string PoundsText(long long grams);
 

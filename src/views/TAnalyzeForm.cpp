@@ -51,8 +51,8 @@ void SetClipboardText(const std::string& text) {
 } // namespace
 
 TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
-    : QWidget(parent), ctrl_(ctrl), test_(ctrl->JumpTest()), kind_(test_->Type()),
-      tables_(test_->Type(), int(ctrl->Analyses().size())) {
+    : QWidget(parent), ctrl_(ctrl), test_(ctrl->JumpTest()), kind_(test_->Kind()),
+      tables_(test_->Kind(), int(ctrl->Analyses().size())) {
     for (const auto& analysis : ctrl->Analyses())
         analyses_.push_back(analysis.get());
     BuildLayout();
@@ -238,7 +238,7 @@ void TAnalyzeForm::showEvent(QShowEvent* event) {
 void TAnalyzeForm::FillHeader() {
     header_ = MakeHeaderTexts(*test_, Settings::Instance().GetSIUnits());
     FillHeaderPanel(HeaderFields(), *Memo1, header_);
-    if (kind_ == DropKind) {
+    if (kind_ == ::TestKind::Drop) {
         Axid1->setEnabled(false);
         Axis1->setEnabled(false);
         RightAxis1->setEnabled(false);
@@ -622,7 +622,7 @@ std::string TAnalyzeForm::AllReadings1Click() {
 
 void TAnalyzeForm::PrintReport(int preview) {
     std::unique_ptr<TReportForm> report;
-    if (kind_ == DropKind)
+    if (kind_ == ::TestKind::Drop)
         report = std::make_unique<TDropReportForm>(this, analyses_, *this, reportTitle_);
     else
         report = std::make_unique<TStandardReportForm>(this, analyses_, *this, reportTitle_);

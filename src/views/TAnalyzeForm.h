@@ -75,7 +75,7 @@ public:
     Analysis* SelectedAnalysis() const { return selected_; }
     int LeftAxisMode() const { return leftAxisMode_; }
     int RightAxisMode() const { return rightAxisMode_; }
-    int TestKind() const { return kind_; }
+    ::TestKind TestKind() const { return kind_; }
     const std::string& ReportTitle() const { return reportTitle_; }
     // The force, velocity and displacement series of jump i.
     charting::LineSeries* CurveSeries(int jump, Curve curve) const;
@@ -213,13 +213,15 @@ private:
     void PopupAxisClick(QAction* item, const std::vector<QAction*>& siblings, QButtonGroup* group,
                         int index);
     int Rate() const;
-    bool Standing() const { return kind_ == CounterMovementKind || kind_ == SquatKind; }
+    bool Standing() const {
+        return kind_ == ::TestKind::CounterMovement || kind_ == ::TestKind::Squat;
+    }
 
     CAnalyzeCtrl* ctrl_;
     CKyvFTest* test_;
     std::vector<Analysis*> analyses_;
     Analysis* selected_ = nullptr;
-    int kind_ = 0;
+    ::TestKind kind_ = ::TestKind::CounterMovement;
     int leftAxisMode_ = ForceCurve;
     int rightAxisMode_ = NoRightAxis;
     std::string reportTitle_;

@@ -24,7 +24,7 @@ class AnalysisFactoryTest : public AnalysisFixture {};
 
 TEST_F(AnalysisFactoryTest, EachJumpKindGetsItsOwnAnalysisAndOtherKindsNone) {
     struct Case {
-        int type;
+        TestKind type;
         std::function<std::vector<float>()> curve;
         const std::type_info* made; // null: no analysis
     };
@@ -38,7 +38,7 @@ TEST_F(AnalysisFactoryTest, EachJumpKindGetsItsOwnAnalysisAndOtherKindsNone) {
         {TestKind::GDASum, HandCounterMovement, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(Code(c.type));
         Recording jump(c.curve(), 100, c.type, 1000, 400);
         const std::unique_ptr<Analysis> analysis = MakeAnalysis(jump.performance, jump.test);
         if (!c.made) {

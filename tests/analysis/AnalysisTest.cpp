@@ -24,7 +24,7 @@ namespace {
 class AnalysisBaseTest : public AnalysisFixture {};
 
 TEST_F(AnalysisBaseTest, ConstructionTakesRateWeightAndCentreOfPressureFromTheTest) {
-    Recording jump(HandCounterMovement(), 100, 0, 1200);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1200);
     jump.performance->ResizeDataXY(3);
     jump.performance->DataX()[1] = 12.5f;
     jump.performance->DataY()[2] = -4.0f;
@@ -54,13 +54,13 @@ TEST_F(AnalysisBaseTest, ConstructionWithoutATestOrRateFailsBeforeAnyStep) {
     CKyvFTestPerformance orphan;
     orphan.SetData({100, 0, 0});
     EXPECT_THROW(DropAnalysis{&orphan}, classlib::Exception);
-    Recording noRate(HandCounterMovement(), 100, 0, 0);
+    Recording noRate(HandCounterMovement(), 100, TestKind::CounterMovement, 0);
     EXPECT_THROW(SquatAnalysis{noRate.performance}, classlib::Exception);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }
 
 TEST_F(AnalysisBaseTest, ThresholdsAreReadFromTheSettingsEachTime) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.GetStartFlightThreshold(), 5);
     EXPECT_EQ(analysis.GetEndFlightThreshold(), 50);
@@ -71,7 +71,7 @@ TEST_F(AnalysisBaseTest, ThresholdsAreReadFromTheSettingsEachTime) {
 }
 
 TEST_F(AnalysisBaseTest, MovedFlagsChangeTheResultsButNotTheAutomaticFlags) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults before = analysis.Results();
     analysis.SetStartFlag(120);
@@ -89,7 +89,7 @@ TEST_F(AnalysisBaseTest, MovedFlagsChangeTheResultsButNotTheAutomaticFlags) {
 }
 
 TEST_F(AnalysisBaseTest, SyncOffsetAndJumpIndexAreTheViewsOwn) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults before = analysis.Results();
     analysis.SetSyncOffset(-250);
@@ -101,7 +101,7 @@ TEST_F(AnalysisBaseTest, SyncOffsetAndJumpIndexAreTheViewsOwn) {
 }
 
 TEST_F(AnalysisBaseTest, SeriesVisibilityReachesOnlyTheSeriesSetSoFar) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     auto force = std::make_shared<FakeSeries>();
     auto marker = std::make_shared<FakeSeries>();
@@ -125,7 +125,7 @@ TEST_F(AnalysisBaseTest, SeriesVisibilityReachesOnlyTheSeriesSetSoFar) {
 }
 
 TEST_F(AnalysisBaseTest, AnAnalysisMayOutliveTheSeriesOfItsView) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     auto kept = std::make_shared<FakeSeries>();
     {
@@ -141,7 +141,7 @@ TEST_F(AnalysisBaseTest, AnAnalysisMayOutliveTheSeriesOfItsView) {
 }
 
 TEST_F(AnalysisBaseTest, DestroyingTheAnalysisReleasesLiveSeriesButNeverFreesThem) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     auto force = std::make_shared<FakeSeries>();
     auto path = std::make_shared<FakeSeries>();
     {
@@ -160,7 +160,7 @@ TEST_F(AnalysisBaseTest, DestroyingTheAnalysisReleasesLiveSeriesButNeverFreesThe
 TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
     // A peak-power formula of the person's height for a test without a person: the power of
     // the results (their eleventh step) fails.
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     jump.test.SetPerson(nullptr);
     settings.SetMaxPowerFormula(2);
     ExpectStepFailure();
@@ -182,10 +182,10 @@ TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
 // Nothing of such a record could stand for anything: the results stay not analysed, without
 // a message, and a later recomputation neither fills them nor fails.
 TEST_F(AnalysisBaseTest, ABodyWeightOfZeroLeavesEveryKindNotAnalysed) {
-    Recording cm(HandCounterMovement(), 0, 0, 1000);
-    Recording squat(HandSquat(), 0, 1, 1000);
-    Recording drop(HandDrop(), 0, 2, 1000, 400);
-    Recording hop(HandFatigueJump(), 0, 10, 1000);
+    Recording cm(HandCounterMovement(), 0, TestKind::CounterMovement, 1000);
+    Recording squat(HandSquat(), 0, TestKind::Squat, 1000);
+    Recording drop(HandDrop(), 0, TestKind::Drop, 1000, 400);
+    Recording hop(HandFatigueJump(), 0, TestKind::Fatigue, 1000);
     std::vector<std::unique_ptr<Analysis>> analyses;
     analyses.push_back(std::make_unique<CMAnalysis>(cm.performance));
     analyses.push_back(std::make_unique<SquatAnalysis>(squat.performance));
@@ -223,7 +223,7 @@ class MovedFlagsTest : public AnalysisFixture, public testing::WithParamInterfac
 TEST_P(MovedFlagsTest, AWindowTooShortReadsNotAvailableAndNothingFails) {
     const MovedFlags& c = GetParam();
     const std::vector<float> curves[] = {HandCounterMovement(), HandSquat(), HandDrop()};
-    Recording jump(curves[c.kind], 100, c.kind, 1000, 400);
+    Recording jump(curves[c.kind], 100, TestKindOf(c.kind), 1000, 400);
     std::unique_ptr<Analysis> analysis;
     if (c.kind == 0)
         analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -307,7 +307,7 @@ TEST_P(DamagedSampleTest, TheJumpIsNotAnalysed) {
                            : c.kind == 2 ? HandDrop()
                                          : HandFatigueJump();
     f[c.at < 0 ? f.size() - 1 : size_t(c.at)] = c.value;
-    Recording jump(f, 100, c.kind, 1000, 400);
+    Recording jump(f, 100, TestKindOf(c.kind), 1000, 400);
     std::unique_ptr<Analysis> analysis;
     if (c.kind == 0)
         analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -348,9 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnalysisBaseTest, TheContractionTimeErrorLeavesTheConstructor) {
     std::vector<float> standing(600, 100.0f);
-    Recording cm(standing, 100, 0, 1200);
+    Recording cm(standing, 100, TestKind::CounterMovement, 1200);
     EXPECT_THROW(CMAnalysis{cm.performance}, ContractionTimeError);
-    Recording squat(standing, 100, 1, 1200);
+    Recording squat(standing, 100, TestKind::Squat, 1200);
     EXPECT_THROW(SquatAnalysis{squat.performance}, ContractionTimeError);
     try {
         CMAnalysis analysis(cm.performance);
@@ -361,9 +361,9 @@ TEST_F(AnalysisBaseTest, TheContractionTimeErrorLeavesTheConstructor) {
 }
 
 TEST_F(AnalysisBaseTest, ARecordingWithoutSamplesStoresNothing) {
-    Recording emptyDrop({}, 700, 2, 1200, 400);
+    Recording emptyDrop({}, 700, TestKind::Drop, 1200, 400);
     DropAnalysis drop(emptyDrop.performance);
-    Recording emptyFatigue({}, 700, 10, 1200);
+    Recording emptyFatigue({}, 700, TestKind::Fatigue, 1200);
     FatigueAnalysis fatigue(emptyFatigue.performance, FatigueCarryOver{1, 2, 3, 4});
     for (const Analysis* analysis : std::initializer_list<const Analysis*>{&drop, &fatigue}) {
         const TestResults& r = analysis->Results();
@@ -376,7 +376,7 @@ TEST_F(AnalysisBaseTest, ARecordingWithoutSamplesStoresNothing) {
         EXPECT_EQ(r.FlightTime, 0);
     }
     // Counter movement and squat jumps without samples have no take-off either.
-    Recording emptyCM({}, 700, 0, 1200);
+    Recording emptyCM({}, 700, TestKind::CounterMovement, 1200);
     EXPECT_THROW(CMAnalysis{emptyCM.performance}, ContractionTimeError);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
 }

@@ -24,9 +24,9 @@ void AnalysisFixture::TearDown() {
     settings.SetAveragePowerFormula(kept_[3]);
 }
 
-Recording::Recording(std::vector<float> forces, int personWeight, int type, int samplingRate,
+Recording::Recording(std::vector<float> forces, int personWeight, TestKind type, int samplingRate,
                      int dropHeight) {
-    test.SetType(type);
+    test.SetType(Code(type));
     test.SetPersonWeight(personWeight);
     test.SetSamplingRate(static_cast<std::uint16_t>(samplingRate));
     test.SetDropHeight(dropHeight);

@@ -5,6 +5,7 @@
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
+#include "data/TestKind.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ private:
 // pointer names the test's own copy.
 class Recording {
 public:
-    Recording(std::vector<float> forces, int personWeight, int type = 0, int samplingRate = 1200,
+    Recording(std::vector<float> forces, int personWeight,
+              TestKind type = TestKind::CounterMovement, int samplingRate = 1200,
               int dropHeight = 0);
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;

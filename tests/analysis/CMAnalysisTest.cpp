@@ -25,7 +25,7 @@ class CMAnalysisTest : public AnalysisFixture {};
 // 164. The flight is taken from the last sample above 5 N (163) to the last sample below 50 N
 // before the landing (364): 201 samples.
 TEST_F(CMAnalysisTest, PhasesOfTheHandCurve) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.AutoStartFlag, 100);
@@ -42,7 +42,7 @@ TEST_F(CMAnalysisTest, PhasesOfTheHandCurve) {
 }
 
 TEST_F(CMAnalysisTest, FindPhasesAloneEndsAtTheLastSampleAtBodyWeight) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     analysis.FindPhases();
     EXPECT_EQ(analysis.Results().EndFlag, 159);
@@ -51,7 +51,7 @@ TEST_F(CMAnalysisTest, FindPhasesAloneEndsAtTheLastSampleAtBodyWeight) {
 }
 
 TEST_F(CMAnalysisTest, ResultsOfTheHandCurve) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     const double m = 100 * 0.10193679918450560;
@@ -92,7 +92,7 @@ TEST_F(CMAnalysisTest, ResultsOfTheHandCurve) {
 // plateau sample (149); the minimum is the unloading minimum before it, 50 N, whose later
 // sample (109 and 110 hold 50 and 55; 109 is the only 50) is 109.
 TEST_F(CMAnalysisTest, ForceExtremesSpanTheRiseFromTheUnloadingMinimumToThePeak) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.MaxForceIndex, 149);
@@ -104,7 +104,7 @@ TEST_F(CMAnalysisTest, ForceExtremesSpanTheRiseFromTheUnloadingMinimumToThePeak)
 
 // The rise 109 ... 148 holds 50, 55 ... 100 (step 5), 110 ... 300 (step 10), then 300.
 TEST_F(CMAnalysisTest, ForceRecruitmentOnTheHandCurve) {
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.GetTimeBetweenForces(100, 200), 9); // 110 ... 190
     EXPECT_EQ(analysis.GetRateOfForce(100, 200), 11111);
@@ -130,7 +130,7 @@ TEST_F(CMAnalysisTest, ForceRecruitmentOnTheHandCurve) {
 // recording has no rate, and the search reads no sample outside the recording.
 TEST_F(CMAnalysisTest, MaxRateOfForceOfAWindowWithoutPairsIsZero) {
     for (int rate : {1000, 1200}) {
-        Recording jump(HandCounterMovement(), 100, 0, rate);
+        Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, rate);
         CMAnalysis analysis(jump.performance);
         for (int interval :
              {-15, -1000, std::numeric_limits<int>::min(), 100000, std::numeric_limits<int>::max()})
@@ -156,7 +156,7 @@ TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
         LineTo(f, 2000, 12);
         LineTo(f, 700, 100);
         Hold(f, 700, 600);
-        Recording jump(f, 700, 0, 1200);
+        Recording jump(f, 700, TestKind::CounterMovement, 1200);
         CMAnalysis analysis(jump.performance);
         const TestResults& r = analysis.Results();
         ASSERT_LT(r.MinForceIndex, r.MaxForceIndex);
@@ -178,7 +178,7 @@ TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
 TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesAndFlight) {
     std::vector<float> f = HandCounterMovement();
     f[164] = 5; // the first flight sample is exactly S; 165 is 0
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.TakeoffIndex, 165); // the first sample strictly below S
@@ -192,7 +192,7 @@ TEST_F(CMAnalysisTest, ARecordingThatOnlyTouchesTheStartThresholdFailsConstructi
     std::vector<float> f = HandCounterMovement();
     for (int k = 164; k < 365; ++k)
         f[k] = 5;
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     EXPECT_THROW(CMAnalysis{jump.performance}, ContractionTimeError);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CMAnalysisTest, NoStandingBeforeTheTakeoffGivesTheWholeRecordAsPhase) {
     LineTo(f, 400, 4);
     LineTo(f, 100, 10);
     Hold(f, 100, 100);
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.AutoStartFlag, 0);
@@ -226,7 +226,7 @@ TEST_F(CMAnalysisTest, AnOnsetCloseToTheTakeoffGivesStartFlagOne) {
     LineTo(f, 400, 4);
     LineTo(f, 100, 10);
     Hold(f, 100, 100);
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     // The onset 99 lies later than 110 - 15.
     EXPECT_EQ(analysis.Results().StartFlag, 1);
@@ -237,7 +237,7 @@ TEST_F(CMAnalysisTest, APersonNeverAtBodyWeightGivesContractionStartMinusOne) {
     std::vector<float> f = HandCounterMovement();
     for (int k = 0; k <= 100; ++k)
         f[k] = 90; // below 0.95 W from the first sample on
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.Results().ContractionStart, -1);
     EXPECT_DOUBLE_EQ(analysis.Results().ContractionTime, 165); // 164 - (-1)
@@ -250,7 +250,7 @@ TEST_F(CMAnalysisTest, APhaseTimeOfZeroGivesNoRatioAndTheRestOfTheResults) {
     LineTo(f, 400, 4);
     LineTo(f, 100, 10);
     Hold(f, 100, 100);
-    Recording jump(f, 100, 0, 1200);
+    Recording jump(f, 100, TestKind::CounterMovement, 1200);
     CMAnalysis analysis(jump.performance);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
     const TestResults& r = analysis.Results();
@@ -276,7 +276,7 @@ TEST_F(CMAnalysisTest, TheForceMaximumIsScannedOnWholeNewtons) {
     LineTo(f, 300, 4);
     LineTo(f, 60, 10);
     Hold(f, 60, 100);
-    Recording jump(f, 60, 0, 1000);
+    Recording jump(f, 60, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.MaxForceIndex, 119);
@@ -293,7 +293,7 @@ TEST_F(CMAnalysisTest, StartingStrengthNeverReadsPastTheLastSample) {
     LineTo(f, 300, 5);
     LineTo(f, 0, 3);
     Hold(f, 0, 2);
-    Recording jump(f, 100, 0, 1000);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(jump.performance);
     ASSERT_EQ(analysis.StartingStrengthIndex(), 109);
     ASSERT_EQ(f.size(), 120u);
@@ -307,7 +307,7 @@ TEST_F(CMAnalysisTest, ARecordingWithoutContactIsNotAnalysed) {
     std::vector<float> light(600, 30.0f); // never at body weight before the flight
     Hold(light, 0, 300);
     for (const auto& f : {air, light}) {
-        Recording jump(f, 700, 0, 1200);
+        Recording jump(f, 700, TestKind::CounterMovement, 1200);
         CMAnalysis analysis(jump.performance);
         analysis.ComputeResults();
         const TestResults& r = analysis.Results();
@@ -322,12 +322,12 @@ TEST_F(CMAnalysisTest, ARecordingWithoutContactIsNotAnalysed) {
 // A recording that stops 0.1 s into the flight has no landing: the flight runs to the last
 // sample and the results mark it, while the push-off's results stay those of the whole jump.
 TEST_F(CMAnalysisTest, ARecordingThatEndsInTheAirIsMarked) {
-    Recording whole(HandCounterMovement(), 100, 0, 1000);
+    Recording whole(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     CMAnalysis landed(whole.performance);
     EXPECT_FALSE(landed.Results().EndsInFlight);
     std::vector<float> f = HandCounterMovement();
     f.resize(264);
-    Recording cut(f, 100, 0, 1000);
+    Recording cut(f, 100, TestKind::CounterMovement, 1000);
     CMAnalysis analysis(cut.performance);
     const TestResults& r = analysis.Results();
     EXPECT_TRUE(r.Analysed);

@@ -24,7 +24,7 @@ class DropAnalysisTest : public AnalysisFixture {};
 // >= 50 N) to 358 (first <= 50 N from 305): 58 ms. The fall ends at 299, the last sample below
 // 5 N before the contact: the take-off velocity integrates 299 ... 358.
 TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
-    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     const double m = 100 * 0.10193679918450560;
@@ -69,7 +69,7 @@ TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
 }
 
 TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff) {
-    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     const ResultCurve& b = analysis.Results().DisplacementCurve;
     ASSERT_EQ(b.size(), 800u);
@@ -82,7 +82,7 @@ TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff
 }
 
 TEST_F(DropAnalysisTest, ALaterDropHeightMovesOnlyTheDisplacement) {
-    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     const TestResults before = analysis.Results();
     analysis.Results().DropHeight = 200;
@@ -106,9 +106,9 @@ TEST_F(DropAnalysisTest, ALaterDropHeightMovesOnlyTheDisplacement) {
 // The take-off velocity integrates the contact from the touchdown velocity of the fall, so it
 // neither depends on where the analysed phase starts nor on the 200 samples of falling before.
 TEST_F(DropAnalysisTest, TakeoffVelocityStartsFromTheTouchdownVelocity) {
-    Recording fromBox(HandDrop(), 100, 2, 1000, 400);
+    Recording fromBox(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(fromBox.performance);
-    Recording noBox(HandDrop(), 100, 2, 1000, 0);
+    Recording noBox(HandDrop(), 100, TestKind::Drop, 1000, 0);
     DropAnalysis withoutHeight(noBox.performance);
     // The contact's net impulse from 299 to 358 over m.
     EXPECT_NEAR(withoutHeight.Results().TakeoffVelocity, 3.5659349999999983, 1e-12);
@@ -125,7 +125,7 @@ TEST_F(DropAnalysisTest, TakeoffVelocityStartsFromTheTouchdownVelocity) {
 }
 
 TEST_F(DropAnalysisTest, ForceRecruitmentIsAlwaysZero) {
-    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.GetTimeBetweenForces(0, 1000), 0);
     EXPECT_EQ(analysis.GetRateOfForce(0, 1000), 0);
@@ -135,7 +135,7 @@ TEST_F(DropAnalysisTest, ForceRecruitmentIsAlwaysZero) {
 }
 
 TEST_F(DropAnalysisTest, AContactBeginningAtTheEndFlagOrAfterItShiftsNothing) {
-    Recording jump(HandDrop(), 100, 2, 1000, 400);
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     analysis.SetEndFlag(300); // the first sample at or above E from StartFlag
     ASSERT_NO_THROW(analysis.ComputeResults());
@@ -160,7 +160,7 @@ TEST_F(DropAnalysisTest, ARecordingWithoutContactFallOrReboundIsNotAnalysed) {
     standingFirst.insert(standingFirst.end(), drop.begin() + 300, drop.end());
     const std::vector<float> cases[] = {std::vector<float>(6000, 0.0f), landedOnly, standingFirst};
     for (const std::vector<float>& f : cases) {
-        Recording jump(f, 700, 2, 1200, 300);
+        Recording jump(f, 700, TestKind::Drop, 1200, 300);
         DropAnalysis analysis(jump.performance);
         analysis.ComputeResults();
         const TestResults& r = analysis.Results();
@@ -175,12 +175,12 @@ TEST_F(DropAnalysisTest, ARecordingWithoutContactFallOrReboundIsNotAnalysed) {
 // A rebound whose recording stops in the air: the flight runs to the last sample as before, and
 // the results say that it measures only the recording's end.
 TEST_F(DropAnalysisTest, ARecordingThatEndsInTheAirIsMarked) {
-    Recording whole(HandDrop(), 100, 2, 1000, 400);
+    Recording whole(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis landed(whole.performance);
     EXPECT_FALSE(landed.Results().EndsInFlight);
     std::vector<float> f = HandDrop();
     f.resize(560); // 202 ms into the 250 ms flight
-    Recording cut(f, 100, 2, 1000, 400);
+    Recording cut(f, 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(cut.performance);
     const TestResults& r = analysis.Results();
     EXPECT_TRUE(r.Analysed);
@@ -193,7 +193,7 @@ TEST_F(DropAnalysisTest, ARecordingThatEndsInTheAirIsMarked) {
 TEST_F(DropAnalysisTest, ALandingWithinTheFirst200SamplesStartsAtTheFirstSample) {
     std::vector<float> f = HandDrop();
     f.erase(f.begin(), f.begin() + 250); // the landing at 50
-    Recording jump(f, 100, 2, 1000, 400);
+    Recording jump(f, 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.StartFlag, 0);
@@ -219,7 +219,7 @@ TEST_F(DropAnalysisTest, ASoftTouchdownIsIntegratedFromWhereTheFallEnds) {
     LineTo(f, 500, 5);
     LineTo(f, 100, 20);
     Hold(f, 100, 150);
-    Recording jump(f, 100, 2, 1000, 400);
+    Recording jump(f, 100, TestKind::Drop, 1000, 400);
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     const double m = 100 * 0.10193679918450560;
@@ -238,7 +238,7 @@ TEST_F(DropAnalysisTest, PeakAndValleySearchesStayInsideTheRecording) {
     LineTo(f, 300, 3);
     Hold(f, 300, 250);
     LineTo(f, 0, 3);
-    Recording jump(f, 100, 2, 1000, 100);
+    Recording jump(f, 100, TestKind::Drop, 1000, 100);
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.MaxForce, 300);

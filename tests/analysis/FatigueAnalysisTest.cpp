@@ -21,7 +21,7 @@ class FatigueAnalysisTest : public AnalysisFixture {};
 // (first >= 5 N) to 58 (first <= 5 N, searched from 0): 58 ms; the flight from 58 to the last
 // sample, 208: 150 samples.
 TEST_F(FatigueAnalysisTest, PhasesAndResultsWithZeroCarryOver) {
-    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
     const TestResults& r = analysis.Results();
     const double m = 100 * 0.10193679918450560;
@@ -70,7 +70,7 @@ TEST_F(FatigueAnalysisTest, PhasesAndResultsWithZeroCarryOver) {
 
 // The velocity at the take-off sample, not the largest velocity of the push-off.
 TEST_F(FatigueAnalysisTest, TakeoffVelocityIsTakenAtTheTakeoffSample) {
-    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
     EXPECT_LT(analysis.Results().TakeoffVelocity, analysis.Results().MaxVelocity);
 }
@@ -78,7 +78,7 @@ TEST_F(FatigueAnalysisTest, TakeoffVelocityIsTakenAtTheTakeoffSample) {
 // Impulse, sample count and displacement run on; the velocity starts each contact where the
 // previous flight lands: the previous jump's last sample holds -g t / 2 of its flight time t.
 TEST_F(FatigueAnalysisTest, TheIntegrationContinuesFromTheCarryOver) {
-    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     const double m = 100 * 0.10193679918450560;
     const FatigueCarryOver carry{5.0, 50, 30.0, 0.01, 200};
     FatigueAnalysis analysis(jump.performance, carry);
@@ -106,7 +106,7 @@ TEST_F(FatigueAnalysisTest, TheIntegrationContinuesFromTheCarryOver) {
 // carried impulse off by 0.5 N s (a weighing 1 N off over 0.5 s of earlier jumps) changes
 // nothing but the carried total.
 TEST_F(FatigueAnalysisTest, TheCarriedImpulseMovesNoTakeoffVelocity) {
-    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     FatigueAnalysis exact(jump.performance, FatigueCarryOver{5.0, 500, 0.0, 0.0, 300});
     FatigueAnalysis off(jump.performance, FatigueCarryOver{5.5, 500, 0.0, 0.0, 300});
     EXPECT_NEAR(off.Results().TakeoffVelocity, exact.Results().TakeoffVelocity, 1e-12);
@@ -121,13 +121,13 @@ TEST_F(FatigueAnalysisTest, AChainStitchesTheImpulseAndLandsAtTheFlightsVelocity
     std::vector<float> first = HandCounterMovement();
     first.resize(365); // up to the landing
     std::vector<float> second = HandFatigueJump();
-    Recording a(first, 100, 10, 1000);
-    Recording b(second, 100, 10, 1000);
+    Recording a(first, 100, TestKind::Fatigue, 1000);
+    Recording b(second, 100, TestKind::Fatigue, 1000);
     CMAnalysis start(a.performance);
     FatigueAnalysis next(b.performance, FatigueCarryOver::From(start.Results()));
     std::vector<float> whole = first;
     whole.insert(whole.end(), second.begin(), second.end());
-    Recording c(whole, 100, 0, 1000);
+    Recording c(whole, 100, TestKind::CounterMovement, 1000);
     CMAnalysis reference(c.performance);
 
     const double m = 100 * 0.10193679918450560;
@@ -147,7 +147,7 @@ TEST_F(FatigueAnalysisTest, AChainStitchesTheImpulseAndLandsAtTheFlightsVelocity
 }
 
 TEST_F(FatigueAnalysisTest, ForceRecruitmentIsAlwaysZero) {
-    Recording jump(HandFatigueJump(), 100, 10, 1000);
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
     EXPECT_EQ(analysis.GetTimeBetweenForces(0, 1000), 0);
     EXPECT_EQ(analysis.GetRateOfForce(0, 1000), 0);
@@ -161,7 +161,7 @@ TEST_F(FatigueAnalysisTest, APerformanceThatNeverLeavesTheGroundIsNotAnalysed) {
     std::vector<float> f;
     Hold(f, 100, 10);
     LineTo(f, 400, 30);
-    Recording jump(f, 100, 10, 1000);
+    Recording jump(f, 100, TestKind::Fatigue, 1000);
     FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
     analysis.ComputeResults();
     EXPECT_FALSE(analysis.Results().Analysed);

@@ -112,7 +112,7 @@ TEST_P(StandingJumpTruth, CounterMovement) {
     const Movement m = Person(W()).CounterMovementJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
-    Recording jump(Sample(m, Samples), W(), 0, int(Rate));
+    Recording jump(Sample(m, Samples), W(), TestKind::CounterMovement, int(Rate));
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "counter movement");
@@ -130,7 +130,7 @@ TEST_P(StandingJumpTruth, Squat) {
     const Movement m = Person(W()).SquatJump(V(), Onset());
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, V(), 1e-9);
-    Recording jump(Sample(m, Samples), W(), 1, int(Rate));
+    Recording jump(Sample(m, Samples), W(), TestKind::Squat, int(Rate));
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "squat");
@@ -155,7 +155,7 @@ TEST_P(DropJumpTruth, Drop) {
     const Movement m = Person(w).DropJump(box, v, 0.22, 1.5 + phase / Rate);
     const JumpTruth& t = m.Truth().at(0);
     ASSERT_NEAR(t.takeOffVelocity, v, 1e-9);
-    Recording jump(Sample(m, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
+    Recording jump(Sample(m, Samples), w, TestKind::Drop, int(Rate), int(std::round(box * 1000)));
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTruth(r, t, "drop");
@@ -202,7 +202,7 @@ struct AnalysedSeries {
         : AnalysedSeries(Sample(m, int(seconds * Rate)), w, firstByCounterMovement) {}
     AnalysedSeries(const std::vector<float>& samples, int w, bool firstByCounterMovement) {
         jumps = SplitAtLandings(samples);
-        test.SetType(10);
+        test.SetType(Code(TestKind::Fatigue));
         test.SetPersonWeight(w);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {
@@ -382,7 +382,7 @@ TEST_P(StoppedInTheAirTruth, EveryKind) {
         const JumpTruth& t = movement.Truth().at(0);
         for (const bool stopped : {false, true}) {
             const int count = stopped ? int((t.takeOffTime + 0.3) * Rate) : Samples;
-            Recording jump(Sample(movement, count), w, type, int(Rate), 400);
+            Recording jump(Sample(movement, count), w, TestKindOf(type), int(Rate), 400);
             std::unique_ptr<Analysis> analysis;
             if (type == 0)
                 analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -423,7 +423,7 @@ TEST_P(DefaultMovementTruth, MeetsItsTruth) {
         {2, person.DropJump(0.4, v, 0.25, 1.5 + shift)},
     };
     for (const Kind& kind : kinds) {
-        Recording jump(Sample(kind.movement, Samples), w, kind.type, int(Rate), 400);
+        Recording jump(Sample(kind.movement, Samples), w, TestKindOf(kind.type), int(Rate), 400);
         std::unique_ptr<Analysis> analysis;
         if (kind.type == 0)
             analysis = std::make_unique<CMAnalysis>(jump.performance);
@@ -461,7 +461,7 @@ TEST_P(DropJumpEdgeTruth, Drop) {
     const auto [v, w, phase, box, edge] = GetParam();
     const Movement m = Person(w, edge).DropJump(box, v, 0.22, 1.5 + phase / Rate);
     const JumpTruth& t = m.Truth().at(0);
-    Recording jump(Sample(m, Samples), w, 2, int(Rate), int(std::round(box * 1000)));
+    Recording jump(Sample(m, Samples), w, TestKind::Drop, int(Rate), int(std::round(box * 1000)));
     DropAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     ExpectTakeoffTruth(r, t, "drop");

@@ -60,7 +60,7 @@ class PowerSelectionTest : public AnalysisFixture {};
 TEST_F(PowerSelectionTest, TheSelectedFormulasUseTheJumpHeightMassAndPersonHeight) {
     settings.SetMaxPowerFormula(2);
     settings.SetAveragePowerFormula(3);
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     jump.person.SetHeight(175);
     CMAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
@@ -72,7 +72,7 @@ TEST_F(PowerSelectionTest, TheSelectedFormulasUseTheJumpHeightMassAndPersonHeigh
 }
 
 TEST_F(PowerSelectionTest, TheSettingsAreReadOnEveryComputation) {
-    Recording jump(HandSquat(), 100, 1, 1000);
+    Recording jump(HandSquat(), 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     const double curvePeak = analysis.Results().MaxPower;
     settings.SetMaxPowerFormula(1);
@@ -90,9 +90,9 @@ TEST_F(PowerSelectionTest, TheSettingsAreReadOnEveryComputation) {
 TEST_F(PowerSelectionTest, EveryKindUsesTheTable) {
     settings.SetMaxPowerFormula(3);
     settings.SetAveragePowerFormula(1);
-    Recording drop(HandDrop(), 100, 2, 1000, 400);
+    Recording drop(HandDrop(), 100, TestKind::Drop, 1000, 400);
     DropAnalysis dropAnalysis(drop.performance);
-    Recording hop(HandFatigueJump(), 100, 10, 1000);
+    Recording hop(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
     FatigueAnalysis fatigueAnalysis(hop.performance, FatigueCarryOver{});
     const double m = 100 * 0.10193679918450560;
     for (const Analysis* a :
@@ -105,7 +105,7 @@ TEST_F(PowerSelectionTest, EveryKindUsesTheTable) {
 
 TEST_F(PowerSelectionTest, AFormulaThatNeedsTheHeightOfAMissingPersonFails) {
     settings.SetMaxPowerFormula(2);
-    Recording jump(HandCounterMovement(), 100, 0, 1000);
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
     jump.test.SetPerson(nullptr);
     ExpectStepFailure();
     CMAnalysis analysis(jump.performance);

@@ -107,18 +107,20 @@ std::vector<Recorded> Compute() {
                                          std::to_string(phase);
                 const double shift = phase / Rate;
                 {
-                    Recording jump(Sample(person.CounterMovementJump(v, 1.2 + shift), 6000), w, 0);
+                    Recording jump(Sample(person.CounterMovementJump(v, 1.2 + shift), 6000), w,
+                                   TestKind::CounterMovement);
                     CMAnalysis a(jump.performance);
                     add("cm_" + name, ValuesOf(a, true));
                 }
                 {
-                    Recording jump(Sample(person.SquatJump(v, 1.2 + shift), 6000), w, 1);
+                    Recording jump(Sample(person.SquatJump(v, 1.2 + shift), 6000), w,
+                                   TestKind::Squat);
                     SquatAnalysis a(jump.performance);
                     add("squat_" + name, ValuesOf(a, true));
                 }
                 {
-                    Recording jump(Sample(person.DropJump(0.4, v, 0.22, 1.5 + shift), 6000), w, 2,
-                                   1200, 400);
+                    Recording jump(Sample(person.DropJump(0.4, v, 0.22, 1.5 + shift), 6000), w,
+                                   TestKind::Drop, 1200, 400);
                     DropAnalysis a(jump.performance);
                     add("drop_" + name, ValuesOf(a, false));
                 }
@@ -136,7 +138,7 @@ std::vector<Recorded> Compute() {
         const std::vector<std::vector<float>> jumps = SplitAtLandings(f);
         CKyvPerson someone(nullptr);
         CKyvFTest test(&someone);
-        test.SetType(10);
+        test.SetType(Code(TestKind::Fatigue));
         test.SetPersonWeight(736);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {

@@ -19,7 +19,7 @@ class SquatAnalysisTest : public AnalysisFixture {};
 // last sample below 105 N before it, 99. Contraction from 99 (the last sample at or below
 // 105 N) to the first sample below 5 N, 144. Flight from 143 to 344: 201 samples.
 TEST_F(SquatAnalysisTest, PhasesAndResultsOfTheHandCurve) {
-    Recording jump(HandSquat(), 100, 1, 1000);
+    Recording jump(HandSquat(), 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     const double m = 100 * 0.10193679918450560;
@@ -60,7 +60,7 @@ TEST_F(SquatAnalysisTest, PhasesAndResultsOfTheHandCurve) {
 // From EndFlag - 10 = 134 (200 N) the climb back reaches the plateau's last sample, 129; the
 // minimum before it is 100 N, last at 99.
 TEST_F(SquatAnalysisTest, ForceExtremesAndRecruitment) {
-    Recording jump(HandSquat(), 100, 1, 1000);
+    Recording jump(HandSquat(), 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.MaxForceIndex, 129);
@@ -80,7 +80,7 @@ TEST_F(SquatAnalysisTest, ForceAboveTheContractionLevelFromTheFirstSampleGivesMi
     std::vector<float> f = HandSquat();
     for (int k = 0; k < 100; ++k)
         f[k] = 106; // above 1.05 W all the way up to the peak
-    Recording jump(f, 100, 1, 1000);
+    Recording jump(f, 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.Results().ContractionStart, -1);
     EXPECT_DOUBLE_EQ(analysis.Results().ContractionTime, 145);
@@ -96,7 +96,7 @@ TEST_F(SquatAnalysisTest, ATakeoffWithinTheFirstTenSamplesLeavesNoRise) {
     LineTo(f, 400, 4);
     LineTo(f, 100, 10);
     Hold(f, 100, 100);
-    Recording jump(f, 100, 1, 1000);
+    Recording jump(f, 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     const TestResults& r = analysis.Results();
     EXPECT_EQ(r.EndFlag, 7);
@@ -110,7 +110,7 @@ TEST_F(SquatAnalysisTest, ATakeoffWithinTheFirstTenSamplesLeavesNoRise) {
 TEST_F(SquatAnalysisTest, MovingTheStartFlagMovesTheStartingStrength) {
     std::vector<float> f = HandSquat();
     f.back() = 150;
-    Recording jump(f, 100, 1, 1000);
+    Recording jump(f, 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     analysis.SetStartFlag(101); // 120 N; 30 samples later 260 N on the way down
     analysis.ComputeResults();
@@ -126,7 +126,7 @@ TEST_F(SquatAnalysisTest, ATakeoffOnTheLastSampleHasNoFlight) {
     Hold(f, 100, 100);
     LineTo(f, 300, 20);
     LineTo(f, 0, 15); // the only sample below S is the last
-    Recording jump(f, 100, 1, 1000);
+    Recording jump(f, 100, TestKind::Squat, 1000);
     SquatAnalysis analysis(jump.performance);
     EXPECT_EQ(analysis.Results().TakeoffIndex, 134);
     EXPECT_EQ(analysis.Results().FlightTime, 0);
@@ -138,7 +138,7 @@ TEST_F(SquatAnalysisTest, NoTakeoffFailsConstruction) {
     Hold(f, 100, 100);
     LineTo(f, 300, 20);
     Hold(f, 300, 100);
-    Recording jump(f, 100, 1, 1000);
+    Recording jump(f, 100, TestKind::Squat, 1000);
     EXPECT_THROW(SquatAnalysis{jump.performance}, ContractionTimeError);
 }
 

@@ -58,11 +58,11 @@ inline CKyvFTestPerformance MakeRecording(int number, float first, int samples =
     return recording;
 }
 
-inline CKyvFTest MakeJumpTest(CKyvPerson* person, int type, const std::string& name,
+inline CKyvFTest MakeJumpTest(CKyvPerson* person, TestKind type, const std::string& name,
                               int recordings) {
     CKyvFTest test(person);
-    test.SetType(type);
-    test.SetTypeName(TestKind::Name(type));
+    test.SetType(Code(type));
+    test.SetTypeName(TestKindName(type));
     test.SetName(name);
     test.SetSupervisor("Dr. Vidmar");
     test.SetInfo("after warm-up");
@@ -78,10 +78,10 @@ inline CKyvFTest MakeJumpTest(CKyvPerson* person, int type, const std::string& n
     return test;
 }
 
-inline CKyvFGDATest MakeGDATest(CKyvPerson* person, int type, const std::string& name,
+inline CKyvFGDATest MakeGDATest(CKyvPerson* person, TestKind type, const std::string& name,
                                 int recordings) {
     CKyvFGDATest test(person);
-    test.SetType(type);
+    test.SetType(Code(type));
     test.SetTypeName("GDA");
     test.SetName(name);
     test.SetSamplingRate(500);

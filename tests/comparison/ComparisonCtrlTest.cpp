@@ -16,6 +16,8 @@
 namespace {
 
 using comparison::ComparisonCtrl;
+using comparison::ComparisonKind;
+using comparison::ComparisonSource;
 using comparison::ContentsEntry;
 using comparison_testing::ComparisonFixture;
 
@@ -29,7 +31,9 @@ protected:
         comparison::TComparisonForm* view = ctrl.ComparisonView();
         if (!view)
             return names;
-        QTableWidget* grid = ctrl.CompareKind == 3 ? view->ElasticStringGrid : view->DataStringGrid;
+        QTableWidget* grid = ctrl.CompareKind == comparison::ComparisonKind::Elasticity
+                                 ? view->ElasticStringGrid
+                                 : view->DataStringGrid;
         for (int r = 0; r < grid->rowCount(); ++r)
             names.push_back(grid->item(r, 1)->text().toStdString());
         return names;
@@ -39,12 +43,12 @@ protected:
 // Each container or search list, the comparison of each kind: the tests it takes in list order,
 // or the refusal with its message. Group and person entries never count as tests.
 TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
-    CKyvFTest* cm1 = Store(0, "CM 1", {2.4});
-    CKyvFTest* cm2 = Store(0, "CM 2", {2.5});
-    CKyvFTest* cm3 = Store(0, "CM 3", {2.3});
-    CKyvFTest* sq1 = Store(1, "SJ 1", {2.2});
-    CKyvFTest* sq2 = Store(1, "SJ 2", {2.1});
-    CKyvFTest* fatigue = Store(10, "Fatigue", {2.0});
+    CKyvFTest* cm1 = Store(TestKind::CounterMovement, "CM 1", {2.4});
+    CKyvFTest* cm2 = Store(TestKind::CounterMovement, "CM 2", {2.5});
+    CKyvFTest* cm3 = Store(TestKind::CounterMovement, "CM 3", {2.3});
+    CKyvFTest* sq1 = Store(TestKind::Squat, "SJ 1", {2.2});
+    CKyvFTest* sq2 = Store(TestKind::Squat, "SJ 2", {2.1});
+    CKyvFTest* fatigue = Store(TestKind::Fatigue, "Fatigue", {2.0});
     CKyvFElasticityTest* elasticity = StoreElasticity("Elastic", cm1, sq1);
     CKyvGroup other = dmtest::MakeGroup("Throwers");
     CKyvGroup* group2 = manager->AddGroup(other);
@@ -53,39 +57,43 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
     CKyvPerson* eva = manager->AddPerson(p2);
     CKyvPerson* ivo = manager->AddPerson(p3);
 
+    // Groups and persons are no tests; the elasticity test is compared with elasticity only.
+    const std::vector<ContentsEntry> others = {
+        {BrowserKind::Group, group}, {BrowserKind::Group, group2}, {BrowserKind::Person, person},
+        {BrowserKind::Person, eva},  {BrowserKind::Person, ivo},   Entry(elasticity)};
     const struct {
         const char* name;
         std::vector<ContentsEntry> list;
-        int kind;
+        ComparisonKind kind;
         std::vector<std::string> rows; // empty: refused with "Not enough tests to compare!"
     } cases[] = {
         {"three CM, two squat: CM",
          {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
-         0,
+         ComparisonKind::CounterMovement,
          {"CM 1", "CM 2", "CM 3"}},
         {"three CM, two squat: squat",
          {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2), Entry(cm3)},
-         1,
+         ComparisonKind::Squat,
          {"SJ 1", "SJ 2"}},
-        {"three CM, two squat: drop", {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2)}, 2, {}},
-        {"fatigue and CM: fatigue", {Entry(fatigue), Entry(cm1)}, 4, {}},
-        {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, 0, {}},
-        {"one CM twice", {Entry(cm2), Entry(cm2)}, 0, {"CM 2", "CM 2"}},
-        {"groups, persons, elasticity: elasticity",
-         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
-         3,
+        {"three CM, two squat: drop",
+         {Entry(cm1), Entry(sq1), Entry(cm2), Entry(sq2)},
+         ComparisonKind::Drop,
          {}},
-        {"groups, persons, elasticity: CM",
-         {{1, group}, {1, group2}, {2, person}, {2, eva}, {2, ivo}, Entry(elasticity)},
-         0,
-         {}},
+        {"fatigue and CM: fatigue", {Entry(fatigue), Entry(cm1)}, ComparisonKind::Fatigue, {}},
+        {"fatigue and CM: CM", {Entry(fatigue), Entry(cm1)}, ComparisonKind::CounterMovement, {}},
+        {"one CM twice",
+         {Entry(cm2), Entry(cm2)},
+         ComparisonKind::CounterMovement,
+         {"CM 2", "CM 2"}},
+        {"groups, persons, elasticity: elasticity", others, ComparisonKind::Elasticity, {}},
+        {"groups, persons, elasticity: CM", others, ComparisonKind::CounterMovement, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         responder.Reset();
         if (c.rows.empty())
             responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), c.list, 2, c.kind);
+        ComparisonCtrl ctrl(manager.get(), c.list, Code(ComparisonSource::Container), Code(c.kind));
         EXPECT_EQ(RowNames(ctrl), c.rows);
         EXPECT_EQ(ctrl.Built, !c.rows.empty());
         if (c.rows.empty()) {
@@ -106,8 +114,16 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
         bool groups;
         const char* message;
     } refusals[] = {
-        {{{1, group}, {2, person}, {2, eva}, Entry(cm1)}, true, "Not enough groups to compare!"},
-        {{{1, group}, {1, group2}, {2, person}, Entry(cm1)},
+        {{{BrowserKind::Group, group},
+          {BrowserKind::Person, person},
+          {BrowserKind::Person, eva},
+          Entry(cm1)},
+         true,
+         "Not enough groups to compare!"},
+        {{{BrowserKind::Group, group},
+          {BrowserKind::Group, group2},
+          {BrowserKind::Person, person},
+          Entry(cm1)},
          false,
          "Not enough persons to compare!"},
     };
@@ -129,28 +145,31 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
 }
 
 TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused) {
-    Store(0, "CM 1", {2.4});
-    Store(1, "SJ 1", {2.2});
-    Store(0, "CM 2", {2.5});
+    Store(TestKind::CounterMovement, "CM 1", {2.4});
+    Store(TestKind::Squat, "SJ 1", {2.2});
+    Store(TestKind::CounterMovement, "CM 2", {2.5});
     CKyvPerson other = dmtest::MakePerson(group, "Lind", "Eva");
     CKyvPerson* eva = manager->AddPerson(other);
-    Store(0, "CM Eva", {2.1}, eva);
+    Store(TestKind::CounterMovement, "CM Eva", {2.1}, eva);
     {
-        ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                            Code(ComparisonKind::CounterMovement), person, nullptr);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2"}));
         EXPECT_EQ(ctrl.ComparisonView()->FromLabel->text(), "Anna Berg");
     }
     {
-        ComparisonCtrl ctrl(manager.get(), 1, 0, nullptr, group);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Group),
+                            Code(ComparisonKind::CounterMovement), nullptr, group);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2", "CM Eva"}));
         EXPECT_EQ(ctrl.ComparisonView()->OwnerLabel->text(), "Group:");
     }
     for (const auto& [source, kind, who, team] :
-         {std::tuple{0, 1, person, (CKyvGroup*)nullptr},
-          std::tuple{0, 0, (CKyvPerson*)nullptr, (CKyvGroup*)nullptr}}) {
+         {std::tuple{ComparisonSource::Person, ComparisonKind::Squat, person, (CKyvGroup*)nullptr},
+          std::tuple{ComparisonSource::Person, ComparisonKind::CounterMovement,
+                     (CKyvPerson*)nullptr, (CKyvGroup*)nullptr}}) {
         responder.Reset();
         responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), source, kind, who, team);
+        ComparisonCtrl ctrl(manager.get(), Code(source), Code(kind), who, team);
         EXPECT_FALSE(ctrl.Built);
         EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{NotEnoughTests});
     }
@@ -158,9 +177,10 @@ TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused
 }
 
 TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
-    CKyvFTest* a = Store(0, "CM 1", {2.4});
-    CKyvFTest* b = Store(0, "CM 2", {2.5});
-    ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 0);
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.4});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.5});
+    ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, Code(ComparisonSource::Container),
+                        Code(ComparisonKind::CounterMovement));
     std::vector<std::string> offered;
     const std::string path = file.Path() + "-export";
     views::CBaseWithFormCtrl::SetFileChooser(
@@ -181,16 +201,21 @@ TEST_F(ComparisonCtrlTest, ExportOffersTwoFileTypesAndWritesTheViewsText) {
 // Fatigue tests, groups, persons and acquisitions are compared by views the controller makes
 // itself, with nothing set up beforehand; each is served through the one lower-panel view.
 TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
-    CKyvFTest* f1 = Store(10, "Fatigue 1", {2.0});
-    CKyvFTest* f2 = Store(10, "Fatigue 2", {2.1});
+    CKyvFTest* f1 = Store(TestKind::Fatigue, "Fatigue 1", {2.0});
+    CKyvFTest* f2 = Store(TestKind::Fatigue, "Fatigue 2", {2.1});
     CKyvGroup other = dmtest::MakeGroup("Throwers");
     CKyvGroup* group2 = manager->AddGroup(other);
     CKyvPerson p2 = dmtest::MakePerson(group2, "Novak", "Ivo");
     CKyvPerson* ivo = manager->AddPerson(p2);
-    const std::vector<ContentsEntry> list = {Entry(f1),   {1, group},  Entry(f2),
-                                             {1, group2}, {2, person}, {2, ivo}};
+    const std::vector<ContentsEntry> list = {Entry(f1),
+                                             {BrowserKind::Group, group},
+                                             Entry(f2),
+                                             {BrowserKind::Group, group2},
+                                             {BrowserKind::Person, person},
+                                             {BrowserKind::Person, ivo}};
     {
-        ComparisonCtrl ctrl(manager.get(), list, 2, 4);
+        ComparisonCtrl ctrl(manager.get(), list, Code(ComparisonSource::Container),
+                            Code(ComparisonKind::Fatigue));
         ASSERT_TRUE(ctrl.Built);
         auto* view = dynamic_cast<comparison::TComparisonFatigueForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
@@ -237,7 +262,8 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
     {
         // A view that found too few refuses the comparison itself, after its own message.
         responder.Answer(classlib::MessageButton::Ok);
-        ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
+        ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                            Code(ComparisonKind::GDA), person, nullptr);
         EXPECT_FALSE(ctrl.Built);
         EXPECT_FALSE(ctrl.CanExport());
         EXPECT_NE(dynamic_cast<comparison::TComparisonGDAForm*>(ctrl.GetForm()), nullptr);

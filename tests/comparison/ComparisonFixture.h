@@ -81,13 +81,13 @@ protected:
 
     // A stored test of the kind (0 counter movement, 1 squat, 2 drop from 400 mm, 10 fatigue)
     // with one jump per take-off velocity, created on 5 March 2024 plus `day` days.
-    CKyvFTest* Store(int kind, const std::string& name, const std::vector<double>& velocities,
+    CKyvFTest* Store(TestKind kind, const std::string& name, const std::vector<double>& velocities,
                      CKyvPerson* owner = nullptr, int day = 0) {
         std::vector<std::vector<float>> jumps;
         for (double v : velocities) {
-            if (kind == 1)
+            if (kind == TestKind::Squat)
                 jumps.push_back(Sample(model.SquatJump(v, 1.2)));
-            else if (kind == 2)
+            else if (kind == TestKind::Drop)
                 jumps.push_back(Sample(model.DropJump(0.4, v, 0.25, 1.5)));
             else
                 jumps.push_back(Sample(model.CounterMovementJump(v, 1.2)));
@@ -95,17 +95,17 @@ protected:
         return StoreCurves(kind, name, jumps, owner, day);
     }
 
-    CKyvFTest* StoreCurves(int kind, const std::string& name,
+    CKyvFTest* StoreCurves(TestKind kind, const std::string& name,
                            const std::vector<std::vector<float>>& jumps,
                            CKyvPerson* owner = nullptr, int day = 0) {
         CKyvFTest test(owner ? owner : person);
-        test.SetType(kind);
-        test.SetTypeName(TestKind::Name(kind));
+        test.SetType(Code(kind));
+        test.SetTypeName(TestKindName(kind));
         test.SetName(name);
         test.SetCreated(classlib::EncodeDate(2024, 3, 5) + day + classlib::EncodeTime(9, 30, 0, 0));
         test.SetPersonWeight(int(std::lround(MassKg * simulator::PersonModel::Gravity)));
         test.SetSamplingRate(Rate);
-        test.SetDropHeight(kind == 2 ? 400 : 0);
+        test.SetDropHeight(kind == TestKind::Drop ? 400 : 0);
         for (size_t i = 0; i < jumps.size(); ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(int(i) + 1);
@@ -121,8 +121,8 @@ protected:
     CKyvFElasticityTest* StoreElasticity(const std::string& name, CKyvFTest* counter,
                                          CKyvFTest* squat, int day = 0) {
         CKyvFElasticityTest test(person);
-        test.SetType(TestKind::Elasticity);
-        test.SetTypeName(TestKind::Name(TestKind::Elasticity));
+        test.SetType(Code(TestKind::Elasticity));
+        test.SetTypeName(TestKindName(TestKind::Elasticity));
         test.SetName(name);
         test.SetCreated(classlib::EncodeDate(2024, 3, 5) + day);
         test.SetCounterTest(counter);
@@ -133,8 +133,7 @@ protected:
     }
 
     static comparison::ContentsEntry Entry(CKyvFBaseTest* test) {
-        const int type = test->Type();
-        return {type == 3 ? 5 : (type >= 4 && type <= 9) ? 4 : 3, test};
+        return {BrowserKindOf(test->Kind()), test};
     }
 
     testing_support::ScriptedResponder& responder = testing_support::Responder();

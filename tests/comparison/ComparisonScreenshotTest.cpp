@@ -43,7 +43,7 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
                                     {2.40, 2.44, 2.41}};
     for (int i = 0; i < 5; ++i)
         cm.push_back(
-            Entry(Store(0, std::string("CMJ week ") + std::to_string(i + 1),
+            Entry(Store(TestKind::CounterMovement, std::string("CMJ week ") + std::to_string(i + 1),
                         {velocities[i][0], velocities[i][1], velocities[i][2]}, person, 7 * i)));
     {
         ComparisonCtrl ctrl(manager.get(), cm, 2, 0);
@@ -55,8 +55,9 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
     }
     std::vector<comparison::ContentsEntry> drop;
     for (int i = 0; i < 4; ++i)
-        drop.push_back(Entry(Store(2, std::string("DJ 40 cm #") + std::to_string(i + 1),
-                                   {2.2 + 0.05 * i, 2.3 - 0.03 * i}, person, i)));
+        drop.push_back(
+            Entry(Store(TestKind::Drop, std::string("DJ 40 cm #") + std::to_string(i + 1),
+                        {2.2 + 0.05 * i, 2.3 - 0.03 * i}, person, i)));
     {
         ComparisonCtrl ctrl(manager.get(), drop, 2, 2);
         TComparisonForm& view = *ctrl.ComparisonView();
@@ -67,9 +68,10 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
     std::vector<comparison::ContentsEntry> elasticity;
     for (int i = 0; i < 3; ++i) {
         CKyvFTest* counter =
-            Store(0, std::string("CM ") + std::to_string(i + 1), {2.5 + 0.04 * i, 2.45});
-        CKyvFTest* squat =
-            Store(1, std::string("SJ ") + std::to_string(i + 1), {2.3, 2.25 + 0.05 * i});
+            Store(TestKind::CounterMovement, std::string("CM ") + std::to_string(i + 1),
+                  {2.5 + 0.04 * i, 2.45});
+        CKyvFTest* squat = Store(TestKind::Squat, std::string("SJ ") + std::to_string(i + 1),
+                                 {2.3, 2.25 + 0.05 * i});
         elasticity.push_back(Entry(StoreElasticity(
             std::string("Elasticity ") + std::to_string(i + 1), counter, squat, i)));
     }

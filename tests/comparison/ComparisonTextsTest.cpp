@@ -30,7 +30,7 @@ ComparedValues Numbered() {
 
 TEST_F(TextsTest, EachColumnShowsItsValueInItsFormatPerKind) {
     const ComparedValues v = Numbered();
-    const Row cm = DataCells(CounterMovement, 1, heading, v, 1.25);
+    const Row cm = DataCells(ComparisonKind::CounterMovement, 1, heading, v, 1.25);
     const Row expected = {"2",     "CM morning", "Anna Berg", "05.03.2024 09:30:00",
                           "1.25",  "2.25",       "3.25",      "5.25",
                           "4.25",  "6.25",       "7.25",      "20.25",
@@ -38,14 +38,14 @@ TEST_F(TextsTest, EachColumnShowsItsValueInItsFormatPerKind) {
                           "0.765", "0.059",      "61.18"};
     EXPECT_EQ(cm, expected);
     // Squat rows hold the same values; only the captions differ.
-    EXPECT_EQ(DataCells(Squat, 1, heading, v, 1.25), expected);
-    const Row drop = DataCells(Drop, 1, heading, v, 1.25);
+    EXPECT_EQ(DataCells(ComparisonKind::Squat, 1, heading, v, 1.25), expected);
+    const Row drop = DataCells(ComparisonKind::Drop, 1, heading, v, 1.25);
     EXPECT_EQ(drop, Row(expected.begin(), expected.begin() + 15));
 
-    EXPECT_EQ(RecruitmentCells(CounterMovement, 0, heading, v),
+    EXPECT_EQ(RecruitmentCells(ComparisonKind::CounterMovement, 0, heading, v),
               (Row{"1", "CM morning", "Anna Berg", "05.03.2024 09:30:00", "8.25", "9.25", "10.25",
                    "11.25", "12.25", "13.25", "14.25"}));
-    EXPECT_EQ(RecruitmentCells(Drop, 0, heading, v).size(), 4u);
+    EXPECT_EQ(RecruitmentCells(ComparisonKind::Drop, 0, heading, v).size(), 4u);
     EXPECT_EQ(DropCells(0, heading, v),
               (Row{"1", "CM morning", "Anna Berg", "05.03.2024 09:30:00", "17.25", "15.25"}));
     EXPECT_EQ(ElasticityCells(2, heading, v),
@@ -65,7 +65,7 @@ TEST_F(TextsTest, RatiosToTheContractionTimeAndTheBaseline) {
         ComparedValues v;
         v[Value::FlightTime] = c.flight;
         v[Value::ContractionTime] = c.contraction;
-        const Row cells = DataCells(CounterMovement, 0, heading, v, c.baseline);
+        const Row cells = DataCells(ComparisonKind::CounterMovement, 0, heading, v, c.baseline);
         EXPECT_EQ(Row(cells.begin() + 15, cells.end()), c.last)
             << c.contraction << " " << c.baseline;
     }
@@ -75,32 +75,34 @@ TEST_F(TextsTest, RecruitmentAveragesKeepTheirFractionsAndWholeNumbersStayWhole)
     ComparedValues v;
     v[Value::Time0To30] = 123.5;
     v[Value::MaxRate] = 4100;
-    const Row cells = RecruitmentCells(Squat, 0, heading, v);
+    const Row cells = RecruitmentCells(ComparisonKind::Squat, 0, heading, v);
     EXPECT_EQ(cells[4], "123.5");
     EXPECT_EQ(cells[10], "4100");
 }
 
 TEST_F(TextsTest, CaptionsPerKind) {
-    EXPECT_EQ(DataCaptions(CounterMovement).size(), 19u);
-    EXPECT_EQ(DataCaptions(CounterMovement)[18], "Flight Time / Contraction Time % of Baseline");
-    const Row squat = DataCaptions(Squat);
+    EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement).size(), 19u);
+    EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement)[18],
+              "Flight Time / Contraction Time % of Baseline");
+    const Row squat = DataCaptions(ComparisonKind::Squat);
     ASSERT_EQ(squat.size(), 19u);
     EXPECT_TRUE(std::all_of(squat.begin() + 15, squat.end(), [](auto& s) { return s.empty(); }));
     EXPECT_EQ(squat[14], "Average Power (Watts)");
-    EXPECT_EQ(DataCaptions(Drop).size(), 15u);
-    EXPECT_EQ(RecruitmentCaptions(CounterMovement, MaxRateCaption(50))[10], "Max (50ms)");
-    EXPECT_EQ(RecruitmentCaptions(Drop, "x").size(), 4u);
+    EXPECT_EQ(DataCaptions(ComparisonKind::Drop).size(), 15u);
+    EXPECT_EQ(RecruitmentCaptions(ComparisonKind::CounterMovement, MaxRateCaption(50))[10],
+              "Max (50ms)");
+    EXPECT_EQ(RecruitmentCaptions(ComparisonKind::Drop, "x").size(), 4u);
 }
 
 TEST_F(TextsTest, GraphChoicesPerKind) {
-    const std::vector<GraphItem> standard = GraphItems(CounterMovement);
+    const std::vector<GraphItem> standard = GraphItems(ComparisonKind::CounterMovement);
     ASSERT_EQ(standard.size(), 18u);
     EXPECT_EQ(standard[7].text, "Starting Strength");
     EXPECT_EQ(standard[7].value, Value::StartingStrength);
     EXPECT_EQ(standard[4].unit, "kg*ms/s");
     EXPECT_EQ(standard[17].axisTitle, "Max (N/s)");
     EXPECT_EQ(standard[17].unit, "");
-    const std::vector<GraphItem> drop = GraphItems(Drop);
+    const std::vector<GraphItem> drop = GraphItems(ComparisonKind::Drop);
     ASSERT_EQ(drop.size(), 9u);
     EXPECT_EQ(drop[7].text, "Flight to Contact Ratio");
     EXPECT_EQ(drop[7].value, Value::FlightTimeRatio);
@@ -108,7 +110,7 @@ TEST_F(TextsTest, GraphChoicesPerKind) {
     EXPECT_EQ(drop[8].text, "RSI");
     EXPECT_EQ(drop[8].value, Value::ReactiveStrengthIndex);
     EXPECT_EQ(drop[8].unit, "mm/ms");
-    const std::vector<GraphItem> elasticity = GraphItems(Elasticity);
+    const std::vector<GraphItem> elasticity = GraphItems(ComparisonKind::Elasticity);
     ASSERT_EQ(elasticity.size(), 2u);
     EXPECT_EQ(elasticity[1].axisTitle, "Elasticity Percent by Flight Time (%)");
     EXPECT_EQ(elasticity[1].unit, "%");
@@ -168,8 +170,9 @@ size_t Fields(const std::string& line) {
 }
 
 TEST(ExportTextTest, CounterMovementOfTwoTests) {
-    const std::string text = ExportText(CounterMovement, {Cells("a", 19), Cells("b", 19)},
-                                        {Cells("r", 11), Cells("s", 11)}, "Max (50ms)");
+    const std::string text =
+        ExportText(ComparisonKind::CounterMovement, {Cells("a", 19), Cells("b", 19)},
+                   {Cells("r", 11), Cells("s", 11)}, "Max (50ms)");
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Comparison Export");
@@ -191,14 +194,14 @@ TEST(ExportTextTest, CounterMovementOfTwoTests) {
 
 TEST(ExportTextTest, DropAndElasticity) {
     const std::vector<std::string> drop =
-        Lines(ExportText(Drop, {Cells("a", 15)}, {Cells("d", 6)}, "ignored"));
+        Lines(ExportText(ComparisonKind::Drop, {Cells("a", 15)}, {Cells("d", 6)}, "ignored"));
     ASSERT_EQ(drop.size(), 3u);
     EXPECT_EQ(Fields(drop[1]), 17u);
     EXPECT_EQ(drop[1].substr(drop[1].size() - 36), "\tFlight to Contact Ratio\tRSI (mm/ms)");
     EXPECT_EQ(drop[2], "a0\ta1\ta2\ta3\ta4\ta5\ta6\ta7\ta8\ta9\ta10\ta11\ta12\ta13\ta14\td4\td5\t");
 
-    const std::string text =
-        ExportText(Elasticity, {Cells("a", 6), Cells("b", 6), Cells("c", 6)}, {}, {});
+    const std::string text = ExportText(ComparisonKind::Elasticity,
+                                        {Cells("a", 6), Cells("b", 6), Cells("c", 6)}, {}, {});
     EXPECT_EQ(text, "Comparison Export\n"
                     "#\tTest Name\tOwner\tCreated\tElasticity % by Takeoff Velocity\t"
                     "Elasticity % by Jump Time\n"
@@ -216,13 +219,14 @@ namespace {
 TEST_F(TextsTest, ValuesARecordLacksReadNA) {
     ComparedValues none = Numbered();
     none.missing.fill(true);
-    for (int kind : {CounterMovement, Squat, Drop}) {
+    for (ComparisonKind kind :
+         {ComparisonKind::CounterMovement, ComparisonKind::Squat, ComparisonKind::Drop}) {
         const Row data = DataCells(kind, 1, heading, none, 1.25);
         for (size_t c = 4; c < data.size(); ++c)
-            EXPECT_EQ(data[c], "NA") << kind << " column " << c;
+            EXPECT_EQ(data[c], "NA") << Code(kind) << " column " << c;
         EXPECT_EQ(data[1], heading.name);
     }
-    const Row rates = RecruitmentCells(CounterMovement, 1, heading, none);
+    const Row rates = RecruitmentCells(ComparisonKind::CounterMovement, 1, heading, none);
     for (size_t c = 4; c < rates.size(); ++c)
         EXPECT_EQ(rates[c], "NA") << c;
     EXPECT_EQ(DropCells(1, heading, none),
@@ -232,7 +236,7 @@ TEST_F(TextsTest, ValuesARecordLacksReadNA) {
 
     ComparedValues noFlight = Numbered();
     noFlight.missing[size_t(int(Value::FlightTime) - 1)] = true;
-    const Row data = DataCells(CounterMovement, 0, heading, noFlight, 1.25);
+    const Row data = DataCells(ComparisonKind::CounterMovement, 0, heading, noFlight, 1.25);
     EXPECT_EQ(data[12], "NA");
     EXPECT_EQ(data[16], "NA");
     EXPECT_EQ(data[18], "NA");

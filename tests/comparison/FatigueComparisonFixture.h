@@ -29,7 +29,7 @@ protected:
         auto jumps = SplitAtLandings(Sample(m, int((series.duration + 1.5) * Rate)));
         EXPECT_GE(int(jumps.size()), n) << name;
         jumps.resize(size_t(n));
-        return StoreCurves(10, name, jumps, owner, day);
+        return StoreCurves(TestKind::Fatigue, name, jumps, owner, day);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
+#include "data/TestKind.h"
 
 #include <string>
 #include <vector>
@@ -22,12 +23,12 @@ inline CKyvFTestPerformance Recording(int dataType, const std::vector<float>& sa
 
 class GDAComparisonFixture : public ComparisonFixture {
 protected:
-    // A stored acquisition of the kind (9 the summed force) with the recordings, created on
-    // 5 March 2024 plus `day` days at 9:30.
-    CKyvFGDATest* StoreGDA(const std::string& name, int kind,
+    // A stored acquisition of the kind with the recordings, created on 5 March 2024 plus `day`
+    // days at 9:30.
+    CKyvFGDATest* StoreGDA(const std::string& name, TestKind kind,
                            const std::vector<CKyvFTestPerformance>& recordings, int day = 0) {
         CKyvFGDATest test(person);
-        test.SetType(kind);
+        test.SetType(Code(kind));
         test.SetTypeName("GDA");
         test.SetName(name);
         test.SetSamplingRate(500);
@@ -39,7 +40,7 @@ protected:
         return stored;
     }
     CKyvFGDATest* Sum(const std::string& name, std::vector<float> newtons, int day = 0) {
-        return StoreGDA(name, 9, {Recording(0, std::move(newtons))}, day);
+        return StoreGDA(name, TestKind::GDASum, {Recording(0, std::move(newtons))}, day);
     }
 };
 

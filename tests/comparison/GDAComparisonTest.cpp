@@ -69,9 +69,9 @@ protected:
 
 TEST_F(GDAComparisonTest, OnlySummedComparableRecordingsBecomeRows) {
     Sum("Pull 1", {-3.7f, 812.9f}, 0);
-    StoreGDA("Left sensor", 4, {Recording(0, {10, 500})}, 1);
-    StoreGDA("Raw only", 9, {Recording(2, {10, 500})}, 2);
-    StoreGDA("Empty", 9, {Recording(0, {})}, 3);
+    StoreGDA("Left sensor", TestKind::GDA, {Recording(0, {10, 500})}, 1);
+    StoreGDA("Raw only", TestKind::GDASum, {Recording(2, {10, 500})}, 2);
+    StoreGDA("Empty", TestKind::GDASum, {Recording(0, {})}, 3);
     Sum("Pull 2", {100, 250.5f}, 4);
     // The recordings are read from the database, as after a start.
     ASSERT_TRUE(manager->ReloadTests());
@@ -143,7 +143,7 @@ TEST_F(GDAComparisonTest, TheChosenValueRetitlesAndKeepsNegativeValuesInsideTheA
 
 TEST_F(GDAComparisonTest, TooFewTestsRefuseTheComparison) {
     Sum("Pull 1", {1, 2});
-    StoreGDA("Raw only", 9, {Recording(2, {10, 500})});
+    StoreGDA("Raw only", TestKind::GDASum, {Recording(2, {10, 500})});
     responder.Answer(classlib::MessageButton::Ok);
     ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
     EXPECT_FALSE(ctrl.Built);
@@ -169,7 +169,7 @@ TEST_F(GDAComparisonTest, AnalyzeOpensTheSelectedTestAndNothingOnTheEmptyRow) {
 
 TEST_F(GDAComparisonTest, TheExportOfTwoTests) {
     CKyvFGDATest* a = Sum("Pull 1", {-3.7f, 812.9f}, 0);
-    CKyvFGDATest* b = StoreGDA("Hold", 9, {Recording(1, {0.4f, 82.9f})}, 1);
+    CKyvFGDATest* b = StoreGDA("Hold", TestKind::GDASum, {Recording(1, {0.4f, 82.9f})}, 1);
     ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 5);
     auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
     EXPECT_EQ(view.OwnerLabel->text(), "Tests Taken From:");

@@ -49,7 +49,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
             CKyvPerson person = dmtest::MakePerson(stored, names[g] + std::to_string(p));
             manager->AddPerson(person);
         }
-        groups.push_back({1, stored});
+        groups.push_back({BrowserKind::Group, stored});
     }
     {
         ComparisonCtrl ctrl(groups, manager.get());
@@ -76,7 +76,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
         record.SetHeight(p.height);
         record.SetWeight(p.grams);
         record.SetDateOfBirth(classlib::EncodeDate(p.year, 4, 12));
-        persons.push_back({2, manager->AddPerson(record)});
+        persons.push_back({BrowserKind::Person, manager->AddPerson(record)});
     }
     {
         ComparisonCtrl ctrl(persons);
@@ -90,7 +90,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     const double peaks[] = {812.9, 905.4, 760.2, 988.7};
     for (int t = 0; t < 4; ++t) {
         CKyvFGDATest test(person);
-        test.SetType(9);
+        test.SetType(Code(TestKind::GDASum));
         test.SetTypeName("GDA");
         test.SetName("Pull " + std::to_string(t + 1));
         test.SetSamplingRate(500);
@@ -103,7 +103,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
             samples.push_back(float(peaks[t] * std::sin(k / 1000.0 * 3.14159) - 3.7));
         recording.SetData(samples);
         test.AddPerformance(recording);
-        acquisitions.push_back({4, manager->AddGDATest(test)});
+        acquisitions.push_back({BrowserKind::GDA, manager->AddGDATest(test)});
     }
     {
         ComparisonCtrl ctrl(manager.get(), acquisitions, 2, 5);

@@ -79,7 +79,7 @@ protected:
         return stored;
     }
 
-    static std::vector<ContentsEntry> Entries(int kind, const std::vector<void*>& objects) {
+    static std::vector<ContentsEntry> Entries(BrowserKind kind, const std::vector<void*>& objects) {
         std::vector<ContentsEntry> entries;
         for (void* object : objects)
             entries.push_back({kind, object});
@@ -106,7 +106,7 @@ TEST_F(RecordComparisonViewsTest, GroupsChartTheirPersonCounts) {
         for (size_t i = 0; i < c.persons.size(); ++i)
             groups.push_back(
                 GroupWith(std::string("G").append(std::to_string(made++)), c.persons[i], int(i)));
-        ComparisonCtrl ctrl(Entries(1, groups), manager.get());
+        ComparisonCtrl ctrl(Entries(BrowserKind::Group, groups), manager.get());
         ASSERT_TRUE(ctrl.Built);
         auto* view = dynamic_cast<TCompareGroupForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
@@ -128,7 +128,7 @@ TEST_F(RecordComparisonViewsTest, GroupsChartTheirPersonCounts) {
 TEST_F(RecordComparisonViewsTest, GroupRowsAndHeader) {
     CKyvGroup* a = GroupWith("Jumpers", 2, 3);
     CKyvGroup* b = GroupWith("Throwers", 1, 0);
-    ComparisonCtrl ctrl(Entries(1, {a, b}), manager.get());
+    ComparisonCtrl ctrl(Entries(BrowserKind::Group, {a, b}), manager.get());
     auto& view = dynamic_cast<TCompareGroupForm&>(*ctrl.GetForm());
     EXPECT_EQ(RowOf(*view.GroupStringGrid, 0),
               (std::vector<std::string>{"1", "Jumpers", "5/4/23", "2", "Mira Koch", "+49 30 1234",
@@ -149,7 +149,7 @@ TEST_F(RecordComparisonViewsTest, PersonRowsHeaderAndWeightInWholeKilograms) {
     CKyvPerson* a = PersonOf("Kos", "F", 168, 80999, classlib::EncodeDate(1990, 6, 1));
     CKyvPerson* b = PersonOf("Lah", "M", 181, 75000, 0);
     CKyvPerson* c = PersonOf("Zupan", "M", 175, 999, classlib::EncodeDate(2001, 2, 3));
-    ComparisonCtrl ctrl(Entries(2, {a, b, c}));
+    ComparisonCtrl ctrl(Entries(BrowserKind::Person, {a, b, c}));
     ASSERT_TRUE(ctrl.Built);
     auto& view = dynamic_cast<TComparePersonForm&>(*ctrl.GetForm());
     EXPECT_FALSE(ctrl.CanExport());
@@ -180,8 +180,8 @@ TEST_F(RecordComparisonViewsTest, TheSelectedRowOfEitherGridStaysBlack) {
     CKyvGroup* b = GroupWith("Throwers", 1, 0);
     CKyvPerson* kos = PersonOf("Kos", "F", 168, 80999, classlib::EncodeDate(1990, 6, 1));
     CKyvPerson* lah = PersonOf("Lah", "M", 181, 75000, classlib::EncodeDate(1995, 2, 3));
-    ComparisonCtrl groups(Entries(1, {a, b}), manager.get());
-    ComparisonCtrl persons(Entries(2, {kos, lah}));
+    ComparisonCtrl groups(Entries(BrowserKind::Group, {a, b}), manager.get());
+    ComparisonCtrl persons(Entries(BrowserKind::Person, {kos, lah}));
     auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
     auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
     for (auto [view, grid] :
@@ -198,7 +198,7 @@ TEST_F(RecordComparisonViewsTest, TheSelectedRowOfEitherGridStaysBlack) {
 TEST_F(RecordComparisonViewsTest, WeightChangesPointsAxisAndTitleButNotTheGrid) {
     CKyvPerson* a = PersonOf("Kos", "F", 168, 80999, 30000);
     CKyvPerson* b = PersonOf("Lah", "M", 181, 60000, 31000);
-    ComparisonCtrl ctrl(Entries(2, {a, b}));
+    ComparisonCtrl ctrl(Entries(BrowserKind::Person, {a, b}));
     auto& view = dynamic_cast<TComparePersonForm&>(*ctrl.GetForm());
     view.PersonStringGrid->setCurrentCell(1, 0);
     const std::vector<std::string> before = RowOf(*view.PersonStringGrid, 0);
@@ -221,8 +221,9 @@ TEST_F(RecordComparisonViewsTest, WeightChangesPointsAxisAndTitleButNotTheGrid) 
 TEST_F(RecordComparisonViewsTest, ShowValuesMarksThePointsButNotTheHighlight) {
     CKyvPerson* a = PersonOf("Kos", "F", 168, 64000, 30000);
     CKyvPerson* b = PersonOf("Lah", "M", 181, 60000, 31000);
-    ComparisonCtrl persons(Entries(2, {a, b}));
-    ComparisonCtrl groups(Entries(1, {GroupWith("A", 1), GroupWith("B", 2)}), manager.get());
+    ComparisonCtrl persons(Entries(BrowserKind::Person, {a, b}));
+    ComparisonCtrl groups(Entries(BrowserKind::Group, {GroupWith("A", 1), GroupWith("B", 2)}),
+                          manager.get());
     auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
     auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
     const std::pair<QCheckBox*, std::pair<charting::PointSeries*, charting::PointSeries*>> views[] =
@@ -239,8 +240,9 @@ TEST_F(RecordComparisonViewsTest, ShowValuesMarksThePointsButNotTheHighlight) {
 }
 
 TEST_F(RecordComparisonViewsTest, AClickOnAPointSelectsItsRowAndBesideThePointsNothing) {
-    ComparisonCtrl ctrl(Entries(1, {GroupWith("A", 2), GroupWith("B", 5), GroupWith("C", 3)}),
-                        manager.get());
+    ComparisonCtrl ctrl(
+        Entries(BrowserKind::Group, {GroupWith("A", 2), GroupWith("B", 5), GroupWith("C", 3)}),
+        manager.get());
     auto& view = dynamic_cast<TCompareGroupForm&>(*ctrl.GetForm());
     view.resize(900, 480);
     view.show();

@@ -287,7 +287,7 @@ TEST_F(TComparisonFatigueFormTest, TheGraphBoxShowsEveryParameterWhole) {
 
 TEST_F(TComparisonFatigueFormTest, FewerThanTwoFatigueTestsRefuseTheComparison) {
     Fatigue("Only", 4);
-    Store(0, "Counter movement", {2.4});
+    Store(TestKind::CounterMovement, "Counter movement", {2.4});
     responder.Answer(classlib::MessageButton::Ok);
     auto view = PersonView();
     EXPECT_FALSE(view->Built);

@@ -30,6 +30,9 @@
 namespace {
 
 using comparison::ComparisonCtrl;
+using comparison::ComparisonKind;
+using comparison::ComparisonKindOf;
+using comparison::ComparisonSource;
 using comparison::TComparisonForm;
 using comparison_testing::ComparisonFixture;
 
@@ -47,9 +50,9 @@ std::vector<std::unique_ptr<Analysis>> Analyse(CKyvFTest& test) {
     std::vector<std::unique_ptr<Analysis>> analyses;
     for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
         std::unique_ptr<Analysis> a;
-        if (test.Type() == 1)
+        if (test.Kind() == TestKind::Squat)
             a = std::make_unique<SquatAnalysis>(p);
-        else if (test.Type() == 2) {
+        else if (test.Kind() == TestKind::Drop) {
             auto drop = std::make_unique<DropAnalysis>(p);
             drop->Results().DropHeight = test.DropHeight();
             a = std::move(drop);
@@ -77,11 +80,13 @@ Reading Result(double TestResults::*field) {
 
 class TComparisonFormTest : public ComparisonFixture {
 protected:
-    std::unique_ptr<ComparisonCtrl> Compare(int kind, std::vector<CKyvFBaseTest*> tests) {
+    std::unique_ptr<ComparisonCtrl> Compare(ComparisonKind kind,
+                                            std::vector<CKyvFBaseTest*> tests) {
         std::vector<comparison::ContentsEntry> list;
         for (CKyvFBaseTest* t : tests)
             list.push_back(Entry(t));
-        auto ctrl = std::make_unique<ComparisonCtrl>(manager.get(), list, 2, kind);
+        auto ctrl = std::make_unique<ComparisonCtrl>(manager.get(), list,
+                                                     Code(ComparisonSource::Container), Code(kind));
         EXPECT_TRUE(ctrl->Built);
         return ctrl;
     }
@@ -91,9 +96,9 @@ protected:
 // model made them; the recruitment grid and the drop grid alike.
 TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
     person->SetFlightContractionBaseline(1.25);
-    CKyvFTest* cm1 = Store(0, "CM 1", {2.40, 2.55, 2.45}, person, 0);
-    CKyvFTest* cm2 = Store(0, "CM 2", {2.30, 2.35}, person, 3);
-    auto ctrl = Compare(0, {cm1, cm2});
+    CKyvFTest* cm1 = Store(TestKind::CounterMovement, "CM 1", {2.40, 2.55, 2.45}, person, 0);
+    CKyvFTest* cm2 = Store(TestKind::CounterMovement, "CM 2", {2.30, 2.35}, person, 3);
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {cm1, cm2});
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 2);
     const auto jumps = Analyse(*cm1);
@@ -161,10 +166,10 @@ TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
 }
 
 TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
-    CKyvFTest* sq1 = Store(1, "SJ 1", {2.2, 2.3});
-    CKyvFTest* sq2 = Store(1, "SJ 2", {2.1});
+    CKyvFTest* sq1 = Store(TestKind::Squat, "SJ 1", {2.2, 2.3});
+    CKyvFTest* sq2 = Store(TestKind::Squat, "SJ 2", {2.1});
     {
-        auto ctrl = Compare(1, {sq1, sq2});
+        auto ctrl = Compare(ComparisonKind::Squat, {sq1, sq2});
         TComparisonForm& view = *ctrl->ComparisonView();
         EXPECT_EQ(view.TypeLabel->text(), "Squat");
         EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
@@ -174,10 +179,10 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
         EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), "NA");
         EXPECT_EQ(view.DataStringGrid->minimumWidth(), 0);
     }
-    CKyvFTest* d1 = Store(2, "Drop 1", {2.4, 2.5});
-    CKyvFTest* d2 = Store(2, "Drop 2", {2.3});
+    CKyvFTest* d1 = Store(TestKind::Drop, "Drop 1", {2.4, 2.5});
+    CKyvFTest* d2 = Store(TestKind::Drop, "Drop 2", {2.3});
     {
-        auto ctrl = Compare(2, {d1, d2});
+        auto ctrl = Compare(ComparisonKind::Drop, {d1, d2});
         TComparisonForm& view = *ctrl->ComparisonView();
         const auto jumps = Analyse(*d2);
         EXPECT_EQ(view.DataStringGrid->columnCount(), 15);
@@ -199,11 +204,11 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
         EXPECT_FLOAT_EQ(float(view.PointSeries()->Points()[1].y),
                         float(Best(jumps, Result(&TestResults::ReactiveStrengthIndex))));
     }
-    CKyvFTest* cm = Store(0, "CM", {2.6, 2.5});
+    CKyvFTest* cm = Store(TestKind::CounterMovement, "CM", {2.6, 2.5});
     CKyvFElasticityTest* e1 = StoreElasticity("Elastic 1", cm, sq1);
     CKyvFElasticityTest* e2 = StoreElasticity("Elastic 2", cm, sq2);
     {
-        auto ctrl = Compare(3, {e1, e2});
+        auto ctrl = Compare(ComparisonKind::Elasticity, {e1, e2});
         TComparisonForm& view = *ctrl->ComparisonView();
         EXPECT_EQ(view.PageControl->count(), 2);
         EXPECT_EQ(view.PageControl->currentWidget(), view.ElasticityTabSheet);
@@ -229,16 +234,17 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
 // message blames the database. Its row reads as that of a test of the good jumps alone.
 TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
     const std::vector<float> standing = comparison_testing::Sample(model.Standing());
-    for (int kind : {0, 1}) {
-        SCOPED_TRACE(kind);
+    for (TestKind kind : {TestKind::CounterMovement, TestKind::Squat}) {
+        SCOPED_TRACE(Code(kind));
         const auto jump = [&](double v) {
-            return comparison_testing::Sample(kind == 1 ? model.SquatJump(v, 1.2)
-                                                        : model.CounterMovementJump(v, 1.2));
+            return comparison_testing::Sample(kind == TestKind::Squat
+                                                  ? model.SquatJump(v, 1.2)
+                                                  : model.CounterMovementJump(v, 1.2));
         };
         CKyvFTest* good = Store(kind, "Good", {2.3});
         CKyvFTest* mixed = StoreCurves(kind, "Mixed", {jump(2.4), standing, jump(2.6)});
         CKyvFTest* same = Store(kind, "Good jumps only", {2.4, 2.6});
-        auto ctrl = Compare(kind, {good, mixed, same});
+        auto ctrl = Compare(*ComparisonKindOf(kind), {good, mixed, same});
         TComparisonForm& view = *ctrl->ComparisonView();
         ASSERT_EQ(view.RowCount(), 3);
         EXPECT_EQ(Cell(view.DataStringGrid, 1, 1), "Mixed");
@@ -260,13 +266,14 @@ TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
         EXPECT_EQ(main.opened.back(), mixed);
     }
     // An elasticity test whose squat part holds such a jump is compared by its good jumps.
-    CKyvFTest* cm = Store(0, "CM", {2.6});
-    CKyvFTest* sqMixed = StoreCurves(
-        1, "SJ mixed", {standing, comparison_testing::Sample(model.SquatJump(2.2, 1.2))});
-    CKyvFTest* sqGood = Store(1, "SJ", {2.2});
+    CKyvFTest* cm = Store(TestKind::CounterMovement, "CM", {2.6});
+    CKyvFTest* sqMixed =
+        StoreCurves(TestKind::Squat, "SJ mixed",
+                    {standing, comparison_testing::Sample(model.SquatJump(2.2, 1.2))});
+    CKyvFTest* sqGood = Store(TestKind::Squat, "SJ", {2.2});
     CKyvFElasticityTest* e1 = StoreElasticity("Elastic mixed", cm, sqMixed);
     CKyvFElasticityTest* e2 = StoreElasticity("Elastic", cm, sqGood);
-    auto ctrl = Compare(3, {e1, e2});
+    auto ctrl = Compare(ComparisonKind::Elasticity, {e1, e2});
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(responder.Shown().empty());
@@ -279,13 +286,13 @@ TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
 // An elasticity test that lacks a part (removed while the elasticity test was kept) is not
 // counted: the comparison names it once and compares the others, or finds too few.
 TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
-    CKyvFTest* cm = Store(0, "CM", {2.6});
-    CKyvFTest* sq = Store(1, "SJ", {2.2});
-    CKyvFTest* sq2 = Store(1, "SJ 2", {2.3});
+    CKyvFTest* cm = Store(TestKind::CounterMovement, "CM", {2.6});
+    CKyvFTest* sq = Store(TestKind::Squat, "SJ", {2.2});
+    CKyvFTest* sq2 = Store(TestKind::Squat, "SJ 2", {2.3});
     CKyvFElasticityTest* whole1 = StoreElasticity("Whole 1", cm, sq);
     CKyvFElasticityTest* whole2 = StoreElasticity("Whole 2", cm, sq2);
-    CKyvFTest* cmGone = Store(0, "CM removed", {2.5});
-    CKyvFTest* sqGone = Store(1, "SJ removed", {2.1});
+    CKyvFTest* cmGone = Store(TestKind::CounterMovement, "CM removed", {2.5});
+    CKyvFTest* sqGone = Store(TestKind::Squat, "SJ removed", {2.1});
     CKyvFElasticityTest* noCounter = StoreElasticity("No CM", cmGone, sq);
     CKyvFElasticityTest* noSquat = StoreElasticity("No SJ", cm, sqGone);
     ASSERT_TRUE(manager->RemoveTest(*cmGone));
@@ -296,7 +303,7 @@ TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
                               "Elasticity test 'No SJ': its squat part is missing.";
     responder.Answer(classlib::MessageButton::Ok);
     {
-        auto ctrl = Compare(3, {whole1, noCounter, whole2, noSquat});
+        auto ctrl = Compare(ComparisonKind::Elasticity, {whole1, noCounter, whole2, noSquat});
         TComparisonForm& view = *ctrl->ComparisonView();
         EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{named});
         ASSERT_EQ(view.RowCount(), 2);
@@ -311,7 +318,8 @@ TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
     responder.Answer(classlib::MessageButton::Ok);
     responder.Answer(classlib::MessageButton::Ok);
     std::vector<comparison::ContentsEntry> list{Entry(whole1), Entry(noCounter), Entry(noSquat)};
-    ComparisonCtrl ctrl(manager.get(), list, 2, 3);
+    ComparisonCtrl ctrl(manager.get(), list, Code(ComparisonSource::Container),
+                        Code(ComparisonKind::Elasticity));
     EXPECT_FALSE(ctrl.Built);
     EXPECT_EQ(responder.ShownTexts(),
               (std::vector<std::string>{"Only the tests that have both parts are compared.\n"
@@ -328,51 +336,51 @@ TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
 TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
     const std::vector<float> emptyPlate(size_t(comparison_testing::Samples), 0.0f);
     const struct {
-        int kind;
+        TestKind kind;
         int lastDataColumn;
-    } kinds[] = {{0, 18}, {1, 18}, {2, 14}};
+    } kinds[] = {{TestKind::CounterMovement, 18}, {TestKind::Squat, 18}, {TestKind::Drop, 14}};
     for (const auto& k : kinds) {
         CKyvFTest* good = Store(k.kind, "Good", {2.4});
         CKyvFTest* empty = StoreCurves(k.kind, "Empty plate", {emptyPlate, emptyPlate});
-        auto ctrl = Compare(k.kind, {good, empty});
+        auto ctrl = Compare(*ComparisonKindOf(k.kind), {good, empty});
         TComparisonForm& view = *ctrl->ComparisonView();
-        ASSERT_EQ(view.RowCount(), 2) << k.kind;
-        EXPECT_TRUE(responder.Shown().empty()) << k.kind;
+        ASSERT_EQ(view.RowCount(), 2) << Code(k.kind);
+        EXPECT_TRUE(responder.Shown().empty()) << Code(k.kind);
         for (int choice : {0, 1}) {
             view.SelectButtons->button(choice)->click();
             for (int c = 4; c <= k.lastDataColumn; ++c) {
-                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), "NA") << k.kind << " column " << c;
+                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), "NA") << Code(k.kind) << " column " << c;
                 if (c <= 15) {
-                    EXPECT_NE(Cell(view.DataStringGrid, 0, c), "NA") << k.kind << " " << c;
+                    EXPECT_NE(Cell(view.DataStringGrid, 0, c), "NA") << Code(k.kind) << " " << c;
                 }
             }
             QTableWidget* second = view.SecondGrid();
-            const int lastSecond = k.kind == 2 ? 5 : 10;
+            const int lastSecond = k.kind == TestKind::Drop ? 5 : 10;
             for (int c = 4; c <= lastSecond; ++c) {
-                EXPECT_EQ(Cell(second, 1, c), "NA") << k.kind << " second column " << c;
-                EXPECT_NE(Cell(second, 0, c), "NA") << k.kind << " second column " << c;
+                EXPECT_EQ(Cell(second, 1, c), "NA") << Code(k.kind) << " second column " << c;
+                EXPECT_NE(Cell(second, 0, c), "NA") << Code(k.kind) << " second column " << c;
             }
             // The export's line of the test: its heading, then "NA" for every value.
             const std::string text = view.GetExportText();
             const size_t line = text.find("\n2\tEmpty plate\t");
-            ASSERT_NE(line, std::string::npos) << k.kind;
+            ASSERT_NE(line, std::string::npos) << Code(k.kind);
             const std::string row = text.substr(line + 1, text.find('\n', line + 1) - line - 1);
             std::vector<std::string> fields;
             for (size_t from = 0, tab; (tab = row.find('\t', from)) != std::string::npos;
                  from = tab + 1)
                 fields.push_back(row.substr(from, tab - from));
-            ASSERT_EQ(fields.size(), size_t(k.lastDataColumn + 1 + lastSecond - 3)) << k.kind;
+            ASSERT_EQ(fields.size(), size_t(k.lastDataColumn + 1 + lastSecond - 3)) << Code(k.kind);
             for (size_t f = 4; f < fields.size(); ++f)
-                EXPECT_EQ(fields[f], "NA") << k.kind << " export field " << f;
+                EXPECT_EQ(fields[f], "NA") << Code(k.kind) << " export field " << f;
         }
     }
     // An elasticity test whose counter movement part holds no jump has no percentages.
-    CKyvFTest* cm = Store(0, "CM", {2.6});
-    CKyvFTest* sq = Store(1, "SJ", {2.2});
-    CKyvFTest* emptyCm = StoreCurves(0, "Empty CM", {emptyPlate});
+    CKyvFTest* cm = Store(TestKind::CounterMovement, "CM", {2.6});
+    CKyvFTest* sq = Store(TestKind::Squat, "SJ", {2.2});
+    CKyvFTest* emptyCm = StoreCurves(TestKind::CounterMovement, "Empty CM", {emptyPlate});
     CKyvFElasticityTest* e1 = StoreElasticity("Elastic", cm, sq);
     CKyvFElasticityTest* e2 = StoreElasticity("Elastic empty", emptyCm, sq);
-    auto ctrl = Compare(3, {e1, e2});
+    auto ctrl = Compare(ComparisonKind::Elasticity, {e1, e2});
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 2);
     for (int c : {4, 5}) {
@@ -391,10 +399,10 @@ TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
 // test without a value is selected. The value axis spans the values there are.
 TEST_F(TComparisonFormTest, TheChartLeavesOutATestWithoutAnAnalysedJump) {
     const std::vector<float> emptyPlate(size_t(comparison_testing::Samples), 0.0f);
-    CKyvFTest* a = Store(0, "CM A", {2.3});
-    CKyvFTest* empty = StoreCurves(0, "Empty plate", {emptyPlate});
-    CKyvFTest* c = Store(0, "CM C", {2.4});
-    auto ctrl = Compare(0, {a, empty, c});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM A", {2.3});
+    CKyvFTest* empty = StoreCurves(TestKind::CounterMovement, "Empty plate", {emptyPlate});
+    CKyvFTest* c = Store(TestKind::CounterMovement, "CM C", {2.4});
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {a, empty, c});
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 3);
     view.resize(1000, 560);
@@ -429,10 +437,10 @@ TEST_F(TComparisonFormTest, TheChartLeavesOutATestWithoutAnAnalysedJump) {
 }
 
 TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {
-    CKyvFTest* a = Store(0, "CM A", {2.3});
-    CKyvFTest* b = Store(0, "CM B", {2.5});
-    CKyvFTest* c = Store(0, "CM C", {2.4});
-    auto ctrl = Compare(0, {a, b, c});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM A", {2.3});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM B", {2.5});
+    CKyvFTest* c = Store(TestKind::CounterMovement, "CM C", {2.4});
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {a, b, c});
     TComparisonForm& view = *ctrl->ComparisonView();
     view.resize(1000, 560);
     view.show();
@@ -470,13 +478,14 @@ TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {
 
 TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     person->SetFlightContractionBaseline(1.1);
-    Store(0, "CM 1", {2.3, 2.5});
-    Store(0, "CM 2", {2.4});
-    ComparisonCtrl ctrl(manager.get(), 0, 0, person, nullptr);
+    Store(TestKind::CounterMovement, "CM 1", {2.3, 2.5});
+    Store(TestKind::CounterMovement, "CM 2", {2.4});
+    ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
     TComparisonForm& view = *ctrl.ComparisonView();
     const std::string bestHeight = Cell(view.DataStringGrid, 0, 6);
     // A test saved meanwhile shows in the rebuild.
-    Store(0, "CM 3", {2.2}, person, 2);
+    Store(TestKind::CounterMovement, "CM 3", {2.2}, person, 2);
     view.DataStringGrid->setCurrentCell(1, 0);
     view.SelectButtons->button(1)->click();
     ASSERT_EQ(view.RowCount(), 3);
@@ -512,16 +521,16 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
 
 // A rebuild that finds fewer than two tests says so and leaves the shown comparison whole.
 TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
-    CKyvFTest* a = Store(0, "CM 1", {2.3});
-    CKyvFTest* b = Store(0, "CM 2", {2.4});
-    auto ctrl = Compare(0, {a, b});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.3});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.4});
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {a, b});
     TComparisonForm& view = *ctrl->ComparisonView();
     const std::string before = view.GetExportText();
     // Now the second test is no longer one of the kind compared.
-    b->SetType(1);
+    b->SetType(Code(TestKind::Squat));
     responder.Answer(classlib::MessageButton::Ok);
     view.SelectButtons->button(1)->click();
-    b->SetType(0);
+    b->SetType(Code(TestKind::CounterMovement));
     EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(view.Built);
@@ -534,12 +543,12 @@ TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
 // Analyze replaces the controller while the click is handled, as the main window does: the view
 // outlives its click and goes afterwards; nothing leaks or is used after it went.
 TEST_F(TComparisonFormTest, AnalyzeReplacesTheControllerWhileItsViewIsInItsClick) {
-    CKyvFTest* a = Store(0, "CM 1", {2.3});
-    CKyvFTest* b = Store(0, "CM 2", {2.4});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.3});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.4});
     std::unique_ptr<ComparisonCtrl> shown;
     main.onAnalyse = [&](CKyvFBaseTest*) { shown.reset(); };
     for (int i = 0; i < 20; ++i) {
-        shown = Compare(0, {a, b});
+        shown = Compare(ComparisonKind::CounterMovement, {a, b});
         QPointer<TComparisonForm> view = shown->ComparisonView();
         view->DataStringGrid->setCurrentCell(i % 2, 0);
         QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
@@ -556,9 +565,9 @@ TEST_F(TComparisonFormTest, AnalyzeReplacesTheControllerWhileItsViewIsInItsClick
 TEST_F(TComparisonFormTest, CaptionsAndValuesFitTheirColumnsAndTheSelectedRowStaysBlack) {
     // A locale whose date-time text is long: "Created" shows it whole.
     classlib::SetDateTimeLocale(QLocale::c());
-    CKyvFTest* cm1 = Store(0, "CM 1", {2.40, 2.55}, person, 0);
-    CKyvFTest* cm2 = Store(0, "CM 2", {2.30, 2.35}, person, 3);
-    auto ctrl = Compare(0, {cm1, cm2});
+    CKyvFTest* cm1 = Store(TestKind::CounterMovement, "CM 1", {2.40, 2.55}, person, 0);
+    CKyvFTest* cm2 = Store(TestKind::CounterMovement, "CM 2", {2.30, 2.35}, person, 3);
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {cm1, cm2});
     TComparisonForm& view = *ctrl->ComparisonView();
     view.resize(1280, 760);
     view.show();
@@ -576,10 +585,10 @@ TEST_F(TComparisonFormTest, CaptionsAndValuesFitTheirColumnsAndTheSelectedRowSta
 // Switching between the best and the average jump rebuilds the rows and keeps the test the
 // user had selected, in the grids, the header and the chart's highlight.
 TEST_F(TComparisonFormTest, BestAndAverageKeepTheSelectedTest) {
-    CKyvFTest* a = Store(0, "A", {2.40, 2.55}, person, 0);
-    CKyvFTest* b = Store(0, "B", {2.30, 2.35}, person, 1);
-    CKyvFTest* c = Store(0, "C", {2.50, 2.20}, person, 2);
-    auto ctrl = Compare(0, {a, b, c});
+    CKyvFTest* a = Store(TestKind::CounterMovement, "A", {2.40, 2.55}, person, 0);
+    CKyvFTest* b = Store(TestKind::CounterMovement, "B", {2.30, 2.35}, person, 1);
+    CKyvFTest* c = Store(TestKind::CounterMovement, "C", {2.50, 2.20}, person, 2);
+    auto ctrl = Compare(ComparisonKind::CounterMovement, {a, b, c});
     TComparisonForm& view = *ctrl->ComparisonView();
     view.DataStringGrid->setCurrentCell(2, 0);
     ASSERT_EQ(view.AnalysisItemLabel->text(), "C");

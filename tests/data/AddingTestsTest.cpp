@@ -40,7 +40,7 @@ TEST_F(TestsAndBaselines, EveryChangeReachesTheFileAndTheStoredCopies) {
         {"compose elasticity test of stored tests",
          [&] {
              CKyvFElasticityTest test(anna_);
-             test.SetType(TestKind::Elasticity);
+             test.SetType(Code(TestKind::Elasticity));
              test.SetName("Composed");
              test.SetCounterTest(cmj);
              test.SetSquatTest(squat);
@@ -155,7 +155,7 @@ protected:
         switch (GetParam().kind) {
         case Kind::Jump:
         case Kind::Fatigue: {
-            const int type =
+            const TestKind type =
                 GetParam().kind == Kind::Jump ? TestKind::CounterMovement : TestKind::Fatigue;
             CKyvFTest test = MakeJumpTest(anna_, type, "New", 4);
             return manager_->AddTest(test) != nullptr;

@@ -62,7 +62,7 @@ TEST_F(TestsAndBaselines, LoadsTheTestsAnotherProgramWrote) {
 
     CKyvFGDATest* gda = manager_->FirstGDATest(bo_);
     ASSERT_NE(gda, nullptr);
-    EXPECT_EQ(gda->Type(), 9);
+    EXPECT_EQ(gda->Kind(), TestKind::GDASum);
     EXPECT_EQ(gda->TypeName(), "GDA");
     EXPECT_EQ(manager_->FirstGDATest(anna_), nullptr);
 
@@ -228,7 +228,7 @@ TEST_F(TestsAndBaselines, AReloadReadsTheTestsIntoTheOldRecordsKeepingNothingOfT
     AddJump(anna_, TestKind::Squat, "sj", 0);
     CKyvFElasticityTest* elasticity = AddElasticity(anna_, "elasticity");
     CKyvFTest* bos = AddJump(bo_, TestKind::Drop, "drop", 1);
-    CKyvFGDATest gda = dmtest::MakeGDATest(anna_, 9, "gda", 2);
+    CKyvFGDATest gda = dmtest::MakeGDATest(anna_, TestKind::GDASum, "gda", 2);
     ASSERT_NE(manager_->AddGDATest(gda), nullptr);
     ASSERT_FALSE(fatigue->Performances().empty());
     ASSERT_FALSE(fatigue->Coordinates().empty());

@@ -27,7 +27,7 @@ TEST(CKyvFElasticityTestTest, CopyKeepsOldIDAndBothPartsButNotCoordinates) {
     source.SetSupervisor("Kim");
     source.SetInfo("composed");
     source.SetTypeName("Elasticity");
-    source.SetType(3);
+    source.SetType(Code(TestKind::Elasticity));
     source.SetOldID("e-1");
     source.SetCoordinates({5, 6});
     EXPECT_TRUE(source.SetCounterTest(&counter));
@@ -45,7 +45,7 @@ TEST(CKyvFElasticityTestTest, CopyKeepsOldIDAndBothPartsButNotCoordinates) {
         EXPECT_EQ(copy.Supervisor(), "Kim");
         EXPECT_EQ(copy.Info(), "composed");
         EXPECT_EQ(copy.TypeName(), "Elasticity");
-        EXPECT_EQ(copy.Type(), 3);
+        EXPECT_EQ(copy.Kind(), TestKind::Elasticity);
         EXPECT_EQ(copy.OldID(), "e-1");
         EXPECT_TRUE(copy.Coordinates().empty());
         EXPECT_EQ(copy.CounterTest(), &counter); // the parts are shared, not copied

@@ -89,7 +89,7 @@ TEST(CKyvFGDATestTest, CopyLeavesOldIDAndCoordinatesEmptyAndCopiesTheRest) {
     source.SetSupervisor("Ole");
     source.SetInfo("eyes closed");
     source.SetTypeName("GDA");
-    source.SetType(9);
+    source.SetType(Code(TestKind::GDASum));
     source.SetOldID("g-9");
     source.SetCoordinates({1, 2});
     source.SetSamplingRate(600);
@@ -110,7 +110,7 @@ TEST(CKyvFGDATestTest, CopyLeavesOldIDAndCoordinatesEmptyAndCopiesTheRest) {
         EXPECT_EQ(copy.Supervisor(), "Ole");
         EXPECT_EQ(copy.Info(), "eyes closed");
         EXPECT_EQ(copy.TypeName(), "GDA");
-        EXPECT_EQ(copy.Type(), 9);
+        EXPECT_EQ(copy.Kind(), TestKind::GDASum);
         EXPECT_TRUE(copy.OldID().empty());
         EXPECT_TRUE(copy.Coordinates().empty());
         EXPECT_EQ(copy.SamplingRate(), 600);

@@ -34,7 +34,7 @@ void FillBase(CKyvFBaseTest& t, CKyvPerson* person) {
     EXPECT_TRUE(t.SetSupervisor("Jørgen"));
     EXPECT_TRUE(t.SetInfo("after warm-up"));
     EXPECT_TRUE(t.SetTypeName("Fatigue"));
-    EXPECT_TRUE(t.SetType(10));
+    EXPECT_TRUE(t.SetType(Code(TestKind::Fatigue)));
     EXPECT_TRUE(t.SetOldID("t-old"));
     EXPECT_TRUE(t.SetCoordinates({-200, 150, 200, 150, 0, -250}));
 }
@@ -47,7 +47,7 @@ void ExpectBaseWithoutOldIDAndCoordinates(const CKyvFBaseTest& t, CKyvPerson* pe
     EXPECT_EQ(t.Supervisor(), "Jørgen");
     EXPECT_EQ(t.Info(), "after warm-up");
     EXPECT_EQ(t.TypeName(), "Fatigue");
-    EXPECT_EQ(t.Type(), 10);
+    EXPECT_EQ(t.Kind(), TestKind::Fatigue);
 }
 
 const std::vector<std::int32_t> kCoordinates{-200, 150, 200, 150, 0, -250};
@@ -99,7 +99,7 @@ TEST(CKyvFTestTest, SetCoordinatesReplacesTheWholeArray) {
 // A kind's name and any other text replace each other in either order, and copies keep theirs.
 TEST(CKyvFTestTest, TypeNameIsTheLastOneSetAndCopiesKeepTheirOwn) {
     CKyvFTest t(nullptr);
-    t.SetTypeNameOfKind(1);
+    t.SetTypeNameOfKind(TestKind::Squat);
     EXPECT_EQ(t.TypeName(), "Squat");
     t.SetTypeName("Balance, both feet");
     EXPECT_EQ(t.TypeName(), "Balance, both feet");
@@ -113,7 +113,7 @@ TEST(CKyvFTestTest, TypeNameIsTheLastOneSetAndCopiesKeepTheirOwn) {
     EXPECT_EQ(assigned.TypeName(), "Balance, both feet");
     t.SetTypeName("A name long enough to need memory of its own");
     EXPECT_EQ(t.TypeName(), "A name long enough to need memory of its own");
-    t.SetTypeNameOfKind(10);
+    t.SetTypeNameOfKind(TestKind::Fatigue);
     EXPECT_EQ(t.TypeName(), "Fatigue");
     EXPECT_EQ(CKyvFTest(t).TypeName(), "Fatigue");
     t.SetTypeName("");

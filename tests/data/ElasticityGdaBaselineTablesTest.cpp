@@ -29,10 +29,10 @@ protected:
         person_.SetFlightContractionBaseline(0.5);
     }
 
-    CKyvFTest Jump(int id, int type) {
+    CKyvFTest Jump(int id, TestKind type) {
         CKyvFTest test(&person_);
         test.SetID(id);
-        test.SetType(type);
+        test.SetType(Code(type));
         return test;
     }
 
@@ -67,13 +67,14 @@ TEST_F(TestTables, ElasticityTestNamesItsPartsByTheirIds) {
               "7,9,6");
 
     CKyvFTestMap jumps;
-    jumps[&person_] = {Jump(3, 0), Jump(7, 0), Jump(9, 1)};
+    jumps[&person_] = {Jump(3, TestKind::CounterMovement), Jump(7, TestKind::CounterMovement),
+                       Jump(9, TestKind::Squat)};
     CKyvFElasticityTestMap map;
     ASSERT_TRUE(elasticity_->LoadPersonTests(&person_, map, jumps));
     ASSERT_EQ(map[&person_].size(), 1u);
     const CKyvFElasticityTest& back = map[&person_].front();
     EXPECT_EQ(back.ID(), 1);
-    EXPECT_EQ(back.Type(), TestKind::Elasticity);
+    EXPECT_EQ(back.Kind(), TestKind::Elasticity);
     EXPECT_EQ(back.TypeName(), "Elasticity");
     EXPECT_EQ(back.Name(), "Pair");
     EXPECT_EQ(back.Info(), "i");
@@ -92,7 +93,7 @@ TEST_F(TestTables, PartsThatDoNotLoadStayUnset) {
     raw.Exec("INSERT INTO ForceElasticityTests (ID, PersonID, Created, CounterID, SquatID, Name) "
              "VALUES (1, 6, 40000.0, 7, 42, 'a'), (2, 6, 40001.0, 99, 9, 'b')");
     CKyvFTestMap jumps;
-    jumps[&person_] = {Jump(7, 0), Jump(9, 1)};
+    jumps[&person_] = {Jump(7, TestKind::CounterMovement), Jump(9, TestKind::Squat)};
     CKyvFElasticityTestMap map;
     ASSERT_TRUE(elasticity_->LoadPersonTests(&person_, map, jumps));
     ASSERT_EQ(map[&person_].size(), 2u);
@@ -110,7 +111,7 @@ TEST_F(TestTables, PartsThatDoNotLoadStayUnset) {
 }
 
 TEST_F(TestTables, ElasticityTestWithoutBothPartsIsNotInserted) {
-    CKyvFTest counter = Jump(7, 0);
+    CKyvFTest counter = Jump(7, TestKind::CounterMovement);
     CKyvFElasticityTest test(&person_);
     test.SetCounterTest(&counter);
     EXPECT_FALSE(elasticity_->Add(test));
@@ -123,7 +124,7 @@ TEST_F(TestTables, GdaRoundTripAndItsOwnNumbering) {
     CKyvFTest jump = Jump(0, TestKind::Squat);
     ASSERT_TRUE(tests_->Add(jump));
     CKyvFGDATest test(&person_);
-    test.SetType(TestKind::GDASum);
+    test.SetType(Code(TestKind::GDASum));
     test.SetSamplingRate(1200);
     test.SetName("Channels");
     test.SetInfo("info");
@@ -138,7 +139,7 @@ TEST_F(TestTables, GdaRoundTripAndItsOwnNumbering) {
     ASSERT_TRUE(gda_->LoadPersonTests(&person_, map));
     ASSERT_EQ(map[&person_].size(), 1u);
     const CKyvFGDATest& back = map[&person_].front();
-    EXPECT_EQ(back.Type(), TestKind::GDASum);
+    EXPECT_EQ(back.Kind(), TestKind::GDASum);
     EXPECT_EQ(back.TypeName(), "GDA");
     EXPECT_EQ(back.SamplingRate(), 1200);
     EXPECT_EQ(back.Name(), "Channels");
@@ -157,7 +158,7 @@ TEST_F(TestTables, GdaRoundTripAndItsOwnNumbering) {
 TEST_F(TestTables, FailedPreparesOfElasticityAndGda) {
     ASSERT_TRUE(
         ExecSql(db_->GetHandle(), "DROP TABLE ForceElasticityTests; DROP TABLE ForceGDATests;"));
-    CKyvFTest counter = Jump(7, 0);
+    CKyvFTest counter = Jump(7, TestKind::CounterMovement);
     CKyvFElasticityTest etest(&person_);
     etest.SetCounterTest(&counter);
     etest.SetSquatTest(&counter);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, FindEqualTest, testing::ValuesIn(kEqualTestCase
 TEST_F(TestsAndBaselines, FindsAnEqualElasticityTestOfThePerson) {
     CKyvFElasticityTest* stored = AddElasticity(anna_, "Pair");
     CKyvFElasticityTest probe(anna_);
-    probe.SetType(TestKind::Elasticity);
+    probe.SetType(Code(TestKind::Elasticity));
     probe.SetName("Pair");
     probe.SetCreated(stored->Created());
     EXPECT_TRUE(manager_->FindEqualElasticityTest(probe, anna_));

@@ -26,9 +26,9 @@ protected:
         person_.SetID(4);
     }
 
-    CKyvFTest MakeTest(int type) {
+    CKyvFTest MakeTest(TestKind type) {
         CKyvFTest test(&person_);
-        test.SetType(type);
+        test.SetType(Code(type));
         test.SetName("Morning");
         test.SetInfo("windy");
         test.SetSupervisor("Coach");
@@ -82,7 +82,7 @@ TEST_F(JumpTestsTables, TestInsertTakesTheNextIdAndKeepsAGivenCreationTime) {
     const CKyvFTest& back = list.back();
     EXPECT_EQ(back.ID(), 2);
     EXPECT_EQ(back.Person(), &person_);
-    EXPECT_EQ(back.Type(), TestKind::Drop);
+    EXPECT_EQ(back.Kind(), TestKind::Drop);
     EXPECT_EQ(back.TypeName(), "Drop");
     EXPECT_EQ(back.Name(), "Morning");
     EXPECT_EQ(back.Info(), "windy");
@@ -120,7 +120,7 @@ TEST_F(JumpTestsTables, PersonWithoutTestsGetsNoEntry) {
     CKyvFTestMap map;
     CKyvPerson other(&group_);
     other.SetID(99);
-    CKyvFTest test = MakeTest(0);
+    CKyvFTest test = MakeTest(TestKind::CounterMovement);
     ASSERT_TRUE(tests_->Add(test));
     ASSERT_TRUE(tests_->LoadPersonTests(&other, map));
     EXPECT_TRUE(map.empty());
@@ -145,7 +145,7 @@ TEST_F(JumpTestsTables, CoordinatesAreAnInt32BlobOrNull) {
 }
 
 TEST_F(JumpTestsTables, UpdateDoesNothingAndRemoveKeepsTheRecordings) {
-    CKyvFTest test = MakeTest(0);
+    CKyvFTest test = MakeTest(TestKind::CounterMovement);
     CKyvFTestPerformance recording = Recording(0, {1.0f});
     test.AddPerformance(recording);
     ASSERT_TRUE(tests_->Add(test));
@@ -162,7 +162,7 @@ TEST_F(JumpTestsTables, UpdateDoesNothingAndRemoveKeepsTheRecordings) {
     EXPECT_TRUE(tests_->Remove(test));
     EXPECT_EQ(raw.Count("ForceTests"), 0);
     EXPECT_EQ(raw.Count("ForceTestPerformances"), 1);
-    CKyvFTest missing = MakeTest(0);
+    CKyvFTest missing = MakeTest(TestKind::CounterMovement);
     missing.SetID(77);
     EXPECT_TRUE(tests_->Remove(missing));
 }
@@ -229,7 +229,7 @@ TEST_F(JumpTestsTables, UnevenBlobsAreReadWithinTheirBounds) {
              "'ForceTests', x'0000803f', x'000020c00000803f0000803f');"
              "INSERT INTO ForceTestPerformances VALUES (1, 1, x'', 2, 'ForceTests', "
              "x'0000803f0000803f', x'000020c0');");
-    CKyvFTest test = MakeTest(0);
+    CKyvFTest test = MakeTest(TestKind::CounterMovement);
     test.SetID(1);
     ASSERT_TRUE(performances_->LoadTestPerformances(test));
     ASSERT_EQ(test.Performances().size(), 2u);
@@ -249,7 +249,7 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
     jump.SetID(3);
     CKyvFGDATest gda(&person_);
     gda.SetID(3);
-    gda.SetType(TestKind::GDA);
+    gda.SetType(Code(TestKind::GDA));
     CKyvFTest elasticityKind = MakeTest(TestKind::Elasticity);
     elasticityKind.SetID(8);
 
@@ -288,7 +288,7 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
 TEST_F(JumpTestsTables, FailuresToPrepare) {
     ASSERT_TRUE(
         ExecSql(db_->GetHandle(), "DROP TABLE ForceTests; DROP TABLE ForceTestPerformances;"));
-    CKyvFTest test = MakeTest(0);
+    CKyvFTest test = MakeTest(TestKind::CounterMovement);
     test.SetID(5);
     try {
         tests_->Add(test);

@@ -34,7 +34,7 @@ protected:
         ASSERT_NE(bo_, nullptr);
     }
 
-    CKyvFTest* AddJump(CKyvPerson* person, int type, const std::string& name, int recordings) {
+    CKyvFTest* AddJump(CKyvPerson* person, TestKind type, const std::string& name, int recordings) {
         CKyvFTest test = MakeJumpTest(person, type, name, recordings);
         CKyvFTest* stored = manager_->AddTest(test);
         EXPECT_NE(stored, nullptr);
@@ -46,7 +46,7 @@ protected:
         CKyvFTest counter = MakeJumpTest(person, TestKind::CounterMovement, name + " cm", 2);
         CKyvFTest squat = MakeJumpTest(person, TestKind::Squat, name + " sj", 2);
         CKyvFElasticityTest test(person);
-        test.SetType(TestKind::Elasticity);
+        test.SetType(Code(TestKind::Elasticity));
         test.SetName(name);
         test.SetCounterTest(&counter);
         test.SetSquatTest(&squat);

@@ -83,7 +83,7 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
         bool gda;
         int oldType;
         std::size_t blob1, blob2; // jump tests: the sizes of Jump1Data and Jump2Data
-        int type;
+        TestKind type;
         std::vector<Recording> recordings;
     };
     const std::vector<float> none;
@@ -114,7 +114,8 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
         {"sensor 3", true, 8, 0, 0, TestKind::GDASensor3, {{0, {3, 3.5}}}},
         {"sensor 4", true, 9, 0, 0, TestKind::GDASensor4, {{0, {4, 4.5}}}},
         {"sum of all", true, 10, 0, 0, TestKind::GDASum, {{0, {9, 9.5}}}},
-        {"an unknown acquisition", true, 11, 0, 0, 10, {}},
+        // Code 10 names no acquisition.
+        {"an unknown acquisition", true, 11, 0, 0, TestKind::Fatigue, {}},
     };
     OldDatabase db = OnePerson();
     long id = 100;
@@ -149,7 +150,7 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
         if (c.gda) {
             CKyvFGDATest* test = gdas["GDA " + std::to_string(id)];
             ASSERT_NE(test, nullptr);
-            EXPECT_EQ(test->Type(), c.type);
+            EXPECT_EQ(test->Kind(), c.type);
             EXPECT_EQ(test->SamplingRate(), 500);
             EXPECT_DOUBLE_EQ(test->Created(), 38200.5 + double(id));
             ASSERT_TRUE(manager->LoadGDATestPerformances(*test) || c.recordings.empty());
@@ -157,7 +158,7 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
         } else {
             CKyvFTest* test = jumps["Jump " + std::to_string(id)];
             ASSERT_NE(test, nullptr);
-            EXPECT_EQ(test->Type(), c.type);
+            EXPECT_EQ(test->Kind(), c.type);
             EXPECT_EQ(test->PersonWeight(), 700); // 700.6 truncated
             EXPECT_EQ(test->DropHeight(), 40);
             EXPECT_EQ(test->SamplingRate(), 1000);

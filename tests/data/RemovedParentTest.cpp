@@ -74,7 +74,7 @@ void RemoveSquat(CKyvBDataManager& b, const Held& held) {
 
 CKyvFElasticityTest ElasticityOf(CKyvPerson* person, CKyvFTest* counter, CKyvFTest* squat) {
     CKyvFElasticityTest test(person);
-    test.SetType(TestKind::Elasticity);
+    test.SetType(Code(TestKind::Elasticity));
     test.SetName("Pair");
     test.SetCounterTest(counter);
     test.SetSquatTest(squat);
@@ -90,7 +90,7 @@ const RemovedParentCase kCases[] = {
      "Person 'Bo Dahl'"},
     {"GdaTestOfARemovedPerson", RemovePerson,
      [](const Held& h) {
-         CKyvFGDATest test = MakeGDATest(h.bo, 4, "GDA", 2);
+         CKyvFGDATest test = MakeGDATest(h.bo, TestKind::GDA, "GDA", 2);
          return h.a.AddGDATest(test) != nullptr;
      },
      "Person 'Bo Dahl'"},

@@ -204,7 +204,7 @@ TEST(Schema, TablesWithTheirColumnsInAnotherOrderLoadByName) {
     const CKyvFGDATest& test = map[&person].front();
     EXPECT_EQ(test.ID(), 2);
     EXPECT_EQ(test.Name(), "Acq");
-    EXPECT_EQ(test.Type(), 9);
+    EXPECT_EQ(test.Kind(), TestKind::GDASum);
     EXPECT_EQ(test.SamplingRate(), 600);
     EXPECT_EQ(test.Info(), "Inf");
     EXPECT_EQ(test.Supervisor(), "Sup");
@@ -277,7 +277,7 @@ TEST(Schema, AFileWithoutTheRecordingsIndexGainsItOnOpenUnderAReadingProgram) {
         CKyvBTestPerformanceDataCtrl recordings(db.get());
         CKyvFTest test(nullptr);
         test.SetID(2);
-        test.SetType(TestKind::CounterMovement);
+        test.SetType(Code(TestKind::CounterMovement));
         ASSERT_TRUE(recordings.LoadTestPerformances(test));
         EXPECT_EQ(test.Performances().size(), 3u);
     }

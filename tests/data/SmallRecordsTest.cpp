@@ -79,22 +79,22 @@ class TestKindTest : public testing::TestWithParam<KindCase> {};
 
 TEST_P(TestKindTest, NameAndRecordClassOfEachCode) {
     const KindCase& c = GetParam();
-    EXPECT_EQ(TestKind::Name(c.type), c.name);
-    EXPECT_EQ(TestKind::IsForceTest(c.type), c.forceTest);
-    EXPECT_EQ(TestKind::IsGDATest(c.type), c.gdaTest);
+    EXPECT_EQ(TestKindName(TestKindOf(c.type)), c.name);
+    EXPECT_EQ(IsForceTest(TestKindOf(c.type)), c.forceTest);
+    EXPECT_EQ(IsGDATest(TestKindOf(c.type)), c.gdaTest);
 }
 
 // The shared copy of each name, found from the code and from the text, is the name; a test
 // given the kind's name by its code reads it back.
 TEST_P(TestKindTest, SharedNameOfEachCodeIsItsName) {
     const KindCase& c = GetParam();
-    EXPECT_EQ(TestKind::SharedName(c.type), c.name);
-    const std::string* byText = TestKind::SharedName(std::string_view(c.name));
+    EXPECT_EQ(SharedTestKindName(TestKindOf(c.type)), c.name);
+    const std::string* byText = SharedTestKindName(std::string_view(c.name));
     ASSERT_NE(byText, nullptr);
-    EXPECT_EQ(byText, &TestKind::SharedName(c.type));
+    EXPECT_EQ(byText, &SharedTestKindName(TestKindOf(c.type)));
     CKyvFTest test(nullptr);
     test.SetTypeName("Custom");
-    test.SetTypeNameOfKind(c.type);
+    test.SetTypeNameOfKind(TestKindOf(c.type));
     EXPECT_EQ(test.TypeName(), c.name);
 }
 
@@ -107,17 +107,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, TestKindTest, testing::ValuesIn(kKinds),
 
 TEST(TestKindTest, TextsThatAreNoKindsNameHaveNoSharedCopy) {
     for (const char* text : {"Counter movement", "GDA ", "Squats", "x"})
-        EXPECT_EQ(TestKind::SharedName(std::string_view(text)), nullptr) << text;
+        EXPECT_EQ(SharedTestKindName(std::string_view(text)), nullptr) << text;
 }
 
 TEST(TestKindTest, ConstantsMatchTheStoredCodes) {
-    EXPECT_EQ(TestKind::CounterMovement, 0);
-    EXPECT_EQ(TestKind::Squat, 1);
-    EXPECT_EQ(TestKind::Drop, 2);
-    EXPECT_EQ(TestKind::Elasticity, 3);
-    EXPECT_EQ(TestKind::GDA, 4);
-    EXPECT_EQ(TestKind::GDASensor1, 5);
-    EXPECT_EQ(TestKind::GDASensor4, 8);
-    EXPECT_EQ(TestKind::GDASum, 9);
-    EXPECT_EQ(TestKind::Fatigue, 10);
+    EXPECT_EQ(Code(TestKind::CounterMovement), 0);
+    EXPECT_EQ(Code(TestKind::Squat), 1);
+    EXPECT_EQ(Code(TestKind::Drop), 2);
+    EXPECT_EQ(Code(TestKind::Elasticity), 3);
+    EXPECT_EQ(Code(TestKind::GDA), 4);
+    EXPECT_EQ(Code(TestKind::GDASensor1), 5);
+    EXPECT_EQ(Code(TestKind::GDASensor4), 8);
+    EXPECT_EQ(Code(TestKind::GDASum), 9);
+    EXPECT_EQ(Code(TestKind::Fatigue), 10);
 }

@@ -79,22 +79,22 @@ TEST_F(GdaTest, TheViewWhenSavingGivesTheKindAndTheRecordings) {
     const struct {
         int view;
         int sensorIndex;
-        int kind;
+        TestKind kind;
         size_t recordings;
         int firstNumber;
     } cases[] = {
-        {TGdaqForm::SensorView, 2, 7, 1, 2},
-        {TGdaqForm::AllSensorsView, 2, 4, 4, 0},
-        {TGdaqForm::SumView, 2, 9, 1, 0},
-        {TGdaqForm::SensorView, -1, 4, 4, 0},
+        {TGdaqForm::SensorView, 2, TestKind::GDASensor3, 1, 2},
+        {TGdaqForm::AllSensorsView, 2, TestKind::GDA, 4, 0},
+        {TGdaqForm::SumView, 2, TestKind::GDASum, 1, 0},
+        {TGdaqForm::SensorView, -1, TestKind::GDA, 4, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("view " + std::to_string(c.view) + " sensor " + std::to_string(c.sensorIndex));
         Window().ViewRadioGroup->SetItemIndex(c.view);
         Window().SensorComboBox->setCurrentIndex(c.sensorIndex);
-        ASSERT_TRUE(Save("kind " + std::to_string(c.kind)));
+        ASSERT_TRUE(Save("kind " + std::to_string(Code(c.kind))));
         const CKyvFGDATest& test = *gda->BuiltTest();
-        EXPECT_EQ(test.Type(), c.kind);
+        EXPECT_EQ(test.Kind(), c.kind);
         EXPECT_EQ(test.TypeName(), "GDA");
         ASSERT_EQ(test.Performances().size(), c.recordings);
         EXPECT_EQ(test.Performances()[0].ExecuteNumber(), c.firstNumber);

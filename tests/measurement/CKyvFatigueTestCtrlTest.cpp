@@ -160,7 +160,7 @@ TEST_F(FatigueSeriesTest, ASeriesCopiesEverySampleAndBuildsOneRecordingPerLandin
     ASSERT_TRUE(ctrl.BuildTest());
     const CKyvFTest* test = ctrl.BuiltTest();
     ASSERT_NE(test, nullptr);
-    EXPECT_EQ(test->Type(), 10);
+    EXPECT_EQ(test->Kind(), TestKind::Fatigue);
     EXPECT_EQ(test->TypeName(), "Fatigue");
     EXPECT_EQ(test->SamplingRate(), 1200);
     const CPlatformRecord& record = PlatformRecord();

@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { SetMainForm(nullptr); }
 
-    CKyvFTest* Add(CKyvPerson* person, int type, const std::string& name, double created) {
+    CKyvFTest* Add(CKyvPerson* person, TestKind type, const std::string& name, double created) {
         CKyvFTest test = dmtest::MakeJumpTest(person, type, name, 1);
         test.SetCreated(created);
         CKyvFTest* stored = manager->AddTest(test);

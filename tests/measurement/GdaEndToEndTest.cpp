@@ -48,7 +48,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     ASSERT_TRUE(Save("sum"));
     const CKyvFGDATest* sum = Stored(*manager, person, "sum");
     ASSERT_NE(sum, nullptr);
-    EXPECT_EQ(sum->Type(), 9);
+    EXPECT_EQ(sum->Kind(), TestKind::GDASum);
     EXPECT_EQ(sum->SamplingRate(), 500);
     ASSERT_EQ(sum->Performances().size(), 1u);
     const std::vector<float>& total = sum->Performances()[0].Data();
@@ -64,7 +64,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     ASSERT_TRUE(Save("all"));
     const CKyvFGDATest* all = Stored(*manager, person, "all");
     ASSERT_NE(all, nullptr);
-    EXPECT_EQ(all->Type(), 4);
+    EXPECT_EQ(all->Kind(), TestKind::GDA);
     ASSERT_EQ(all->Performances().size(), 4u);
     for (size_t k = 0; k < total.size(); ++k) {
         double added = 0;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class RecordingHost : public CaKyvMainForm {
 public:
     struct Call {
         const CKyvFBaseTest* test = nullptr;
-        int type = -1;
+        std::optional<TestKind> type;
         std::string name;
         std::string info;
         std::string supervisor;
@@ -43,17 +44,17 @@ public:
     void AnalyseTest(CKyvFBaseTest* test) override {
         Call call;
         call.test = test;
-        call.type = test->Type();
+        call.type = test->Kind();
         call.name = test->Name();
         call.info = test->Info();
         call.supervisor = test->Supervisor();
         call.person = test->Person();
-        if (TestKind::IsForceTest(test->Type())) {
+        if (IsForceTest(test->Kind())) {
             const auto* jumps = static_cast<const CKyvFTest*>(test);
             call.recordings = jumps->Performances().size();
             call.personWeight = jumps->PersonWeight();
             call.dropHeight = jumps->DropHeight();
-        } else if (test->Type() == TestKind::Elasticity) {
+        } else if (test->Kind() == TestKind::Elasticity) {
             const auto* elasticity = static_cast<const CKyvFElasticityTest*>(test);
             call.counter = elasticity->CounterTest();
             call.squat = elasticity->SquatTest();

@@ -152,9 +152,9 @@ TEST_F(TElasticTestFormTest, OpensWithTheStepsOfTheWeightCheckSetting) {
         EXPECT_EQ(form->StepGroupBox->title().toStdString(), "Elasticity Steps");
         EXPECT_FALSE(form->SaveBitBtn->isVisible());
         EXPECT_EQ(form->CurrentState(), TElasticTestForm::Weighing);
-        EXPECT_EQ(form->CounterTest().Type(), 0);
+        EXPECT_EQ(form->CounterTest().Kind(), TestKind::CounterMovement);
         EXPECT_EQ(form->CounterTest().TypeName(), "Counter Movement");
-        EXPECT_EQ(form->SquatTest().Type(), 1);
+        EXPECT_EQ(form->SquatTest().Kind(), TestKind::Squat);
         EXPECT_EQ(form->SquatTest().TypeName(), "Squat");
         EXPECT_EQ(form->ElasticityTest().TypeName(), "Elasticity");
         EXPECT_EQ(form->ElasticityTest().CounterTest(), &form->CounterTest());
@@ -225,7 +225,7 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     ASSERT_EQ(host.calls.size(), 1u);
     const RecordingHost::Call& call = host.calls[0];
     EXPECT_EQ(call.test, stored);
-    EXPECT_EQ(call.type, 3);
+    EXPECT_EQ(call.type, TestKind::Elasticity);
     EXPECT_EQ(call.name, "Morning");
     EXPECT_EQ(call.counter, stored->CounterTest());
     EXPECT_EQ(call.squat, stored->SquatTest());
@@ -238,11 +238,13 @@ TEST_P(ElasticityRun, TwoJumpTestsAndTheElasticityTestAreStoredAndTheStoredCopyA
     const Stored saved = StoredTests();
     ASSERT_EQ(saved.jumps.size(), 2u);
     ASSERT_EQ(saved.elasticity.size(), 1u);
-    const CKyvFTest& first = saved.jumps[0].Type() == 0 ? saved.jumps[0] : saved.jumps[1];
-    const CKyvFTest& second = saved.jumps[0].Type() == 0 ? saved.jumps[1] : saved.jumps[0];
-    EXPECT_EQ(first.Type(), 0);
-    EXPECT_EQ(second.Type(), 1);
-    EXPECT_EQ(saved.elasticity[0].Type(), 3);
+    const CKyvFTest& first =
+        saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[0] : saved.jumps[1];
+    const CKyvFTest& second =
+        saved.jumps[0].Kind() == TestKind::CounterMovement ? saved.jumps[1] : saved.jumps[0];
+    EXPECT_EQ(first.Kind(), TestKind::CounterMovement);
+    EXPECT_EQ(second.Kind(), TestKind::Squat);
+    EXPECT_EQ(saved.elasticity[0].Kind(), TestKind::Elasticity);
     EXPECT_EQ(saved.elasticity[0].Name(), "Morning");
     EXPECT_EQ(saved.counterIDs[0], first.ID());
     EXPECT_EQ(saved.squatIDs[0], second.ID());

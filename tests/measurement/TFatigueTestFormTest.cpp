@@ -428,7 +428,7 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     form->SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
-    EXPECT_EQ(host.calls[0].type, 10);
+    EXPECT_EQ(host.calls[0].type, TestKind::Fatigue);
     EXPECT_EQ(host.calls[0].name, "Hops");
     EXPECT_EQ(host.calls[0].personWeight, weightSum / 10);
 
@@ -456,7 +456,7 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     CKyvFTest* saved = fresh->FirstTest(stored);
     ASSERT_NE(saved, nullptr);
     fresh->LoadTestPerformances(*saved);
-    EXPECT_EQ(saved->Type(), 10);
+    EXPECT_EQ(saved->Kind(), TestKind::Fatigue);
     EXPECT_EQ(saved->PersonWeight(), weightSum / 10);
     EXPECT_EQ(saved->Performances().size(), landings);
     EXPECT_EQ(saved->Coordinates(), coordinates);

@@ -125,8 +125,8 @@ TEST(TTestFormRules, AutomaticNames) {
 
 class TTestFormTest : public JumpWindowTest {
 protected:
-    std::unique_ptr<TTestForm> Open(int kind = TTestForm::CounterMovementKind) {
-        auto form = std::make_unique<TTestForm>(nullptr, kind, person, manager.get());
+    std::unique_ptr<TTestForm> Open(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
+        auto form = std::make_unique<TTestForm>(nullptr, Code(kind), person, manager.get());
         form->ProgBarTimer->SetManual(true);
         // As after the zero window: the platform's offsets meet the record's zero values.
         if (!form->Cancelled()) {
@@ -192,23 +192,23 @@ protected:
 
 TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
     struct Case {
-        int kind;
-        int type;
+        JumpWindowKind kind;
+        TestKind type;
         const char* typeName;
         const char* caption;
         const char* steps;
     };
     const Case cases[] = {
-        {TTestForm::CounterMovementKind, 0, "Counter Movement", "Counter Movement Test - Anna Berg",
-         "Counter Movement Steps"},
-        {TTestForm::SquatKind, 1, "Squat", "Squat Test - Anna Berg", "Squat Steps"},
-        {TTestForm::DropKind, 2, "Drop", "Drop Test - Anna Berg", "Drop Steps"},
+        {JumpWindowKind::CounterMovement, TestKind::CounterMovement, "Counter Movement",
+         "Counter Movement Test - Anna Berg", "Counter Movement Steps"},
+        {JumpWindowKind::Squat, TestKind::Squat, "Squat", "Squat Test - Anna Berg", "Squat Steps"},
+        {JumpWindowKind::Drop, TestKind::Drop, "Drop", "Drop Test - Anna Berg", "Drop Steps"},
     };
     for (const Case& c : cases) {
-        if (c.kind == TTestForm::DropKind)
+        if (c.kind == JumpWindowKind::Drop)
             Responder().Answer(MessageButton::Ok, "300");
         auto form = Open(c.kind);
-        EXPECT_EQ(form->Test().Type(), c.type);
+        EXPECT_EQ(form->Test().Kind(), c.type);
         EXPECT_EQ(form->Test().TypeName(), c.typeName);
         EXPECT_EQ(form->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(form->StepGroupBox->title().toStdString(), c.steps);
@@ -229,7 +229,7 @@ TEST_F(TTestFormTest, TheDropHeightIsAskedUntilAWholeNumberFrom1To9999IsGiven) {
     const std::vector<std::string> entries = {"0", "10000", "-5", "abc", "65636", "3o0", "09999"};
     for (const std::string& entry : entries)
         Responder().Answer(MessageButton::Ok, entry);
-    auto form = Open(TTestForm::DropKind);
+    auto form = Open(JumpWindowKind::Drop);
     EXPECT_FALSE(form->Cancelled());
     EXPECT_EQ(form->Test().DropHeight(), 9999);
     const auto& shown = Responder().Shown();
@@ -250,7 +250,7 @@ TEST_F(TTestFormTest, TheDropHeightIsAskedUntilAWholeNumberFrom1To9999IsGiven) {
 TEST_F(TTestFormTest, ACancelledDropHeightEndsTheTestBeforeItBegins) {
     Responder().Answer(MessageButton::Ok, "0");
     Responder().Answer(MessageButton::Cancel);
-    auto form = Open(TTestForm::DropKind);
+    auto form = Open(JumpWindowKind::Drop);
     EXPECT_TRUE(form->Cancelled());
     EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
     EXPECT_EQ(form->exec(), QDialog::Rejected);
@@ -423,7 +423,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
     ASSERT_EQ(host.calls.size(), 1u);
     const RecordingHost::Call& call = host.calls[0];
     EXPECT_EQ(call.test, &form->Test());
-    EXPECT_EQ(call.type, 0);
+    EXPECT_EQ(call.type, TestKind::CounterMovement);
     EXPECT_EQ(call.name, "Morning");
     EXPECT_EQ(call.recordings, 2u);
     EXPECT_EQ(call.personWeight, int(measured));
@@ -431,7 +431,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
     const std::vector<CKyvFTest> stored = StoredTests();
     ASSERT_EQ(stored.size(), 1u);
     const CKyvFTest& test = stored[0];
-    EXPECT_EQ(test.Type(), 0);
+    EXPECT_EQ(test.Kind(), TestKind::CounterMovement);
     EXPECT_EQ(test.Name(), "Morning");
     EXPECT_EQ(test.Supervisor(), "Dr. Vidmar");
     EXPECT_EQ(test.Info(), "after warm-up");
@@ -465,7 +465,8 @@ protected:
     }
     // The zero window before every test: its hardware zero command begins the course, and its
     // recording of the unloaded plate.
-    std::unique_ptr<TTestForm> OpenAfterZeroWindow(int kind = TTestForm::CounterMovementKind) {
+    std::unique_ptr<TTestForm>
+    OpenAfterZeroWindow(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
         simulator::Director::Course course;
         course.weightCheck = Settings::Instance().GetUseWeightCheck();
         float weight = 0;
@@ -522,7 +523,7 @@ TEST_F(DefaultCourseTest, ADropFollowsTheTestsDropHeightAndTheChosenVelocity) {
     // The height entered reaches the process' simulated platform when the program runs on it.
     setenv("PEXIL_DEVICE", "simulator", 1);
     Responder().Answer(MessageButton::Ok, "400");
-    Open(TTestForm::DropKind).reset();
+    Open(JumpWindowKind::Drop).reset();
     unsetenv("PEXIL_DEVICE");
     EXPECT_DOUBLE_EQ(ProcessSimulatedPlatform()->TestDropHeight(), 0.4);
     ProcessSimulatedPlatform()->SetTestDropHeight(0);
@@ -531,7 +532,7 @@ TEST_F(DefaultCourseTest, ADropFollowsTheTestsDropHeightAndTheChosenVelocity) {
     for (const int millimetres : {400, 600}) {
         Responder().Reset();
         Responder().Answer(MessageButton::Ok, std::to_string(millimetres));
-        auto form = OpenAfterZeroWindow(TTestForm::DropKind);
+        auto form = OpenAfterZeroWindow(JumpWindowKind::Drop);
         // What the window tells the platform it runs on (here the test's own).
         platform->SetTestDropHeight(millimetres / 1000.0);
         Continue(*form); // the weighing
@@ -576,7 +577,7 @@ TEST_F(DefaultCourseTest, ARememberedWeightIsNotWeighedAgain) {
 
 TEST_F(TTestFormTest, ADropTestKeepsItsDropHeight) {
     Responder().Answer(MessageButton::Ok, "300");
-    auto form = Open(TTestForm::DropKind);
+    auto form = Open(JumpWindowKind::Drop);
     Weigh(*form);
     const auto model = platform->Person();
     const simulator::Movement drop = model.DropJump(0.30, model.VelocityForHeight(0.28));
@@ -589,11 +590,11 @@ TEST_F(TTestFormTest, ADropTestKeepsItsDropHeight) {
     Settings::Instance().SaveTestAutomatically = true;
     form->SaveBitBtn->click();
     ASSERT_EQ(host.calls.size(), 1u);
-    EXPECT_EQ(host.calls[0].type, 2);
+    EXPECT_EQ(host.calls[0].type, TestKind::Drop);
     EXPECT_EQ(host.calls[0].dropHeight, 300);
     const std::vector<CKyvFTest> stored = StoredTests();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].Type(), 2);
+    EXPECT_EQ(stored[0].Kind(), TestKind::Drop);
     EXPECT_EQ(stored[0].DropHeight(), 300);
     EXPECT_EQ(stored[0].Performances().size(), 1u);
 }
@@ -663,7 +664,7 @@ TEST_F(TTestFormTest, RepeatingALaterJumpComesBackToItsWeightCheck) {
 // together with its result on the screen.
 TEST_F(TTestFormTest, ARepeatedJumpKeepsTheAcceptedOnesSavableAndBackTakesWhatItShows) {
     Settings::Instance().VududRepeatJump = true;
-    auto form = Open(TTestForm::SquatKind);
+    auto form = Open(JumpWindowKind::Squat);
     Weigh(*form);
     const auto model = platform->Person();
     const simulator::Movement squat = model.SquatJump(model.VelocityForHeight(0.30));

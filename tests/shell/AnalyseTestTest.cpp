@@ -69,7 +69,7 @@ protected:
         ASSERT_NE(storedPerson, nullptr);
         const simulator::PersonModel model(75);
         CKyvFTest test(storedPerson);
-        test.SetType(0);
+        test.SetType(Code(TestKind::CounterMovement));
         test.SetTypeName("Counter Movement");
         test.SetName("CM morning");
         test.SetSupervisor("Coach Lind");
@@ -309,7 +309,7 @@ TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     CKyvPerson* person = manager.FirstGroup()->FirstPerson();
     ASSERT_NE(person, nullptr);
     CKyvFGDATest acquisition(person);
-    acquisition.SetType(9);
+    acquisition.SetType(Code(TestKind::GDASum));
     acquisition.SetTypeName("General Data Aquisition");
     acquisition.SetName("Balance");
     acquisition.SetSamplingRate(100);
@@ -345,13 +345,13 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     ASSERT_NE(counter, nullptr);
     ASSERT_TRUE(manager.LoadTestPerformances(*counter));
     CKyvFTest squat(*counter);
-    squat.SetType(1);
+    squat.SetType(Code(TestKind::Squat));
     squat.SetTypeName("Squat");
     squat.SetName("SJ morning");
     CKyvFTest* storedSquat = manager.AddTest(squat);
     ASSERT_NE(storedSquat, nullptr);
     CKyvFElasticityTest elasticity(person);
-    elasticity.SetType(3);
+    elasticity.SetType(Code(TestKind::Elasticity));
     elasticity.SetName("Spring test");
     elasticity.SetCounterTest(counter);
     elasticity.SetSquatTest(storedSquat);
@@ -384,7 +384,7 @@ TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
     CKyvPerson* person = manager.FirstGroup()->FirstPerson();
     ASSERT_NE(person, nullptr);
     CKyvFTest fatigue(person);
-    fatigue.SetType(10);
+    fatigue.SetType(Code(TestKind::Fatigue));
     fatigue.SetTypeName("Fatigue");
     fatigue.SetName("Hops");
     fatigue.SetPersonWeight(736);
@@ -410,7 +410,7 @@ TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
     CKyvFTest* stored = nullptr;
     for (CKyvFTest* t = Controller().DataManager()->FirstTest(reloaded); t;
          t = Controller().DataManager()->NextTest())
-        if (t->Type() == 10)
+        if (t->Kind() == TestKind::Fatigue)
             stored = t;
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(stored->Performances().empty());

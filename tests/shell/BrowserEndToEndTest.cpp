@@ -85,7 +85,7 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
     CKyvFTest* stored = fresh.FirstTest(berg);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Name(), "Evening CMJ");
-    EXPECT_EQ(stored->Type(), TestKind::CounterMovement);
+    EXPECT_EQ(stored->Kind(), TestKind::CounterMovement);
     ASSERT_TRUE(fresh.LoadTestPerformances(*stored));
     EXPECT_EQ(stored->Performances().size(), 1u);
     ExpectNoStaleEntry();

@@ -78,7 +78,7 @@ protected:
         AddJumpTest(manager, ida, TestKind::Drop, "DJ 40 cm", 45013);
         AddJumpTest(manager, ida, TestKind::Fatigue, "Fatigue 30", 45009);
         CKyvFGDATest gda(ida);
-        gda.SetType(TestKind::GDA);
+        gda.SetType(Code(TestKind::GDA));
         gda.SetTypeName("GDA");
         gda.SetName("GDA raw");
         gda.SetCreated(45014);
@@ -118,11 +118,11 @@ protected:
         return stored;
     }
 
-    static CKyvFTest* AddJumpTest(CKyvBDataManager& manager, CKyvPerson* person, int type,
+    static CKyvFTest* AddJumpTest(CKyvBDataManager& manager, CKyvPerson* person, TestKind type,
                                   const std::string& name, double created) {
         CKyvFTest test(person);
-        test.SetType(type);
-        test.SetTypeName(TestKind::Name(type));
+        test.SetType(Code(type));
+        test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(created);
         test.SetSamplingRate(1200);
@@ -135,7 +135,7 @@ protected:
                               const std::string& name, CKyvFTest* cm, CKyvFTest* squat,
                               double created) {
         CKyvFElasticityTest test(person);
-        test.SetType(TestKind::Elasticity);
+        test.SetType(Code(TestKind::Elasticity));
         test.SetTypeName("Elasticity");
         test.SetName(name);
         test.SetCreated(created);
@@ -244,7 +244,7 @@ protected:
         for (const CBrowserNodeData& entry : Form().ContentsModel->Entries())
             EXPECT_TRUE(live.count(entry.Object)) << entry.Caption;
         for (const CDataReference& entry : Browser().Container())
-            EXPECT_TRUE(live.count(entry.Object)) << entry.Kind << "/" << entry.ID;
+            EXPECT_TRUE(live.count(entry.Object)) << Code(entry.Kind) << "/" << entry.ID;
         const CKyvBMainCtrl::Selection& s = Controller().CurrentSelection();
         for (const void* selected :
              {static_cast<const void*>(s.group), static_cast<const void*>(s.person),

@@ -32,7 +32,7 @@ protected:
     std::vector<std::string> ContainerKinds() {
         std::vector<std::string> kinds;
         for (const CDataReference& entry : Browser().Container())
-            kinds.push_back(std::to_string(entry.Kind) + "/" + std::to_string(entry.ID));
+            kinds.push_back(std::to_string(Code(entry.Kind)) + "/" + std::to_string(entry.ID));
         return kinds;
     }
 
@@ -116,7 +116,7 @@ TEST_F(RemovalTest, TheLastEntryRemovedFocusesTheOneBeforeIt) {
     EXPECT_EQ(Responder().ShownTexts().size(), 2u);
     ASSERT_NE(Form().FocusedContentsEntry(), nullptr);
     EXPECT_EQ(Form().FocusedContentsEntry()->Caption, "Elastic A");
-    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Elasticity);
+    EXPECT_EQ(Browser().GetSelectionLevel(), Code(BrowserKind::Elasticity));
     EXPECT_EQ(Rows("ForceTests"), 5); // the parts stay
     ExpectNoStaleEntry();
 }
@@ -264,7 +264,7 @@ TEST_P(ShownRemovalTest, NothingShownAfterwardsRefersToARemovedRecord) {
         EXPECT_EQ(ContentsColumn(column).size(), c.left.size());
     ExpectNoStaleEntry();
     const CBrowserNodeData* focused = Form().FocusedContentsEntry();
-    if (!focused || !BrowserKind::IsTest(focused->Kind)) {
+    if (!focused || !IsTestEntry(focused->Kind)) {
         EXPECT_EQ(Form().TestCreatedLabel->text(), "");
     }
     if (c.mode == 2) {

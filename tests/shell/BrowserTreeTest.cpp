@@ -132,12 +132,15 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     EXPECT_EQ(ContentsCaptions(),
               (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "DJ 40 cm", "Fatigue 30",
                                         "GDA raw", "Elastic A", "Elastic B"}));
-    std::vector<int> kinds, images;
+    std::vector<BrowserKind> kinds;
+    std::vector<int> images;
     for (const CBrowserNodeData& entry : f.ContentsModel->Entries()) {
         kinds.push_back(entry.Kind);
         images.push_back(BrowserTexts::ContentsImage(entry));
     }
-    EXPECT_EQ(kinds, (std::vector<int>{3, 3, 3, 3, 3, 4, 5, 5}));
+    using enum BrowserKind;
+    EXPECT_EQ(kinds, (std::vector<BrowserKind>{Test, Test, Test, Test, Test, GDA, Elasticity,
+                                               Elasticity}));
     EXPECT_EQ(images, (std::vector<int>{6, 7, 7, 8, 10, 11, 9, 9}));
     EXPECT_EQ(ContentsColumn(1), std::vector<std::string>(8, "Cole Ida"));
     EXPECT_EQ(ContentsColumn(2),
@@ -162,7 +165,7 @@ TEST_F(BrowserTest, AnEntryWithoutARecordOrWithAnUnknownTestKindShowsNothing) {
     CKyvGroup group;
     CKyvPerson person(&group);
     CKyvFTest test(&person);
-    test.SetType(7); // no jump kind
+    test.SetType(Code(TestKind::GDASensor3)); // no jump kind
     test.SetName("odd");
     Form().AddContentsItem({BrowserKind::Test, static_cast<CKyvFBaseTest*>(&test), "odd", 1});
     Form().AddContentsItem({BrowserKind::Person, nullptr, "gone", 2});

@@ -3,9 +3,11 @@
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "data/TestKind.h"
 
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
+#include "shell/LauncherKind.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +83,7 @@ protected:
 
     CKyvGroup group;
     CKyvPerson person{&group};
-    std::vector<int> jumpWindows;
+    std::vector<JumpWindowKind> jumpWindows;
 };
 
 TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisabled) {
@@ -142,13 +144,16 @@ TEST_F(CommandsTest, SelectionTextsForTheStatusBar) {
 }
 
 TEST_F(CommandsTest, TheSelectedTestsIconFollowsItsKind) {
-    const std::pair<int, int> kinds[] = {{0, 5}, {1, 6}, {2, 7}, {3, 8}, {10, 9}, {4, 10}, {9, 10}};
+    const std::pair<TestKind, int> kinds[] = {
+        {TestKind::CounterMovement, 5}, {TestKind::Squat, 6},   {TestKind::Drop, 7},
+        {TestKind::Elasticity, 8},      {TestKind::Fatigue, 9}, {TestKind::GDA, 10},
+        {TestKind::GDASum, 10}};
     CKyvFTest test(&person);
     for (const auto& [kind, icon] : kinds) {
-        test.SetType(kind);
+        test.SetType(Code(kind));
         CKyvBMainCtrl::Selection selection{3, &group, &person, &test, 0};
         Controller().SetSelection(selection);
-        EXPECT_EQ(Controller().GetSelectedTestIcon(), icon) << kind;
+        EXPECT_EQ(Controller().GetSelectedTestIcon(), icon) << Code(kind);
     }
 }
 
@@ -157,7 +162,7 @@ protected:
     void SetUp() override {
         CommandsTest::SetUp();
         Controller().SetJumpTestWindow(
-            [this](QWidget*, int kind, CKyvPerson* p, CKyvBDataManager* manager) {
+            [this](QWidget*, JumpWindowKind kind, CKyvPerson* p, CKyvBDataManager* manager) {
                 EXPECT_EQ(p, &person);
                 EXPECT_EQ(manager, Controller().DataManager());
                 jumpWindows.push_back(kind);
@@ -171,73 +176,82 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     form->SquatJumpItem->trigger();
 
     EXPECT_EQ(modalWindowsClosed, 1);
-    EXPECT_EQ(jumpWindows, std::vector<int>{2});
+    EXPECT_EQ(jumpWindows, std::vector<JumpWindowKind>{JumpWindowKind::Squat});
     // The Perform Test drop-down now runs a squat jump test.
     EXPECT_TRUE(form->SquatJump1->isChecked());
     EXPECT_FALSE(form->CounterMovement1->isChecked());
-    EXPECT_EQ(form->PerformTestToolButtonTag, 2);
+    EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Squat));
     // After a test the browser reports its own selection again; the person is chosen anew.
     Select(2);
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
-    EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2}));
+    EXPECT_EQ(jumpWindows,
+              (std::vector<JumpWindowKind>{JumpWindowKind::Squat, JumpWindowKind::Squat}));
 
     Select(2);
     CloseNextModalWindow();
     form->DropJump1->trigger();
-    EXPECT_EQ(jumpWindows, (std::vector<int>{2, 2, 3}));
+    EXPECT_EQ(jumpWindows,
+              (std::vector<JumpWindowKind>{JumpWindowKind::Squat, JumpWindowKind::Squat,
+                                           JumpWindowKind::Drop}));
     EXPECT_TRUE(form->DropJump1->isChecked());
 }
 
 // The elasticity and fatigue choices run their windows through the other hook; only a new
 // elasticity test that came back counts as one.
 TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
-    std::vector<int> windows;
+    std::vector<LauncherKind> windows;
     bool newTest = true;
-    Controller().SetTestWindow([&](QWidget*, int kind, CKyvPerson* p, CKyvBDataManager* manager) {
-        EXPECT_EQ(p, &person);
-        EXPECT_EQ(manager, Controller().DataManager());
-        windows.push_back(kind);
-        return newTest;
-    });
+    Controller().SetTestWindow(
+        [&](QWidget*, LauncherKind kind, CKyvPerson* p, CKyvBDataManager* manager) {
+            EXPECT_EQ(p, &person);
+            EXPECT_EQ(manager, Controller().DataManager());
+            windows.push_back(kind);
+            return newTest;
+        });
     Select(2);
     CloseNextModalWindow();
     form->ElasticityTestItem->trigger();
-    EXPECT_EQ(windows, std::vector<int>{8});
+    EXPECT_EQ(windows, std::vector<LauncherKind>{LauncherKind::Elasticity});
     EXPECT_TRUE(form->ElasticityTest1->isChecked());
     EXPECT_TRUE(form->Newelasticitytest1->isChecked());
-    EXPECT_EQ(form->PerformTestToolButtonTag, 8);
+    EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Elasticity));
     Select(2); // after a test the browser reports its own selection
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
-    EXPECT_EQ(windows, (std::vector<int>{8, 8}));
+    EXPECT_EQ(windows,
+              (std::vector<LauncherKind>{LauncherKind::Elasticity, LauncherKind::Elasticity}));
 
     Select(2);
     CloseNextModalWindow();
     form->FatigueTest1->trigger();
-    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10}));
+    EXPECT_EQ(windows,
+              (std::vector<LauncherKind>{LauncherKind::Elasticity, LauncherKind::Elasticity,
+                                         LauncherKind::Fatigue}));
     EXPECT_TRUE(form->FatigueTest1->isChecked());
     EXPECT_FALSE(form->ElasticityTest1->isChecked());
-    EXPECT_EQ(form->PerformTestToolButtonTag, 10);
+    EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Fatigue));
     Select(2); // after a test the browser reports its own selection
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
-    EXPECT_EQ(windows, (std::vector<int>{8, 8, 10, 10}));
+    EXPECT_EQ(windows,
+              (std::vector<LauncherKind>{LauncherKind::Elasticity, LauncherKind::Elasticity,
+                                         LauncherKind::Fatigue, LauncherKind::Fatigue}));
     EXPECT_TRUE(jumpWindows.empty());
 
     Select(2);
     CloseNextModalWindow();
-    EXPECT_EQ(Controller().PerformTest(8), 1);
+    EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::Elasticity)), 1);
     newTest = false;
     Select(2);
     CloseNextModalWindow();
-    EXPECT_EQ(Controller().PerformTest(8), 0);
+    EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::Elasticity)), 0);
 }
 
 TEST_F(TestLaunchTest, WithoutASelectedPersonOnlyTheZeroWindowIsShown) {
     Select(1);
     CloseNextModalWindow();
-    EXPECT_EQ(Controller().PerformTest(1), 0);
+    EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::CounterMovement)), 0);
     EXPECT_EQ(modalWindowsClosed, 1);
     EXPECT_TRUE(jumpWindows.empty());
 }

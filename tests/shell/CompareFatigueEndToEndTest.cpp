@@ -31,8 +31,8 @@ protected:
         auto jumps = comparison_testing::SplitAtLandings(f);
         ASSERT_GE(int(jumps.size()), n);
         CKyvFTest test(person);
-        test.SetType(TestKind::Fatigue);
-        test.SetTypeName(TestKind::Name(TestKind::Fatigue));
+        test.SetType(Code(TestKind::Fatigue));
+        test.SetTypeName(TestKindName(TestKind::Fatigue));
         test.SetName(name);
         test.SetCreated(created);
         test.SetPersonWeight(706);

@@ -41,10 +41,10 @@ protected:
         CKyvPerson* eva = AddPerson(manager, jumpers, "Dahl", "Eva", "F", 0.8);
         const simulator::PersonModel model(72);
         double created = 45100;
-        auto store = [&](int kind, const std::string& name, const std::vector<float>& jump) {
+        auto store = [&](TestKind kind, const std::string& name, const std::vector<float>& jump) {
             CKyvFTest test(eva);
-            test.SetType(kind);
-            test.SetTypeName(TestKind::Name(kind));
+            test.SetType(Code(kind));
+            test.SetTypeName(TestKindName(kind));
             test.SetName(name);
             test.SetCreated(created++);
             test.SetPersonWeight(int(std::lround(72 * simulator::PersonModel::Gravity)));
@@ -74,7 +74,7 @@ protected:
             AddElasticity(manager, eva, "Elastic " + n, counter[i], squat[i], 45120 + i);
 
             CKyvFGDATest gda(eva);
-            gda.SetType(9);
+            gda.SetType(Code(TestKind::GDASum));
             gda.SetTypeName("GDA");
             gda.SetName("GDA " + n);
             gda.SetSamplingRate(500);
@@ -103,7 +103,7 @@ protected:
             return "groups";
         if (!shown->PersonList.empty())
             return "persons";
-        return "tests " + std::to_string(shown->CompareKind);
+        return "tests " + std::to_string(Code(shown->CompareKind));
     }
 };
 

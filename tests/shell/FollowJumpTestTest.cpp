@@ -15,7 +15,7 @@ using simulator::Movement;
 struct FollowCase {
     const char* name;
     int personId;
-    int kind;
+    JumpWindowKind kind;
     bool weightCheck;
     bool rememberWeight;
     bool weightKnown;
@@ -57,20 +57,20 @@ TEST_P(FollowJumpTestTest, TheCourseMatchesTheTestAndItsSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, FollowJumpTestTest,
-    testing::Values(FollowCase{"CounterMovement", 101, TTestForm::CounterMovementKind, false, false,
-                               false, Movement::Kind::CounterMovementJump, false, false},
-                    FollowCase{"Squat", 102, TTestForm::SquatKind, false, false, false,
+    testing::Values(FollowCase{"CounterMovement", 101, JumpWindowKind::CounterMovement, false,
+                               false, false, Movement::Kind::CounterMovementJump, false, false},
+                    FollowCase{"Squat", 102, JumpWindowKind::Squat, false, false, false,
                                Movement::Kind::SquatJump, false, false},
-                    FollowCase{"Drop", 103, TTestForm::DropKind, false, false, false,
+                    FollowCase{"Drop", 103, JumpWindowKind::Drop, false, false, false,
                                Movement::Kind::DropJump, false, false},
-                    FollowCase{"WeightCheck", 104, TTestForm::CounterMovementKind, true, false,
+                    FollowCase{"WeightCheck", 104, JumpWindowKind::CounterMovement, true, false,
                                false, Movement::Kind::CounterMovementJump, true, false},
                     // Remembered only when this person has a weight from earlier in the run.
-                    FollowCase{"RememberNothingKnown", 105, TTestForm::SquatKind, false, true,
+                    FollowCase{"RememberNothingKnown", 105, JumpWindowKind::Squat, false, true,
                                false, Movement::Kind::SquatJump, false, false},
-                    FollowCase{"RememberKnown", 106, TTestForm::SquatKind, false, true, true,
+                    FollowCase{"RememberKnown", 106, JumpWindowKind::Squat, false, true, true,
                                Movement::Kind::SquatJump, false, true},
-                    FollowCase{"KnownButNotRemembered", 107, TTestForm::SquatKind, true, false,
+                    FollowCase{"KnownButNotRemembered", 107, JumpWindowKind::Squat, true, false,
                                true, Movement::Kind::SquatJump, true, false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 

@@ -97,7 +97,7 @@ protected:
         tim.SetFirstName("Tim");
         CKyvPerson* storedTim = manager->AddPerson(tim);
         CKyvFGDATest gda(storedTim);
-        gda.SetType(TestKind::GDA);
+        gda.SetType(Code(TestKind::GDA));
         gda.SetTypeName("GDA");
         gda.SetName("GDA only");
         ASSERT_NE(manager->AddGDATest(gda), nullptr);
@@ -109,11 +109,11 @@ protected:
         BrowserTest::TearDown();
     }
 
-    CKyvFTest* AddTest(int type, const std::string& name,
+    CKyvFTest* AddTest(TestKind type, const std::string& name,
                        const std::vector<std::vector<float>>& jumps) {
         CKyvFTest test(eva);
-        test.SetType(type);
-        test.SetTypeName(TestKind::Name(type));
+        test.SetType(Code(type));
+        test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(45100.5);
         test.SetSamplingRate(1000);
@@ -291,7 +291,7 @@ TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
     const std::vector<float> empty(600, 0.0f);      // nobody on the plate
     const std::vector<float> standing(600, 100.0f); // on the plate, never in the air
     struct Case {
-        int type;
+        TestKind type;
         std::vector<std::vector<float>> jumps;
         int notAnalysed; // the jump, counted from 0
     };
@@ -301,16 +301,16 @@ TEST_F(TestsExportTest, AJumpWhoseResultsAreNotAnalysedReadsNA) {
         {TestKind::Fatigue, {CounterMovement(), FatigueJump(320), standing, FatigueJump(320)}, 2},
     };
     for (const Case& c : cases)
-        AddTest(c.type, TestKind::Name(c.type), c.jumps);
+        AddTest(c.type, TestKindName(c.type), c.jumps);
     tests_export::WorkList list;
     tests_export::AddPersonJumps(*manager, *eva, list);
     const auto rows = Rows(tests_export::VariableDataText(list, true));
     ASSERT_EQ(rows.size(), list.size());
     for (const Case& c : cases) {
-        SCOPED_TRACE(TestKind::Name(c.type));
+        SCOPED_TRACE(TestKindName(c.type));
         size_t found = list.size();
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].test->Type() == c.type && list[i].number == c.notAnalysed)
+            if (list[i].test->Kind() == c.type && list[i].number == c.notAnalysed)
                 found = i;
         ASSERT_LT(found, list.size());
         // The fixture holds what it should: an analysis that ran and found no jump.

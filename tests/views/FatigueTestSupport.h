@@ -26,8 +26,8 @@ protected:
         auto jumps = SplitAtLandings(Sample(m, int((seconds + 1.5) * Rate)));
         if (int(jumps.size()) > maxJumps)
             jumps.resize(size_t(maxJumps));
-        auto test = MakeTest(0, jumps);
-        test->SetType(views::FatigueKind);
+        auto test = MakeTest(TestKind::CounterMovement, jumps);
+        test->SetType(Code(TestKind::Fatigue));
         test->SetTypeName("Fatigue");
         test->SetName("Hops");
         test->SetCoordinates(std::move(sensors));

@@ -180,7 +180,7 @@ TEST_F(AllDataTest, HeaderLinesTitlesAndOneLinePerSampleOnTheClipboard) {
 TEST_F(AllDataTest, AShorterJumpLeavesItsFieldsEmptyInsteadOfReadingPastItsEnd) {
     std::vector<std::vector<float>> jumps = {Sample(model.CounterMovementJump(2.4), 4800),
                                              Sample(model.CounterMovementJump(2.5), 6000)};
-    auto test = MakeTest(0, jumps);
+    auto test = MakeTest(TestKind::CounterMovement, jumps);
     views::CAnalyzeCtrl ctrl(std::move(test));
     ASSERT_TRUE(ctrl.Ok);
     const std::vector<std::string> lines = Split(ctrl.JumpView()->AllReadings1Click(), '\n');

@@ -26,13 +26,13 @@ protected:
     // Analyses of every jump of the test, in order.
     void Analyse(CKyvFTest& test) {
         for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
-            if (test.Type() == 2)
+            if (test.Kind() == TestKind::Drop)
                 analyses.push_back(std::make_unique<DropAnalysis>(p));
             else
                 analyses.push_back(std::make_unique<CMAnalysis>(p));
         }
     }
-    JumpResultTables Fill(int kind, double baseline = 0.8) {
+    JumpResultTables Fill(TestKind kind, double baseline = 0.8) {
         JumpResultTables tables(kind, int(analyses.size()));
         for (size_t i = 0; i < analyses.size(); ++i)
             tables.FillJumpRow(*analyses[i], int(i), baseline, 15);
@@ -45,7 +45,7 @@ protected:
 TEST_F(ResultTablesTest, CounterMovementCellsComeFromEachJumpsResults) {
     auto test = CounterMovementTest({2.3, 2.6});
     Analyse(*test);
-    const JumpResultTables t = Fill(0);
+    const JumpResultTables t = Fill(TestKind::CounterMovement);
     ASSERT_EQ(t.RowCount(), 3);
     for (int row = 1; row <= 2; ++row) {
         const TestResults& r = analyses[size_t(row - 1)]->Results();
@@ -88,7 +88,7 @@ TEST_F(ResultTablesTest, AveragesLeaveOutTheJumpsWithoutAValue) {
     auto test = CounterMovementTest({2.2, 2.4, 2.6});
     Analyse(*test);
     analyses[1]->Results().Analysed = false;
-    const JumpResultTables t = Fill(0);
+    const JumpResultTables t = Fill(TestKind::CounterMovement);
     for (int c = 1; c <= 15; ++c)
         EXPECT_EQ(t.Data(c, 2), "NA") << c;
     for (int c = 1; c <= 7; ++c)
@@ -103,7 +103,7 @@ TEST_F(ResultTablesTest, AveragesLeaveOutTheJumpsWithoutAValue) {
 TEST_F(ResultTablesTest, AJumpNoLongerAnalysedLeavesNoStaleNumberInColumns12To15) {
     auto test = CounterMovementTest({2.4, 2.5});
     Analyse(*test);
-    JumpResultTables t = Fill(0);
+    JumpResultTables t = Fill(TestKind::CounterMovement);
     ASSERT_NE(t.Data(12, 1), "NA");
     analyses[0]->Results().Analysed = false;
     t.FillJumpRow(*analyses[0], 0, 0.8, 15);
@@ -119,7 +119,7 @@ TEST_F(ResultTablesTest, NoRowHasAValueAverageReadsNA) {
     Analyse(*test);
     for (auto& a : analyses)
         a->Results().Analysed = false;
-    const JumpResultTables t = Fill(0);
+    const JumpResultTables t = Fill(TestKind::CounterMovement);
     EXPECT_EQ(t.Data(1, 0), "NA");
     EXPECT_EQ(t.Recruitment(7, 0), "NA");
 }
@@ -127,7 +127,7 @@ TEST_F(ResultTablesTest, NoRowHasAValueAverageReadsNA) {
 TEST_F(ResultTablesTest, WithoutBaselineColumn15IsNAInEveryRow) {
     auto test = CounterMovementTest({2.4, 2.5});
     Analyse(*test);
-    const JumpResultTables t = Fill(0, 0);
+    const JumpResultTables t = Fill(TestKind::CounterMovement, 0);
     for (int row = 0; row < t.RowCount(); ++row)
         EXPECT_EQ(t.Data(15, row), "NA") << row;
     EXPECT_NE(t.Data(14, 0), "NA");
@@ -137,7 +137,7 @@ TEST_F(ResultTablesTest, RatiosOverAZeroContractionTimeHaveNoValue) {
     auto test = CounterMovementTest({2.4});
     Analyse(*test);
     analyses[0]->Results().ContractionTime = 0;
-    const JumpResultTables t = Fill(0);
+    const JumpResultTables t = Fill(TestKind::CounterMovement);
     EXPECT_EQ(t.Data(12, 1), "0.00");
     for (int c = 13; c <= 15; ++c)
         EXPECT_EQ(t.Data(c, 1), "NA") << c; // not "INF"
@@ -147,7 +147,7 @@ TEST_F(ResultTablesTest, DropTestFillsColumns12And13AndLeaves14And15Empty) {
     auto test = DropTest({2.2, 2.0});
     Analyse(*test);
     analyses[1]->Results().Analysed = false;
-    const JumpResultTables t = Fill(2);
+    const JumpResultTables t = Fill(TestKind::Drop);
     const TestResults& r = analyses[0]->Results();
     EXPECT_EQ(t.Data(12, 1), F(r.FlightTimeRatio));
     EXPECT_EQ(t.Data(13, 1), F(r.ReactiveStrengthIndex));
@@ -162,12 +162,12 @@ TEST_F(ResultTablesTest, DropTestFillsColumns12And13AndLeaves14And15Empty) {
 }
 
 TEST(ResultTableTitlesTest, ByKind) {
-    const auto cm = JumpResultTables::DataTitles(0);
+    const auto cm = JumpResultTables::DataTitles(TestKind::CounterMovement);
     ASSERT_EQ(cm.size(), 16u);
     EXPECT_EQ(cm[0], "");
     EXPECT_EQ(cm[12], "Contraction Time (ms)");
     EXPECT_EQ(cm[15], "Flight Time / Contration Time % of Baseline");
-    const auto drop = JumpResultTables::DataTitles(2);
+    const auto drop = JumpResultTables::DataTitles(TestKind::Drop);
     EXPECT_EQ(drop[12], "Flight to Contact Ratio");
     EXPECT_EQ(drop[13], "Reactive Strength Index (RSI) (mm/ms)");
     EXPECT_EQ(drop[14], "");

@@ -44,11 +44,11 @@ TEST_F(HeaderTextsTest, PoundsRoundHalfUp) {
 }
 
 TEST_F(HeaderTextsTest, KindsAndTitles) {
-    EXPECT_EQ(TestTypeText(1), "Squat Jump");
-    EXPECT_EQ(TestTypeText(2), "Drop Jump");
-    EXPECT_EQ(ReportTitle(0), "Counter Movement Jump Test Report");
-    EXPECT_EQ(ReportTitle(1), "Squat Jump Test Report");
-    EXPECT_EQ(ReportTitle(2), "Drop Jump Test Report");
+    EXPECT_EQ(TestTypeText(TestKind::Squat), "Squat Jump");
+    EXPECT_EQ(TestTypeText(TestKind::Drop), "Drop Jump");
+    EXPECT_EQ(ReportTitle(TestKind::CounterMovement), "Counter Movement Jump Test Report");
+    EXPECT_EQ(ReportTitle(TestKind::Squat), "Squat Jump Test Report");
+    EXPECT_EQ(ReportTitle(TestKind::Drop), "Drop Jump Test Report");
     auto drop = DropTest({2.2});
     EXPECT_EQ(MakeHeaderTexts(*drop, true).dropHeight, "400");
 }

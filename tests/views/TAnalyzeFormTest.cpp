@@ -365,7 +365,7 @@ TEST_F(AnalyzeCtrlTest, OwnsTheViewTheAnalysesAndTheTestCopy) {
 
 TEST_F(AnalyzeCtrlTest, NothingToShow) {
     EXPECT_FALSE(CAnalyzeCtrl(nullptr).Ok);
-    EXPECT_FALSE(CAnalyzeCtrl(MakeTest(0, {})).Ok);
+    EXPECT_FALSE(CAnalyzeCtrl(MakeTest(TestKind::CounterMovement, {})).Ok);
     // A kind no jump-test view shows (fatigue tests, 10, have their own view now).
     auto other = CounterMovementTest({2.3});
     other->SetType(11);
@@ -387,7 +387,8 @@ void ExpectAverageOf(const JumpResultTables& tables, int column, std::vector<int
 // A jump that never leaves the plate no longer keeps the test from opening: its row reads "NA"
 // and the averages are those of the other jumps.
 TEST_F(AnalyzeCtrlTest, AJumpWithoutFlightIsShownNotAnalysedAndTheRestOpens) {
-    auto test = MakeTest(0, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
+    auto test = MakeTest(TestKind::CounterMovement,
+                         {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())});
     CAnalyzeCtrl ctrl(std::move(test));
     ASSERT_TRUE(ctrl.Ok);
     EXPECT_TRUE(Responder().Shown().empty());
@@ -405,15 +406,15 @@ TEST_F(AnalyzeCtrlTest, AJumpWithoutFlightIsShownNotAnalysedAndTheRestOpens) {
 // Nobody on the plate: a recording of zeros is no jump, never 3000 cm of one.
 TEST_F(AnalyzeCtrlTest, ARecordingOfZerosIsShownNotAnalysed) {
     const std::vector<float> zeros(Samples, 0.0f);
-    for (int kind : {0, 2}) {
-        const auto jump = kind == 2 ? Sample(model.DropJump(0.4, 2.3, 0.25, 1.5))
-                                    : Sample(model.CounterMovementJump(2.3));
+    for (TestKind kind : {TestKind::CounterMovement, TestKind::Drop}) {
+        const auto jump = kind == TestKind::Drop ? Sample(model.DropJump(0.4, 2.3, 0.25, 1.5))
+                                                 : Sample(model.CounterMovementJump(2.3));
         CAnalyzeCtrl ctrl(MakeTest(kind, {jump, zeros, jump}, 400));
-        ASSERT_TRUE(ctrl.Ok) << kind;
+        ASSERT_TRUE(ctrl.Ok) << Code(kind);
         const JumpResultTables& tables = ctrl.JumpView()->Tables();
-        const int last = kind == 2 ? 13 : 15;
+        const int last = kind == TestKind::Drop ? 13 : 15;
         for (int c = 1; c <= last; ++c) {
-            EXPECT_EQ(tables.Data(c, 2), "NA") << kind << " " << c;
+            EXPECT_EQ(tables.Data(c, 2), "NA") << Code(kind) << " " << c;
             ExpectAverageOf(tables, c, {1, 3});
         }
     }
@@ -426,7 +427,7 @@ TEST_F(AnalyzeCtrlTest, ARecordingThatEndsInTheAirHasNoFlightValues) {
     settings.SetMaxPowerFormula(1); // by the height by flight time
     const simulator::Movement jump = model.CounterMovementJump(2.3);
     const int stop = int((jump.Truth().at(0).takeOffTime + 0.3) * Rate);
-    CAnalyzeCtrl ctrl(MakeTest(0, {Sample(jump), Sample(jump, stop)}));
+    CAnalyzeCtrl ctrl(MakeTest(TestKind::CounterMovement, {Sample(jump), Sample(jump, stop)}));
     ASSERT_TRUE(ctrl.Ok);
     const JumpResultTables& tables = ctrl.JumpView()->Tables();
     for (int c : {2, 4, 9, 13, 15}) {
@@ -440,19 +441,20 @@ TEST_F(AnalyzeCtrlTest, ARecordingThatEndsInTheAirHasNoFlightValues) {
 
 // A body weight of 0: the test opens with every result "NA", after one message that says why.
 TEST_F(AnalyzeCtrlTest, ABodyWeightOfZeroOpensWithNAAndOneMessage) {
-    for (int kind : {0, 2}) {
-        auto test = kind == 2 ? DropTest({2.3, 2.5, 2.7}) : CounterMovementTest({2.3, 2.5, 2.7});
+    for (TestKind kind : {TestKind::CounterMovement, TestKind::Drop}) {
+        auto test = kind == TestKind::Drop ? DropTest({2.3, 2.5, 2.7})
+                                           : CounterMovementTest({2.3, 2.5, 2.7});
         test->SetPersonWeight(0);
         Responder().Answer(classlib::MessageButton::Ok);
         CAnalyzeCtrl ctrl(std::move(test));
-        ASSERT_TRUE(ctrl.Ok) << kind;
-        ASSERT_EQ(Responder().Shown().size(), 1u) << kind;
+        ASSERT_TRUE(ctrl.Ok) << Code(kind);
+        ASSERT_EQ(Responder().Shown().size(), 1u) << Code(kind);
         EXPECT_EQ(Responder().Shown()[0].text,
                   "The test's body weight is 0 kg, so its jumps cannot be analysed.");
         EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Warning);
         const JumpResultTables& tables = ctrl.JumpView()->Tables();
         for (int row = 0; row < 4; ++row)
-            EXPECT_EQ(tables.Data(1, row), "NA") << kind << " " << row;
+            EXPECT_EQ(tables.Data(1, row), "NA") << Code(kind) << " " << row;
         Responder().Reset();
     }
 }

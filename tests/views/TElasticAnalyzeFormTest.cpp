@@ -192,10 +192,10 @@ protected:
                 f[k] = float(m.Force(double(k) / squatRate));
             squats.push_back(f);
         }
-        auto squat = MakeTest(1, squats);
+        auto squat = MakeTest(TestKind::Squat, squats);
         squat->SetSamplingRate(std::uint16_t(squatRate));
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(3);
+        elasticity->SetType(Code(TestKind::Elasticity));
         elasticity->SetName("Spring test");
         elasticity->SetSupervisor("Coach Lind");
         elasticity->SetCreated(classlib::EncodeDate(2024, 3, 5) +
@@ -312,11 +312,11 @@ TEST_F(ElasticViewTest, AMissingPartIsNamedWhenTheTestCannotOpen) {
     };
     for (const auto& c : cases) {
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(3);
+        elasticity->SetType(Code(TestKind::Elasticity));
         elasticity->SetName("Spring test");
         Responder().Answer(classlib::MessageButton::Ok);
         CAnalyzeCtrl ctrl(std::move(elasticity), c.counter ? CounterMovementTest({2.4}) : nullptr,
-                          c.squat ? MakeTest(1, {}) : nullptr);
+                          c.squat ? MakeTest(TestKind::Squat, {}) : nullptr);
         EXPECT_FALSE(ctrl.Ok);
         EXPECT_EQ(ctrl.GetForm(), nullptr);
         ASSERT_EQ(Responder().Shown().size(), 1u) << c.text;

@@ -155,7 +155,7 @@ TEST_F(FatigueViewTest, AThreeSecondTestOffersFourSecondsAndStartsThere) {
         kept.push_back(p->Data());
     }
     ASSERT_GE(total, 3 * Rate);
-    auto threeSeconds = MakeTest(FatigueKind, kept);
+    auto threeSeconds = MakeTest(TestKind::Fatigue, kept);
     CAnalyzeCtrl short_(std::move(threeSeconds));
     ASSERT_TRUE(short_.Ok);
     EXPECT_EQ(short_.FatigueView()->SumSecondsCSpinEdit->maximum(), 4);
@@ -490,7 +490,7 @@ TEST_F(FatigueViewTest, ExportThroughTheControllerWritesCrLf) {
 }
 
 TEST_F(FatigueViewTest, NoViewWithoutRecordedJumps) {
-    CAnalyzeCtrl ctrl(MakeTest(FatigueKind, {}));
+    CAnalyzeCtrl ctrl(MakeTest(TestKind::Fatigue, {}));
     EXPECT_FALSE(ctrl.Ok);
     EXPECT_EQ(ctrl.FatigueView(), nullptr);
     EXPECT_EQ(ctrl.GetForm(), nullptr);

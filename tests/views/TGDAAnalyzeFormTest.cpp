@@ -35,11 +35,11 @@ using testing_support::Responder;
 class GDAViewTest : public ViewFixture {
 protected:
     // An acquisition of the kind with one recording per channel list, of the data type.
-    std::unique_ptr<CKyvFGDATest> MakeAcquisition(int kind,
+    std::unique_ptr<CKyvFGDATest> MakeAcquisition(TestKind kind,
                                                   const std::vector<std::vector<float>>& channels,
                                                   int dataType = 0, int rate = 100) {
         auto test = std::make_unique<CKyvFGDATest>(&person);
-        test->SetType(kind);
+        test->SetType(Code(kind));
         test->SetTypeName("General Data Aquisition");
         test->SetName("Balance");
         test->SetSupervisor("Coach Lind");
@@ -67,7 +67,7 @@ protected:
 };
 
 struct KindCase {
-    int kind;
+    TestKind kind;
     std::vector<int> seriesWithPoints; // of Series1 … Series5
     std::string typeText;
     std::string columns; // the export's table header
@@ -77,7 +77,7 @@ class GDAKindTest : public GDAViewTest, public testing::WithParamInterface<KindC
 
 TEST_P(GDAKindTest, ChannelsTypeTextAndExportColumns) {
     const KindCase& c = GetParam();
-    const size_t recordings = c.kind == AllSensorsKind ? 4 : 1;
+    const size_t recordings = c.kind == TestKind::GDA ? 4 : 1;
     auto test = MakeAcquisition(c.kind, std::vector<std::vector<float>>(recordings, {1, 2, 3}));
     TGDAAnalyzeForm view(*test);
     std::vector<int> withPoints;
@@ -95,14 +95,18 @@ TEST_P(GDAKindTest, ChannelsTypeTextAndExportColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GDAKindTest,
-    testing::Values(
-        KindCase{4, {1, 2, 3, 4}, "All Sensors", "Sensor 1\tSensor 2\tSensor 3\tSensor 4\t"},
-        KindCase{5, {1}, "Sensor 1", "Sensor 1\t"}, KindCase{6, {2}, "Sensor 2", "Sensor 2\t"},
-        KindCase{7, {3}, "Sensor 3", "Sensor 3\t"}, KindCase{8, {4}, "Sensor 4", "Sensor 4\t"},
-        KindCase{9, {5}, "Sum Of All", "Sum of All\t"}));
+    testing::Values(KindCase{TestKind::GDA,
+                             {1, 2, 3, 4},
+                             "All Sensors",
+                             "Sensor 1\tSensor 2\tSensor 3\tSensor 4\t"},
+                    KindCase{TestKind::GDASensor1, {1}, "Sensor 1", "Sensor 1\t"},
+                    KindCase{TestKind::GDASensor2, {2}, "Sensor 2", "Sensor 2\t"},
+                    KindCase{TestKind::GDASensor3, {3}, "Sensor 3", "Sensor 3\t"},
+                    KindCase{TestKind::GDASensor4, {4}, "Sensor 4", "Sensor 4\t"},
+                    KindCase{TestKind::GDASum, {5}, "Sum Of All", "Sum of All\t"}));
 
 TEST_F(GDAViewTest, ASensorThreeAcquisitionShowsOneTealCurve) {
-    auto test = MakeAcquisition(7, {{5, 6}});
+    auto test = MakeAcquisition(TestKind::GDASensor3, {{5, 6}});
     TGDAAnalyzeForm view(*test);
     EXPECT_EQ(view.Series(2)->Colour(), QColor(0, 128, 128));
     EXPECT_EQ(view.Series(2)->Title(), "Sensor3");
@@ -122,7 +126,7 @@ class GDASumTest : public GDAViewTest, public testing::WithParamInterface<SumCas
 
 TEST_P(GDASumTest, TheSumGroupInTheRecordingsUnit) {
     const SumCase& c = GetParam();
-    auto test = MakeAcquisition(SumOfAllKind, {c.sum}, c.dataType);
+    auto test = MakeAcquisition(TestKind::GDASum, {c.sum}, c.dataType);
     TGDAAnalyzeForm view(*test);
     EXPECT_EQ(view.MaxKgEdit->text().toStdString(), c.maxKg);
     EXPECT_EQ(view.MinKgEdit->text().toStdString(), c.minKg);
@@ -177,7 +181,7 @@ TEST_F(GDAViewTest, SampleTimesAreExactWholeMilliseconds) {
     EXPECT_EQ(GDASampleMs(6, 1200), 5);
     EXPECT_EQ(GDASampleMs(1206, 1200), 1005); // a floating quotient gives 1004
     EXPECT_EQ(GDASampleMs(3, 0), 0);
-    auto test = MakeAcquisition(5, {std::vector<float>(1207, 1.0f)}, 0, 1200);
+    auto test = MakeAcquisition(TestKind::GDASensor1, {std::vector<float>(1207, 1.0f)}, 0, 1200);
     TGDAAnalyzeForm view(*test);
     const auto& points = view.Series(0)->Points();
     ASSERT_EQ(points.size(), 1207u);
@@ -193,7 +197,8 @@ TEST_F(GDAViewTest, SampleTimesAreExactWholeMilliseconds) {
 
 // Recordings of unequal length: n lines; a channel that ended keeps its column empty.
 TEST_F(GDAViewTest, ExportOfUnequalRecordingsKeepsColumnsInPlace) {
-    auto test = MakeAcquisition(4, {{1.5f, 2}, {10, 20, 30}, {-1}, {0.25f, 0.5f, 0.75f}});
+    auto test =
+        MakeAcquisition(TestKind::GDA, {{1.5f, 2}, {10, 20, 30}, {-1}, {0.25f, 0.5f, 0.75f}});
     TGDAAnalyzeForm view(*test);
     const std::string expected = Header("Anna Berg", "Vudud (N)", NoSums) +
                                  "\nTime (ms)\tSensor 1\tSensor 2\tSensor 3\tSensor 4\t\n"
@@ -209,7 +214,7 @@ TEST_F(GDAViewTest, ExportOfUnequalRecordingsKeepsColumnsInPlace) {
 }
 
 TEST_F(GDAViewTest, ExportSubjectNameOffEmptiesTheNameButKeepsItsLine) {
-    auto test = MakeAcquisition(9, {{981, 490.5f}});
+    auto test = MakeAcquisition(TestKind::GDASum, {{981, 490.5f}});
     const std::string sums = "Max Sum [kg]:\t100.00\nMin Sum [kg]:\t50.00\nMax Sum [N]:\t"
                              "981.00\nMin Sum [N]:\t490.50\n";
     const std::string table = "\nTime (ms)\tSum of All\t\n0\t981.0000\t\n10\t490.5000\t\n";
@@ -220,7 +225,7 @@ TEST_F(GDAViewTest, ExportSubjectNameOffEmptiesTheNameButKeepsItsLine) {
 }
 
 TEST_F(GDAViewTest, HeaderAndPersonInSiAndUsUnits) {
-    auto test = MakeAcquisition(5, {{1}});
+    auto test = MakeAcquisition(TestKind::GDASensor1, {{1}});
     {
         TGDAAnalyzeForm view(*test);
         EXPECT_EQ(view.windowTitle().toStdString(), "General Data Aquicition Analysis: Balance");
@@ -245,7 +250,7 @@ TEST_F(GDAViewTest, HeaderAndPersonInSiAndUsUnits) {
 }
 
 TEST_F(GDAViewTest, ReadOutShowsOnlyInsideTheAxes) {
-    auto test = MakeAcquisition(9, {{0, 100, 200, 300}});
+    auto test = MakeAcquisition(TestKind::GDASum, {{0, 100, 200, 300}});
     TGDAAnalyzeForm view(*test);
     view.resize(1000, 700);
     view.show();
@@ -263,7 +268,7 @@ TEST_F(GDAViewTest, ViewAsAUserSeesIt) {
     std::vector<float> sum;
     for (int i = 0; i < 1200; ++i)
         sum.push_back(float(736 + 300 * std::sin(i / 120.0)));
-    auto test = MakeAcquisition(9, {sum}, 0, 200);
+    auto test = MakeAcquisition(TestKind::GDASum, {sum}, 0, 200);
     TGDAAnalyzeForm view(*test);
     view.resize(1200, 720);
     view.show();
@@ -281,7 +286,7 @@ TEST_F(GDAViewTest, ViewAsAUserSeesIt) {
 // shown whole.
 TEST_F(GDAViewTest, TheTestDateFieldHoldsItsWholeText) {
     classlib::SetDateTimeLocale(QLocale::c());
-    auto test = MakeAcquisition(9, {{700, 720, 710}}, 0, 200);
+    auto test = MakeAcquisition(TestKind::GDASum, {{700, 720, 710}}, 0, 200);
     test->SetCreated(classlib::EncodeDate(2024, 12, 15) + classlib::EncodeTime(9, 30, 0, 0));
     TGDAAnalyzeForm view(*test);
     view.resize(1200, 720);
@@ -294,7 +299,7 @@ TEST_F(GDAViewTest, TheTestDateFieldHoldsItsWholeText) {
 
 // The controller: a view for every acquisition kind, none for a record without person.
 TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
-    CAnalyzeCtrl ctrl(MakeAcquisition(6, {{1, 2}}));
+    CAnalyzeCtrl ctrl(MakeAcquisition(TestKind::GDASensor2, {{1, 2}}));
     ASSERT_TRUE(ctrl.Ok);
     ASSERT_NE(ctrl.GDAView(), nullptr);
     EXPECT_EQ(ctrl.GetForm(), ctrl.GDAView());
@@ -303,11 +308,11 @@ TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
     EXPECT_TRUE(ctrl.CanPrint()); // its report
     EXPECT_TRUE(ctrl.CanExport());
 
-    auto orphan = MakeAcquisition(6, {{1}});
+    auto orphan = MakeAcquisition(TestKind::GDASensor2, {{1}});
     orphan->SetPerson(nullptr);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(orphan)).Ok);
-    auto jumpKind = MakeAcquisition(6, {{1}});
-    jumpKind->SetType(0);
+    auto jumpKind = MakeAcquisition(TestKind::GDASensor2, {{1}});
+    jumpKind->SetType(Code(TestKind::CounterMovement));
     EXPECT_FALSE(CAnalyzeCtrl(std::move(jumpKind)).Ok);
     EXPECT_FALSE(CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest>()).Ok);
 }
@@ -321,7 +326,7 @@ TEST_F(GDAViewTest, ExportThroughTheControllerOffersNoSpssAndWritesCrLf) {
             offered = types;
             return CBaseWithFormCtrl::FileChoice{(dir.Path() / "gda").string(), 2};
         });
-    CAnalyzeCtrl ctrl(MakeAcquisition(5, {{1, 2}}));
+    CAnalyzeCtrl ctrl(MakeAcquisition(TestKind::GDASensor1, {{1, 2}}));
     ASSERT_TRUE(ctrl.Ok);
     Responder().Answer(classlib::MessageButton::Ok);
     const bool exported = ctrl.ExportToFile();

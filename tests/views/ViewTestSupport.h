@@ -67,12 +67,14 @@ protected:
     }
 
     // A test of the kind with one recording per force curve.
-    std::unique_ptr<CKyvFTest> MakeTest(int kind, const std::vector<std::vector<float>>& jumps,
+    std::unique_ptr<CKyvFTest> MakeTest(TestKind kind, const std::vector<std::vector<float>>& jumps,
                                         int dropHeight = 0) {
         auto test = std::make_unique<CKyvFTest>(&person);
-        test->SetType(kind);
-        test->SetTypeName(kind == 2 ? "Drop" : kind == 1 ? "Squat" : "Counter Movement");
-        test->SetName(kind == 2 ? "Drop morning" : "CM morning");
+        test->SetType(Code(kind));
+        test->SetTypeName(kind == TestKind::Drop    ? "Drop"
+                          : kind == TestKind::Squat ? "Squat"
+                                                    : "Counter Movement");
+        test->SetName(kind == TestKind::Drop ? "Drop morning" : "CM morning");
         test->SetSupervisor("Coach Lind");
         test->SetInfo("After warm-up\nDry floor");
         test->SetCreated(classlib::EncodeDate(2024, 3, 5) + classlib::EncodeTime(9, 30, 0, 0));
@@ -94,7 +96,7 @@ protected:
         std::vector<std::vector<float>> jumps;
         for (double v : velocities)
             jumps.push_back(Sample(model.CounterMovementJump(v, 1.2)));
-        return MakeTest(0, jumps);
+        return MakeTest(TestKind::CounterMovement, jumps);
     }
 
     // Drop jumps from a box of 400 mm with the given take-off velocities.
@@ -102,7 +104,7 @@ protected:
         std::vector<std::vector<float>> jumps;
         for (double v : velocities)
             jumps.push_back(Sample(model.DropJump(0.4, v, 0.25, 1.5)));
-        return MakeTest(2, jumps, 400);
+        return MakeTest(TestKind::Drop, jumps, 400);
     }
 
     Settings& settings = Settings::Instance();

@@ -53,8 +53,8 @@ protected:
 TEST_F(ComparisonPrintTest, CounterMovementPreviewsAndPrintsEveryTest) {
     std::vector<comparison::ContentsEntry> list;
     for (int i = 0; i < 3; ++i)
-        list.push_back(Entry(
-            Store(0, "CM " + std::to_string(i + 1), {2.3 + 0.05 * i, 2.4 - 0.02 * i}, person, i)));
+        list.push_back(Entry(Store(TestKind::CounterMovement, "CM " + std::to_string(i + 1),
+                                   {2.3 + 0.05 * i, 2.4 - 0.02 * i}, person, i)));
     ComparisonCtrl ctrl(manager.get(), list, 2, 0);
     ASSERT_TRUE(ctrl.Built);
     EXPECT_TRUE(ctrl.CanPrint());
@@ -97,8 +97,8 @@ TEST_F(ComparisonPrintTest, CounterMovementPreviewsAndPrintsEveryTest) {
 TEST_F(ComparisonPrintTest, DropAndElasticityPrintTheirOwnReports) {
     std::vector<comparison::ContentsEntry> drop;
     for (int i = 0; i < 2; ++i)
-        drop.push_back(
-            Entry(Store(2, "DJ " + std::to_string(i + 1), {2.2 + 0.05 * i, 2.3}, person, i)));
+        drop.push_back(Entry(Store(TestKind::Drop, "DJ " + std::to_string(i + 1),
+                                   {2.2 + 0.05 * i, 2.3}, person, i)));
     {
         ComparisonCtrl ctrl(manager.get(), drop, 2, 2);
         ASSERT_TRUE(ctrl.Built);
@@ -111,8 +111,10 @@ TEST_F(ComparisonPrintTest, DropAndElasticityPrintTheirOwnReports) {
     }
     std::vector<comparison::ContentsEntry> elasticity;
     for (int i = 0; i < 2; ++i) {
-        CKyvFTest* counter = Store(0, "CM " + std::to_string(i + 1), {2.5 + 0.04 * i, 2.45});
-        CKyvFTest* squat = Store(1, "SJ " + std::to_string(i + 1), {2.3, 2.25 + 0.05 * i});
+        CKyvFTest* counter =
+            Store(TestKind::CounterMovement, "CM " + std::to_string(i + 1), {2.5 + 0.04 * i, 2.45});
+        CKyvFTest* squat =
+            Store(TestKind::Squat, "SJ " + std::to_string(i + 1), {2.3, 2.25 + 0.05 * i});
         elasticity.push_back(
             Entry(StoreElasticity("Elasticity " + std::to_string(i + 1), counter, squat, i)));
     }

@@ -49,7 +49,7 @@ inline void Fill(QTableWidget& grid, char letter, int rows, int columns) {
 // A view of `rows` tests of the kind: data grid 'd', recruitment 'm', drop 'f', elasticity 'e'.
 inline std::unique_ptr<comparison::TComparisonForm> MakeView(int kind, int rows) {
     auto view = std::make_unique<comparison::TComparisonForm>(nullptr);
-    view->CompareKind = std::uint8_t(kind);
+    view->CompareKind = static_cast<comparison::ComparisonKind>(kind);
     view->TypeLabel->setText(kind == 2 ? "Drop" : kind == 3 ? "Elasticity" : "Counter Movement");
     view->OwnerLabel->setText("Group:");
     view->FromLabel->setText("Runners");

@@ -189,9 +189,9 @@ protected:
         std::vector<std::vector<float>> squats;
         for (double v : squatVelocities)
             squats.push_back(Sample(model.SquatJump(v, 1.2)));
-        auto squat = MakeTest(1, squats);
+        auto squat = MakeTest(TestKind::Squat, squats);
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(3);
+        elasticity->SetType(Code(TestKind::Elasticity));
         elasticity->SetName("Spring test");
         elasticity->SetSupervisor("Coach Lind");
         elasticity->SetInfo("Indoor\nSecond session");
@@ -385,9 +385,9 @@ TEST_F(ElasticReportTest, PrintAndPreviewThroughTheController) {
 
 class GDAReportTest : public ViewFixture {
 protected:
-    void Open(int kind, const std::vector<std::vector<float>>& channels) {
+    void Open(TestKind kind, const std::vector<std::vector<float>>& channels) {
         auto test = std::make_unique<CKyvFGDATest>(&person);
-        test->SetType(kind);
+        test->SetType(Code(kind));
         test->SetTypeName("General Data Aquisition");
         test->SetName("Balance");
         test->SetSupervisor("Coach Lind");
@@ -424,7 +424,7 @@ protected:
 };
 
 struct GDAReportCase {
-    int kind;
+    TestKind kind;
     std::vector<int> copied; // the view's series (0 … 4) the report prints, in order
     std::string caption;
     bool legend;
@@ -436,7 +436,7 @@ class GDAReportKindTest : public GDAReportTest,
 
 TEST_P(GDAReportKindTest, PrintsTheRecordedChannels) {
     const GDAReportCase& c = GetParam();
-    const size_t recordings = c.kind == AllSensorsKind ? 4 : 1;
+    const size_t recordings = c.kind == TestKind::GDA ? 4 : 1;
     Open(c.kind, std::vector<std::vector<float>>(recordings, {500, 981, 20, 730}));
     auto report = MakeReport();
     const charting::Chart& copy = report->JumpsQRChart->Model();
@@ -471,20 +471,21 @@ TEST_P(GDAReportKindTest, PrintsTheRecordedChannels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GDAReportKindTest,
-    testing::Values(GDAReportCase{6, {1}, "Test Graph - Sensor 2", false, false},
-                    GDAReportCase{4, {0, 1, 2, 3}, "Test Graph - All Sensors", true, false},
-                    GDAReportCase{8, {3}, "Test Graph - Sensor 4", false, false},
-                    GDAReportCase{9, {4}, "Test Graph - Sum Of All", false, true}));
+    testing::Values(GDAReportCase{TestKind::GDASensor2, {1}, "Test Graph - Sensor 2", false, false},
+                    GDAReportCase{
+                        TestKind::GDA, {0, 1, 2, 3}, "Test Graph - All Sensors", true, false},
+                    GDAReportCase{TestKind::GDASensor4, {3}, "Test Graph - Sensor 4", false, false},
+                    GDAReportCase{TestKind::GDASum, {4}, "Test Graph - Sum Of All", false, true}));
 
 TEST_F(GDAReportTest, ASensorTwoAcquisitionPrintsOneRedCurve) {
-    Open(6, {{500, 981, 20, 730}});
+    Open(TestKind::GDASensor2, {{500, 981, 20, 730}});
     auto report = MakeReport();
     ASSERT_EQ(report->JumpsQRChart->Model().AllSeries().size(), 1u);
     EXPECT_EQ(report->JumpsQRChart->Model().AllSeries()[0]->Colour(), QColor(Qt::red));
 }
 
 TEST_F(GDAReportTest, CopiesThePersonTestAndSumValues) {
-    Open(9, {{500, 981, 20}});
+    Open(TestKind::GDASum, {{500, 981, 20}});
     auto report = MakeReport();
     EXPECT_EQ(report->HeaderTestInfoQRLabel->Caption, "General Data Aquisition");
     EXPECT_EQ(report->QRLabel17->Caption, "Anna Berg");
@@ -507,26 +508,28 @@ TEST_F(GDAReportTest, CopiesThePersonTestAndSumValues) {
     EXPECT_EQ(report->MinNQRLabel->Caption, "20.00");
 
     person.SetSex("M");
-    Open(9, {{500}});
+    Open(TestKind::GDASum, {{500}});
     EXPECT_EQ(MakeReport()->SexQRLabel->Caption, "Male");
 }
 
 TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
     struct Case {
-        int kind;
+        TestKind kind;
         const char* file;
         std::vector<std::string> expected;
     };
     const std::vector<float> wave = Wave();
     const Case cases[] = {
-        {9, "report-gda-sum", {"Test Graph - Sum Of All", "Max Sum [kg]", "100.00", "981.00"}},
-        {4, "report-gda-all-sensors", {"Test Graph - All Sensors", "All Sensors"}}};
+        {TestKind::GDASum,
+         "report-gda-sum",
+         {"Test Graph - Sum Of All", "Max Sum [kg]", "100.00", "981.00"}},
+        {TestKind::GDA, "report-gda-all-sensors", {"Test Graph - All Sensors", "All Sensors"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<std::vector<float>> channels(c.kind == AllSensorsKind ? 4 : 1, wave);
+        std::vector<std::vector<float>> channels(c.kind == TestKind::GDA ? 4 : 1, wave);
         for (size_t k = 0; k < channels.size(); ++k)
             for (float& v : channels[k])
-                v = c.kind == AllSensorsKind ? v / 4 + float(40 * k) : v;
+                v = c.kind == TestKind::GDA ? v / 4 + float(40 * k) : v;
         Open(c.kind, channels);
         auto report = MakeReport();
         const std::filesystem::path pdf = dir / (std::string(c.file) + ".pdf");
@@ -545,7 +548,7 @@ TEST_F(GDAReportTest, PdfOfASumAndAnAllSensorsAcquisition) {
 }
 
 TEST_F(GDAReportTest, AdditionalInfoPrintsEveryLineAboveTheSums) {
-    Open(9, {{500, 981, 20}});
+    Open(TestKind::GDASum, {{500, 981, 20}});
     view->AdditionalInfoMemo->setPlainText(Joined(SixNotes));
     auto report = MakeReport();
     ExpectNotesInPdf(report->QuickRep, dir / "notes.pdf", "Max Sum [kg] .");
@@ -555,7 +558,7 @@ TEST_F(GDAReportTest, AdditionalInfoPrintsEveryLineAboveTheSums) {
 // The chart stays on the page of the sums, shortened by longer notes down to two thirds of its
 // height; notes that leave less room move it whole to the next page.
 TEST_F(GDAReportTest, TheChartStaysUnderTheSumsWhileTheNotesLeaveItRoom) {
-    Open(9, {{500, 981, 20}});
+    Open(TestKind::GDASum, {{500, 981, 20}});
     ExpectChartPlaces(*view->AdditionalInfoMemo, [this] { return MakeReport(); }, "Max Sum [kg] .",
                       {{2, 0, true}, {12, 0, false}, {20, 0, false}, {40, 1, true}});
 }
@@ -571,7 +574,7 @@ TEST_F(GDAReportTest, HeightAndWeightCaptionsNameTheUnitsOfTheirValues) {
                           Case{false, "Height [ft, in]", "Weight [lbs]"}}) {
         SCOPED_TRACE(c.si);
         settings.SetSIUnits(c.si);
-        Open(6, {Wave()});
+        Open(TestKind::GDASensor2, {Wave()});
         const std::vector<std::string> texts = AllTexts(MakeReport()->QuickRep);
         EXPECT_EQ(Occurrences(texts, c.height), 1);
         EXPECT_EQ(Occurrences(texts, c.weight), 1);
@@ -581,7 +584,7 @@ TEST_F(GDAReportTest, HeightAndWeightCaptionsNameTheUnitsOfTheirValues) {
 }
 
 TEST_F(GDAReportTest, PreviewThroughTheController) {
-    Open(6, {Wave()});
+    Open(TestKind::GDASensor2, {Wave()});
     EXPECT_TRUE(ctrl->CanPrint());
     EXPECT_EQ(PreviewStatus(*ctrl, "report-gda-preview.png"), "Page 1 of 1");
 }

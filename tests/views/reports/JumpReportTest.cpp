@@ -184,7 +184,8 @@ TEST_F(JumpReportTest, StandardReportCopiesTheViewsCaptionsAndCells) {
 
 // A jump without results reads NA in its whole row, the four analysis columns too.
 TEST_F(JumpReportTest, AJumpWithoutResultsReadsNAInTheAnalysisColumns) {
-    Open(MakeTest(0, {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())}));
+    Open(MakeTest(TestKind::CounterMovement,
+                  {Sample(model.CounterMovementJump(2.3)), Sample(model.Standing())}));
     ASSERT_FALSE(analyses[1]->Results().Analysed);
     auto report = MakeReport<TStandardReportForm>();
     for (const ReportMemo* memo : {report->TimeNQRMemo, report->RateNQRMemo, report->TimePercQRMemo,
@@ -275,7 +276,7 @@ TEST_F(JumpReportTest, AdditionalInfoPrintsEveryLineOfTheNotes) {
 // The squat test's own title; its pounds and feet printed as the view shows them.
 TEST_F(JumpReportTest, ASquatViewInUsUnitsPrintsItsTextsUnchanged) {
     settings.SetSIUnits(false);
-    Open(MakeTest(1, {Sample(model.SquatJump(2.2)), Sample(model.SquatJump(2.3))}));
+    Open(MakeTest(TestKind::Squat, {Sample(model.SquatJump(2.2)), Sample(model.SquatJump(2.3))}));
     auto report = MakeReport<TStandardReportForm>();
     EXPECT_EQ(report->HeaderQRLabel->Caption, "Squat Jump Test Report");
     EXPECT_EQ(report->WeightQRLabel->Caption, view->PersonWeightLabel->text().toStdString());
@@ -460,18 +461,20 @@ TEST_F(JumpReportTest, ManyJumpsContinueOnTheNextPagesWithTheirHeadings) {
 
 TEST_F(JumpReportTest, PdfOfBothReportsHoldsTheTitleAndTheResults) {
     struct Case {
-        int kind;
+        TestKind kind;
         const char* file;
         const char* title;
     };
-    for (const Case& c : {Case{0, "report-counter-movement", "Counter Movement Jump Test Report"},
-                          Case{2, "report-drop", "Drop Jump Test Report"}}) {
+    for (const Case& c : {Case{TestKind::CounterMovement, "report-counter-movement",
+                               "Counter Movement Jump Test Report"},
+                          Case{TestKind::Drop, "report-drop", "Drop Jump Test Report"}}) {
         SCOPED_TRACE(c.file);
         ctrl.reset();
         analyses.clear();
-        Open(c.kind == 0 ? CounterMovementTest({2.3, 2.45, 2.6}) : DropTest({2.2, 2.4, 2.3}));
+        Open(c.kind == TestKind::CounterMovement ? CounterMovementTest({2.3, 2.45, 2.6})
+                                                 : DropTest({2.2, 2.4, 2.3}));
         std::unique_ptr<TReportForm> report;
-        if (c.kind == 0)
+        if (c.kind == TestKind::CounterMovement)
             report = MakeReport<TStandardReportForm>();
         else
             report = MakeReport<TDropReportForm>();
