@@ -28,12 +28,14 @@ double CurveBatch::selectTest(const QPointF&, bool, QVariant*) const {
     return -1;
 }
 
-QCPRange CurveBatch::getKeyRange(bool& foundRange, QCP::SignDomain) const {
+// The range of the pointers' and the lines' x values (of their y values without byKey).
+QCPRange CurveBatch::RangeOf(bool byKey, bool& foundRange) const {
     QCPRange range(std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity());
-    auto add = [&](double x, double) {
-        range.lower = std::min(range.lower, x);
-        range.upper = std::max(range.upper, x);
+    auto add = [&](double x, double y) {
+        const double v = byKey ? x : y;
+        range.lower = std::min(range.lower, v);
+        range.upper = std::max(range.upper, v);
     };
     for (const Pointer& pointer : pointers_)
         add(pointer.x, pointer.y);
@@ -43,19 +45,12 @@ QCPRange CurveBatch::getKeyRange(bool& foundRange, QCP::SignDomain) const {
     return foundRange ? range : QCPRange();
 }
 
+QCPRange CurveBatch::getKeyRange(bool& foundRange, QCP::SignDomain) const {
+    return RangeOf(true, foundRange);
+}
+
 QCPRange CurveBatch::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const {
-    QCPRange range(std::numeric_limits<double>::infinity(),
-                   -std::numeric_limits<double>::infinity());
-    auto add = [&](double, double y) {
-        range.lower = std::min(range.lower, y);
-        range.upper = std::max(range.upper, y);
-    };
-    for (const Pointer& pointer : pointers_)
-        add(pointer.x, pointer.y);
-    for (const Line& line : lines_)
-        line.points.ForEach(add);
-    foundRange = range.lower <= range.upper;
-    return foundRange ? range : QCPRange();
+    return RangeOf(false, foundRange);
 }
 
 // A graph and a curve that draw on request only: hidden, so that their layer leaves them out.

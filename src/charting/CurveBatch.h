@@ -52,6 +52,7 @@ private:
         QColor fill;
         size_t shape = 0;
     };
+    QCPRange RangeOf(bool byKey, bool& foundRange) const;
     // In drawing order: a line or a pointer, by its index.
     struct Item {
         bool pointer = false;

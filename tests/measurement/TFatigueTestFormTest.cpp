@@ -466,7 +466,33 @@ INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& 
     return tested.param ? "Fatiguing" : "Constant";
 });
 
-class FatigueNoJumps : public FatigueLockStep {};
+class FatigueNoJumps : public FatigueLockStep {
+protected:
+    // After a lost link: the person weighed anew on the new zero values (the true body weight)
+    // and a whole countdown, the platform sampled at each of the controller's ticks.
+    void WeighAnewAndCountDown(TFatigueTestForm& form) {
+        auto sample = [&] {
+            Step();
+            form.Controller().Timer()->Fire();
+        };
+        for (int i = 0; i < 200 && !form.ContinueBitBtn->isEnabled(); ++i)
+            sample();
+        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
+        form.ContinueBitBtn->click();
+        EXPECT_NEAR(form.WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
+        for (int tick = 1; tick <= 70; ++tick) {
+            for (int i = 0; i < 10; ++i)
+                sample();
+            ASSERT_FALSE(form.SeriesDisplay()) << tick;
+            if (tick == 70) {
+                TimeDriver driver(time, platform);
+                form.ProgBarTimer->Fire();
+            } else {
+                form.ProgBarTimer->Fire();
+            }
+        }
+    }
+};
 
 TEST_F(FatigueNoJumps, ASeriesWithoutALandingIsNotSaved) {
     platform->QueueMovement(platform->Person().Standing());
@@ -584,26 +610,7 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     EXPECT_EQ(form->TestProgBar->value(), form->TestProgBar->maximum());
 
     // Weighed anew on the new zero values: the true body weight, and a whole countdown.
-    auto sample = [&] {
-        Step();
-        form->Controller().Timer()->Fire();
-    };
-    for (int i = 0; i < 200 && !form->ContinueBitBtn->isEnabled(); ++i)
-        sample();
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    form->ContinueBitBtn->click();
-    EXPECT_NEAR(form->WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
-    for (int tick = 1; tick <= 70; ++tick) {
-        for (int i = 0; i < 10; ++i)
-            sample();
-        ASSERT_FALSE(form->SeriesDisplay()) << tick;
-        if (tick == 70) {
-            TimeDriver driver(time, platform);
-            form->ProgBarTimer->Fire();
-        } else {
-            form->ProgBarTimer->Fire();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WeighAnewAndCountDown(*form));
     EXPECT_TRUE(form->SeriesDisplay());
     EXPECT_FALSE(form->Controller().Weighing());
     EXPECT_EQ(Responder().Shown().size(), 1u);
@@ -664,26 +671,7 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
     EXPECT_EQ(form->ForceCurveCount(), 1);
 
     // Weighed anew on the new zero values: the true body weight, a whole countdown, a series.
-    auto sample = [&] {
-        Step();
-        form->Controller().Timer()->Fire();
-    };
-    for (int i = 0; i < 200 && !form->ContinueBitBtn->isEnabled(); ++i)
-        sample();
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    form->ContinueBitBtn->click();
-    EXPECT_NEAR(form->WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
-    for (int tick = 1; tick <= 70; ++tick) {
-        for (int i = 0; i < 10; ++i)
-            sample();
-        ASSERT_FALSE(form->SeriesDisplay()) << tick;
-        if (tick == 70) {
-            TimeDriver driver(time, platform);
-            form->ProgBarTimer->Fire();
-        } else {
-            form->ProgBarTimer->Fire();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WeighAnewAndCountDown(*form));
     ASSERT_TRUE(form->SeriesDisplay());
     RunSeries(*form, 4);
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
