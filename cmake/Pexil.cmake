@@ -1,6 +1,6 @@
 # Helpers shared by every library, test and benchmark of the project.
 
-set(PEXIL_WARNINGS -Wall -Wextra -Werror)
+set(PEXIL_WARNINGS -Wall -Wextra -Wshadow -Werror)
 # GCC 12 at -O3 reports overlapping copies inside std::string's own concatenation
 # ("literal" + std::string), a known false -Wrestrict of that compiler; it stays a warning there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SampledPictureTest,
                                          PictureCase{"whole", 2, 20000, false, false, false},
                                          PictureCase{"zoomed", 5, 3000, true, true, false},
                                          PictureCase{"legend", 3, 1500, true, false, true}),
-                         [](const testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<PictureCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 // Hundreds of curves and pointers of samples make a handful of plot objects, and the series

@@ -46,8 +46,8 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
         CKyvGroup* stored = manager->AddGroup(record);
         stored->SetCreated(classlib::EncodeDate(2023, 2 + g, 3 + g) + 0.4);
         for (int p = 0; p < counts[g]; ++p) {
-            CKyvPerson person = dmtest::MakePerson(stored, names[g] + std::to_string(p));
-            manager->AddPerson(person);
+            CKyvPerson member = dmtest::MakePerson(stored, names[g] + std::to_string(p));
+            manager->AddPerson(member);
         }
         groups.push_back({BrowserKind::Group, stored});
     }

@@ -109,7 +109,7 @@ TEST_P(LoadReaderFallsBack, ToTheProgramsConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadReaderFallsBack, testing::ValuesIn(kProgramsConnectionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A test written inside a transaction that is still open is seen by a load within it.
 TEST(LoadReader, ALoadInsideATransactionSeesWhatItWrote) {
