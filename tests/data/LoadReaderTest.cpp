@@ -25,6 +25,16 @@ int CountRows(sqlite3* db, const std::string& table) {
     return stmt.Step() == SQLITE_ROW ? stmt.ColumnInt(0) : -1;
 }
 
+// One person in a group of her own, stored; null when either could not be stored.
+CKyvPerson* AddPersonInAGroup(CKyvBDataManager& manager) {
+    CKyvGroup group = dmtest::MakeGroup("Jumpers");
+    CKyvGroup* stored = manager.AddGroup(group);
+    if (!stored)
+        return nullptr;
+    CKyvPerson anna = dmtest::MakePerson(stored, "Berg", "Anna");
+    return manager.AddPerson(anna);
+}
+
 int CountTests(CKyvBDataManager& manager, CKyvPerson* person) {
     int n = 0;
     for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
@@ -116,11 +126,7 @@ TEST(LoadReader, ALoadInsideATransactionSeesWhatItWrote) {
     dmtest::ManagerFile file;
     CKyvDatabase_SQLite* db = nullptr;
     auto manager = file.Manager(&db);
-    CKyvGroup group = dmtest::MakeGroup("Jumpers");
-    CKyvGroup* stored = manager->AddGroup(group);
-    ASSERT_NE(stored, nullptr);
-    CKyvPerson anna = dmtest::MakePerson(stored, "Berg", "Anna");
-    CKyvPerson* person = manager->AddPerson(anna);
+    CKyvPerson* person = AddPersonInAGroup(*manager);
     ASSERT_NE(person, nullptr);
     ASSERT_TRUE(db->BeginTransaction());
     ASSERT_TRUE(ExecSql(db->GetHandle(),
@@ -138,11 +144,7 @@ TEST(LoadReader, AnEncipheredFileLoadsWithItsKey) {
     dmtest::ManagerFile file;
     CKyvDatabase_SQLite* db = nullptr;
     auto manager = file.Manager(&db);
-    CKyvGroup group = dmtest::MakeGroup("Jumpers");
-    CKyvGroup* stored = manager->AddGroup(group);
-    ASSERT_NE(stored, nullptr);
-    CKyvPerson anna = dmtest::MakePerson(stored, "Berg", "Anna");
-    CKyvPerson* person = manager->AddPerson(anna);
+    CKyvPerson* person = AddPersonInAGroup(*manager);
     ASSERT_NE(person, nullptr);
     CKyvFTest test = dmtest::MakeJumpTest(person, TestKind::CounterMovement, "first", 1);
     ASSERT_NE(manager->AddTest(test), nullptr);
