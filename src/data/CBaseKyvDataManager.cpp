@@ -89,7 +89,10 @@ CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> da
     : cursor_(groups_.end()), database_(std::move(database)) {
     CreateControllers();
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
-    LoadGroups(&loadedPersons_);
+}
+
+void CBaseKyvDataManager::LoadStoredGroups(const std::function<void()>& beforePersons) {
+    LoadGroups(&loadedPersons_, beforePersons);
     loadedPersons_.Seal();
 }
 
@@ -148,10 +151,13 @@ bool CBaseKyvDataManager::LoadGroups() {
     return LoadGroups(nullptr);
 }
 
-bool CBaseKyvDataManager::LoadGroups(CKyvPersonIndex* loaded) {
+bool CBaseKyvDataManager::LoadGroups(CKyvPersonIndex* loaded,
+                                     const std::function<void()>& beforePersons) {
     // The persons are read through the loads' connection (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*database_);
     groupsCtrl_->LoadAll(groups_);
+    if (beforePersons)
+        beforePersons();
     // One pass over the persons for all groups, rather than a scan of the table per group.
     personsCtrl_->LoadAllPersons(groups_, loaded);
     return true;

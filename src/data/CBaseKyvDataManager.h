@@ -9,6 +9,7 @@
 #include "data/CaKyvConvertForm.h"
 #include "data/SqlSavepoint.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -46,8 +47,6 @@
 // manager reads the new tests into the old tests' records; only those left over are retired.)
 class CBaseKyvDataManager {
 public:
-    // Takes the open database object; loads every group and person.
-    explicit CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database);
     virtual ~CBaseKyvDataManager();
     CBaseKyvDataManager(const CBaseKyvDataManager&) = delete;
     CBaseKyvDataManager& operator=(const CBaseKyvDataManager&) = delete;
@@ -146,6 +145,13 @@ public:
                                       CaKyvConvertForm& form, int personCount) = 0;
 
 protected:
+    // Takes the open database object; the derived constructor then loads every group and
+    // person with LoadStoredGroups.
+    explicit CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database);
+    // The groups and persons at construction (see TakeLoadedPersons); `beforePersons`, when
+    // given, runs once the groups are read and before their persons are.
+    void LoadStoredGroups(const std::function<void()>& beforePersons);
+
     // The rows of the person's tests and baseline, deleted inside the caller's savepoint; false,
     // after a message, when the removal is refused or a row could not be deleted. The stored
     // copies stay.
@@ -195,7 +201,7 @@ protected:
 
 private:
     void CreateControllers();
-    bool LoadGroups(CKyvPersonIndex* loaded);
+    bool LoadGroups(CKyvPersonIndex* loaded, const std::function<void()>& beforePersons = {});
     // Whether another program reads or writes the file, so that a write now would wait for it;
     // asked without waiting, outside a transaction (inside one: false).
     bool HeldByAnotherProgram();

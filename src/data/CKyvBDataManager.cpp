@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,8 +152,30 @@ template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests,
 CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : CBaseKyvDataManager(std::move(database)) {
     CreateControllers(true);
+    // The table of jump tests, the largest by far, is stepped through the loads' connection on
+    // a thread of its own while the persons are read through the program's connection (see
+    // CKyvBTestDataCtrl::BeginLoadingAllTests). The groups come first: their load may rewrite
+    // old rows, which would wait for that statement's read lock. Before the tests' first step
+    // the program's connection takes its read lock for the persons, in a read transaction held
+    // until they are read: then neither read needs a lock while the other holds one (a writer
+    // of another program waiting between the two would otherwise keep both waiting).
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
+    std::optional<SqlSavepoint> reading;
+    CKyvBTestDataCtrl::BegunLoad tests;
+    LoadStoredGroups([&] {
+        if (Database()->LoadHandle() == Database()->GetHandle())
+            return;
+        reading.emplace(Database()->GetHandle());
+        SqlStatement lock(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
+        if (reading->Ok() && lock.Ok() && lock.Step() == SQLITE_ROW)
+            tests = testsCtrl_->BeginLoadingAllTests();
+        if (!tests)
+            reading.reset();
+    });
+    if (reading)
+        reading->Release(); // nothing was written: there is nothing to fail
     const CKyvPersonIndex persons = TakeLoadedPersons();
-    if (LoadTests(persons) == 1)
+    if (LoadTests(persons, nullptr, std::move(tests)) == 1)
         LoadBaselines(persons);
 }
 
@@ -271,11 +294,13 @@ int CKyvBDataManager::LoadAllBaselines() {
     return LoadBaselines(IndexPersons());
 }
 
-int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused) {
+int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused,
+                                CKyvBTestDataCtrl::BegunLoad begun) {
     // One pass per table for all persons, rather than a scan of each table per person.
     // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    if (!testsCtrl_->LoadAllTests(persons, tests_, reused ? &reused->tests : nullptr))
+    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_)
+                : testsCtrl_->LoadAllTests(persons, tests_, reused ? &reused->tests : nullptr)))
         return -1;
     if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_,
                                        reused ? &reused->elasticityTests : nullptr))

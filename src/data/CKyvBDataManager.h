@@ -204,7 +204,9 @@ private:
     };
     // LoadAllTests and LoadAllBaselines over one index of the stored persons; the tests into the
     // old records of `reused` when given.
-    int LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused = nullptr);
+    // With `begun`, the jump tests are those of that load.
+    int LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused = nullptr,
+                  CKyvBTestDataCtrl::BegunLoad begun = nullptr);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
     // The old tests of one imported person, stored under `person`; false when a write failed.

@@ -134,6 +134,46 @@ bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMa
         reused);
 }
 
+// Declared in this order so that the stepping stops (the rows) before the statement is finalized
+// and the connection given back.
+class CKyvBTestDataCtrl::AllTestsLoad {
+public:
+    // `reader`: the loads' connection, which is lent from here on.
+    AllTestsLoad(CKyvDatabase_SQLite& database, sqlite3* reader)
+        : lent(database), stmt(reader, "SELECT * FROM ForceTests"), columns(stmt),
+          layout(columns.Layout()), rows(stmt, layout) {}
+
+    CKyvDatabase_SQLite::ReaderLent lent;
+    SqlStatement stmt;
+    const TestColumns columns;
+    const datactrl::RowLayout layout;
+    datactrl::PersonRows rows;
+};
+
+void CKyvBTestDataCtrl::DropLoad::operator()(AllTestsLoad* load) const {
+    delete load;
+}
+
+CKyvBTestDataCtrl::BegunLoad CKyvBTestDataCtrl::BeginLoadingAllTests() {
+    sqlite3* reader = database_->LoadHandle();
+    if (reader == database_->GetHandle())
+        return nullptr; // the other loads would read through the same connection meanwhile
+    BegunLoad load(new AllTestsLoad(*database_, reader));
+    if (!load->stmt.Ok())
+        return nullptr;
+    const CKyvDatabase_SQLite::NoLockWait noWait(*database_);
+    return load->rows.Begin() ? std::move(load) : nullptr;
+}
+
+bool CKyvBTestDataCtrl::LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons,
+                                     CKyvFTestMap& tests) {
+    const TestColumns& columns = begun->columns;
+    return datactrl::LoadByPerson(begun->rows, persons, tests,
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+                                      ReadTest(row, columns, test);
+                                  });
+}
+
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,
                                     std::vector<float>& values) {
     values.assign(SeriesBlobCount(blob), 0.0f);

@@ -118,9 +118,23 @@ public:
     private:
         CKyvDatabase_SQLite& database_;
     };
-    // The connection a whole-table load reads through: the LoadReader's while one lives, else
-    // this one.
-    sqlite3* LoadHandle() const { return readerInUse_ ? reader_ : db_; }
+    // While it lives, the loads' connection steps a statement on another thread (a load begun
+    // early, see datactrl::PersonRows): the loads run meanwhile read through this connection.
+    class ReaderLent {
+    public:
+        explicit ReaderLent(CKyvDatabase_SQLite& database) : database_(database) {
+            ++database_.readerLent_;
+        }
+        ~ReaderLent() { --database_.readerLent_; }
+        ReaderLent(const ReaderLent&) = delete;
+        ReaderLent& operator=(const ReaderLent&) = delete;
+
+    private:
+        CKyvDatabase_SQLite& database_;
+    };
+    // The connection a whole-table load reads through: the LoadReader's while one lives and is
+    // not lent, else this one.
+    sqlite3* LoadHandle() const { return readerInUse_ && readerLent_ == 0 ? reader_ : db_; }
 
     // The count of this object's own changes to the watched tables.
     int32_t OwnChangeCount() const { return changeCount_; }
@@ -153,4 +167,5 @@ private:
     sqlite3* reader_ = nullptr; // the loads' connection, once opened
     int readerScopes_ = 0;      // LoadReader scopes alive
     bool readerInUse_ = false;  // the loads read through reader_ in the scopes alive
+    int readerLent_ = 0;        // ReaderLent scopes alive
 };

@@ -67,6 +67,85 @@ bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
     return true;
 }
 
+// The stepping half of a whole-table load of per-person rows (see LoadByPerson), which may begin
+// before the persons it files the rows under are read. Begin steps the statement's first batch of
+// rows on the caller's thread: its first step takes the file's read lock, which lasts until the
+// statement ends, so a wait for it (which may ask the user) happens there and no later step waits
+// again; and a table that fits in one batch needs no second thread. The rest is stepped on a
+// thread of its own, each row's chosen columns and its PersonID copied into batches, while the
+// caller goes on. Neither the statement nor its connection may be touched by anyone else until
+// LoadByPerson has returned or this object is destroyed (which stops the stepping).
+class PersonRows {
+public:
+    PersonRows(SqlStatement& stmt, const RowLayout& layout)
+        : stmt_(stmt), personID_(stmt.Column("PersonID")), pipe_(layout) {}
+    ~PersonRows() = default; // the pipe stops and waits for a stepping still running
+    PersonRows(const PersonRows&) = delete;
+    PersonRows& operator=(const PersonRows&) = delete;
+
+    // False when the first batch's stepping failed (the statement tells why); nothing else may
+    // then be done with this object.
+    bool Begin() {
+        batch_ = pipe_.Empty();
+        {
+            const SqlConnectionLock lock(stmt_.Connection());
+            while (batch_->Size() < kBatchRows && (rc_ = stmt_.Step()) == SQLITE_ROW)
+                CopyRow(*batch_);
+        }
+        if (rc_ == SQLITE_ROW) {
+            stepping_ = true;
+            pipe_.Start([this] { StepTheRest(); });
+            return true;
+        }
+        return rc_ == SQLITE_DONE;
+    }
+
+    // Builds every row's record with build(batch) on the caller's thread, batch by batch in the
+    // statement's order; true when every step succeeded. What build throws reaches the caller
+    // once the stepping has stopped.
+    bool Finish(const std::function<void(const RowBatch&)>& build) {
+        if (stepping_) {
+            pipe_.Finish(build);
+        } else if (rc_ == SQLITE_DONE && batch_->Size() > 0) {
+            build(*batch_);
+        }
+        return rc_ == SQLITE_DONE;
+    }
+
+private:
+    static constexpr std::size_t kBatchRows = 2048;
+
+    void CopyRow(RowBatch& batch) {
+        const SqlRow row(stmt_.Handle());
+        batch.Add(row, row.Int(personID_));
+    }
+
+    void StepTheRest() {
+        const SqlConnectionLock lock(stmt_.Connection());
+        if (!pipe_.Pass(std::move(batch_)))
+            return;
+        batch_ = pipe_.Empty();
+        while ((rc_ = stmt_.Step()) == SQLITE_ROW) {
+            CopyRow(*batch_);
+            if (batch_->Size() == kBatchRows) {
+                if (!pipe_.Pass(std::move(batch_)))
+                    return;
+                batch_ = pipe_.Empty();
+            }
+        }
+        if (rc_ == SQLITE_DONE && batch_->Size() > 0)
+            pipe_.Pass(std::move(batch_));
+    }
+
+    SqlStatement& stmt_;
+    const int personID_;
+    // The producer's until it is joined: the pipe, declared after them, joins it first.
+    std::unique_ptr<RowBatch> batch_; // being filled
+    int rc_ = SQLITE_DONE;            // the last step's
+    bool stepping_ = false;           // the rest is stepped by the pipe's producer
+    RowBatchPipe pipe_;
+};
+
 // Steps the prepared statement to its end and files every row under the stored person whose ID
 // its PersonID column holds; rows of other persons are skipped. Each record is constructed in
 // place with its person and filled by readRow(row, record) from a copy of the row's columns that
@@ -83,16 +162,18 @@ bool LoadPersonRows(SqlStatement& stmt, CKyvPerson* person,
 // a test that is still there is read into the very record it was in. A filled list moves into
 // `target` (which holds none of the old records); the old records not filled again go to
 // `reused->leftover`. When the load fails, what was filled stays in the old lists.
+//
+// This form takes rows whose stepping has begun (PersonRows::Begin returned true); the one
+// below begins it.
 template <class Record, class ReadRow>
-bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
-                  std::map<CKyvPerson*, std::list<Record>>& target, const RowLayout& layout,
-                  ReadRow readRow, ReusedRecords<Record>* reused = nullptr) {
+bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
+                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow,
+                  ReusedRecords<Record>* reused = nullptr) {
     // SQLite's stepping and the building of the records (allocating them, decoding their texts,
     // linking each after its person's last, which lies far away in memory) would otherwise take
     // turns on one thread. The rows are therefore copied out in batches by a thread that steps
     // the statement, while this thread makes the records of them: the records' memory is then
     // this thread's, as it would be without the other.
-    constexpr std::size_t kBatchRows = 2048;
     // No old record of any person: nothing to fill again.
     if (reused && reused->bySlot.empty())
         reused = nullptr;
@@ -128,27 +209,34 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
         ~Leftovers() { Take(); }
     } leftovers{reused, lists, next};
 
-    RowBatchPipe pipe(layout, [&lists, &next, &persons, &readRow](const RowBatch& batch) {
+    const bool stepped = rows.Finish([&lists, &next, &persons, &readRow](const RowBatch& batch) {
         // Each record goes after its person's last, or into the person's next old one, which
         // lie far away in memory: the lists and records that the rows ahead will need are
         // fetched while this one is built.
         constexpr std::size_t kAhead = 8; // rows
-        const auto slotOf = [&batch](std::size_t row) {
-            return static_cast<std::size_t>(batch.Slot(row));
+        const auto slotOf = [&batch, &persons](std::size_t row) {
+            return persons.Slot(batch.Key(row)); // -1: not a stored person's row
         };
-        const std::size_t rows = batch.Size();
-        for (std::size_t row = 0; row < rows; ++row) {
-            if (row + kAhead < rows)
-                Prefetch(lists[slotOf(row + kAhead)]);
-            if (row + kAhead / 2 < rows) {
-                const std::size_t ahead = slotOf(row + kAhead / 2);
-                if (!next.empty() && next[ahead] != lists[ahead]->end())
-                    PrefetchListNode(&*next[ahead]);
-                else if (!lists[ahead]->empty())
-                    PrefetchListNode(&lists[ahead]->back());
+        const std::size_t count = batch.Size();
+        for (std::size_t row = 0; row < count; ++row) {
+            if (row + kAhead < count) {
+                if (const int ahead = slotOf(row + kAhead); ahead >= 0)
+                    Prefetch(lists[static_cast<std::size_t>(ahead)]);
             }
-            const std::size_t slot = slotOf(row);
-            CKyvPerson* person = persons.Person(batch.Slot(row));
+            if (row + kAhead / 2 < count) {
+                if (const int at = slotOf(row + kAhead / 2); at >= 0) {
+                    const auto ahead = static_cast<std::size_t>(at);
+                    if (!next.empty() && next[ahead] != lists[ahead]->end())
+                        PrefetchListNode(&*next[ahead]);
+                    else if (!lists[ahead]->empty())
+                        PrefetchListNode(&lists[ahead]->back());
+                }
+            }
+            const int at = slotOf(row);
+            if (at < 0)
+                continue;
+            const auto slot = static_cast<std::size_t>(at);
+            CKyvPerson* person = persons.Person(at);
             std::list<Record>& list = *lists[slot];
             if (!next.empty() && next[slot] != list.end()) {
                 Record& record = *next[slot]++;
@@ -159,45 +247,7 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
             }
         }
     });
-    const int personID = stmt.Column("PersonID");
-    const auto copyRow = [&stmt, &persons, personID](RowBatch& batch) {
-        const SqlRow row(stmt.Handle());
-        const int slot = persons.Slot(row.Int(personID));
-        if (slot >= 0)
-            batch.Add(row, slot);
-    };
-    // The first batch is read here, on the caller's thread: its first step takes the file's read
-    // lock, which lasts until the statement ends, so a wait for it (which may ask the user)
-    // happens here and no later step waits again; and a table that fits in one batch needs no
-    // second thread. The rest, if any, is stepped on a thread of its own.
-    int rc = SQLITE_DONE;
-    std::unique_ptr<RowBatch> batch = pipe.Empty();
-    {
-        const SqlConnectionLock lock(stmt.Connection());
-        while (batch->Size() < kBatchRows && (rc = stmt.Step()) == SQLITE_ROW)
-            copyRow(*batch);
-    }
-    if (rc == SQLITE_ROW) {
-        pipe.Run([&stmt, &pipe, &rc, &batch, &copyRow] {
-            const SqlConnectionLock lock(stmt.Connection());
-            if (!pipe.Pass(std::move(batch)))
-                return;
-            batch = pipe.Empty();
-            while ((rc = stmt.Step()) == SQLITE_ROW) {
-                copyRow(*batch);
-                if (batch->Size() == kBatchRows) {
-                    if (!pipe.Pass(std::move(batch)))
-                        return;
-                    batch = pipe.Empty();
-                }
-            }
-            if (rc == SQLITE_DONE && batch->Size() > 0)
-                pipe.Pass(std::move(batch));
-        });
-    } else if (rc == SQLITE_DONE && batch->Size() > 0) {
-        pipe.Pass(std::move(batch));
-    }
-    if (rc != SQLITE_DONE)
+    if (!stepped)
         return false;
     leftovers.Take();
     // File the lists in the map's own order, each next to the one before.
@@ -216,6 +266,14 @@ bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
             target.insert_or_assign(person, std::move(*list));
     }
     return true;
+}
+
+template <class Record, class ReadRow>
+bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
+                  std::map<CKyvPerson*, std::list<Record>>& target, const RowLayout& layout,
+                  ReadRow readRow, ReusedRecords<Record>* reused = nullptr) {
+    PersonRows rows(stmt, layout);
+    return rows.Begin() && LoadByPerson(rows, persons, target, readRow, reused);
 }
 
 } // namespace datactrl

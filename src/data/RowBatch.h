@@ -118,8 +118,9 @@ private:
     const unsigned char* bytes_;
 };
 
-// Rows of one statement with the layout's values, each with the slot of the person it belongs
-// to. Texts are copied as stored, not decoded: the decoding is left to whoever reads the row.
+// Rows of one statement with the layout's values, each with a key of the caller's (the ID of the
+// person the row belongs to). Texts are copied as stored, not decoded: the decoding is left to
+// whoever reads the row.
 class RowBatch {
 public:
     explicit RowBatch(const RowLayout& layout) : layout_(&layout) {}
@@ -127,12 +128,15 @@ public:
     void Clear() {
         values_.clear();
         bytes_.clear();
-        slots_.clear();
+        keys_.clear();
     }
     // Copies the layout's columns of the row.
-    void Add(const SqlRow& row, int slot) {
-        for (const auto& [column, how] : layout_->Reads()) {
-            CopiedValue& value = values_.emplace_back();
+    void Add(const SqlRow& row, int key) {
+        const auto& reads = layout_->Reads();
+        std::size_t at = values_.size();
+        values_.resize(at + reads.size());
+        for (const auto& [column, how] : reads) {
+            CopiedValue& value = values_[at++];
             switch (how) {
             case ColumnRead::Int:
                 value.integer = row.Int(column);
@@ -148,11 +152,11 @@ public:
                 break;
             }
         }
-        slots_.push_back(slot);
+        keys_.push_back(key);
     }
 
-    std::size_t Size() const { return slots_.size(); }
-    int Slot(std::size_t row) const { return slots_[row]; }
+    std::size_t Size() const { return keys_.size(); }
+    int Key(std::size_t row) const { return keys_[row]; }
     CopiedRow Row(std::size_t row) const {
         return CopiedRow(*layout_, values_.data() + row * layout_->Reads().size(), bytes_.data());
     }
@@ -168,7 +172,7 @@ private:
     const RowLayout* layout_;
     std::vector<CopiedValue> values_; // the layout's values, row after row
     std::vector<unsigned char> bytes_;
-    std::vector<int> slots_;
+    std::vector<int> keys_;
 };
 
 // Runs a producer that fills batches of rows and a builder that makes records of them, batch by
@@ -181,30 +185,66 @@ public:
     RowBatchPipe(const RowLayout& layout, std::function<void(const RowBatch&)> build,
                  bool threaded = std::thread::hardware_concurrency() > 1)
         : layout_(layout), build_(std::move(build)), threaded_(threaded) {}
+    // A pipe whose builder is given when it is finished (see Start).
+    explicit RowBatchPipe(const RowLayout& layout,
+                          bool threaded = std::thread::hardware_concurrency() > 1)
+        : RowBatchPipe(layout, nullptr, threaded) {}
     RowBatchPipe(const RowBatchPipe&) = delete;
     RowBatchPipe& operator=(const RowBatchPipe&) = delete;
+    // A producer still running is told to stop (its next Pass returns false) and waited for;
+    // what it passed is not built.
+    ~RowBatchPipe() {
+        if (!producer_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            failed_ = true;
+            changed_.notify_all();
+        }
+        producer_.join();
+    }
 
     // Calls produce(), which fills batches got from Empty() and hands each to Pass(), and builds
     // every batch passed; returns when produce has returned and every batch is built. What
     // either throws reaches the caller once both have stopped; after the builder has thrown,
     // Pass returns false and builds nothing more, so that the producer may stop early.
     void Run(const std::function<void()>& produce) {
-        if (!threaded_) {
-            produce();
+        Start(produce);
+        Finish(nullptr);
+    }
+
+    // Run in two halves, so that the caller may do other work while the producer fills the
+    // first batches: Start begins produce() (threaded: on its thread, at once; else in Finish),
+    // and Finish builds every batch passed, with `build` when given, else with the pipe's
+    // builder, and returns as Run does. Until Finish more batches may wait than while building.
+    void Start(std::function<void()> produce) {
+        produce_ = std::move(produce);
+        if (!threaded_)
             return;
-        }
         running_ = true; // before the producer starts, so that it reads it set
-        std::exception_ptr produced;
-        std::thread producer([this, &produce, &produced] {
+        producer_ = std::thread([this] {
             try {
-                produce();
+                produce_();
             } catch (...) {
-                produced = std::current_exception();
+                produced_ = std::current_exception();
             }
             const std::lock_guard lock(mutex_);
             producing_ = false;
             changed_.notify_all();
         });
+    }
+    void Finish(std::function<void(const RowBatch&)> build) {
+        if (build)
+            build_ = std::move(build);
+        if (!threaded_) {
+            produce_();
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            building_ = true;
+            changed_.notify_all(); // the limit of waiting batches is now the builder's
+        }
         std::exception_ptr built;
         for (;;) {
             std::unique_ptr<RowBatch> batch;
@@ -228,12 +268,12 @@ public:
                 changed_.notify_all(); // a producer waiting for room stops
             }
         }
-        producer.join();
+        producer_.join();
         running_ = false;
         if (built)
             std::rethrow_exception(built);
-        if (produced)
-            std::rethrow_exception(produced);
+        if (produced_)
+            std::rethrow_exception(produced_);
     }
 
     // An empty batch to fill.
@@ -249,15 +289,19 @@ public:
         return std::make_unique<RowBatch>(layout_);
     }
 
-    // Hands the batch over to be built; waits while the builder is a few batches behind. False
-    // once the builder has failed. A batch passed outside Run is built at once.
+    // Hands the batch over to be built; waits while the builder is a few batches behind (or,
+    // before Finish, while many wait). False once the builder has failed or the pipe is being
+    // destroyed. A batch passed outside a threaded run is built at once.
     bool Pass(std::unique_ptr<RowBatch> batch) {
         if (!running_) {
             BuildAndKeep(std::move(batch));
             return true;
         }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting || failed_; });
+        changed_.wait(lock, [this] {
+            return waiting_.size() < (building_ ? kMostWaiting : kMostWaitingBeforeBuilding) ||
+                   failed_;
+        });
         if (failed_)
             return false;
         waiting_.push_back(std::move(batch));
@@ -267,6 +311,9 @@ public:
 
 private:
     static constexpr std::size_t kMostWaiting = 8; // batches
+    // Before the builder starts: room for what a producer fills while the caller reads the
+    // records the builder needs (the persons, for a table of tests).
+    static constexpr std::size_t kMostWaitingBeforeBuilding = 32;
 
     void BuildAndKeep(std::unique_ptr<RowBatch> batch) {
         build_(*batch);
@@ -277,13 +324,17 @@ private:
 
     const RowLayout& layout_;
     std::function<void(const RowBatch&)> build_;
+    std::function<void()> produce_;
     const bool threaded_;
-    bool running_ = false; // inside a threaded Run: Pass queues for the caller's thread
+    std::thread producer_;
+    std::exception_ptr produced_; // what the producer threw; read once it is joined
+    bool running_ = false;        // inside a threaded run: Pass queues for the caller's thread
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<RowBatch>> waiting_; // passed, not yet built
     std::vector<std::unique_ptr<RowBatch>> spare_;  // built, to be filled again
     bool producing_ = true;
+    bool building_ = false; // Finish has begun
     bool failed_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include "common/TempDatabase.h"
 
 #include "data/CKyvBDataManager.h"
+#include "data/CKyvBTestDataCtrl.h"
+#include "data/CKyvPersonIndex.h"
 #include "data/SqlStatement.h"
 #include "data/TestKind.h"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +168,123 @@ TEST(LoadReader, AnEncipheredFileLoadsWithItsKey) {
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(CountTests(fresh, found), 1);
     }
+}
+
+// A file whose table of tests spans several batches of the whole-table load, three persons'
+// rows interleaved with those of a person who is not stored.
+class BegunLoad : public testing::Test {
+protected:
+    static constexpr int kTests = 7000;
+
+    void SetUp() override {
+        auto manager = file_.Manager();
+        CKyvGroup group = dmtest::MakeGroup("Jumpers");
+        CKyvGroup* stored = manager->AddGroup(group);
+        ASSERT_NE(stored, nullptr);
+        for (const char* first : {"Anna", "Eva", "Nina"}) {
+            CKyvPerson person = dmtest::MakePerson(stored, "Berg", first);
+            CKyvPerson* added = manager->AddPerson(person);
+            ASSERT_NE(added, nullptr);
+            ids_.push_back(added->ID());
+        }
+        dbtest::RawConnection raw(file_.Path());
+        raw.Exec("BEGIN");
+        for (int id = 1; id <= kTests; ++id) {
+            const int person = id % 4 == 0 ? 999 : ids_[static_cast<std::size_t>(id % 4 - 1)];
+            raw.Exec("INSERT INTO ForceTests (ID, Type, PersonID, Name) VALUES (" +
+                     std::to_string(id) + ", 0, " + std::to_string(person) + ", 'Jump " +
+                     std::to_string(id) + "')");
+        }
+        raw.Exec("COMMIT");
+    }
+
+    // The person's test IDs as the manager holds them, in its order.
+    static std::vector<int> TestIDs(CKyvBDataManager& manager, int personID) {
+        std::vector<int> ids;
+        for (CKyvGroup* g = manager.FirstGroup(); g; g = manager.NextGroup())
+            for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+                if (p->ID() == personID)
+                    for (CKyvFTest* t = manager.FirstTest(p); t; t = manager.NextTest())
+                        ids.push_back(t->ID());
+        return ids;
+    }
+
+    // Every test of each stored person, in the table's order, and none of the person who is not.
+    void ExpectEveryTest(CKyvBDataManager& manager) {
+        for (std::size_t k = 0; k < ids_.size(); ++k) {
+            std::vector<int> expected;
+            for (int id = static_cast<int>(k) + 1; id <= kTests; id += 4)
+                expected.push_back(id);
+            EXPECT_EQ(TestIDs(manager, ids_[k]), expected) << "person " << ids_[k];
+        }
+    }
+
+    dmtest::ManagerFile file_;
+    std::vector<int> ids_;
+};
+
+// At construction the table of tests is stepped while the persons are read: every test lands
+// under its person, in order, as the load one table after the other files them.
+TEST_F(BegunLoad, TheConstructionFilesEveryTestUnderItsPerson) {
+    auto manager = file_.Manager();
+    ExpectEveryTest(*manager);
+    ASSERT_TRUE(manager->ReloadUnlessBusy({})); // the load one table after the other
+    ExpectEveryTest(*manager);
+}
+
+// When the tests' first rows cannot be read at once, the construction loads them the usual way.
+TEST_F(BegunLoad, AFirstStepThatFailsLeavesTheTestsToTheUsualLoad) {
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceTests", 0);
+    auto manager = file_.Manager();
+    SqlStatement::ClearFaults();
+    ExpectEveryTest(*manager);
+}
+
+// Begun through the loads' connection, which is lent to the load until it is finished or
+// dropped: meanwhile the other loads read through the program's connection. A load dropped
+// while its stepping runs stops it; the connection then serves the next load.
+TEST_F(BegunLoad, TheLoadsConnectionIsLentUntilTheLoadIsFinishedOrDropped) {
+    auto db = file_.Open();
+    CKyvBTestDataCtrl tests(db.get());
+    const CKyvDatabase_SQLite::LoadReader reader(*db);
+    sqlite3* loads = db->LoadHandle();
+    ASSERT_NE(loads, db->GetHandle());
+    CKyvGroup group;
+    std::vector<CKyvPerson> persons(ids_.size(), CKyvPerson(&group));
+    CKyvPersonIndex index;
+    for (std::size_t k = 0; k < ids_.size(); ++k) {
+        persons[k].SetID(ids_[k]);
+        index.Add(ids_[k], &persons[k]);
+    }
+    index.Seal();
+
+    auto dropped = tests.BeginLoadingAllTests();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(db->LoadHandle(), db->GetHandle());
+    dropped.reset();
+    EXPECT_EQ(db->LoadHandle(), loads);
+
+    auto begun = tests.BeginLoadingAllTests();
+    ASSERT_NE(begun, nullptr);
+    EXPECT_EQ(db->LoadHandle(), db->GetHandle());
+    CKyvFTestMap loaded;
+    ASSERT_TRUE(tests.LoadAllTests(std::move(begun), index, loaded));
+    EXPECT_EQ(db->LoadHandle(), loads);
+    ASSERT_EQ(loaded.size(), ids_.size());
+    for (std::size_t k = 0; k < ids_.size(); ++k)
+        EXPECT_EQ(loaded.at(&persons[k]).size(), static_cast<std::size_t>(kTests / 4)) << k;
+
+    // Nothing is begun without the loads' own connection, nor while another program holds the
+    // file: that lock is not waited for here.
+    {
+        CKyvDatabase_SQLite::ReaderLent lent(*db);
+        EXPECT_EQ(tests.BeginLoadingAllTests(), nullptr);
+    }
+    dbtest::RawConnection other(file_.Path());
+    other.Exec("BEGIN EXCLUSIVE;");
+    EXPECT_EQ(tests.BeginLoadingAllTests(), nullptr);
+    EXPECT_EQ(db->LoadHandle(), loads);
+    other.Exec("ROLLBACK;");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,7 +81,7 @@ TEST(CopiedRowTest, ReadsEveryColumnAsSqlRowReadsIt) {
         }
         ASSERT_EQ(batch.Size(), 6u);
         for (std::size_t r = 0; r < batch.Size(); ++r) {
-            EXPECT_EQ(batch.Slot(r), static_cast<int>(r + 1) * 10);
+            EXPECT_EQ(batch.Key(r), static_cast<int>(r + 1) * 10);
             const CopiedRow row = batch.Row(r);
             for (int column = 0; column < 5; ++column) {
                 std::string copied;
@@ -163,6 +164,7 @@ protected:
     RowLayout layout_;
     int next_ = 0;
     std::atomic<int> passed_ = 0;
+    const std::thread::id caller_ = std::this_thread::get_id();
 };
 
 TEST_P(RowBatchPipeTest, BuildsEveryBatchInTheOrderPassedOnTheCallersThread) {
@@ -219,6 +221,31 @@ TEST_P(RowBatchPipeTest, WhatTheProducerThrowsReachesTheCallerAfterWhatItPassedI
         EXPECT_STREQ(error.what(), "the statement failed");
     }
     EXPECT_EQ(builtRows, 30);
+}
+
+// Started before its builder is known, the producer fills more batches than may wait while
+// building; once finished, every batch is built in order on the caller's thread.
+TEST_P(RowBatchPipeTest, StartedBeforeTheBuilderIsKnownItBuildsEveryBatchOnceFinished) {
+    RowBatchPipe pipe(layout_, GetParam());
+    pipe.Start([&] { Produce(pipe, 60, 20); });
+    std::vector<int> built;
+    pipe.Finish([&](const RowBatch& batch) {
+        EXPECT_EQ(std::this_thread::get_id(), caller_);
+        for (std::size_t r = 0; r < batch.Size(); ++r)
+            built.push_back(batch.Row(r).Int(0));
+    });
+    ASSERT_EQ(built.size(), 1200u);
+    for (int i = 0; i < 1200; ++i)
+        EXPECT_EQ(built[static_cast<std::size_t>(i)], i);
+}
+
+// A pipe destroyed without being finished stops its producer and waits for it.
+TEST_P(RowBatchPipeTest, DestroyedUnfinishedItStopsItsProducer) {
+    {
+        RowBatchPipe pipe(layout_, GetParam());
+        pipe.Start([&] { Produce(pipe, 1000, 1); });
+    }
+    EXPECT_LT(passed_.load(), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RowBatchPipeTest, testing::Values(true, false),
