@@ -42,7 +42,8 @@ void TextTableModel::SetRow(int row, const std::vector<std::string>& cells, cons
     }
     r.texts.shrink_to_fit();
     r.colour = colour;
-    emit dataChanged(index(row, 0), index(row, int(titles_.size()) - 1));
+    if (!titles_.isEmpty())
+        emit dataChanged(index(row, 0), index(row, int(titles_.size()) - 1));
 }
 
 QString TextTableModel::Text(int row, int column) const {
