@@ -19,7 +19,7 @@ namespace {
 
 // The room a cell's text needs beside it: the style's text margins on both sides and the grid
 // line, with a little to spare for fonts that draw wider than they measure.
-int CellPadding(const QTableWidget& grid) {
+int CellPadding(const QTableView& grid) {
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid);
     return 2 * (margin + 1) + 8;
 }
@@ -30,12 +30,26 @@ int HeaderPadding(const QHeaderView& header) {
 
 // The font the header draws its titles in: bold where it highlights the sections of the
 // selection, as a selected row does every section.
-QFont TitleFont(const QTableWidget& grid) {
+QFont TitleFont(const QTableView& grid) {
     const QHeaderView& header = *grid.horizontalHeader();
     QFont font = header.font();
     if (header.highlightSections() && grid.selectionMode() != QAbstractItemView::NoSelection)
         font.setBold(true);
     return font;
+}
+
+// The title of column c: its header item's text in a table widget (none without an item), the
+// model's title in any other table.
+QString TitleOf(const QTableView& grid, int c) {
+    if (const auto* widget = qobject_cast<const QTableWidget*>(&grid)) {
+        const QTableWidgetItem* title = widget->horizontalHeaderItem(c);
+        return title ? title->text() : QString();
+    }
+    return grid.model() ? grid.model()->headerData(c, Qt::Horizontal).toString() : QString();
+}
+
+int ColumnCount(const QTableView& grid) {
+    return grid.model() ? grid.model()->columnCount() : 0;
 }
 
 } // namespace
@@ -151,7 +165,7 @@ TextWidths& WidthsOf(const QFont& font) {
 
 // Fits the columns to their titles and to the widest cell text of each (-1: no text), as
 // FitGridColumns tells.
-void FitColumns(QTableWidget& grid, const std::vector<int>& widestCells) {
+void FitColumns(QTableView& grid, const std::vector<int>& widestCells) {
     QHeaderView& header = *grid.horizontalHeader();
     TextWidths& titleWidths = WidthsOf(TitleFont(grid));
     const int cellPadding = CellPadding(grid);
@@ -162,12 +176,11 @@ void FitColumns(QTableWidget& grid, const std::vector<int>& widestCells) {
     const auto wrappedHeight = [&](const QString& text, int width) {
         return titleWidths.WrappedHeight(text, width - headerPadding);
     };
-    for (int c = 0; c < grid.columnCount(); ++c) {
+    for (int c = 0; c < ColumnCount(grid); ++c) {
         if (grid.isColumnHidden(c))
             continue;
         int width = grid.columnWidth(c);
-        const QTableWidgetItem* title = grid.horizontalHeaderItem(c);
-        const QString titleText = title ? title->text() : QString();
+        const QString titleText = TitleOf(grid, c);
         const int longestWord = titleWidths.LongestWord(titleText);
         width = std::max(width, longestWord + headerPadding);
         if (c < int(widestCells.size()) && widestCells[size_t(c)] >= 0)
@@ -206,6 +219,30 @@ void FitGridColumns(QTableWidget& grid) {
                 continue;
             const QVariant font = item->data(Qt::FontRole);
             TextWidths& widths = font.isValid() ? WidthsOf(item->font()) : cellWidths;
+            widest[size_t(c)] = std::max(widest[size_t(c)], widths.Of(text));
+        }
+    }
+    FitColumns(grid, widest);
+}
+
+void FitGridColumns(QTableView& grid) {
+    const QAbstractItemModel* model = grid.model();
+    if (!model)
+        return;
+    TextWidths& cellWidths = WidthsOf(grid.font());
+    const int columns = model->columnCount();
+    const int rows = model->rowCount();
+    std::vector<int> widest(size_t(std::max(0, columns)), -1);
+    for (int c = 0; c < columns; ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            TextWidths& widths = font.isValid() ? WidthsOf(font.value<QFont>()) : cellWidths;
             widest[size_t(c)] = std::max(widest[size_t(c)], widths.Of(text));
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 class QString;
+class QTableView;
 class QTableWidget;
 
 namespace views {
@@ -13,6 +14,9 @@ namespace views {
 // narrower than they are, so the design widths stay the least. The header grows to the height of
 // its tallest title, wrapped at its column's width. Run after the cells are filled.
 void FitGridColumns(QTableWidget& grid);
+// The same fit for a table over a model of its own: the titles and texts (and fonts) as the
+// model gives them.
+void FitGridColumns(QTableView& grid);
 
 class TextWidths;
 

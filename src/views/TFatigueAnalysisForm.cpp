@@ -12,6 +12,7 @@
 #include "views/ChartAnalysisSeries.h"
 #include "views/GridColumns.h"
 #include "views/JumpViewTexts.h"
+#include "views/TextTableModel.h"
 #include "views/reports/TFatigueReportForm.h"
 
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ TFatigueAnalysisForm::TFatigueAnalysisForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     JumpComboBox->setCurrentIndex(0);
     JumpComboBox->blockSignals(false);
     selected_ = analyses_.empty() ? nullptr : analyses_.front();
-    DataStringGrid->setRowCount(int(analyses_.size()) + 1);
+    JumpTable->SetRowCount(int(analyses_.size()) + 1);
 
     long long samples = 0;
     for (const Analysis* analysis : analyses_)
@@ -160,7 +162,7 @@ void TFatigueAnalysisForm::FillJumpRow(Analysis& analysis, int index) {
     std::vector<std::string> cells{"Jump " + classlib::IntToStr(index + 1)};
     for (const std::string& cell : FatigueJumpCells(analysis.Results()))
         cells.push_back(cell);
-    SetRow(DataStringGrid, index + 1, cells, Qt::black);
+    JumpTable->SetRow(index + 1, cells, Qt::black);
 }
 
 void TFatigueAnalysisForm::FillAverageRow() {
@@ -170,7 +172,7 @@ void TFatigueAnalysisForm::FillAverageRow() {
     std::vector<std::string> cells{"Average"};
     for (const std::string& cell : FatigueAverageCells(results))
         cells.push_back(cell);
-    SetRow(DataStringGrid, 0, cells, Qt::blue);
+    JumpTable->SetRow(0, cells, Qt::blue);
     FitGridColumns(*DataStringGrid);
 }
 

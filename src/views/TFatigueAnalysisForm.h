@@ -19,6 +19,7 @@ class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 
 namespace charting {
@@ -33,6 +34,7 @@ namespace views {
 
 class CAnalyzeCtrl;
 class ChartAnalysisSeries;
+class TextTableModel;
 
 // The analysis view of one stored fatigue test: the header of the test and person, the results
 // of every jump with their average, the force, velocity or displacement curves of all jumps
@@ -102,7 +104,9 @@ public:
     QTabWidget* PageControl = nullptr;
     QWidget* DataTabSheet = nullptr;
     QWidget* SummaryTabSheet = nullptr;
-    QTableWidget* DataStringGrid = nullptr;
+    // The jump table: the average, then a row per jump; its texts are JumpTable's.
+    QTableView* DataStringGrid = nullptr;
+    TextTableModel* JumpTable = nullptr;
     QWidget* MidlePanel = nullptr;
     charting::ChartWidget* TestChart = nullptr;
     charting::ChartWidget* PosturogramChart = nullptr;

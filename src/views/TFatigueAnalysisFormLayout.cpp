@@ -4,6 +4,7 @@
 
 #include "charting/Chart.h"
 #include "charting/ChartWidget.h"
+#include "views/TextTableModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -24,13 +26,10 @@ namespace views {
 
 namespace {
 
-// A table of whole-row selection without fixed rows or columns, rows 16 pixels high.
-QTableWidget* Grid(QWidget* parent, const char* name, const std::vector<int>& widths,
-                   const QStringList& titles, bool lines) {
-    auto* grid = new QTableWidget(parent);
+// A table of whole-row selection without fixed rows or columns, rows 16 pixels high; its
+// columns (there already) of the widths.
+void DressGrid(QTableView* grid, const char* name, const std::vector<int>& widths, bool lines) {
     grid->setObjectName(name);
-    grid->setColumnCount(int(widths.size()));
-    grid->setHorizontalHeaderLabels(titles);
     grid->horizontalHeader()->setDefaultAlignment(
         Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grid->horizontalHeader()->setMinimumHeight(44);
@@ -41,6 +40,14 @@ QTableWidget* Grid(QWidget* parent, const char* name, const std::vector<int>& wi
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setShowGrid(lines);
+}
+
+QTableWidget* Grid(QWidget* parent, const char* name, const std::vector<int>& widths,
+                   const QStringList& titles, bool lines) {
+    auto* grid = new QTableWidget(parent);
+    grid->setColumnCount(int(widths.size()));
+    grid->setHorizontalHeaderLabels(titles);
+    DressGrid(grid, name, widths, lines);
     return grid;
 }
 
@@ -183,8 +190,13 @@ QWidget* TFatigueAnalysisForm::BuildJumpPage() {
     QStringList titles{""};
     for (const std::string& title : FatigueColumnTitles())
         titles << QString::fromStdString(title);
-    DataStringGrid = Grid(page, "DataStringGrid",
-                          {82, 65, 61, 55, 55, 47, 47, 55, 49, 69, 55, 47, 55}, titles, true);
+    // A row per jump: a test of ten minutes has near a thousand. The texts are held by a model
+    // of their own, a few bytes each, not by an item per cell.
+    DataStringGrid = new QTableView(page);
+    JumpTable = new TextTableModel(titles, DataStringGrid);
+    DataStringGrid->setModel(JumpTable);
+    DressGrid(DataStringGrid, "DataStringGrid",
+              {82, 65, 61, 55, 55, 47, 47, 55, 49, 69, 55, 47, 55}, true);
     DataStringGrid->setFixedHeight(170);
     layout->addWidget(DataStringGrid);
     return page;

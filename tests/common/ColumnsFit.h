@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,30 @@ inline void ExpectColumnsFit(const QTableWidget& grid) {
                     << grid.objectName().toStdString() << " cell " << r << ", " << c << " "
                     << item->text().toStdString();
             }
+        }
+    }
+}
+
+// The same for a table over a model of its own, its titles and texts read through the model.
+inline void ExpectColumnsFit(const QTableView& grid) {
+    const QFontMetrics title(grid.horizontalHeader()->font());
+    const QFontMetrics cell(grid.font());
+    const QAbstractItemModel& model = *grid.model();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        const int width = grid.columnWidth(c);
+        for (const QString& word : model.headerData(c, Qt::Horizontal)
+                                       .toString()
+                                       .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+            EXPECT_LE(title.horizontalAdvance(word) + 8, width)
+                << grid.objectName().toStdString() << " caption word " << word.toStdString();
+        }
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString text = model.index(r, c).data().toString();
+            EXPECT_LE(cell.horizontalAdvance(text) + 6, width)
+                << grid.objectName().toStdString() << " cell " << r << ", " << c << " "
+                << text.toStdString();
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "views/GridColumns.h"
 
 #include "common/ColumnsFit.h"
+#include "views/TextTableModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,53 @@ TEST(FitGridColumns, AFitToldOfTheTextsMatchesTheFitOfTheGrid) {
     EXPECT_EQ(told.horizontalHeader()->minimumHeight(), read.horizontalHeader()->minimumHeight());
     EXPECT_GT(read.horizontalHeader()->minimumHeight(), 12);
     testing_support::ExpectColumnsFit(told);
+}
+
+// A table over a model of its own (the jump table of a long fatigue test) is fitted as the
+// table widget of the same titles and texts: the same column widths and header height, the
+// texts read back through the model, rows of different lengths and empty cells among them.
+TEST(FitGridColumns, ATableOverAModelFitsAsTheTableWidgetOfTheSameTexts) {
+    const std::vector<QString> texts = Texts();
+    const int columns = 7;
+    const QStringList titles = {"",     "Jump Height by Takeoff Velocity (cm)",
+                                "#",    "Flight Time / Contraction Time % of Baseline",
+                                "Reps", "Contact Time (ms)",
+                                "x"};
+    const int rows = int(texts.size()) / columns;
+    const auto cell = [&](int r, int c) {
+        // Every fifth row leaves its last two cells empty.
+        return r % 5 == 4 && c >= columns - 2 ? QString() : texts[size_t(r * columns + c)];
+    };
+    QTableWidget widget(rows, columns);
+    widget.setHorizontalHeaderLabels(titles);
+    views::TextTableModel model(titles);
+    model.SetRowCount(rows);
+    QTableView view;
+    view.setModel(&model);
+    for (QTableView* grid : {static_cast<QTableView*>(&widget), &view}) {
+        grid->horizontalHeader()->setFixedHeight(12);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnWidth(c, 1);
+    }
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < columns; ++c) {
+            widget.setItem(r, c, new QTableWidgetItem(cell(r, c)));
+            if (r % 5 != 4 || c < columns - 2)
+                cells.push_back(cell(r, c).toStdString());
+        }
+        model.SetRow(r, cells, Qt::black);
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            ASSERT_EQ(model.index(r, c).data().toString(), cell(r, c)) << r << ", " << c;
+    views::FitGridColumns(widget);
+    views::FitGridColumns(view);
+    for (int c = 0; c < columns; ++c)
+        EXPECT_EQ(view.columnWidth(c), widget.columnWidth(c)) << c;
+    EXPECT_EQ(view.horizontalHeader()->minimumHeight(), widget.horizontalHeader()->minimumHeight());
+    EXPECT_GT(view.horizontalHeader()->minimumHeight(), 12);
+    testing_support::ExpectColumnsFit(view);
 }
 
 // A header that highlights the sections of the selection draws their titles bold, and a

@@ -21,17 +21,22 @@
 #include "views/JumpViewTexts.h"
 #include "views/TFatigueAnalysisForm.h"
 
+#include <QBrush>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <qcustomplot.h>
@@ -50,6 +55,13 @@ protected:
     static std::string Cell(QTableWidget* grid, int row, int column) {
         const QTableWidgetItem* item = grid->item(row, column);
         return item ? item->text().toStdString() : std::string();
+    }
+    // The jump table, read through its model.
+    static std::string Cell(QTableView* grid, int row, int column) {
+        return grid->model()->index(row, column).data().toString().toStdString();
+    }
+    static QColor Colour(QTableView* grid, int row, int column) {
+        return grid->model()->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
     }
 
     // The summary as the view shows it, from the part walk over the jumps' lengths.
@@ -98,9 +110,9 @@ TEST_F(FatigueViewTest, ChainsTheAnalysesAndFillsTheJumpTable) {
     EXPECT_EQ(view.Memo1->toPlainText().toStdString(), "After warm-up\nDry floor");
     EXPECT_EQ(view.JumpComboBox->count(), 10);
     EXPECT_EQ(view.SelectedAnalysis(), analyses[0].get());
-    ASSERT_EQ(view.DataStringGrid->rowCount(), 11);
+    ASSERT_EQ(view.DataStringGrid->model()->rowCount(), 11);
     EXPECT_EQ(Cell(view.DataStringGrid, 0, 0), "Average");
-    EXPECT_EQ(view.DataStringGrid->item(0, 1)->foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(Colour(view.DataStringGrid, 0, 1), QColor(Qt::blue));
     std::vector<const TestResults*> results;
     for (size_t j = 0; j < analyses.size(); ++j) {
         const TestResults& r = analyses[j]->Results();
@@ -117,6 +129,73 @@ TEST_F(FatigueViewTest, ChainsTheAnalysesAndFillsTheJumpTable) {
     const FatigueCells average = FatigueAverageCells(results);
     for (int c = 0; c < FatigueValueCount; ++c)
         EXPECT_EQ(Cell(view.DataStringGrid, 0, c + 1), average[size_t(c)]);
+}
+
+// The jump table as a user meets it: the titles over the columns, every cell centred, the
+// average in blue over the jumps in black; a click selects the whole row, a control click adds
+// one, a click on a title sorts nothing, and no cell opens for editing.
+TEST_F(FatigueViewTest, JumpTableCentresAndColoursItsCellsAndSelectsWholeRows) {
+    CAnalyzeCtrl ctrl(HopTest(6, 10));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.resize(1280, 760);
+    view.show();
+    view.PageControl->setCurrentWidget(view.DataTabSheet);
+    QCoreApplication::processEvents();
+    QTableView& grid = *view.DataStringGrid;
+    const QAbstractItemModel& table = *grid.model();
+    ASSERT_EQ(table.columnCount(), FatigueValueCount + 1);
+    ASSERT_EQ(table.rowCount(), 11);
+    EXPECT_EQ(table.headerData(0, Qt::Horizontal).toString(), "");
+    for (int c = 0; c < FatigueValueCount; ++c)
+        EXPECT_EQ(table.headerData(c + 1, Qt::Horizontal).toString().toStdString(),
+                  FatigueColumnTitles()[size_t(c)]);
+    for (int r = 0; r < table.rowCount(); ++r)
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QModelIndex index = table.index(r, c);
+            EXPECT_EQ(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                      Qt::Alignment(Qt::AlignCenter))
+                << r << ", " << c;
+            EXPECT_EQ(Colour(&grid, r, c), QColor(r == 0 ? Qt::blue : Qt::black)) << r << ", " << c;
+            EXPECT_TRUE(index.flags() & Qt::ItemIsSelectable) << r << ", " << c;
+        }
+
+    const auto click = [&](int row, int column, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys,
+                          grid.visualRect(table.index(row, column)).center());
+    };
+    const auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : grid.selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    click(3, 5);
+    EXPECT_EQ(selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    click(5, 2, Qt::ControlModifier);
+    EXPECT_EQ(selectedRows(), (std::vector<int>{3, 5}));
+    click(0, 0);
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+
+    const std::string first = Cell(&grid, 1, 1);
+    const std::string last = Cell(&grid, 10, 1);
+    QHeaderView& header = *grid.horizontalHeader();
+    QTest::mouseClick(
+        header.viewport(), Qt::LeftButton, {},
+        QPoint(header.sectionViewportPosition(1) + header.sectionSize(1) / 2, header.height() / 2));
+    EXPECT_FALSE(grid.isSortingEnabled());
+    EXPECT_EQ(Cell(&grid, 0, 0), "Average");
+    EXPECT_EQ(Cell(&grid, 1, 0), "Jump 1");
+    EXPECT_EQ(Cell(&grid, 1, 1), first);
+    EXPECT_EQ(Cell(&grid, 10, 1), last);
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
+                       grid.visualRect(table.index(2, 3)).center());
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.viewport()->findChildren<QLineEdit*>().isEmpty());
 }
 
 TEST_F(FatigueViewTest, FilterValuesFollowTheTestsLength) {
@@ -376,7 +455,7 @@ TEST_F(FatigueViewTest, OneJumpHasNoLandingOrTakeoffAndOnePart) {
     ASSERT_TRUE(ctrl.Ok);
     ASSERT_EQ(ctrl.Analyses().size(), 1u);
     TFatigueAnalysisForm& view = *ctrl.FatigueView();
-    ASSERT_EQ(view.DataStringGrid->rowCount(), 2);
+    ASSERT_EQ(view.DataStringGrid->model()->rowCount(), 2);
     for (int c = 1; c <= FatigueValueCount; ++c)
         EXPECT_EQ(Cell(view.DataStringGrid, 0, c), Cell(view.DataStringGrid, 1, c));
     EXPECT_EQ(view.StartPointSeries(0)->Count(), 0);
