@@ -204,27 +204,6 @@ void FitColumns(QTableView& grid, const std::vector<int>& widestCells) {
 
 } // namespace
 
-void FitGridColumns(QTableWidget& grid) {
-    TextWidths& cellWidths = WidthsOf(grid.font());
-    std::vector<int> widest(size_t(std::max(0, grid.columnCount())), -1);
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (grid.isColumnHidden(c))
-            continue;
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            const QTableWidgetItem* item = grid.item(r, c);
-            if (!item)
-                continue;
-            const QString text = item->text();
-            if (text.isEmpty())
-                continue;
-            const QVariant font = item->data(Qt::FontRole);
-            TextWidths& widths = font.isValid() ? WidthsOf(item->font()) : cellWidths;
-            widest[size_t(c)] = std::max(widest[size_t(c)], widths.Of(text));
-        }
-    }
-    FitColumns(grid, widest);
-}
-
 void FitGridColumns(QTableView& grid) {
     const QAbstractItemModel* model = grid.model();
     if (!model)

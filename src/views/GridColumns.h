@@ -12,10 +12,8 @@ namespace views {
 // least the longest word (or line) of the title in the header's font and the widest cell text in
 // the grid's font, each with the room the style draws around it. Columns are never made
 // narrower than they are, so the design widths stay the least. The header grows to the height of
-// its tallest title, wrapped at its column's width. Run after the cells are filled.
-void FitGridColumns(QTableWidget& grid);
-// The same fit for a table over a model of its own: the titles and texts (and fonts) as the
-// model gives them.
+// its tallest title, wrapped at its column's width. Run after the cells are filled. The texts
+// and their fonts are read through the grid's model (a table widget's: its items).
 void FitGridColumns(QTableView& grid);
 
 class TextWidths;
