@@ -367,6 +367,9 @@ bool CKyvDatabase_SQLite::ChangeKey(const void* key, int length) {
     if (length < 0)
         length = 0;
     CloseReader(); // it holds the old key; the next load opens one with the new
+    // The cipher's settings are used up by each keying: without them again the new key would
+    // encipher with the library's default cipher, which a connection opened with them cannot read.
+    ApplyCipherSettings(db_);
     if (sqlite3_rekey(db_, key, key ? length : 0) != SQLITE_OK)
         return false;
     if (key && length > 0)

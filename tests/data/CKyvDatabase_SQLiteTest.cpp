@@ -291,4 +291,27 @@ TEST(DatabaseObject, EncipheredFileNeedsItsKey) {
     EXPECT_TRUE(db.IsReadable());
 }
 
+// A key changed twice: the file opens with the last key only, every row there.
+TEST(DatabaseObject, AKeyChangedTwiceOpensWithTheLastKey) {
+    DatabaseFile file;
+    const std::string first = "0123456789abcdef", second = "fedcba9876543210";
+    {
+        auto db = file.Open();
+        ASSERT_TRUE(ExecSql(db->GetHandle(),
+                            "CREATE TABLE Groups (ID integer); INSERT INTO Groups VALUES (7);"));
+        ASSERT_TRUE(db->ChangeKey(first.data(), static_cast<int>(first.size())));
+        ASSERT_TRUE(db->ChangeKey(second.data(), static_cast<int>(second.size())));
+        EXPECT_TRUE(db->IsReadable());
+    }
+    for (const std::string* key : {&first, &second}) {
+        CKyvDatabase_SQLite db("Temp Kyv Database");
+        db.SetKey(key->data(), static_cast<int>(key->size()));
+        ASSERT_TRUE(db.Open(file.Path()));
+        EXPECT_EQ(db.IsReadable(), key == &second) << *key;
+        if (key == &second) {
+            EXPECT_EQ(db.GetNextID("Groups"), 8);
+        }
+    }
+}
+
 } // namespace
