@@ -106,7 +106,9 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
     const uint32_t shown = gda->LastElapsed();
     EXPECT_GE(shown, 1000u);
-    EXPECT_LT(shown, 1500u);
+    // Well short of the chosen 10 s: a tick late by 50 ms of real time on a busy machine shows
+    // a second more of the platform's.
+    EXPECT_LT(shown, 5000u);
     for (const auto& channel : gda->RawSamples())
         EXPECT_EQ(channel.size(), shown * 500 / 1000);
     // The live chart drew each sensor; the read-outs show the standing person.
