@@ -5,8 +5,8 @@
 // built and one per text too long to sit inside its string (a kind's name is one shared copy),
 // plus a few for the containers and the batches of copied rows (other_allocs). The tables of
 // tests are stepped on a thread of their own while the records are built (see RowBatchPipe),
-// the table of jump tests from before the persons are read (see PersonRows): the full load's
-// CPU time is then above its real time, which is what the ratio compares.
+// the table of jump tests from before the persons are read (see PersonRows): the CPU time shown
+// is the main thread's alone, and the ratio compares the real times.
 
 #include "LargeDatabase.h"
 #include "MedianReporter.h"
