@@ -135,10 +135,14 @@ void CBaseKyvDataManager::RecreateControllers() {
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
 }
 
-bool CBaseKyvDataManager::ReloadGroups() {
+bool CBaseKyvDataManager::ReloadGroups(const std::function<void()>& beforePersons) {
     // Read beside the stored records, which stay (with the walk's place) when the read fails.
     std::list<CKyvGroup> loaded;
-    if (groupsCtrl_->LoadAll(loaded) != 1 || !personsCtrl_->LoadAllPersons(loaded))
+    if (groupsCtrl_->LoadAll(loaded) != 1)
+        return false;
+    if (beforePersons)
+        beforePersons();
+    if (!personsCtrl_->LoadAllPersons(loaded))
         return false;
     // Freed once the new records are in (ReleaseRetired, after the tests' reload).
     Retire(std::move(groups_));

@@ -197,7 +197,8 @@ protected:
     // a transaction), then the groups and persons, read beside the stored ones and taken only
     // when the read succeeded (false otherwise, every stored record kept).
     void RecreateControllers();
-    bool ReloadGroups();
+    // `beforePersons`, when given, runs once the groups are read and before their persons are.
+    bool ReloadGroups(const std::function<void()>& beforePersons = {});
 
 private:
     void CreateControllers();

@@ -225,7 +225,7 @@ bool CKyvBDataManager::ReloadTests() {
     return LoadTestsAgain();
 }
 
-bool CKyvBDataManager::LoadTestsAgain() {
+bool CKyvBDataManager::LoadTestsAgain(CKyvBTestDataCtrl::BegunLoad begun) {
     testCursor_.Reset();
     elasticityCursor_.Reset();
     gdaCursor_.Reset();
@@ -245,7 +245,8 @@ bool CKyvBDataManager::LoadTestsAgain() {
     const CKyvPersonIndex persons = IndexPersons();
     ReusedTests reused{ReusedFor(oldTests, persons), ReusedFor(oldElasticityTests, persons),
                        ReusedFor(oldGDATests, persons)};
-    const bool loaded = LoadTests(persons, &reused) == 1 && LoadBaselines(persons) == 1;
+    const bool loaded =
+        LoadTests(persons, &reused, std::move(begun)) == 1 && LoadBaselines(persons) == 1;
     Retire(std::move(oldElasticityTests));
     Retire(std::move(oldTests));
     Retire(std::move(oldGDATests));
@@ -274,13 +275,21 @@ bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReloa
     RecreateControllers();
     DeleteControllers();
     CreateControllers(false);
+    // The loads' connection is taken before the read transaction, inside which it is not: the
+    // reading below goes through it, beside the transaction, which holds the file's read lock
+    // from its first read on, so that connection reads what is committed, as this one does.
+    const CKyvDatabase_SQLite::LoadReader loads(*Database());
     // The reading runs in one read transaction that begins by reading without waiting: once
     // that read is through, no other program can take the file until every table is read, and
     // a lock taken since the first check is found here, before any stored record is let go.
+    // The table of jump tests is stepped while the persons are read, as at construction.
     SqlSavepoint reading(Database()->GetHandle());
-    if (!reading.Ok() || FileBusy() || !ReloadGroups())
+    if (!reading.Ok() || FileBusy())
         return false;
-    LoadTestsAgain();
+    CKyvBTestDataCtrl::BegunLoad tests;
+    if (!ReloadGroups([&] { tests = testsCtrl_->BeginLoadingAllTests(); }))
+        return false;
+    LoadTestsAgain(std::move(tests));
     // Nothing but a repair of old creation times writes in it; a refused commit only undoes that.
     reading.Release();
     return true;
@@ -299,8 +308,9 @@ int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reu
     // One pass per table for all persons, rather than a scan of each table per person.
     // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_)
-                : testsCtrl_->LoadAllTests(persons, tests_, reused ? &reused->tests : nullptr)))
+    auto* reusedTests = reused ? &reused->tests : nullptr;
+    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_, reusedTests)
+                : testsCtrl_->LoadAllTests(persons, tests_, reusedTests)))
         return -1;
     if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_,
                                        reused ? &reused->elasticityTests : nullptr))

@@ -193,7 +193,8 @@ private:
     bool DeleteGDATestRows(CKyvFGDATest& test);
     void CreateControllers(bool constructing);
     // ReloadTests with the controllers as they are.
-    bool LoadTestsAgain();
+    // With `begun`, the jump tests are those of that load.
+    bool LoadTestsAgain(CKyvBTestDataCtrl::BegunLoad begun = nullptr);
     // Whether another program holds the file: one read, tried without waiting.
     bool FileBusy();
     // A reload's old tests, whose records the new ones are read into.

@@ -166,12 +166,15 @@ CKyvBTestDataCtrl::BegunLoad CKyvBTestDataCtrl::BeginLoadingAllTests() {
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons,
-                                     CKyvFTestMap& tests) {
+                                     CKyvFTestMap& tests,
+                                     datactrl::ReusedRecords<CKyvFTest>* reused) {
     const TestColumns& columns = begun->columns;
-    return datactrl::LoadByPerson(begun->rows, persons, tests,
-                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-                                      ReadTest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        begun->rows, persons, tests,
+        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+            ReadTest(row, columns, test);
+        },
+        reused);
 }
 
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

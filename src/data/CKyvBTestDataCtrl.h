@@ -47,10 +47,11 @@ public:
     // datactrl::LoadByPerson).
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
                       datactrl::ReusedRecords<CKyvFTest>* reused = nullptr);
-    // The same load begun before the persons are read: its first rows are read here, the rest
-    // through the loads' connection on a thread of its own (see datactrl::PersonRows), which
-    // is lent to it until the load is finished by LoadAllTests below or dropped; the other
-    // loads meanwhile read through the program's connection. Null, with nothing begun, when the
+    // The same load (into the old records of `reused` when given) begun before the persons are
+    // read: its first rows are read here, the rest through the loads' connection on a thread of
+    // its own (see datactrl::PersonRows), which is lent to it until the load is finished by
+    // LoadAllTests below or dropped; the other loads meanwhile read through the program's
+    // connection. Null, with nothing begun, when the
     // loads read through the program's connection (no CKyvDatabase_SQLite::LoadReader lives, or
     // it could not open its own) or the first rows cannot be read at once (another program's
     // lock is not waited for here: the load is then done the usual way).
@@ -60,7 +61,8 @@ public:
     };
     using BegunLoad = std::unique_ptr<AllTestsLoad, DropLoad>;
     BegunLoad BeginLoadingAllTests();
-    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                      datactrl::ReusedRecords<CKyvFTest>* reused = nullptr);
     // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
     // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
     // A record that cannot be read (a field, or a recording's blob) is left out and noted on

@@ -223,19 +223,27 @@ protected:
     std::vector<int> ids_;
 };
 
-// At construction the table of tests is stepped while the persons are read: every test lands
-// under its person, in order, as the load one table after the other files them.
-TEST_F(BegunLoad, TheConstructionFilesEveryTestUnderItsPerson) {
+// At construction and at a reload (into the old records) the table of tests is stepped while
+// the persons are read: every test lands under its person, in order, as the load one table
+// after the other files them (LoadAllTests).
+TEST_F(BegunLoad, TheConstructionAndTheReloadFileEveryTestUnderItsPerson) {
     auto manager = file_.Manager();
     ExpectEveryTest(*manager);
-    ASSERT_TRUE(manager->ReloadUnlessBusy({})); // the load one table after the other
+    ASSERT_TRUE(manager->ReloadUnlessBusy({}));
+    ExpectEveryTest(*manager);
+    ASSERT_EQ(manager->LoadAllTests(), 1);
     ExpectEveryTest(*manager);
 }
 
-// When the tests' first rows cannot be read at once, the construction loads them the usual way.
+// When the tests' first rows cannot be read at once, the construction and the reload load them
+// the usual way.
 TEST_F(BegunLoad, AFirstStepThatFailsLeavesTheTestsToTheUsualLoad) {
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceTests", 0);
     auto manager = file_.Manager();
+    SqlStatement::ClearFaults();
+    ExpectEveryTest(*manager);
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceTests", 0);
+    EXPECT_TRUE(manager->ReloadUnlessBusy({}));
     SqlStatement::ClearFaults();
     ExpectEveryTest(*manager);
 }
