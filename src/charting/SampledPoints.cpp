@@ -4,25 +4,26 @@
 
 namespace charting {
 
-SampledPoints SampledPoints::Curve(std::span<const float> values, double first, double step,
-                                   double scale) {
+SampledPoints SampledPoints::Evenly(size_t count, double first, double step, double scale) {
     SampledPoints points;
-    points.floats_ = values;
     points.first_ = first;
     points.step_ = step;
     points.scale_ = scale;
-    points.count_ = values.size();
+    points.count_ = count;
+    return points;
+}
+
+SampledPoints SampledPoints::Curve(std::span<const float> values, double first, double step,
+                                   double scale) {
+    SampledPoints points = Evenly(values.size(), first, step, scale);
+    points.floats_ = values;
     return points;
 }
 
 SampledPoints SampledPoints::Curve(std::span<const double> values, double first, double step,
                                    double scale) {
-    SampledPoints points;
+    SampledPoints points = Evenly(values.size(), first, step, scale);
     points.doubles_ = values;
-    points.first_ = first;
-    points.step_ = step;
-    points.scale_ = scale;
-    points.count_ = values.size();
     return points;
 }
 

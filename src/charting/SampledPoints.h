@@ -48,6 +48,9 @@ public:
     }
 
 private:
+    // A curve of `count` samples, evenly spaced, without its values yet.
+    static SampledPoints Evenly(size_t count, double first, double step, double scale);
+
     std::span<const float> floats_;
     std::span<const double> doubles_;
     double first_ = 0;

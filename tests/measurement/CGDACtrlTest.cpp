@@ -7,12 +7,10 @@
 #include "common/TempDatabase.h"
 #include "data/CKyvFGDATest.h"
 #include "measurement/TBaseTestForm.h"
-#include "measurement/TSelectPersonForm.h"
 #include "platform/CPlatformRecord.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QTreeWidget>
 
 #include <numeric>
 
@@ -438,13 +436,7 @@ TEST_F(GdaTest, AnAcquisitionOfAPersonRemovedElsewhereIsSavedForAnotherPerson) {
 
     Responder().Answer(classlib::MessageButton::Ok);
     Responder().Answer(classlib::MessageButton::Yes);
-    WhenShown<TSelectPersonForm>([](TSelectPersonForm& picker) {
-        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
-        for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->text(0).contains("Dahl"))
-                picker.TreeView1->setCurrentItem(group->child(i));
-        picker.OkBitBtn->click();
-    });
+    WhenPickerShownChoose("Dahl");
     EXPECT_TRUE(Save("for Bo"));
     EXPECT_EQ(Responder().Shown().size(), 4u);
     EXPECT_EQ(host.calls.size(), 1u);

@@ -8,10 +8,13 @@
 #include "data/CKyvParameterCtrl.h"
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
+#include "measurement/TSelectPersonForm.h"
 #include "simulator/Movement.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,17 @@ public:
 };
 
 using testing_support::WhenShown;
+
+// Answers the next person picker: the person of the first group whose entry holds `name`.
+inline void WhenPickerShownChoose(const QString& name) {
+    WhenShown<TSelectPersonForm>([name](TSelectPersonForm& picker) {
+        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->text(0).contains(name))
+                picker.TreeView1->setCurrentItem(group->child(i));
+        picker.OkBitBtn->click();
+    });
+}
 
 // A jump whose flight lasts `factor` times as long as its take-off velocity gives: the height
 // by flight time then disagrees with the height by take-off velocity.

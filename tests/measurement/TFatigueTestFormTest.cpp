@@ -468,6 +468,16 @@ INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& 
 
 class FatigueNoJumps : public FatigueLockStep {
 protected:
+    // The platform loses its link and starts anew; what it measures next: the empty plate,
+    // before and after the converters' offsets are set, then the person standing to be weighed.
+    void RestartThePlatformForANewZero() {
+        platform->SetUnplugged(true);
+        platform->SetUnplugged(false);
+        platform->QueueMovement(simulator::PersonModel::Unloaded());
+        platform->QueueMovement(simulator::PersonModel::Unloaded());
+        platform->QueueMovement(platform->Person().Standing());
+        platform->QueueMovement(platform->Person().Standing());
+    }
     // After a lost link: the person weighed anew on the new zero values (the true body weight)
     // and a whole countdown, the platform sampled at each of the controller's ticks.
     void WeighAnewAndCountDown(TFatigueTestForm& form) {
@@ -585,13 +595,7 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     while (!form->ContinueBitBtn->isEnabled() && steps < 200)
         Tick(*form);
     ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
-    // The empty plate, before and after the converters' offsets are set; then the weighing.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(platform->Person().Standing());
-    platform->QueueMovement(platform->Person().Standing());
+    RestartThePlatformForANewZero();
     // The platform streams no more: the countdown runs on the window's clock alone.
     Responder().Answer(MessageButton::Ok);
     form->ContinueBitBtn->click();
@@ -633,13 +637,7 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
     for (int i = 0; i < 410 && form->Controller().Timer()->Enabled(); ++i)
         Tick(*form);
     ASSERT_FALSE(form->Controller().Timer()->Enabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
-    // The empty plate, before and after the converters' offsets are set; then the weighing.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(platform->Person().Standing());
-    platform->QueueMovement(platform->Person().Standing());
+    RestartThePlatformForANewZero();
     Responder().Answer(MessageButton::Ok);
     {
         TimeDriver driver(time, platform);

@@ -6,7 +6,6 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/CKyvWeightCtrl.h"
 #include "measurement/TSaveTestForm.h"
-#include "measurement/TSelectPersonForm.h"
 #include "measurement/TickTimer.h"
 
 #include "platform/LinkFactory.h"
@@ -21,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <cmath>
 #include <cstdlib>
@@ -911,13 +909,7 @@ TEST_F(TTestFormTest, ATestOfAPersonRemovedElsewhereIsKeptUntilSavedForAnotherPe
 
     Responder().Answer(MessageButton::Ok);
     Responder().Answer(MessageButton::Yes);
-    WhenShown<TSelectPersonForm>([](TSelectPersonForm& picker) {
-        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
-        for (int i = 0; i < group->childCount(); ++i)
-            if (group->child(i)->text(0).contains("Dahl"))
-                picker.TreeView1->setCurrentItem(group->child(i));
-        picker.OkBitBtn->click();
-    });
+    WhenPickerShownChoose("Dahl");
     form->SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(host.calls.size(), 1u);
