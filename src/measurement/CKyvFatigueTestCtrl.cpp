@@ -9,6 +9,7 @@
 #include "measurement/BeepThread.h"
 #include "measurement/TickTimer.h"
 #include "platform/PlatformConnection.h"
+#include "platform/SensorMeans.h"
 
 #include <algorithm>
 #include <numeric>
@@ -24,7 +25,7 @@ int SensorCountOf(const CPlatformRecord& record) {
 } // namespace
 
 CKyvFatigueTestCtrl::CKyvFatigueTestCtrl(FatigueTestWindow* window, CKyvPerson* person)
-    : window_(window), person_(person) {}
+    : window_(window), person_(person), recordedUnder_(std::make_unique<CPlatformRecord>()) {}
 
 CKyvFatigueTestCtrl::~CKyvFatigueTestCtrl() = default;
 
@@ -57,7 +58,11 @@ void CKyvFatigueTestCtrl::ResetDetection() {
 }
 
 bool CKyvFatigueTestCtrl::Start(bool series) {
-    ResetDetection();
+    // A weighing after a series that broke off leaves its jumps shown until the next series.
+    if (series)
+        ResetDetection();
+    sampleSeen_ = false;
+    idleTicks_ = 0;
     bool started = false;
     if (PlatformConnectionExists()) {
         HDConnectionCtrl& connection = PlatformConnection();
@@ -151,7 +156,12 @@ void CKyvFatigueTestCtrl::TimerTick() {
         return;
     int32_t elapsed = 0;
     std::array<uint16_t, HDConnectionData::MaxChannels> raw{};
-    if (!PlatformConnection().GetLatestSample(elapsed, raw))
+    const bool sample = PlatformConnection().GetLatestSample(elapsed, raw);
+    if (!weighing_ && Stalled(sample, elapsed)) {
+        BreakOff();
+        return;
+    }
+    if (!sample)
         return;
     const CPlatformRecord& record = PlatformRecord();
     const int n = SensorCountOf(record);
@@ -174,11 +184,18 @@ void CKyvFatigueTestCtrl::EndTicks() {
         beepThread_->Play(750, 150, 0);
 }
 
-void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
-    if (weighing_)
-        return;
+bool CKyvFatigueTestCtrl::Stalled(bool sample, int32_t elapsedMs) {
+    if (sample && (!sampleSeen_ || elapsedMs != lastSampleMs_)) {
+        sampleSeen_ = true;
+        lastSampleMs_ = elapsedMs;
+        idleTicks_ = 0;
+        return false;
+    }
+    return ++idleTicks_ >= StallTicks;
+}
+
+void CKyvFatigueTestCtrl::CopySamples(const HDConnectionData& data, uint32_t count) {
     const int n = SensorCountOf(PlatformRecord());
-    uint32_t count = uint32_t(uint64_t(data.Duration) * data.SampleRate / 1000);
     // Never more than the buffers hold.
     for (int i = 0; i < n; ++i)
         count = std::min<uint32_t>(count, uint32_t(data.Channels[size_t(i)].size()));
@@ -190,6 +207,29 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
         const std::vector<uint16_t>& channel = data.Channels[size_t(i)];
         samples_[size_t(i)].assign(channel.begin(), channel.begin() + count);
     }
+    *recordedUnder_ = PlatformRecord();
+}
+
+void CKyvFatigueTestCtrl::BreakOff() {
+    if (timer_)
+        timer_->SetEnabled(false);
+    HDConnectionCtrl& connection = PlatformConnection();
+    // No end will be told: the acquisition is stopped here, without the done callback, and the
+    // reader stores nothing more.
+    connection.SetDoneCallback({});
+    connection.FinishAcquisition();
+    // What arrived before the stream stopped was recorded on the zero values in force: kept.
+    const HDConnectionData& data = connection.Data;
+    CopySamples(data, std::min<uint32_t>(StoredSamples(data), uint32_t(uint64_t(data.Duration) *
+                                                                       data.SampleRate / 1000)));
+    if (window_)
+        window_->SeriesBroken();
+}
+
+void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
+    if (weighing_)
+        return;
+    CopySamples(data, uint32_t(uint64_t(data.Duration) * data.SampleRate / 1000));
     // The last sample lies just before the duration, so the tick may never see it reached:
     // the ticks end with the acquisition.
     EndTicks();
@@ -205,7 +245,7 @@ bool CKyvFatigueTestCtrl::BuildTest() {
     test->SetTypeName("Fatigue");
     test->SetSamplingRate(uint16_t(sampleRate_));
 
-    const CPlatformRecord& record = PlatformRecord();
+    const CPlatformRecord& record = *recordedUnder_;
     const int n = int(samples_.size());
     std::vector<float> totals(sampleCount_), xs(sampleCount_), ys(sampleCount_);
     for (uint32_t k = 0; k < sampleCount_; ++k) {

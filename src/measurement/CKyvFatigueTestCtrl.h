@@ -28,6 +28,9 @@ public:
     virtual void SetSaveEnabled(bool enabled) = 0;
     // The series has run its whole length: the clock and the bar show its end.
     virtual void SeriesEnded() = 0;
+    // The series broke off before its end (the link was lost or stalled): the samples recorded
+    // until then have been copied, and the acquisition is stopped.
+    virtual void SeriesBroken() = 0;
     // The sum of the ten truncated totals shown when Begin was pressed: ten times the body
     // weight in whole newtons.
     virtual int WeightSumAtBegin() const = 0;
@@ -57,6 +60,9 @@ public:
     static constexpr uint16_t SamplingRate = 1200;
     // Threshold of the live detection, N (the split into jumps is FatigueSplit's).
     static constexpr double LiveThreshold = 10.0;
+    // Ticks of a series without a new sample after which its stream counts as broken off (a
+    // lost or stalled link): the connection never tells the end of such an acquisition.
+    static constexpr int StallTicks = 100;
 
     struct Forces {
         std::vector<float> sensors; // N, one per sensor
@@ -96,6 +102,9 @@ public:
     uint32_t SampleCount() const { return sampleCount_; }
     // The rate of the copied samples, per second (the jump sampling's before a series ended).
     uint32_t SampleRate() const { return sampleRate_; }
+    // The platform record the copied samples were recorded under: BuildTest converts with its
+    // zero values, also after the zero was measured again.
+    const CPlatformRecord& RecordedUnder() const { return *recordedUnder_; }
     TickTimer* Timer() const { return timer_.get(); }
 
     static Forces ComputeForces(const std::array<uint16_t, 4>& raw, int sensorCount,
@@ -109,10 +118,20 @@ public:
     // The end of an acquisition, from the connection.
     void AcquisitionDone(HDConnectionData& data);
 
-private:
+    // Forgets the jumps and contact times detected (a series starts with none; a weighing
+    // keeps those of a series that broke off on show).
     void ResetDetection();
+
+private:
     // The series has ended: the tick stops, with the end beep.
     void EndTicks();
+    // Copies the first `count` samples of each sensor's channel (never more than it holds).
+    void CopySamples(const HDConnectionData& data, uint32_t count);
+    // Whether a series tick that did (sample) or did not find this sample shows a stream that
+    // stopped StallTicks ago.
+    bool Stalled(bool sample, int32_t elapsedMs);
+    // The series broke off: what arrived is kept, the acquisition stopped, the window told.
+    void BreakOff();
 
     FatigueTestWindow* window_;
     CKyvPerson* person_;
@@ -128,5 +147,10 @@ private:
     std::vector<std::vector<uint16_t>> samples_;
     uint32_t sampleCount_ = 0;
     uint32_t sampleRate_ = SamplingRate;
+    std::unique_ptr<CPlatformRecord> recordedUnder_;
     std::unique_ptr<CKyvFTest> builtTest_;
+    // The stall watch of a series: the newest sample seen and the ticks since it changed.
+    bool sampleSeen_ = false;
+    int32_t lastSampleMs_ = 0;
+    int idleTicks_ = 0;
 };

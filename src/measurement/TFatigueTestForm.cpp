@@ -17,6 +17,7 @@
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -243,9 +244,24 @@ void TFatigueTestForm::ShowWeight(double total) {
 
 void TFatigueTestForm::AbortBitBtnClick() {
     // Jumps recorded or being recorded are not thrown away without a word.
-    if (seriesDisplay_ && !classlib::AskYesNo(DiscardSeriesQuestion))
+    if ((seriesDisplay_ || keptSeries_) && !classlib::AskYesNo(DiscardSeriesQuestion))
         return;
     done(AbortResult);
+}
+
+void TFatigueTestForm::done(int result) {
+    ending_ = true;
+    QDialog::done(result);
+    ending_ = false;
+}
+
+void TFatigueTestForm::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    AbortBitBtnClick();
 }
 
 void TFatigueTestForm::keyPressEvent(QKeyEvent* event) {
@@ -288,6 +304,13 @@ void TFatigueTestForm::ProgBarTimerTimer() {
         controller_->Stop();
         if (!ZeroPointsHold())
             return;
+        // A new series replaces the jumps kept of one that broke off.
+        if (keptSeries_) {
+            keptSeries_ = false;
+            SaveBitBtn->setEnabled(false);
+            ClearSeriesDisplay();
+        }
+        seriesWeightSum_ = weightSumAtBegin_;
         controller_->Start(true);
         seriesDisplay_ = true;
     }
@@ -296,8 +319,19 @@ void TFatigueTestForm::ProgBarTimerTimer() {
 bool TFatigueTestForm::ZeroPointsHold() {
     if (!linkCheck_.LinkLost())
         return true;
-    ZeroAgainAndWeigh(TBaseTestForm::LostLinkText);
+    ZeroAgainAndWeigh(std::string(TBaseTestForm::LostLinkText));
     return false;
+}
+
+std::string TFatigueTestForm::LostDuringSeriesText(bool kept, bool zeroAgain) {
+    std::string text = kept ? "The connection to the platform was lost during the series: the "
+                              "jumps recorded until then are kept, and Save stores them."
+                            : "The connection to the platform was lost during the series, before "
+                              "a whole jump was recorded: there is nothing to keep.";
+    text += zeroAgain ? "\n\nPlease step off the platform and click OK: the zero points will be "
+                        "measured again, and the weight taken anew for another series."
+                      : "\n\nThe weight will be taken anew for another series.";
+    return text;
 }
 
 bool TFatigueTestForm::SeriesLinkHeld() {
@@ -308,23 +342,54 @@ bool TFatigueTestForm::SeriesLinkHeld() {
         SaveBitBtn->setEnabled(true);
         return true;
     }
-    // Jumps recorded on zero values the restarted platform no longer holds are never stored.
+    KeepSeriesAndZeroAgain();
+    return false;
+}
+
+void TFatigueTestForm::SeriesBroken() {
+    // The connection will never tell this series' end.
+    seriesUnchecked_ = false;
+    KeepSeriesAndZeroAgain();
+}
+
+void TFatigueTestForm::KeepSeriesAndZeroAgain() {
+    // The samples were converted with the zero values they were recorded under, whatever the
+    // new zero measurement finds.
+    controller_->BuildTest();
+    const CKyvFTest* built = controller_->BuiltTest();
+    keptSeries_ = built && !built->Performances().empty();
     SaveBitBtn->setEnabled(false);
     seriesDisplay_ = false;
     firstSeriesUpdateSeen_ = false;
     lastShownSecond_ = 0;
+    if (!keptSeries_) {
+        controller_->ResetDetection();
+        ClearSeriesDisplay();
+        JumpLabel->setText("0");
+        AvgContactTimeLabel->setText("0 ms");
+    }
+    // A platform that started anew holds other zero values; one that only stalled keeps them.
+    const bool zeroAgain = linkCheck_.LinkLost();
+    const std::string told = LostDuringSeriesText(keptSeries_, zeroAgain);
+    if (zeroAgain) {
+        ZeroAgainAndWeigh(told);
+    } else {
+        classlib::ShowMessage(told);
+        WeighAgain();
+    }
+    // Not before: the zero measurement waits processing clicks.
+    SaveBitBtn->setEnabled(keptSeries_);
+}
+
+void TFatigueTestForm::ClearSeriesDisplay() {
     TestChart->Model().RemoveAllSeries();
     NewForceSeries();
     SeriesPosturogram->Clear();
     TimeLabel->setText("00:00");
-    JumpLabel->setText("0");
-    AvgContactTimeLabel->setText("0 ms");
-    ZeroAgainAndWeigh(LostDuringSeriesText);
-    return false;
 }
 
-void TFatigueTestForm::ZeroAgainAndWeigh(const char* told) {
-    const float zeroed = linkCheck_.TellAndZeroAgain(told, float(weightSumAtBegin_) / 10);
+void TFatigueTestForm::ZeroAgainAndWeigh(const std::string& told) {
+    const float zeroed = linkCheck_.TellAndZeroAgain(told.c_str(), float(weightSumAtBegin_) / 10);
     // The weight taken on the old zero values is wrong as well: weighed again, and a series
     // begins only once the zero values hold (the next countdown asks again).
     if (zeroed <= 0)
@@ -388,7 +453,7 @@ void TFatigueTestForm::SaveBitBtnClick() {
     test->SetName(dialog.TestName);
     test->SetInfo(dialog.Info);
     test->SetSupervisor(dialog.Supervisor);
-    test->SetPersonWeight(weightSumAtBegin_ / 10);
+    test->SetPersonWeight(seriesWeightSum_ / 10);
     // A test that was not stored stays here, so that saving can be tried again.
     if (!StoreForPerson(
             this, dataManager_, [&] { return dataManager_ && dataManager_->AddTest(*test); },

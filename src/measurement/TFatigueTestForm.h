@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BeepThread;
 class CKyvBDataManager;
 class CKyvPerson;
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QProgressBar;
@@ -44,18 +46,19 @@ public:
     // Asked by Abort once the series has begun.
     static constexpr const char* DiscardSeriesQuestion =
         "The jumps of the series have not been saved.\nAbort the test and discard them?";
-    // Told when the link to the platform was found lost once the series ended: the jumps were
-    // recorded on zero values the restarted platform no longer holds.
-    static constexpr const char* LostDuringSeriesText =
-        "The connection to the platform was lost during the series: its jumps are not kept.\n\n"
-        "Please step off the platform and click OK: the zero points will be measured again, and "
-        "the weight taken anew for another series.";
+    // Told once when the link to the platform was lost or stalled during the series, or found
+    // lost once it ended. The jumps recorded until then were read on zero values that held:
+    // `kept` says that they are kept for Save (false: no whole jump was recorded), `zeroAgain`
+    // that the platform started anew and its zero points are measured again on the empty plate.
+    static std::string LostDuringSeriesText(bool kept, bool zeroAgain);
 
     TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
                      CKyvBDataManager* dataManager);
     ~TFatigueTestForm() override;
 
     int ShowModal() { return exec(); }
+    // Ends the window with the result (Abort, saving); not a close box.
+    void done(int result) override;
 
     // Controls, by their form names.
     QLabel* PWeightLabel = nullptr;
@@ -90,6 +93,7 @@ public:
     void SetBeginEnabled(bool enabled) override;
     void SetSaveEnabled(bool enabled) override;
     void SeriesEnded() override;
+    void SeriesBroken() override;
     int WeightSumAtBegin() const override { return weightSumAtBegin_; }
 
     // Fixes the axis to minimum … maximum: false, changing nothing, unless maximum > minimum.
@@ -104,6 +108,8 @@ public:
 protected:
     // Escape does nothing: the window closes by Abort or its close box only.
     void keyPressEvent(QKeyEvent* event) override;
+    // The close box asks as Abort does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowSeries(double total, int32_t elapsedMs, float x, float y);
@@ -113,11 +119,16 @@ private:
     // a new weighing, when the link to the platform was lost since the window opened.
     bool ZeroPointsHold();
     // Once per series, after it ended: enables Save when the link held; false when it was lost
-    // meanwhile, and the series is then dropped, the user told, the zero measured again and a
-    // new weighing started.
+    // meanwhile, and the series is then kept as after a series that broke off.
     bool SeriesLinkHeld();
+    // After a lost or stalled link: keeps the jumps of the series recorded until then for Save
+    // (nothing when no whole jump was), tells the user once, measures the zero again and starts
+    // a new weighing.
+    void KeepSeriesAndZeroAgain();
+    // The force curves, the posturogram's path and the clock of a series, emptied.
+    void ClearSeriesDisplay();
     // Tells the user `told`, measures the zero again and starts a new weighing.
-    void ZeroAgainAndWeigh(const char* told);
+    void ZeroAgainAndWeigh(const std::string& told);
     // The weighing from its start: an empty ring, Begin withheld, a whole countdown.
     void WeighAgain();
 
@@ -128,6 +139,12 @@ private:
     bool seriesDisplay_ = false;
     // A series has ended whose link has not been checked yet.
     bool seriesUnchecked_ = false;
+    // The jumps of a series that broke off are kept, unsaved, while the person is weighed anew.
+    bool keptSeries_ = false;
+    // The weight sum at the Begin of the last series: its test's body weight.
+    int seriesWeightSum_ = 0;
+    // Set while the window ends itself (Abort, saving): its closing is not a close box.
+    bool ending_ = false;
     // The countdown's range, as designed; a series shows its seconds on the same bar.
     int countdownMaximum_ = 0;
     charting::LineSeries* forceSeries_ = nullptr;

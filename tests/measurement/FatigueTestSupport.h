@@ -34,6 +34,7 @@ public:
     void SetBeginEnabled(bool enabled) override { beginEnabled = enabled; }
     void SetSaveEnabled(bool enabled) override { saveEnabled = enabled; }
     void SeriesEnded() override { ++seriesEnds; }
+    void SeriesBroken() override { ++seriesBreaks; }
     int WeightSumAtBegin() const override { return weightSum; }
 
     std::vector<Update> updates;
@@ -41,6 +42,7 @@ public:
     bool beginEnabled = false;
     bool saveEnabled = false;
     int seriesEnds = 0;
+    int seriesBreaks = 0;
     int weightSum = 0;
 };
 

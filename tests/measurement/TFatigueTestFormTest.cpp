@@ -261,7 +261,7 @@ TEST_F(FatigueWindowTest, PosturogramOfAThreeSensorPlatform) {
 
 // ---- the whole test in lock step with the simulated platform ----
 
-class FatigueLockStep : public LockStepTest, public testing::WithParamInterface<bool> {
+class FatigueLockStepTest : public LockStepTest {
 protected:
     static constexpr int Seconds = 15;
 
@@ -345,6 +345,8 @@ protected:
     int countdownTicks = 0;
     int weightSum = 0;
 };
+
+class FatigueLockStep : public FatigueLockStepTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     simulator::PersonModel::HopSeries series;
@@ -466,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& 
     return tested.param ? "Fatiguing" : "Constant";
 });
 
-class FatigueNoJumps : public FatigueLockStep {
+class FatigueNoJumps : public FatigueLockStepTest {
 protected:
     // The platform loses its link and starts anew; what it measures next: the empty plate,
     // before and after the converters' offsets are set, then the person standing to be weighed.
@@ -623,10 +625,10 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
 }
 
 // A platform that lost its link and started anew as the series ended: the jumps were recorded
-// on zero values it may no longer hold. The window says so and keeps nothing to save; the zero
-// points are measured again on the empty plate and the person weighed anew, so that the next
-// Begin records a series that reads true.
-TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
+// before, on zero values that held. The window says so, keeps them for Save, measures the zero
+// points again on the empty plate and weighs the person anew, so that the next Begin records a
+// series that reads true in their place.
+TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndKept) {
     simulator::PersonModel::HopSeries hops;
     hops.duration = 4;
     platform->QueueMovement(platform->Person().Standing());
@@ -637,44 +639,139 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndNotKept) {
     for (int i = 0; i < 410 && form->Controller().Timer()->Enabled(); ++i)
         Tick(*form);
     ASSERT_FALSE(form->Controller().Timer()->Enabled());
+    const std::string jumps = form->JumpLabel->text().toStdString();
+    const int curves = form->ForceCurveCount();
     RestartThePlatformForANewZero();
     Responder().Answer(MessageButton::Ok);
     {
         TimeDriver driver(time, platform);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Responder().Shown().empty() && !form->SaveBitBtn->isEnabled() &&
-               std::chrono::steady_clock::now() < deadline)
+        while (Responder().Shown().empty() && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // Saving now finds nothing recorded on the old zero values.
-        if (form->SaveBitBtn->isEnabled()) {
-            WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-                dialog.TestNameEdit->setText("Across");
-                dialog.SaveTestBitBtn->click();
-            });
-            form->SaveBitBtn->click();
-        }
     }
     EXPECT_EQ(Responder().ShownTexts(),
-              std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText});
+              std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText(true, true)});
     EXPECT_TRUE(host.calls.empty());
-    {
-        auto fresh = file.Manager();
-        EXPECT_EQ(fresh->FirstTest(fresh->FirstGroup()->FirstPerson()), nullptr);
-    }
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
     EXPECT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
     EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_EQ(form->JumpLabel->text().toStdString(), "0");
-    EXPECT_EQ(form->ForceCurveCount(), 1);
+    EXPECT_EQ(form->JumpLabel->text().toStdString(), jumps);
+    EXPECT_EQ(form->ForceCurveCount(), curves);
 
-    // Weighed anew on the new zero values: the true body weight, a whole countdown, a series.
+    // Weighed anew on the new zero values: the true body weight, a whole countdown, a series
+    // that takes the kept one's place.
     ASSERT_NO_FATAL_FAILURE(WeighAnewAndCountDown(*form));
     ASSERT_TRUE(form->SeriesDisplay());
+    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_LE(form->ForceCurveCount(), 2);
     RunSeries(*form, 4);
     EXPECT_TRUE(form->SaveBitBtn->isEnabled());
     EXPECT_EQ(Responder().Shown().size(), 1u);
 }
+
+// A link lost (unplugged for a while) or stalled during the series: no end of the acquisition
+// will ever be told. Within a second of ticks without a new sample the window says so, once;
+// the jumps recorded until then are kept, with the forces of the zero values they were
+// recorded under, and Save stores them; meanwhile the person is weighed anew (after new zero
+// points when the platform started anew) so that Begin can repeat the series.
+struct BrokenSeries {
+    const char* name;
+    std::function<void(simulator::SimulatedPlatform&)> breakOff;
+    std::function<void(simulator::SimulatedPlatform&)> mend;
+    bool zeroAgain;
+};
+
+class FatigueBrokenSeries : public FatigueNoJumps,
+                            public testing::WithParamInterface<BrokenSeries> {};
+
+TEST_P(FatigueBrokenSeries, TheJumpsRecordedUntilThenAreKeptAndTheUserIsToldOnce) {
+    const BrokenSeries& c = GetParam();
+    simulator::PersonModel::HopSeries hops;
+    hops.duration = 6;
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(platform->Person().Hops(hops, 0.5));
+    auto form = Open(6);
+    ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
+    for (int i = 0; i < 300; ++i)
+        Tick(*form);
+    const size_t landings = form->Controller().LandingTimes().size();
+    ASSERT_GE(landings, 2u);
+    const std::string jumps = form->JumpLabel->text().toStdString();
+    const std::string clock = form->TimeLabel->text().toStdString();
+    c.breakOff(*platform);
+    Responder().Answer(MessageButton::Ok);
+    int ticks = 0;
+    {
+        // The zero measurement and the new weighing that follow wait for the platform.
+        TimeDriver driver(time, platform);
+        for (; ticks < 300 && Responder().Shown().empty(); ++ticks) {
+            if (ticks == 50) {
+                c.mend(*platform);
+                if (c.zeroAgain) {
+                    platform->QueueMovement(simulator::PersonModel::Unloaded());
+                    platform->QueueMovement(simulator::PersonModel::Unloaded());
+                }
+                platform->QueueMovement(platform->Person().Standing());
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            form->Controller().Timer()->Fire();
+        }
+    }
+    // Noticed within a second or two of the series' clock.
+    EXPECT_LE(ticks, CKyvFatigueTestCtrl::StallTicks + 5);
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText(true, c.zeroAgain)});
+    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->SeriesDisplay());
+    EXPECT_TRUE(form->Controller().Weighing());
+    EXPECT_TRUE(form->Controller().Timer()->Enabled());
+    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    // What was shown of the series stays on show.
+    EXPECT_EQ(form->JumpLabel->text().toStdString(), jumps);
+    EXPECT_EQ(form->TimeLabel->text().toStdString(), clock);
+    EXPECT_EQ(form->ForceCurveCount(), int(landings) + 1);
+
+    // The kept jumps are saved: one recording per landing before the break, each a ground
+    // contact and a flight, weighed as at the series' Begin.
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
+        dialog.TestNameEdit->setText("Broken off");
+        dialog.SaveTestBitBtn->click();
+    });
+    form->SaveBitBtn->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].personWeight, weightSum / 10);
+    auto fresh = file.Manager();
+    CKyvFTest* saved = fresh->FirstTest(fresh->FirstGroup()->FirstPerson());
+    ASSERT_NE(saved, nullptr);
+    fresh->LoadTestPerformances(*saved);
+    ASSERT_GE(saved->Performances().size(), landings - 1);
+    ASSERT_LE(saved->Performances().size(), landings);
+    for (const CKyvFTestPerformance& jump : saved->Performances()) {
+        const auto& data = jump.Data();
+        ASSERT_FALSE(data.empty());
+        const long flight = std::count_if(data.begin(), data.end(), [](float f) { return f < 20; });
+        EXPECT_GT(flight, 100);
+        EXPECT_GT(*std::max_element(data.begin(), data.end()), 1.5 * Mass * 9.81);
+    }
+    // The first begins with the person standing: the body weight, as the zero values of the
+    // series read it.
+    EXPECT_NEAR(double(saved->Performances()[0].Data().front()), Mass * 9.81, 30.0);
+    EXPECT_EQ(Responder().Shown().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FatigueBrokenSeries,
+    testing::Values(
+        BrokenSeries{"Unplugged", [](simulator::SimulatedPlatform& p) { p.SetUnplugged(true); },
+                     [](simulator::SimulatedPlatform& p) { p.SetUnplugged(false); }, true},
+        BrokenSeries{"Stalled",
+                     [](simulator::SimulatedPlatform& p) {
+                         p.ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
+                     },
+                     [](simulator::SimulatedPlatform&) {}, false}),
+    [](const testing::TestParamInfo<BrokenSeries>& tested) { return tested.param.name; });
 
 // The weighing acquisition is bounded to 120 s: after that the display keeps the last sample
 // the connection holds, and Begin still counts down and starts the series.
