@@ -61,6 +61,7 @@ public:
     static constexpr const char* LostDuringJumpText =
         "The connection to the platform was lost during this jump: the jump is not kept.\nIt "
         "will be repeated once the zero points have been measured again.";
+    static constexpr const char* StalledDuringJumpText = TestCtrl::StalledDuringJumpText;
 
     TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager);
     ~TBaseTestForm() override;

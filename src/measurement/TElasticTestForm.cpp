@@ -198,11 +198,16 @@ void TElasticTestForm::ShowJumpFinished() {
 bool TElasticTestForm::MeasureJump() {
     if (!controller_)
         return false;
-    controller_->ReadJump();
+    const TestCtrl::Recording recorded = controller_->ReadJump();
     const bool squat = previousState_ != CounterMovementJump;
-    if (controller_->LinkLost()) {
-        // Recorded on zero values the restarted platform no longer holds: never kept.
-        classlib::ShowMessage(LostDuringJumpText);
+    const bool lost = controller_->LinkLost();
+    if (lost || recorded != TestCtrl::Recording::Whole) {
+        // Recorded on zero values the restarted platform no longer holds, or fewer samples than
+        // a jump lasts: never judged, never kept. A start the platform refused has been told.
+        if (lost)
+            classlib::ShowMessage(LostDuringJumpText);
+        else if (recorded == TestCtrl::Recording::Broken)
+            classlib::ShowMessage(StalledDuringJumpText);
         if (state_ == Saving)
             ShowInstruction(4);
         state_ = previousState_;

@@ -266,10 +266,18 @@ JumpHeights TTestForm::AnalyseJump(CKyvFTestPerformance* performance) {
 bool TTestForm::MeasureJump() {
     if (!controller_)
         return false;
-    controller_->ReadJump();
+    const TestCtrl::Recording recorded = controller_->ReadJump();
     if (controller_->LinkLost()) {
         // Recorded on zero values the restarted platform no longer holds: never kept.
         classlib::ShowMessage(LostDuringJumpText);
+        PrepareRepeat();
+        return false;
+    }
+    if (recorded != TestCtrl::Recording::Whole) {
+        // Fewer samples than a jump lasts are no jump: never judged, never kept. A start the
+        // platform refused has been told already.
+        if (recorded == TestCtrl::Recording::Broken)
+            classlib::ShowMessage(StalledDuringJumpText);
         PrepareRepeat();
         return false;
     }

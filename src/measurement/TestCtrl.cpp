@@ -31,6 +31,12 @@ uint32_t SamplesOf(const HDConnectionData& data, unsigned ms) {
     return uint32_t(data.SampleRate * ms) / 1000u;
 }
 
+// An acquisition whose failure the caller tells the user of, once.
+HDConnectionData* AcquireQuietly(unsigned ms) {
+    HDConnectionCtrl::WaitEnd end = HDConnectionCtrl::WaitEnd::Done;
+    return PlatformConnection().AcquireAndWaitQuietly(ms, end);
+}
+
 // The simulated person does what each recording is for, which the wire does not show.
 void AnnounceOnSimulator(simulator::Director::Purpose purpose) {
     if (simulator::SimulatedPlatform* simulated = ConnectedSimulatedPlatform())
@@ -57,7 +63,7 @@ float TestCtrl::MeasureWeight() {
     classlib::BusyCursor busy;
     classlib::Sleep(int(SettleMs));
     AnnounceOnSimulator(simulator::Director::Purpose::Weighing);
-    HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
+    HDConnectionData* data = AcquireQuietly(AverageMs);
     double means[4] = {};
     if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
         readFailed_ = true;
@@ -73,7 +79,7 @@ float TestCtrl::MeasureZeroPoints(float referenceWeight) {
     CPlatformRecord& record = PlatformRecord();
     for (;;) {
         AnnounceOnSimulator(simulator::Director::Purpose::Empty);
-        HDConnectionData* data = PlatformConnection().AcquireAndWait(AverageMs);
+        HDConnectionData* data = AcquireQuietly(AverageMs);
         double means[4] = {};
         if (data == nullptr || !SensorMeans(*data, AverageMs, means)) {
             readFailed_ = true;
@@ -95,27 +101,34 @@ float TestCtrl::MeasureZeroPoints(float referenceWeight) {
     }
 }
 
-void TestCtrl::ReadData(unsigned durationMs) {
+TestCtrl::Recording TestCtrl::ReadData(unsigned durationMs) {
     Forces.clear();
     HDConnectionCtrl& connection = PlatformConnection();
-    HDConnectionData* data = connection.AcquireAndWait(durationMs);
-    if (data == nullptr) {
+    HDConnectionCtrl::WaitEnd end = HDConnectionCtrl::WaitEnd::Done;
+    HDConnectionData* data = connection.AcquireAndWaitQuietly(durationMs, end);
+    if (end == HDConnectionCtrl::WaitEnd::NotStarted) {
         readFailed_ = true;
         classlib::ShowMessage(std::string(ReadError) + "\n\n" + std::to_string(connection.Status));
-        return;
+        return Recording::Refused;
     }
-    const uint32_t n = std::min(SamplesOf(*data, durationMs), StoredSamples(*data));
+    // A recording with fewer samples than asked for is no jump: it is never kept.
+    const uint32_t n = data ? SamplesOf(*data, durationMs) : 0;
+    if (data == nullptr || n == 0 || StoredSamples(*data) < n) {
+        readFailed_ = true;
+        return Recording::Broken;
+    }
     const CPlatformRecord& record = PlatformRecord();
     Forces.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         Forces[i] = classlib::TotalNewtons<float>(record.Sensors, SensorCount(), [&](int s) {
             return double(data->Channels[size_t(s)][i]);
         });
+    return Recording::Whole;
 }
 
-void TestCtrl::ReadJump() {
+TestCtrl::Recording TestCtrl::ReadJump() {
     AnnounceOnSimulator(simulator::Director::Purpose::Jump);
-    ReadData(JumpMs);
+    return ReadData(JumpMs);
 }
 
 std::optional<TestCtrl::Offsets> TestCtrl::ReadOffsets() {

@@ -51,10 +51,20 @@ public:
     // weight (N) it asks the person to step off: OK measures again, Cancel gives up and returns
     // ZeroPointsAbandoned.
     float MeasureZeroPoints(float referenceWeight);
-    // Records durationMs and fills Forces (left empty, after a message, when that fails).
-    void ReadData(unsigned durationMs);
+    // What a recording gave.
+    enum class Recording {
+        Whole,   // every sample asked for
+        Refused, // the platform did not start it (told here, with the status code)
+        Broken,  // its stream broke off or stalled: the window tells why, once
+    };
+    // Told by the jump windows when a recording broke off while the link held.
+    static constexpr const char* StalledDuringJumpText =
+        "The connection to the platform stalled during this jump: the platform stopped sending "
+        "data, and the jump is not kept.\nIt will be repeated.";
+    // Records durationMs and fills Forces; unless the recording is Whole, Forces stays empty.
+    Recording ReadData(unsigned durationMs);
     // One jump: 5000 ms.
-    void ReadJump();
+    Recording ReadJump();
 
     // Whether the link to the platform was lost since the zero values were taken: the
     // platform's converters no longer hold the offsets they had then, or cannot be asked (a

@@ -506,8 +506,20 @@ bool HDConnectionCtrl::Acquire(uint32_t ms) {
 }
 
 HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
-    if (!Acquire(ms))
+    WaitEnd end = WaitEnd::Done;
+    HDConnectionData* data = AcquireAndWaitQuietly(ms, end);
+    if (end == WaitEnd::CallbackFailed)
+        classlib::ShowMessage(failure_);
+    else if (end == WaitEnd::Broken || end == WaitEnd::TimedOut)
+        classlib::ShowMessage(Early != 0 ? "Timeout occured" : "Timeout occured!");
+    return data;
+}
+
+HDConnectionData* HDConnectionCtrl::AcquireAndWaitQuietly(uint32_t ms, WaitEnd& end) {
+    if (!Acquire(ms)) {
+        end = WaitEnd::NotStarted;
         return nullptr;
+    }
     const uint64_t acquisition = acquisition_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(uint64_t(ms) + AcquisitionGrace);
     // Ended once the reader's notice of the end has been served: the stop command has gone out
@@ -527,14 +539,15 @@ HDConnectionData* HDConnectionCtrl::AcquireAndWait(uint32_t ms) {
     waitingFor_ = outerWait;
     if (acquisition == acquisition_)
         StopFailedAcquisition();
-    if (done && brokenNoticed_ == acquisition && !failure_.empty()) {
-        classlib::ShowMessage(failure_);
+    if (!done) {
+        end = WaitEnd::TimedOut;
         return nullptr;
     }
-    if (!done || brokenNoticed_ == acquisition) {
-        classlib::ShowMessage(processMessages ? "Timeout occured" : "Timeout occured!");
+    if (brokenNoticed_ == acquisition) {
+        end = failure_.empty() ? WaitEnd::Broken : WaitEnd::CallbackFailed;
         return nullptr;
     }
+    end = WaitEnd::Done;
     return &Data;
 }
 

@@ -130,6 +130,17 @@ public:
     // (its message is shown) or the acquisition does not end within ms + 5000 ms. Every failed
     // acquisition is stopped, so the next command meets an idle platform.
     HDConnectionData* AcquireAndWait(uint32_t ms);
+    // How an acquisition that was waited for ended.
+    enum class WaitEnd {
+        Done,           // it ran its duration
+        NotStarted,     // the start command failed
+        Broken,         // its stream broke off or stalled
+        CallbackFailed, // a callback threw (AcquisitionFailure says what)
+        TimedOut,       // it did not end within ms + 5000 ms
+    };
+    // AcquireAndWait without a message: the caller, which knows what the recording is for and
+    // whether the link was lost, tells the user once. `end` says how it ended.
+    HDConnectionData* AcquireAndWaitQuietly(uint32_t ms, WaitEnd& end);
     bool ResizeChannelBuffers(uint32_t samples);
     // Stop command, then the caller's done callback; also the way to abort an acquisition.
     void FinishAcquisition();

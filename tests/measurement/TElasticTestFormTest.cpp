@@ -6,6 +6,7 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
+#include "usb/Link.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -493,6 +494,30 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     ASSERT_EQ(form->SquatTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), State::Saving);
     EXPECT_EQ(Responder().Shown().size(), 3u);
+}
+
+// A stream that stalls while the counter movement jump is recorded: one message, and the jump
+// is neither judged nor kept; Continue records it again.
+TEST_F(TElasticTestFormTest, AStalledJumpIsToldOnceAndNotKept) {
+    auto form = Open();
+    // The driver's read time-out only decides how soon a stall is noticed.
+    ASSERT_EQ(PlatformConnection().GetLink().SetTimeouts(100, 300), usb::Status::Ok);
+    Weigh(*form);
+    platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 100u; });
+    Responder().Answer(MessageButton::Ok);
+    const auto model = platform->Person();
+    const simulator::Movement jump = model.CounterMovementJump(model.VelocityForHeight(0.30));
+    Jump(*form, jump);
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TBaseTestForm::StalledDuringJumpText});
+    EXPECT_TRUE(form->CounterTest().Performances().empty());
+    EXPECT_EQ(form->CurrentState(), State::CounterMovementJump);
+
+    platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks.reset(); });
+    Jump(*form, jump);
+    ASSERT_EQ(form->CounterTest().Performances().size(), 1u);
+    EXPECT_EQ(form->CurrentState(), State::SquatJump);
+    EXPECT_EQ(Responder().Shown().size(), 1u);
 }
 
 TEST_F(TElasticTestFormTest, TheWeightCheckAsksAboutTheZeroPoints) {
