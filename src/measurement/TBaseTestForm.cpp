@@ -139,11 +139,12 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
     MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // Enter answers Continue, whatever button the countdown disabled: Abort, which throws the
-    // test away, never takes the keyboard focus nor stands in for the default button.
+    // test away, never stands in for the default button. Tab reaches it after the others, so a
+    // keyboard user need not pass Back for it; a click gives it no focus.
     ContinueBitBtn->setDefault(true);
     AbortBitBtn->setAutoDefault(false);
     AbortBitBtn->setDefault(false);
-    AbortBitBtn->setFocusPolicy(Qt::NoFocus);
+    AbortBitBtn->setFocusPolicy(Qt::TabFocus);
 
     ConnectHandlers();
 
@@ -267,6 +268,10 @@ void TBaseTestForm::SetBarPosition(int position) {
 void TBaseTestForm::EnableAfterCountdown() {
     ContinueBitBtn->setEnabled(true);
     BackBitBtn->setEnabled(true);
+    // The countdown's disabled buttons handed the focus on to Abort: it goes back to the next
+    // step.
+    if (AbortBitBtn->hasFocus())
+        ContinueBitBtn->setFocus();
 }
 
 void TBaseTestForm::ShowInstruction(int number) {

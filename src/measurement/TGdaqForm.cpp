@@ -91,9 +91,11 @@ TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
     StopBitBtn = ui.StopBitBtn;
     SaveBitBtn = ui.SaveBitBtn;
 
-    // Resizable with the system menu and a maximise box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // Resizable with the system menu and a maximise box; a dialog of its owner, so that the
+    // window manager keeps it above the main window it blocks.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     charting::Chart& chart = MChannelChart->Model();

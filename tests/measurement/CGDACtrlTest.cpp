@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QWindow>
 
 #include <numeric>
 
@@ -300,6 +301,27 @@ TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
     Window().close();
     EXPECT_FALSE(Window().isVisible());
     EXPECT_EQ(Responder().Shown().size(), 3u);
+}
+
+// With the main window as its owner the acquisition window is a dialog of it, which the window
+// manager keeps above it (a click on the blocked main window never buries it), and modal to it
+// only.
+TEST_F(GdaTest, TheWindowStaysAboveItsOwner) {
+    QWidget owner;
+    owner.show();
+    gda = std::make_unique<CGDACtrl>(manager.get(), person, &owner);
+    // The controller goes first: its window is the owner's child.
+    const std::unique_ptr<std::unique_ptr<CGDACtrl>, void (*)(std::unique_ptr<CGDACtrl>*)> first(
+        &gda, [](std::unique_ptr<CGDACtrl>* controller) { controller->reset(); });
+    Window().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window().windowType(), Qt::Dialog);
+    EXPECT_EQ(Window().windowModality(), Qt::WindowModal);
+    ASSERT_NE(Window().windowHandle(), nullptr);
+    EXPECT_EQ(Window().windowHandle()->transientParent(), owner.windowHandle());
+    // Still a window of its own size: the maximise and close boxes stay.
+    EXPECT_TRUE(Window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Window().windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 TEST_F(GdaTest, ClosingWithARunningAcquisitionStopsItWhenTheControllerGoes) {

@@ -222,6 +222,38 @@ TEST_F(FatigueWindowTest, EscapeDoesNothingAndAbortAsksOnceTheSeriesHasBegun) {
     EXPECT_EQ(form->result(), TFatigueTestForm::AbortResult);
 }
 
+// The close box (Alt+F4, the title bar's X) asks as Abort does: nothing recorded closes at once;
+// a series begun (running or ended, its jumps not saved) is discarded only on Yes.
+TEST_F(FatigueWindowTest, TheCloseBoxAsksAsAbortDoes) {
+    auto form = Open(15);
+    form->show();
+    QCoreApplication::processEvents();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(Responder().Shown().empty());
+    EXPECT_EQ(form->result(), TFatigueTestForm::AbortResult);
+
+    form = Open(15);
+    form->show();
+    for (int i = 0; i < 40; ++i)
+        Weigh(*form, 700.0f);
+    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    form->ContinueBitBtn->click();
+    for (int i = 0; i < 70 && !form->SeriesDisplay(); ++i)
+        form->ProgBarTimer->Fire();
+    ASSERT_TRUE(form->SeriesDisplay());
+    Responder().Answer(MessageButton::No);
+    form->close();
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{TFatigueTestForm::DiscardSeriesQuestion});
+    EXPECT_TRUE(form->isVisible());
+    Responder().Answer(MessageButton::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), TFatigueTestForm::AbortResult);
+    EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(FatigueWindowTest, PosturogramOfAThreeSensorPlatform) {
     auto form = Open();
     CPlatformRecord record;

@@ -360,6 +360,31 @@ TEST_F(TTestFormTest, EnterNeverAbortsAndAbortAsksBeforeDiscardingJumps) {
     EXPECT_TRUE(StoredTests().empty());
 }
 
+// A keyboard user reaches every button by Tab, Abort too (it is never the default, so Enter on
+// it still continues); after a jump the focus is back on Continue.
+TEST_F(TTestFormTest, TabReachesAbortAfterTheOtherButtons) {
+    auto form = Open();
+    Weigh(*form);
+    const auto reached = [&form] {
+        std::vector<QWidget*> buttons;
+        QWidget* w = form->ContinueBitBtn;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form.get()) &&
+                qobject_cast<QPushButton*>(w))
+                buttons.push_back(w);
+            w = w->nextInFocusChain();
+        } while (w != form->ContinueBitBtn);
+        return buttons;
+    };
+    EXPECT_EQ(reached(),
+              (std::vector<QWidget*>{form->ContinueBitBtn, form->BackBitBtn, form->AbortBitBtn}));
+    Jump(*form, CounterMovementJump(0.30));
+    EXPECT_EQ(reached(), (std::vector<QWidget*>{form->ContinueBitBtn, form->BackBitBtn,
+                                                form->SaveBitBtn, form->AbortBitBtn}));
+    EXPECT_FALSE(form->AbortBitBtn->isDefault());
+    EXPECT_FALSE(form->AbortBitBtn->autoDefault());
+}
+
 class TwoJumps : public TTestFormTest, public testing::WithParamInterface<bool> {};
 
 // The main road: weighing, two counter movement jumps (with or without the weight check
