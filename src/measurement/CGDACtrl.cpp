@@ -116,6 +116,9 @@ bool CGDACtrl::StartAcquisition() {
     connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
     // Each acquisition's recording starts from its own first sample.
     lastElapsed_ = 0;
+    sampleSeen_ = false;
+    idleTicks_ = 0;
+    stalled_ = false;
     // Never 0: that would be a read without end into a ring that overwrites its start.
     const uint32_t duration =
         window_->DaqModeRadioGroup->ItemIndex() == 0
@@ -159,7 +162,17 @@ void CGDACtrl::TimerTick() {
         return;
     int32_t elapsed = 0;
     std::array<uint16_t, HDConnectionData::MaxChannels> values{};
-    if (!PlatformConnection().GetLatestSample(elapsed, values))
+    const bool sample = PlatformConnection().GetLatestSample(elapsed, values);
+    if (sample && (!sampleSeen_ || uint32_t(std::max(elapsed, 0)) != lastElapsed_)) {
+        sampleSeen_ = true;
+        idleTicks_ = 0;
+    } else if (++idleTicks_ >= StallTicks) {
+        // A stream that stopped (a lost or stalled link): ended here with what was shown.
+        stalled_ = true;
+        StopAcquisition();
+        return;
+    }
+    if (!sample)
         return;
     const int n = SensorCount();
     std::array<float, 4> shown{};
@@ -201,8 +214,17 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
     // A recording without a sample (Stop before the first one arrived) is nothing to save.
     if (std::all_of(raw_.begin(), raw_.end(), [](const auto& list) { return list.empty(); }))
         window_->SaveBitBtn->setEnabled(false);
+    const bool stalled = std::exchange(stalled_, false);
     if (lost)
         classlib::ShowMessage(LostDuringRecordingText);
+    else if (stalled)
+        classlib::ShowMessage(StalledDuringRecordingText(window_->SaveBitBtn->isEnabled()));
+}
+
+std::string CGDACtrl::StalledDuringRecordingText(bool kept) {
+    return std::string("The connection to the platform stalled during this recording: the "
+                       "platform stopped sending data, and the recording ends here.\n") +
+           (kept ? "The samples received until then are kept." : "No sample was received.");
 }
 
 std::vector<float> CGDACtrl::ConvertRecording(const std::vector<uint16_t>& raw, int sensor) const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -37,6 +38,13 @@ public:
     static constexpr const char* LostDuringRecordingText =
         "The connection to the platform was lost during this recording: the recording is not "
         "kept.\nThe zero points will be measured again at the next Start.";
+
+    // Ticks of a running acquisition without a new sample after which its stream counts as
+    // stalled: the connection never tells the end of such an acquisition.
+    static constexpr int StallTicks = 100;
+    // Told when the stream stalled while the link held: the acquisition ends with what arrived
+    // (`kept`: some samples did).
+    static std::string StalledDuringRecordingText(bool kept);
 
     // With an owner the window is modal to it only, so that other top-level windows (the
     // simulated platform's) stay usable during an acquisition.
@@ -110,6 +118,11 @@ private:
     std::unique_ptr<TickTimer> timer_;
     std::unique_ptr<TGdaqForm> window_;
     uint32_t lastElapsed_ = 0;
+    // The stall watch: whether a sample was seen in this acquisition, the ticks since the last
+    // new one, and whether the acquisition was ended because its stream stalled.
+    bool sampleSeen_ = false;
+    int idleTicks_ = 0;
+    bool stalled_ = false;
     // The rate the last acquisition ran at, samples per second; 0 before one ended.
     uint32_t recordedRate_ = 0;
     std::array<std::vector<uint16_t>, 4> raw_;

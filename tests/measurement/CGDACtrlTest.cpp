@@ -8,6 +8,7 @@
 #include "data/CKyvFGDATest.h"
 #include "measurement/TBaseTestForm.h"
 #include "platform/CPlatformRecord.h"
+#include "usb/Link.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -425,6 +426,43 @@ TEST_F(GdaTest, AnAcquisitionAcrossALostLinkIsToldAndNotKept) {
     ASSERT_TRUE(Save("after"));
     EXPECT_EQ(Responder().Shown().size(), 2u);
     EXPECT_NEAR(StoredSumMean(file, "after"), Mass * G, 0.01 * Mass * G);
+}
+
+// A stream that stalls while the link holds: no end of the acquisition will ever be told. Within
+// a second of ticks without a new sample the acquisition ends, the user is told once, and the
+// samples shown until then (sound, on the zero values that hold) are kept for Save.
+TEST_F(GdaTest, AStalledAcquisitionEndsWithAMessageAndKeepsWhatWasShown) {
+    SetHardwareZero();
+    MakeController();
+    // The driver's read time-out only decides how soon the reader gives up on the stream.
+    ASSERT_EQ(PlatformConnection().GetLink().SetTimeouts(100, 300), usb::Status::Ok);
+    Choose(500, 1, 10000, TGdaqForm::AllSensorsView);
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 1000; }));
+    platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
+    Responder().Answer(classlib::MessageButton::Ok);
+    int stalledTicks = 0;
+    for (; stalledTicks < 400 && gda->Running(); ++stalledTicks)
+        Tick();
+    EXPECT_FALSE(gda->Running());
+    EXPECT_LE(stalledTicks, CGDACtrl::StallTicks + 20);
+    EXPECT_EQ(Responder().ShownTexts(),
+              std::vector<std::string>{CGDACtrl::StalledDuringRecordingText(true)});
+    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
+    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    const uint32_t shown = gda->LastElapsed();
+    EXPECT_GE(shown, 1000u);
+    EXPECT_LT(shown, 10000u);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(gda->RawSamples()[size_t(s)].size(), size_t(shown) * 500 / 1000) << s;
+
+    platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks.reset(); });
+    Choose(500, 1, 10000, TGdaqForm::SumView);
+    ASSERT_TRUE(Save("stalled"));
+    EXPECT_NEAR(StoredSumMean(file, "stalled"), Mass * G, 0.01 * Mass * G);
+    EXPECT_EQ(Responder().Shown().size(), 1u);
 }
 
 // Another program removed the person while she was recorded. Nothing is stored under her ID; No
