@@ -183,8 +183,14 @@ protected:
     void ForgetPersonTests(CKyvPerson& person) override;
 
 private:
-    // Inside the caller's savepoint: the person's row is still in the file (see StillStored).
-    bool PersonStillStored(const CKyvPerson* person);
+    // Inside the caller's savepoint: the row of the person that a new row names is still the
+    // one read (see StillStored); true without a person.
+    bool PersonOfRowStillStored(CKyvPerson* person);
+    // Inside the caller's savepoint: the test's row is still the one read: its ID with its
+    // person, creation time, name and (but for an elasticity test) kind.
+    bool TestStillStored(const CKyvFTest& test);
+    bool TestStillStored(const CKyvFGDATest& test);
+    bool TestStillStored(const CKyvFElasticityTest& test);
     // True, after the refusal message, when the person must not be removed.
     bool RefusePersonRemoval(CKyvPerson& person);
     // The rows of one test and of its recordings; a jump test's row is also cleared from the
