@@ -153,14 +153,17 @@ struct Changes {
     }
 };
 
-std::string ChangedMessage(const std::string& what, const std::string& changes) {
-    return what +
-           "\nwas changed by another program that uses this database since it was read here. "
-           "Nothing was written.\n\nStored now:" +
-           changes + "\n\nOpen it again to make your changes.";
-}
-
 } // namespace
+
+void CBaseKyvDataManager::TellChangedElsewhere(const std::string& what,
+                                               const std::string& changes) {
+    changedElsewhere_ = true;
+    classlib::ShowMessage(
+        what +
+        "\nwas changed by another program that uses this database since it was read here. "
+        "Nothing was written.\n\nStored now:" +
+        changes + "\n\nOpen it again to make your changes.");
+}
 
 bool CBaseKyvDataManager::GroupUnchanged(CKyvGroup& stored) {
     CKyvGroup row;
@@ -180,8 +183,7 @@ bool CBaseKyvDataManager::GroupUnchanged(CKyvGroup& stored) {
     changes.Text("Additional info", row.AdditionalInfo(), stored.AdditionalInfo());
     if (changes.lines.empty())
         return true;
-    changedElsewhere_ = true;
-    classlib::ShowMessage(ChangedMessage(Named(stored), changes.lines));
+    TellChangedElsewhere(Named(stored), changes.lines);
     stored.SetName(row.Name());
     stored.SetContactFirstName(row.ContactFirstName());
     stored.SetContactLastName(row.ContactLastName());
@@ -223,8 +225,7 @@ bool CBaseKyvDataManager::PersonUnchanged(CKyvPerson& stored) {
         changes.lines += "\nGroup: another group";
     if (changes.lines.empty())
         return true;
-    changedElsewhere_ = true;
-    classlib::ShowMessage(ChangedMessage(Named(stored), changes.lines));
+    TellChangedElsewhere(Named(stored), changes.lines);
     // The stored person takes the row; one moved to another group is moved by the next reload.
     CKyvGroup* group = stored.Group();
     const double ratio = stored.FlightContractionBaseline();

@@ -87,9 +87,10 @@ public:
     // person itself, as UpdateGroup. False, with nothing written, when another program has
     // removed the person or the group it names, or changed the person's row since it was read.
     bool UpdatePerson(CKyvPerson& person);
-    // Whether the last UpdateGroup or UpdatePerson refused because another program had changed
-    // the row since it was read here. The user has been told, with what is stored now, and the
-    // stored record holds it from then on (a person moved to another group waits for the reload).
+    // Whether the last UpdateGroup, UpdatePerson or write of a baseline refused because another
+    // program had changed the row since it was read here. The user has been told, with what is
+    // stored now, and the stored record holds it from then on (a person moved to another group
+    // waits for the reload).
     bool ChangedElsewhere() const { return changedElsewhere_; }
 
     // Whether the last write that names a record it belongs to (a person's group, a test's
@@ -204,6 +205,10 @@ protected:
     bool GroupStillStored(CKyvGroup& group);
     bool PersonStillStored(CKyvPerson& person);
     void ForgetRemovedParent() { parentRemoved_ = false; }
+    // The message of an update refused because another program changed `what`: "\nField: value"
+    // for each value stored now (ChangedElsewhere then answers true).
+    void TellChangedElsewhere(const std::string& what, const std::string& changes);
+    void ForgetChangedElsewhere() { changedElsewhere_ = false; }
     // "Person 'Anna Berg'", "Group 'Jumpers'": a record as the messages name it.
     static std::string Named(const CKyvPerson& person);
     static std::string Named(const CKyvGroup& group);

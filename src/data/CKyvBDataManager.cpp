@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/NumberText.h"
 #include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
 #include "data/SqlStatement.h"
@@ -722,9 +723,12 @@ bool CKyvBDataManager::FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person) 
 CKyvFlightContractionBaseline*
 CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
     ForgetRemovedParent();
+    ForgetChangedElsewhere();
     {
+        // A person without a stored baseline may have been given one by another program since.
         SqlSavepoint write(Database()->GetHandle());
         if (!Began(write) || !PersonOfRowStillStored(baseline.Person()) ||
+            (baseline.Person() && !BaselineUnchanged(baseline.Person())) ||
             !baselinesCtrl_->Add(baseline) || !Released(write))
             return nullptr;
     }
@@ -733,14 +737,50 @@ CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
     return &stored;
 }
 
+bool CKyvBDataManager::BaselineUnchanged(CKyvPerson* person) {
+    SqlStatement stmt(Database()->GetHandle(),
+                      "SELECT Ratio FROM ForceFlightContractionBaselines WHERE PersonID = ?");
+    if (!stmt.Ok() || !stmt.BindInt(1, person->ID()))
+        return true; // the write itself then fails as its callers know
+    const auto stored = baselines_.find(person);
+    std::optional<double> changed;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        const double ratio = stmt.ColumnDouble(0);
+        if (stored == baselines_.end() || ratio != stored->second.Ratio())
+            changed = ratio;
+    }
+    if (rc != SQLITE_DONE) {
+        classlib::ShowMessage(stmt.Error());
+        return false;
+    }
+    if (!changed)
+        return true;
+    TellChangedElsewhere(Named(*person),
+                         "\nFlight Time / Contraction Time Baseline: " +
+                             classlib::FloatToStrF(*changed, classlib::FloatFormat::Fixed, 10, 2));
+    CKyvFlightContractionBaseline now;
+    now.SetPerson(person);
+    now.SetRatio(*changed);
+    baselines_[person] = now;
+    person->SetFlightContractionBaseline(*changed);
+    return false;
+}
+
 bool CKyvBDataManager::UpdateBaseline(CKyvFlightContractionBaseline& baseline) {
     CKyvPerson* person = baseline.Person();
     if (!person)
         return false;
     ForgetRemovedParent();
+    ForgetChangedElsewhere();
+    // The ratio as read is the stored baseline's: a copy with a new one must not be written over
+    // another program's. (Changed in place, the stored one has nothing left to compare.)
+    const auto stored = baselines_.find(person);
+    const bool inPlace = stored != baselines_.end() && &stored->second == &baseline;
     {
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !PersonOfRowStillStored(person) || !baselinesCtrl_->Update(baseline))
+        if (!Began(write) || !PersonOfRowStillStored(person) ||
+            (!inPlace && !BaselineUnchanged(person)) || !baselinesCtrl_->Update(baseline))
             return false;
         // A person without a row would lose the ratio at the next start: give it one.
         if (sqlite3_changes(Database()->GetHandle()) == 0 && !baselinesCtrl_->Add(baseline))

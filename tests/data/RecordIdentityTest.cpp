@@ -513,4 +513,47 @@ TEST_F(TestsAndBaselines, AnEditOfARecordNobodyElseChangedIsWritten) {
     EXPECT_EQ(Describe(*manager_), file_.Fresh());
 }
 
+TEST_F(TestsAndBaselines, ABaselineRatioAnotherStationChangedIsNotWrittenOver) {
+    CKyvFlightContractionBaseline mine;
+    mine.SetPerson(bo_);
+    mine.SetRatio(0.63);
+    ASSERT_TRUE(manager_->UpdateBaseline(mine));
+    {
+        auto a = file_.Manager();
+        CKyvBDataManager::RecordFinder find(*a);
+        for (CKyvPerson* person : {find.Person(bo_->ID()), find.Person(anna_->ID())}) {
+            CKyvFlightContractionBaseline theirs;
+            theirs.SetPerson(person);
+            theirs.SetRatio(0.8);
+            ASSERT_TRUE(a->UpdateBaseline(theirs));
+        }
+    }
+    RawConnection raw(file_.Path());
+    const std::string before = raw.Dump();
+    // Bo's editor hands over the ratio it showed; Anna had none here, and one is added.
+    CKyvFlightContractionBaseline edited;
+    edited.SetPerson(bo_);
+    ASSERT_TRUE(manager_->GetBaseline(edited));
+    CKyvFlightContractionBaseline added;
+    added.SetPerson(anna_);
+    added.SetRatio(0.63);
+    std::vector<std::string> told;
+    {
+        classlib::MessageGathering gathering;
+        EXPECT_FALSE(manager_->UpdateBaseline(edited));
+        EXPECT_TRUE(manager_->ChangedElsewhere());
+        EXPECT_EQ(manager_->AddBaseline(added), nullptr);
+        EXPECT_TRUE(manager_->ChangedElsewhere());
+        told = gathering.Finish();
+    }
+    EXPECT_EQ(raw.Dump(), before);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(Mentions(told, "Person 'Bo Dahl'\nwas changed by another program")) << told[0];
+    EXPECT_TRUE(Mentions(told, "Person 'Anna Berg'\nwas changed by another program")) << told[1];
+    EXPECT_TRUE(Mentions(told, "Baseline: 0")) << told[0];
+    EXPECT_DOUBLE_EQ(bo_->FlightContractionBaseline(), 0.8);
+    EXPECT_DOUBLE_EQ(anna_->FlightContractionBaseline(), 0.8);
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
 } // namespace
