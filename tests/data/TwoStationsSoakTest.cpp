@@ -69,12 +69,16 @@ struct Ledger {
 
 // Sorts what a write told the user: a lock given up on, the program's own words about another
 // program's change, or anything else (SQLite's text surfacing, a failure unexplained).
+// A write that failed on a lock is counted once, whatever it told.
 void Classify(Ledger& ledger, const std::vector<std::string>& told, const char* write) {
+    bool lockTold = false;
     for (const std::string& text : told) {
         const std::lock_guard<std::mutex> lock(ledger.guard);
-        if (text.find("database is locked") != std::string::npos)
-            ++ledger.locked;
-        else if (text.find("was changed by another program") != std::string::npos)
+        if (text.find("database is locked") != std::string::npos) {
+            if (!lockTold)
+                ++ledger.locked;
+            lockTold = true;
+        } else if (text.find("was changed by another program") != std::string::npos)
             ++ledger.conflicts;
         else if (text.find("was removed by another program") != std::string::npos)
             ++ledger.refusedForRemoved;
