@@ -1,18 +1,24 @@
 #include "data/CBaseKyvDataManager.h"
 
+#include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/NumberText.h"
 #include "data/ParadoxTable.h"
+#include "data/SqlRow.h"
 #include "data/SqlSavepoint.h"
 #include "data/SqlStatement.h"
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <exception>
 #include <set>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -53,28 +59,182 @@ bool CBaseKyvDataManager::Released(SqlSavepoint& write) {
     return false;
 }
 
-bool CBaseKyvDataManager::StillStored(const char* table, int id, const std::string& what) {
+CBaseKyvDataManager::RowState CBaseKyvDataManager::StateOfRow(const char* table, int id,
+                                                              const std::vector<RowValue>& identity,
+                                                              std::string* error) {
+    std::string columns = "1";
+    for (const RowValue& value : identity)
+        columns += ", " + QuoteIdentifier(value.column);
     SqlStatement stmt(database_->GetHandle(),
-                      "SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE ID = ?");
+                      "SELECT " + columns + " FROM " + QuoteIdentifier(table) + " WHERE ID = ?");
     // A question that cannot be asked (no such table) is left to the write itself, whose own
     // statement then fails the way its callers know.
     if (!stmt.Ok())
-        return true;
+        return RowState::Same;
     if (!stmt.BindInt(1, id)) {
-        classlib::ShowMessage(stmt.Error());
-        return false;
+        if (error)
+            *error = stmt.Error();
+        return RowState::Unreadable;
     }
     switch (stmt.Step()) {
     case SQLITE_ROW:
-        return true;
+        break;
     case SQLITE_DONE:
+        return RowState::Other;
+    default:
+        if (error)
+            *error = stmt.Error();
+        return RowState::Unreadable;
+    }
+    const SqlRow row(stmt.Handle());
+    for (std::size_t i = 0; i < identity.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        const auto& value = identity[i].value;
+        const bool same = std::visit(
+            [&row, column](const auto& read) {
+                using Value = std::decay_t<decltype(read)>;
+                if constexpr (std::is_same_v<Value, int>)
+                    return row.Int(column) == read;
+                else if constexpr (std::is_same_v<Value, double>)
+                    return row.Double(column) == read;
+                else
+                    return row.Text(column) == read;
+            },
+            value);
+        if (!same)
+            return RowState::Other; // the ID was handed out again
+    }
+    return RowState::Same;
+}
+
+bool CBaseKyvDataManager::StillStored(const char* table, int id,
+                                      const std::vector<RowValue>& identity,
+                                      const std::string& what) {
+    std::string error;
+    switch (StateOfRow(table, id, identity, &error)) {
+    case RowState::Same:
+        return true;
+    case RowState::Other:
         parentRemoved_ = true;
         classlib::ShowMessage(what + "\nwas removed by another program that uses this database.");
         return false;
-    default:
-        classlib::ShowMessage(stmt.Error());
+    case RowState::Unreadable:
+        break;
+    }
+    classlib::ShowMessage(error);
+    return false;
+}
+
+bool CBaseKyvDataManager::GroupStillStored(CKyvGroup& group) {
+    // The stored group is the one read, whatever the argument carries.
+    const CKyvGroup* stored = StoredGroupWithID(group.ID());
+    const CKyvGroup& read = stored ? *stored : group;
+    return StillStored("Groups", group.ID(), {{"Created", read.Created()}}, Named(read));
+}
+
+bool CBaseKyvDataManager::PersonStillStored(CKyvPerson& person) {
+    const CKyvPerson* stored = StoredPerson(person);
+    const CKyvPerson& read = stored ? *stored : person;
+    return StillStored("Persons", person.ID(), {{"Created", read.Created()}}, Named(read));
+}
+
+namespace {
+
+// "Town: Maribor" for each field whose text the file holds now, differing from the one read.
+struct Changes {
+    std::string lines;
+    void Text(const char* label, const std::string& now, const std::string& read) {
+        if (now != read)
+            lines += std::string("\n") + label + ": " + (now.empty() ? "(empty)" : now);
+    }
+    void Number(const char* label, double now, double read, const std::string& shown) {
+        if (now != read)
+            lines += std::string("\n") + label + ": " + shown;
+    }
+};
+
+} // namespace
+
+void CBaseKyvDataManager::TellChangedElsewhere(const std::string& what,
+                                               const std::string& changes) {
+    changedElsewhere_ = true;
+    classlib::ShowMessage(
+        what +
+        "\nwas changed by another program that uses this database since it was read here. "
+        "Nothing was written.\n\nStored now:" +
+        changes + "\n\nOpen it again to make your changes.");
+}
+
+bool CBaseKyvDataManager::GroupUnchanged(CKyvGroup& stored) {
+    CKyvGroup row;
+    const int read = groupsCtrl_->ReadRow(stored.ID(), row);
+    if (read < 0) {
+        classlib::ShowMessage(SqlErrorText(database_->GetHandle()));
         return false;
     }
+    if (read == 0)
+        return true; // told by the identity check before
+    Changes changes;
+    changes.Text("Group name", row.Name(), stored.Name());
+    changes.Text("Contact first name", row.ContactFirstName(), stored.ContactFirstName());
+    changes.Text("Contact last name", row.ContactLastName(), stored.ContactLastName());
+    changes.Text("Phone", row.ContactPhone(), stored.ContactPhone());
+    changes.Text("E-mail", row.ContactEmail(), stored.ContactEmail());
+    changes.Text("Additional info", row.AdditionalInfo(), stored.AdditionalInfo());
+    if (changes.lines.empty())
+        return true;
+    TellChangedElsewhere(Named(stored), changes.lines);
+    stored.SetName(row.Name());
+    stored.SetContactFirstName(row.ContactFirstName());
+    stored.SetContactLastName(row.ContactLastName());
+    stored.SetContactPhone(row.ContactPhone());
+    stored.SetContactEmail(row.ContactEmail());
+    stored.SetAdditionalInfo(row.AdditionalInfo());
+    return false;
+}
+
+bool CBaseKyvDataManager::PersonUnchanged(CKyvPerson& stored) {
+    CKyvPerson row(nullptr);
+    int groupID = 0;
+    const int read = personsCtrl_->ReadRow(stored.ID(), row, groupID);
+    if (read < 0) {
+        classlib::ShowMessage(SqlErrorText(database_->GetHandle()));
+        return false;
+    }
+    if (read == 0)
+        return true; // told by the identity check before
+    Changes changes;
+    changes.Text("First name", row.FirstName(), stored.FirstName());
+    changes.Text("Last name", row.LastName(), stored.LastName());
+    changes.Text("Street address", row.StreetAddress(), stored.StreetAddress());
+    changes.Text("Post code", row.PostCode(), stored.PostCode());
+    changes.Text("Town", row.Town(), stored.Town());
+    changes.Text("Country", row.Country(), stored.Country());
+    changes.Text("Phone", row.Phone(), stored.Phone());
+    changes.Text("E-mail", row.EMail(), stored.EMail());
+    changes.Text("Person ID", row.CustomID(), stored.CustomID());
+    changes.Text("Sex", row.Sex(), stored.Sex());
+    changes.Number("Birth date", row.DateOfBirth(), stored.DateOfBirth(),
+                   classlib::DateToString(row.DateOfBirth()));
+    changes.Number("Height", row.Height(), stored.Height(), std::to_string(row.Height()) + " cm");
+    changes.Number("Weight", row.Weight(), stored.Weight(),
+                   classlib::FloatToStr(row.Weight() / 1000.0) + " kg");
+    changes.Text("Additional info", row.AdditionalInfo(), stored.AdditionalInfo());
+    const bool moved = stored.Group() && groupID != stored.Group()->ID();
+    if (moved)
+        changes.lines += "\nGroup: another group";
+    if (changes.lines.empty())
+        return true;
+    TellChangedElsewhere(Named(stored), changes.lines);
+    // The stored person takes the row; one moved to another group is moved by the next reload.
+    CKyvGroup* group = stored.Group();
+    const double ratio = stored.FlightContractionBaseline();
+    const std::string oldID = stored.OldID();
+    stored = row;
+    stored.SetGroup(group);
+    stored.SetFlightContractionBaseline(ratio);
+    stored.SetOldID(oldID);
+    return false;
 }
 
 std::string CBaseKyvDataManager::Named(const CKyvPerson& person) {
@@ -186,21 +346,40 @@ CKyvGroup* CBaseKyvDataManager::AddGroup(CKyvGroup& group) {
 
 bool CBaseKyvDataManager::UpdateGroup(CKyvGroup& group) {
     ForgetRemovedParent();
+    changedElsewhere_ = false;
+    // A copy carries the new values, and the stored group is still what was read: the row must
+    // still be that. (Changed in place, the stored group has nothing left to compare.)
+    CKyvGroup* stored = StoredGroupWithID(group.ID());
     SqlSavepoint write(database_->GetHandle());
-    return Began(write) && StillStored("Groups", group.ID(), Named(group)) &&
-           groupsCtrl_->Update(group) && Released(write);
+    return Began(write) && GroupStillStored(group) &&
+           (!stored || stored == &group || GroupUnchanged(*stored)) && groupsCtrl_->Update(group) &&
+           Released(write);
 }
 
 bool CBaseKyvDataManager::RemoveGroup(CKyvGroup& group) {
-    // The persons to remove are those stored here, whatever copy the caller hands over.
-    if (CKyvGroup* stored = StoredGroupWithID(group.ID())) {
+    ForgetRemovedParent();
+    CKyvGroup* stored = StoredGroupWithID(group.ID());
+    CKyvGroup& target = stored ? *stored : group;
+    // Nothing goes when the group is not the one read any more.
+    {
+        SqlSavepoint check(database_->GetHandle());
+        if (!Began(check) || !GroupStillStored(target) || !Released(check))
+            return false;
+    }
+    // The persons stored here go one by one (a person another program removed is gone
+    // already); then, with the group's row, those that the file keeps under it besides.
+    if (stored) {
         while (CKyvPerson* person = stored->FirstPerson())
-            if (!RemovePerson(*person))
+            if (!RemoveStoredPerson(*person, true))
                 return false;
     }
     const int id = group.ID(); // the argument is usually the stored group destroyed below
-    if (!groupsCtrl_->Remove(group))
-        return false;
+    {
+        SqlSavepoint write(database_->GetHandle());
+        if (!Began(write) || !GroupStillStored(target) || !DeleteUnstoredPersons(target) ||
+            !groupsCtrl_->Remove(target) || !Released(write))
+            return false;
+    }
     for (auto it = groups_.begin(); it != groups_.end();) {
         if (it->ID() != id) {
             ++it;
@@ -222,8 +401,8 @@ CKyvPerson* CBaseKyvDataManager::AddPerson(CKyvPerson& person) {
     ForgetRemovedParent();
     {
         SqlSavepoint write(database_->GetHandle());
-        if (!Began(write) || !StillStored("Groups", group->ID(), Named(*group)) ||
-            !personsCtrl_->Add(person) || !Released(write))
+        if (!Began(write) || !GroupStillStored(*group) || !personsCtrl_->Add(person) ||
+            !Released(write))
             return nullptr;
     }
     CKyvPerson* stored = group->AddPerson(person);
@@ -233,21 +412,48 @@ CKyvPerson* CBaseKyvDataManager::AddPerson(CKyvPerson& person) {
 
 bool CBaseKyvDataManager::UpdatePerson(CKyvPerson& person) {
     ForgetRemovedParent();
+    changedElsewhere_ = false;
+    // As UpdateGroup: a copy is checked against the stored person, as read.
+    CKyvPerson* stored = StoredPerson(person);
     SqlSavepoint write(database_->GetHandle());
-    return Began(write) && StillStored("Persons", person.ID(), Named(person)) &&
-           (!person.Group() ||
-            StillStored("Groups", person.Group()->ID(), Named(*person.Group()))) &&
+    return Began(write) && PersonStillStored(person) &&
+           (!person.Group() || GroupStillStored(*person.Group())) &&
+           (!stored || stored == &person || PersonUnchanged(*stored)) &&
            personsCtrl_->Update(person) && Released(write);
 }
 
 bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {
+    return RemoveStoredPerson(person, false);
+}
+
+bool CBaseKyvDataManager::RemoveStoredPerson(CKyvPerson& person, bool goneIsRemoved) {
+    ForgetRemovedParent();
     // The tests are filed under the stored person; a copy handed over finds them through it.
     CKyvPerson* stored = StoredPerson(person);
     CKyvPerson& target = stored ? *stored : person;
     {
         SqlSavepoint write(database_->GetHandle());
-        if (!Began(write) || !DeletePersonTestRows(target) || !personsCtrl_->Remove(target) ||
-            !Released(write))
+        if (!Began(write))
+            return false;
+        bool gone = false;
+        if (goneIsRemoved) {
+            std::string error;
+            switch (StateOfRow("Persons", target.ID(), {{"Created", target.Created()}}, &error)) {
+            case RowState::Same:
+                break;
+            case RowState::Other:
+                gone = true; // nothing of the file is this person's any more
+                break;
+            case RowState::Unreadable:
+                classlib::ShowMessage(error);
+                return false;
+            }
+        } else if (!PersonStillStored(target)) {
+            return false;
+        }
+        if (!gone && (!DeletePersonTestRows(target) || !personsCtrl_->Remove(target)))
+            return false;
+        if (!Released(write))
             return false;
     }
     ForgetPersonTests(target);
@@ -256,10 +462,26 @@ bool CBaseKyvDataManager::RemovePerson(CKyvPerson& person) {
     return true;
 }
 
+bool CBaseKyvDataManager::DeleteUnstoredPersons(CKyvGroup& group) {
+    std::list<CKyvPerson> rows;
+    if (!personsCtrl_->ReadGroupRows(group.ID(), rows)) {
+        classlib::ShowMessage(SqlErrorText(database_->GetHandle()));
+        return false;
+    }
+    for (CKyvPerson& row : rows) {
+        row.SetGroup(&group);
+        if (!DeletePersonTestRows(row) || !personsCtrl_->Remove(row))
+            return false;
+    }
+    return true;
+}
+
 bool CBaseKyvDataManager::RemovePersonTests(CKyvPerson& person) {
+    ForgetRemovedParent();
     {
         SqlSavepoint write(database_->GetHandle());
-        if (!Began(write) || !DeletePersonTestRows(person) || !Released(write))
+        if (!Began(write) || !PersonStillStored(person) || !DeletePersonTestRows(person) ||
+            !Released(write))
             return false;
     }
     ForgetPersonTests(person);

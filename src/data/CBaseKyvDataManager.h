@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 // The in-memory mirror of the groups and persons of one database, and the one door through which
@@ -65,11 +66,16 @@ public:
     // with its persons, who then name the stored group. Null when the row could not be stored;
     // an insert that cannot be prepared throws, and nothing is stored either way.
     CKyvGroup* AddGroup(CKyvGroup& group);
-    // Writes the group's row; the caller has already changed the stored group. False, with
-    // nothing written, when another program has removed the group (see ParentRemoved).
+    // Writes the group's row from the argument: a copy of the stored group with the new values
+    // (the editor's), or the stored group itself changed in place. False, with nothing written,
+    // when another program has removed the group (its row is gone, or its ID now belongs to
+    // another group: see ParentRemoved), or, for a copy, when another program changed the row
+    // since the stored group was read (see ChangedElsewhere). The user has been told either way.
     bool UpdateGroup(CKyvGroup& group);
-    // Removes every person of the group (each with its tests), then the group. Stops at the first
-    // failure with false; what was removed before stays removed.
+    // Removes every person of the group (each with its tests), then the group; also the persons
+    // and tests that other programs stored under the group since it was read. Stops at the first
+    // failure with false; what was removed before stays removed. False, with nothing removed,
+    // when another program has removed the group.
     bool RemoveGroup(CKyvGroup& group);
 
     // Inserts the person (new ID and Created written into the argument) and stores a copy in the
@@ -77,9 +83,15 @@ public:
     // written, when no stored group has that ID or another program has removed the group's row;
     // null when the row could not be stored; an insert that cannot be prepared throws.
     CKyvPerson* AddPerson(CKyvPerson& person);
-    // Writes the person's row. False, with nothing written, when another program has removed
-    // the person or the group it names.
+    // Writes the person's row from the argument, a copy of the stored person or the stored
+    // person itself, as UpdateGroup. False, with nothing written, when another program has
+    // removed the person or the group it names, or changed the person's row since it was read.
     bool UpdatePerson(CKyvPerson& person);
+    // Whether the last UpdateGroup, UpdatePerson or write of a baseline refused because another
+    // program had changed the row since it was read here. The user has been told, with what is
+    // stored now, and the stored record holds it from then on (a person moved to another group
+    // waits for the reload).
+    bool ChangedElsewhere() const { return changedElsewhere_; }
 
     // Whether the last write that names a record it belongs to (a person's group, a test's
     // person or parts, a baseline's person, or the record an update rewrites) failed because
@@ -87,9 +99,10 @@ public:
     // gathered by a caller that gathers). False again at the start of the next such write.
     bool ParentRemoved() const { return parentRemoved_; }
     // Removes the person's tests and baseline, then the person: all or nothing in the file, and
-    // the stored copies change only when the file did. False when the removal is refused
-    // (another program holds the person's rows) or a row could not be removed, after a message
-    // either way; nothing is removed then.
+    // the stored copies change only when the file did. Every row of the file that names the
+    // person goes, also those that other programs stored since the last reload. False when the
+    // removal is refused (another program holds the person's rows, or has removed the person)
+    // or a row could not be removed, after a message either way; nothing is removed then.
     bool RemovePerson(CKyvPerson& person);
 
     // The stored group with the ID; null when there is none. (Leaves the group cursor alone.)
@@ -152,9 +165,11 @@ protected:
     // given, runs once the groups are read and before their persons are.
     void LoadStoredGroups(const std::function<void()>& beforePersons);
 
-    // The rows of the person's tests and baseline, deleted inside the caller's savepoint; false,
-    // after a message, when the removal is refused or a row could not be deleted. The stored
-    // copies stay.
+    // Every row of the file that names the person's ID in the tables of tests, recordings and
+    // baselines (also those other programs stored since the last reload), deleted inside the
+    // caller's savepoint, which has checked that the person's row is the one read; false, after
+    // a message, when the removal is refused or a row could not be deleted. The stored copies
+    // stay.
     virtual bool DeletePersonTestRows(CKyvPerson& person) = 0;
     // Drops the stored copies of the person's tests and baseline, once their rows are gone.
     virtual void ForgetPersonTests(CKyvPerson& person) = 0;
@@ -164,14 +179,36 @@ protected:
     static bool Began(const SqlSavepoint& write);
     static bool Released(SqlSavepoint& write);
 
-    // The changes of other programs reach the stored copies only at the next reload, so a write
-    // that names a record checks, inside its own savepoint, that the record's row is still in
-    // the file: true when it is, or when the question cannot even be put (the write's own
-    // statement then fails as its callers expect). Otherwise false after a message, which says
-    // that another program removed `what` (ParentRemoved then answers true) or why the file
-    // could not be read. ForgetRemovedParent starts each such write.
-    bool StillStored(const char* table, int id, const std::string& what);
+    // A column of a row with the value it was read with, as the loads read it (NULL reads as 0,
+    // 0.0 or the empty text).
+    struct RowValue {
+        const char* column; // a fixed name of the program's
+        std::variant<int, double, std::string> value;
+    };
+    // The changes of other programs reach the stored copies only at the next reload, and a
+    // removed record's ID is handed out again, so a write that names a record checks, inside
+    // its own savepoint, that the record's row is still the one read: the row with its ID holds
+    // the values of `identity` (what tells the record from a later one of that ID: its creation
+    // time, and for a test its person, kind and name). True when it does, or when the question
+    // cannot even be put (the write's own statement then fails as its callers expect).
+    // Otherwise false after a message, which says that another program removed `what`
+    // (ParentRemoved then answers true) or why the file could not be read. ForgetRemovedParent
+    // starts each such write.
+    bool StillStored(const char* table, int id, const std::vector<RowValue>& identity,
+                     const std::string& what);
+    // The same without a message: Same, Other (no such row, or it holds another record now) or
+    // Unreadable.
+    enum class RowState { Same, Other, Unreadable };
+    RowState StateOfRow(const char* table, int id, const std::vector<RowValue>& identity,
+                        std::string* error = nullptr);
+    // StillStored for a stored group or person: its ID and its creation time as read.
+    bool GroupStillStored(CKyvGroup& group);
+    bool PersonStillStored(CKyvPerson& person);
     void ForgetRemovedParent() { parentRemoved_ = false; }
+    // The message of an update refused because another program changed `what`: "\nField: value"
+    // for each value stored now (ChangedElsewhere then answers true).
+    void TellChangedElsewhere(const std::string& what, const std::string& changes);
+    void ForgetChangedElsewhere() { changedElsewhere_ = false; }
     // "Person 'Anna Berg'", "Group 'Jumpers'": a record as the messages name it.
     static std::string Named(const CKyvPerson& person);
     static std::string Named(const CKyvGroup& group);
@@ -207,6 +244,16 @@ private:
     // asked without waiting, outside a transaction (inside one: false).
     bool HeldByAnotherProgram();
     CKyvGroup* StoredGroupWithID(int id);
+    // Inside the caller's savepoint: the row of `stored`, as read, is as it is in the file now;
+    // otherwise false after the message of ChangedElsewhere, and `stored` takes the row.
+    bool GroupUnchanged(CKyvGroup& stored);
+    bool PersonUnchanged(CKyvPerson& stored);
+    // Inside the caller's savepoint: the persons that the file keeps under the group and that
+    // are not among the stored ones, each with their rows; false after a message.
+    bool DeleteUnstoredPersons(CKyvGroup& group);
+    // RemovePerson; with `goneIsRemoved` a person whose row another program removed is only
+    // dropped from the stored ones (a group's removal).
+    bool RemoveStoredPerson(CKyvPerson& person, bool goneIsRemoved);
 
     std::list<CKyvGroup> groups_;
     std::list<CKyvGroup>::iterator cursor_;
@@ -218,4 +265,5 @@ private:
     std::vector<std::shared_ptr<void>> retired_;
     std::thread releaser_;
     bool parentRemoved_ = false;
+    bool changedElsewhere_ = false;
 };

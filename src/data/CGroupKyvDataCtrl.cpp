@@ -1,6 +1,5 @@
 #include "data/CGroupKyvDataCtrl.h"
 
-#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
@@ -60,7 +59,7 @@ bool CGroupKyvDataCtrl::Add(CKyvGroup& group) {
     if (id == 0)
         return false;
     group.SetID(id);
-    group.SetCreated(classlib::Now());
+    group.SetCreated(datactrl::CreatedNow());
     if (!stmt.BindInt(1, group.ID()) || !stmt.BindText(2, group.Name()) ||
         !stmt.BindText(3, group.ContactLastName()) || !stmt.BindText(4, group.ContactFirstName()) ||
         !stmt.BindText(5, group.ContactPhone()) || !stmt.BindText(6, group.ContactEmail()) ||
@@ -88,6 +87,25 @@ bool CGroupKyvDataCtrl::Update(CKyvGroup& group) {
     if (!stmt.StepDone())
         return datactrl::Fail(stmt.Error());
     return true;
+}
+
+int CGroupKyvDataCtrl::ReadRow(int id, CKyvGroup& group) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM Groups WHERE ID = ?");
+    if (!stmt.Ok() || !stmt.BindInt(1, id))
+        return -1;
+    const int rc = stmt.Step();
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? 0 : -1;
+    const SqlRow row(stmt.Handle());
+    group.SetID(row.Int(stmt.Column("ID")));
+    group.SetName(row.Text(stmt.Column("Name")));
+    group.SetContactLastName(row.Text(stmt.Column("ContactLastName")));
+    group.SetContactFirstName(row.Text(stmt.Column("ContactFirstName")));
+    group.SetContactPhone(row.Text(stmt.Column("ContactPhone")));
+    group.SetContactEmail(row.Text(stmt.Column("ContactEmail")));
+    group.SetCreated(row.Double(stmt.Column("Created")));
+    group.SetAdditionalInfo(row.Text(stmt.Column("AdditionalInfo")));
+    return 1;
 }
 
 int CGroupKyvDataCtrl::LoadAll(std::list<CKyvGroup>& groups) {

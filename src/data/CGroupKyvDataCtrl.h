@@ -26,6 +26,10 @@ public:
     // Rewrites every column but ID, Created included.
     bool Update(CKyvGroup& group) override;
 
+    // The group's row as it is in the file now, read as LoadAll reads it: 1 when there is one,
+    // 0 when there is none, -1 when it could not be read.
+    int ReadRow(int id, CKyvGroup& group);
+
     // Appends every group ordered by Name, then repairs creation times kept in AdditionalInfo.
     // 0 (the list unchanged) when the groups cannot be read.
     int LoadAll(std::list<CKyvGroup>& groups);

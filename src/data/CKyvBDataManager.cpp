@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/NumberText.h"
 #include "data/ParadoxTable.h"
 #include "data/SqlSavepoint.h"
 #include "data/SqlStatement.h"
@@ -138,6 +139,15 @@ datactrl::ReusedRecords<Record> ReusedFor(std::map<CKyvPerson*, std::list<Record
             reused.bySlot[static_cast<std::size_t>(slot)] = &records;
     }
     return reused;
+}
+
+// Whether the person's stored tests of the kind hold one with the ID.
+template <class Test>
+bool Holds(const std::map<CKyvPerson*, std::list<Test>>& tests, CKyvPerson* person, int id) {
+    const auto entry = tests.find(person);
+    return entry != tests.end() &&
+           std::any_of(entry->second.begin(), entry->second.end(),
+                       [id](const Test& stored) { return stored.ID() == id; });
 }
 
 // A copy stored under the test's person, its recordings made to name the copy.
@@ -347,15 +357,42 @@ std::string CKyvBDataManager::GetVersionString(const std::string& key) {
     return key == "FileVersion" ? PEXIL_FILE_VERSION : "";
 }
 
-bool CKyvBDataManager::PersonStillStored(const CKyvPerson* person) {
+bool CKyvBDataManager::PersonOfRowStillStored(CKyvPerson* person) {
     // Without a person the controllers refuse the row themselves.
-    return !person || StillStored("Persons", person->ID(), Named(*person));
+    return !person || PersonStillStored(*person);
+}
+
+bool CKyvBDataManager::TestStillStored(const CKyvFTest& test) {
+    return StillStored("ForceTests", test.ID(),
+                       {{"PersonID", test.Person() ? test.Person()->ID() : 0},
+                        {"Created", test.Created()},
+                        {"Type", test.Type()},
+                        {"Name", test.Name()}},
+                       TestNamed(test));
+}
+
+bool CKyvBDataManager::TestStillStored(const CKyvFGDATest& test) {
+    return StillStored("ForceGDATests", test.ID(),
+                       {{"PersonID", test.Person() ? test.Person()->ID() : 0},
+                        {"Created", test.Created()},
+                        {"Type", test.Type()},
+                        {"Name", test.Name()}},
+                       TestNamed(test));
+}
+
+bool CKyvBDataManager::TestStillStored(const CKyvFElasticityTest& test) {
+    // Its parts may have been cleared since (a part removed): they tell nothing.
+    return StillStored("ForceElasticityTests", test.ID(),
+                       {{"PersonID", test.Person() ? test.Person()->ID() : 0},
+                        {"Created", test.Created()},
+                        {"Name", test.Name()}},
+                       TestNamed(test));
 }
 
 CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
     ForgetRemovedParent();
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !PersonStillStored(test.Person()) ||
+    if (!Began(write) || !PersonOfRowStillStored(test.Person()) ||
         !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
     return Store(tests_, test);
@@ -370,11 +407,10 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
     {
         ForgetRemovedParent();
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !PersonStillStored(test.Person()))
+        if (!Began(write) || !PersonOfRowStillStored(test.Person()))
             return nullptr;
         // Parts stored before must still be there, or the row would name another test's ID.
-        if (!withParts && (!StillStored("ForceTests", counter->ID(), TestNamed(*counter)) ||
-                           !StillStored("ForceTests", squat->ID(), TestNamed(*squat))))
+        if (!withParts && (!TestStillStored(*counter) || !TestStillStored(*squat)))
             return nullptr;
         if (withParts && (!InsertRows(*testsCtrl_, *recordingsCtrl_, *counter) ||
                           !InsertRows(*testsCtrl_, *recordingsCtrl_, *squat)))
@@ -395,7 +431,7 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
 CKyvFGDATest* CKyvBDataManager::AddGDATest(CKyvFGDATest& test) {
     ForgetRemovedParent();
     SqlSavepoint write(Database()->GetHandle());
-    if (!Began(write) || !PersonStillStored(test.Person()) ||
+    if (!Began(write) || !PersonOfRowStillStored(test.Person()) ||
         !InsertRows(*gdaCtrl_, *recordingsCtrl_, test) || !Released(write))
         return nullptr;
     return Store(gdaTests_, test);
@@ -524,9 +560,13 @@ bool CKyvBDataManager::RemoveTest(CKyvFTest& test) {
     // The argument is usually the stored test destroyed below.
     const int id = test.ID();
     CKyvPerson* person = test.Person();
+    ForgetRemovedParent();
+    // Only a test stored here: the row of an ID this manager does not hold is none of its own.
+    if (!Holds(tests_, person, id))
+        return false;
     {
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !DeleteTestRows(test) || !Released(write))
+        if (!Began(write) || !TestStillStored(test) || !DeleteTestRows(test) || !Released(write))
             return false;
     }
     std::vector<const CKyvFTest*> removed;
@@ -539,17 +579,27 @@ bool CKyvBDataManager::RemoveTest(CKyvFTest& test) {
 bool CKyvBDataManager::RemoveElasticityTest(CKyvFElasticityTest& test) {
     const int id = test.ID();
     CKyvPerson* person = test.Person();
-    if (!elasticityCtrl_->Remove(test))
+    ForgetRemovedParent();
+    if (!Holds(elasticityTests_, person, id))
         return false;
+    {
+        SqlSavepoint write(Database()->GetHandle());
+        if (!Began(write) || !TestStillStored(test) || !elasticityCtrl_->Remove(test) ||
+            !Released(write))
+            return false;
+    }
     return elasticityCursor_.Remove(elasticityTests_, person, id);
 }
 
 bool CKyvBDataManager::RemoveGDATest(CKyvFGDATest& test) {
     const int id = test.ID();
     CKyvPerson* person = test.Person();
+    ForgetRemovedParent();
+    if (!Holds(gdaTests_, person, id))
+        return false;
     {
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !DeleteGDATestRows(test) || !Released(write))
+        if (!Began(write) || !TestStillStored(test) || !DeleteGDATestRows(test) || !Released(write))
             return false;
     }
     return gdaCursor_.Remove(gdaTests_, person, id);
@@ -583,18 +633,15 @@ bool CKyvBDataManager::RefusePersonRemoval(CKyvPerson& person) {
 bool CKyvBDataManager::DeletePersonTestRows(CKyvPerson& person) {
     if (RefusePersonRemoval(person))
         return false;
-    if (const auto tests = tests_.find(&person); tests != tests_.end())
-        for (CKyvFTest& test : tests->second)
-            if (!DeleteTestRows(test))
-                return false;
-    if (const auto tests = elasticityTests_.find(&person); tests != elasticityTests_.end())
-        for (CKyvFElasticityTest& test : tests->second)
-            if (!elasticityCtrl_->Remove(test))
-                return false;
-    if (const auto tests = gdaTests_.find(&person); tests != gdaTests_.end())
-        for (CKyvFGDATest& test : tests->second)
-            if (!DeleteGDATestRows(test))
-                return false;
+    // The file's rows of the person, not the tests stored here: a test another program saved
+    // since the last reload would otherwise stay, and go to the next person given this ID. As
+    // for one test, an elasticity row of another person naming one of them loses that part.
+    const int id = person.ID();
+    if (!recordingsCtrl_->RemovePersonTestPerformances(id) ||
+        !elasticityCtrl_->ClearPartsOfPerson(id) || !testsCtrl_->RemovePersonTests(id) ||
+        !elasticityCtrl_->RemovePersonTests(id) ||
+        !recordingsCtrl_->RemovePersonGDATestPerformances(id) || !gdaCtrl_->RemovePersonTests(id))
+        return false;
     // A baseline left behind would be taken over by the next person given this ID.
     CKyvFlightContractionBaseline baseline;
     baseline.SetPerson(&person);
@@ -676,9 +723,12 @@ bool CKyvBDataManager::FindEqualGDATest(CKyvFGDATest& test, CKyvPerson* person) 
 CKyvFlightContractionBaseline*
 CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
     ForgetRemovedParent();
+    ForgetChangedElsewhere();
     {
+        // A person without a stored baseline may have been given one by another program since.
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !PersonStillStored(baseline.Person()) ||
+        if (!Began(write) || !PersonOfRowStillStored(baseline.Person()) ||
+            (baseline.Person() && !BaselineUnchanged(baseline.Person())) ||
             !baselinesCtrl_->Add(baseline) || !Released(write))
             return nullptr;
     }
@@ -687,14 +737,50 @@ CKyvBDataManager::AddBaseline(CKyvFlightContractionBaseline& baseline) {
     return &stored;
 }
 
+bool CKyvBDataManager::BaselineUnchanged(CKyvPerson* person) {
+    SqlStatement stmt(Database()->GetHandle(),
+                      "SELECT Ratio FROM ForceFlightContractionBaselines WHERE PersonID = ?");
+    if (!stmt.Ok() || !stmt.BindInt(1, person->ID()))
+        return true; // the write itself then fails as its callers know
+    const auto stored = baselines_.find(person);
+    std::optional<double> changed;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW) {
+        const double ratio = stmt.ColumnDouble(0);
+        if (stored == baselines_.end() || ratio != stored->second.Ratio())
+            changed = ratio;
+    }
+    if (rc != SQLITE_DONE) {
+        classlib::ShowMessage(stmt.Error());
+        return false;
+    }
+    if (!changed)
+        return true;
+    TellChangedElsewhere(Named(*person),
+                         "\nFlight Time / Contraction Time Baseline: " +
+                             classlib::FloatToStrF(*changed, classlib::FloatFormat::Fixed, 10, 2));
+    CKyvFlightContractionBaseline now;
+    now.SetPerson(person);
+    now.SetRatio(*changed);
+    baselines_[person] = now;
+    person->SetFlightContractionBaseline(*changed);
+    return false;
+}
+
 bool CKyvBDataManager::UpdateBaseline(CKyvFlightContractionBaseline& baseline) {
     CKyvPerson* person = baseline.Person();
     if (!person)
         return false;
     ForgetRemovedParent();
+    ForgetChangedElsewhere();
+    // The ratio as read is the stored baseline's: a copy with a new one must not be written over
+    // another program's. (Changed in place, the stored one has nothing left to compare.)
+    const auto stored = baselines_.find(person);
+    const bool inPlace = stored != baselines_.end() && &stored->second == &baseline;
     {
         SqlSavepoint write(Database()->GetHandle());
-        if (!Began(write) || !PersonStillStored(person) || !baselinesCtrl_->Update(baseline))
+        if (!Began(write) || !PersonOfRowStillStored(person) ||
+            (!inPlace && !BaselineUnchanged(person)) || !baselinesCtrl_->Update(baseline))
             return false;
         // A person without a row would lose the ratio at the next start: give it one.
         if (sqlite3_changes(Database()->GetHandle()) == 0 && !baselinesCtrl_->Add(baseline))

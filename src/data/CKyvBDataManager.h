@@ -128,11 +128,13 @@ public:
                               CaKyvConvertForm& form, int personCount) override;
 
     // Inserts a row for the baseline's person and stores a copy as the person's baseline; null
-    // when the row could not be written.
+    // when the row could not be written, or when another program has given the person a ratio
+    // other than the stored one since (see ChangedElsewhere).
     CKyvFlightContractionBaseline* AddBaseline(CKyvFlightContractionBaseline& baseline);
     // Writes the ratio into the person's rows, or adds a row when the person has none; then the
     // person and the stored baseline take it. False without a person or when nothing could be
-    // written.
+    // written; also, for a copy (not the stored baseline itself), when another program has
+    // changed the person's ratio since it was read (see ChangedElsewhere).
     bool UpdateBaseline(CKyvFlightContractionBaseline& baseline);
     // Deletes the person's rows and the stored baseline; runs while the person still exists.
     bool RemoveBaseline(CKyvFlightContractionBaseline& baseline);
@@ -183,8 +185,18 @@ protected:
     void ForgetPersonTests(CKyvPerson& person) override;
 
 private:
-    // Inside the caller's savepoint: the person's row is still in the file (see StillStored).
-    bool PersonStillStored(const CKyvPerson* person);
+    // Inside the caller's savepoint: the row of the person that a new row names is still the
+    // one read (see StillStored); true without a person.
+    bool PersonOfRowStillStored(CKyvPerson* person);
+    // Inside the caller's savepoint: the test's row is still the one read: its ID with its
+    // person, creation time, name and (but for an elasticity test) kind.
+    bool TestStillStored(const CKyvFTest& test);
+    bool TestStillStored(const CKyvFGDATest& test);
+    bool TestStillStored(const CKyvFElasticityTest& test);
+    // Inside the caller's savepoint: the person's baseline rows hold the stored baseline's ratio
+    // (none when none is stored); otherwise false after the message of ChangedElsewhere, and the
+    // stored baseline and the person take the ratio stored now.
+    bool BaselineUnchanged(CKyvPerson* person);
     // True, after the refusal message, when the person must not be removed.
     bool RefusePersonRemoval(CKyvPerson& person);
     // The rows of one test and of its recordings; a jump test's row is also cleared from the

@@ -1,6 +1,5 @@
 #include "data/CKyvBTestDataCtrl.h"
 
-#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
@@ -93,7 +92,7 @@ bool CKyvBTestDataCtrl::Add(CKyvFTest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(classlib::Now());
+        test.SetCreated(datactrl::CreatedNow());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Type()) ||
         !stmt.BindInt(3, test.Person()->ID()) || !stmt.BindDouble(4, test.Created()) ||
         !stmt.BindText(5, test.Name()) || !stmt.BindText(6, test.Info()) ||
@@ -106,6 +105,10 @@ bool CKyvBTestDataCtrl::Add(CKyvFTest& test) {
 
 bool CKyvBTestDataCtrl::Remove(CKyvFTest& test) {
     return datactrl::RunByKey(*database_, "DELETE FROM ForceTests WHERE ID = ?", test.ID());
+}
+
+bool CKyvBTestDataCtrl::RemovePersonTests(int personID) {
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceTests WHERE PersonID = ?", personID);
 }
 
 bool CKyvBTestDataCtrl::Update(CKyvFTest& /*test*/) {

@@ -34,6 +34,8 @@ public:
     bool Add(CKyvFTest& test) override;
     // Deletes the test's row; the recordings are not touched.
     bool Remove(CKyvFTest& test) override;
+    // Deletes every row of the person, whoever wrote it; the recordings are removed before.
+    bool RemovePersonTests(int personID);
     // A stored test is never rewritten: nothing happens, true.
     bool Update(CKyvFTest& test) override;
 

@@ -123,3 +123,17 @@ bool CKyvBTestPerformanceDataCtrl::RemoveGDATestPerformances(CKyvFGDATest& test)
         "DELETE FROM ForceTestPerformances WHERE TestID = ? AND Parent = 'ForceGDATests'",
         test.ID());
 }
+
+bool CKyvBTestPerformanceDataCtrl::RemovePersonTestPerformances(int personID) {
+    return datactrl::RunByKey(*database_,
+                              "DELETE FROM ForceTestPerformances WHERE Parent = 'ForceTests' AND "
+                              "TestID IN (SELECT ID FROM ForceTests WHERE PersonID = ?)",
+                              personID);
+}
+
+bool CKyvBTestPerformanceDataCtrl::RemovePersonGDATestPerformances(int personID) {
+    return datactrl::RunByKey(*database_,
+                              "DELETE FROM ForceTestPerformances WHERE Parent = 'ForceGDATests' "
+                              "AND TestID IN (SELECT ID FROM ForceGDATests WHERE PersonID = ?)",
+                              personID);
+}

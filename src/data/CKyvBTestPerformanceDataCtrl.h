@@ -44,6 +44,9 @@ public:
     // Delete the recordings of the test, and only those of its own table.
     bool RemoveTestPerformances(CKyvFTest& test);
     bool RemoveGDATestPerformances(CKyvFGDATest& test);
+    // The recordings of every jump test, or every acquisition, of the person in the file.
+    bool RemovePersonTestPerformances(int personID);
+    bool RemovePersonGDATestPerformances(int personID);
     bool CreateTable();
     // Adds a column to an older table; 1 when it is there afterwards, 0 after a message.
     int EnsureColumn(const std::string& column, const std::string& type);

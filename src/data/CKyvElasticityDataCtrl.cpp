@@ -1,6 +1,5 @@
 #include "data/CKyvElasticityDataCtrl.h"
 
-#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
@@ -84,7 +83,7 @@ bool CKyvElasticityDataCtrl::Add(CKyvFElasticityTest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(classlib::Now());
+        test.SetCreated(datactrl::CreatedNow());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Person()->ID()) ||
         !stmt.BindDouble(3, test.Created()) || !stmt.BindInt(4, test.CounterTest()->ID()) ||
         !stmt.BindInt(5, test.SquatTest()->ID()) || !stmt.BindText(6, test.Name()) ||
@@ -109,6 +108,22 @@ bool CKyvElasticityDataCtrl::ClearPart(int jumpTestID) {
            datactrl::RunByKey(*database_,
                               "UPDATE ForceElasticityTests SET SquatID = NULL WHERE SquatID = ?",
                               jumpTestID);
+}
+
+bool CKyvElasticityDataCtrl::ClearPartsOfPerson(int personID) {
+    return datactrl::RunByKey(*database_,
+                              "UPDATE ForceElasticityTests SET CounterID = NULL WHERE CounterID IN "
+                              "(SELECT ID FROM ForceTests WHERE PersonID = ?)",
+                              personID) &&
+           datactrl::RunByKey(*database_,
+                              "UPDATE ForceElasticityTests SET SquatID = NULL WHERE SquatID IN "
+                              "(SELECT ID FROM ForceTests WHERE PersonID = ?)",
+                              personID);
+}
+
+bool CKyvElasticityDataCtrl::RemovePersonTests(int personID) {
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceElasticityTests WHERE PersonID = ?",
+                              personID);
 }
 
 bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticityTestMap& tests,

@@ -37,6 +37,10 @@ public:
     // with the ID, so that a later test given the same ID does not become their part. False
     // after SQLite's error text when a row could not be written.
     bool ClearPart(int jumpTestID);
+    // ClearPart for every jump test of the person in the file.
+    bool ClearPartsOfPerson(int personID);
+    // Deletes every row of the person, whoever wrote it.
+    bool RemovePersonTests(int personID);
 
     // Reads the person's elasticity tests, linking each part to the person's test in `jumpTests`
     // with that ID (unset when there is none); when there is at least one, the person's entry

@@ -1,6 +1,5 @@
 #include "data/CKyvGDADataCtrl.h"
 
-#include "classlib/DateTime.h"
 #include "data/CKyvPerson.h"
 #include "data/DataCtrlSupport.h"
 #include "data/PersonTableLoad.h"
@@ -73,7 +72,7 @@ bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
         return false;
     test.SetID(id);
     if (test.Created() == 0)
-        test.SetCreated(classlib::Now());
+        test.SetCreated(datactrl::CreatedNow());
     if (!stmt.BindInt(1, test.ID()) || !stmt.BindInt(2, test.Person()->ID()) ||
         !stmt.BindText(3, test.Name()) || !stmt.BindDouble(4, test.Created()) ||
         !stmt.BindText(5, test.Info()) || !stmt.BindText(6, test.Supervisor()) ||
@@ -84,6 +83,10 @@ bool CKyvGDADataCtrl::Add(CKyvFGDATest& test) {
 
 bool CKyvGDADataCtrl::Remove(CKyvFGDATest& test) {
     return datactrl::RunByKey(*database_, "DELETE FROM ForceGDATests WHERE ID = ?", test.ID());
+}
+
+bool CKyvGDADataCtrl::RemovePersonTests(int personID) {
+    return datactrl::RunByKey(*database_, "DELETE FROM ForceGDATests WHERE PersonID = ?", personID);
 }
 
 bool CKyvGDADataCtrl::Update(CKyvFGDATest& /*test*/) {

@@ -29,6 +29,8 @@ public:
     bool Add(CKyvFGDATest& test) override;
     // Deletes the acquisition's row; its recordings are removed separately, before it.
     bool Remove(CKyvFGDATest& test) override;
+    // Deletes every row of the person, whoever wrote it; the recordings are removed before.
+    bool RemovePersonTests(int personID);
     // A stored acquisition is never rewritten: nothing happens, true.
     bool Update(CKyvFGDATest& test) override;
 

@@ -1,6 +1,5 @@
 #include "data/CPersonKyvDataCtrl.h"
 
-#include "classlib/DateTime.h"
 #include "data/DataCtrlSupport.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
@@ -84,7 +83,7 @@ bool CPersonKyvDataCtrl::Add(CKyvPerson& person) {
     const int id = datactrl::NextID(*database_, "PERSONS", kAddPrefix);
     if (id == 0)
         return false;
-    person.SetCreated(classlib::Now());
+    person.SetCreated(datactrl::CreatedNow());
     person.SetID(id);
     if (!stmt.BindInt(1, person.ID()) || !stmt.BindText(2, person.LastName()) ||
         !stmt.BindText(3, person.FirstName()) || !stmt.BindText(4, person.StreetAddress()) ||
@@ -124,6 +123,34 @@ bool CPersonKyvDataCtrl::Update(CKyvPerson& person) {
         return false;
     if (!stmt.StepDone())
         return datactrl::Fail(stmt.Error());
+    return true;
+}
+
+int CPersonKyvDataCtrl::ReadRow(int id, CKyvPerson& person, int& groupID) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM Persons WHERE ID = ?");
+    if (!stmt.Ok() || !stmt.BindInt(1, id))
+        return -1;
+    const PersonColumns columns(stmt);
+    const int rc = stmt.Step();
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? 0 : -1;
+    ReadPerson(stmt, columns, person);
+    groupID = SqlRow(stmt.Handle()).Int(stmt.Column("GroupID"));
+    return 1;
+}
+
+bool CPersonKyvDataCtrl::ReadGroupRows(int groupID, std::list<CKyvPerson>& persons) {
+    SqlStatement stmt(database_->GetHandle(), "SELECT * FROM Persons WHERE GroupID = ?");
+    if (!stmt.Ok() || !stmt.BindInt(1, groupID))
+        return false;
+    const PersonColumns columns(stmt);
+    std::list<CKyvPerson> read;
+    int rc;
+    while ((rc = stmt.Step()) == SQLITE_ROW)
+        ReadPerson(stmt, columns, read.emplace_back(nullptr));
+    if (rc != SQLITE_DONE)
+        return false;
+    persons.splice(persons.end(), read);
     return true;
 }
 

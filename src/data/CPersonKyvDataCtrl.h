@@ -33,6 +33,13 @@ public:
     // Rewrites every column but ID and Created.
     bool Update(CKyvPerson& person) override;
 
+    // The person's row as it is in the file now, read as the loads read it, and its GroupID: 1
+    // when there is one, 0 when there is none, -1 when it could not be read.
+    int ReadRow(int id, CKyvPerson& person, int& groupID);
+    // Every row whose GroupID is the ID, read as the loads read them (naming no group); false
+    // when they could not be read.
+    bool ReadGroupRows(int groupID, std::list<CKyvPerson>& persons);
+
     // Appends the persons whose GroupID is the group's ID, ordered by LastName, each naming the
     // group. False (the group unchanged) when they cannot be read.
     bool LoadGroupPersons(CKyvGroup& group);

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace datactrl {
 
 void ThrowAddFailure(const char* prefix, const std::string& error) {
@@ -59,6 +61,18 @@ int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix)
     Fail(std::string(prefix) +
          (noneLeft ? "The table holds the largest ID there is." : SqlErrorText(db)));
     return 0;
+}
+
+classlib::DateTime CreatedNow() {
+    constexpr double kMillisecond = 1.0 / 86400000.0; // in days
+    static std::mutex guard;
+    static classlib::DateTime last = 0;
+    classlib::DateTime now = classlib::Now();
+    const std::lock_guard<std::mutex> lock(guard);
+    if (now <= last)
+        now = last + kMillisecond;
+    last = now;
+    return now;
 }
 
 bool FinishInsert(SqlStatement& stmt, const char* prefix) {

@@ -2,6 +2,8 @@
 
 // Helpers shared by the table controllers; not for use outside src/data.
 
+#include "classlib/DateTime.h"
+
 #include <string>
 
 class CKyvDatabase_SQLite;
@@ -37,6 +39,11 @@ bool RunByKey(CKyvDatabase_SQLite& database, const char* sql, int key, bool quie
 
 // The next ID of a table for an insert; 0 after a message with the prefix when there is none.
 int NextID(CKyvDatabase_SQLite& database, const char* table, const char* prefix);
+
+// The creation time of a new row: now, but always later than the last one this program gave,
+// so that a record removed and another added in the same tick of the clock (which gives the new
+// one the old one's ID) do not look alike either. Any thread.
+classlib::DateTime CreatedNow();
 
 // Steps a prepared insert to its end; false after a message with the prefix when it did not
 // finish.

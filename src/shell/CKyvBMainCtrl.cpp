@@ -353,7 +353,8 @@ bool CKyvBMainCtrl::EditSelected(int code) {
         stored = CKyvEditGroupCtrl(dataManager_.get()).Edit(*selection_.group);
     else if (kind == BrowserKind::Person && selection_.person)
         stored = CKyvEditPersonCtrl(dataManager_.get()).Edit(*selection_.person);
-    if (stored)
+    // A record another program changed meanwhile was not written; it holds the stored values now.
+    if (stored || dataManager_->ChangedElsewhere())
         RefillBrowser();
     return stored;
 }

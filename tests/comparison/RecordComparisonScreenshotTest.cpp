@@ -44,11 +44,12 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     for (int g = 0; g < 5; ++g) {
         CKyvGroup record = dmtest::MakeGroup(names[g]);
         CKyvGroup* stored = manager->AddGroup(record);
-        stored->SetCreated(classlib::EncodeDate(2023, 2 + g, 3 + g) + 0.4);
         for (int p = 0; p < counts[g]; ++p) {
             CKyvPerson member = dmtest::MakePerson(stored, names[g] + std::to_string(p));
             manager->AddPerson(member);
         }
+        // The view reads the time in memory; set once the persons are in.
+        stored->SetCreated(classlib::EncodeDate(2023, 2 + g, 3 + g) + 0.4);
         groups.push_back({BrowserKind::Group, stored});
     }
     {

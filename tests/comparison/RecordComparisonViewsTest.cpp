@@ -58,12 +58,13 @@ protected:
     CKyvGroup* GroupWith(const std::string& name, int persons, int day = 0) {
         CKyvGroup g = dmtest::MakeGroup(name);
         CKyvGroup* stored = manager->AddGroup(g);
-        // Stored records are created now; the view reads the record in memory.
-        stored->SetCreated(classlib::EncodeDate(2023, 5, 1) + day);
         for (int i = 0; i < persons; ++i) {
             CKyvPerson p = dmtest::MakePerson(stored, name + std::to_string(i));
             manager->AddPerson(p);
         }
+        // Stored records are created now; the view reads the record in memory. (Changed before
+        // the persons are added, the group would no longer be the row it was read as.)
+        stored->SetCreated(classlib::EncodeDate(2023, 5, 1) + day);
         return stored;
     }
 

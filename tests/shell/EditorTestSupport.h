@@ -86,6 +86,12 @@ protected:
         manager.reset();
         SettingsTest::TearDown();
     }
+    // Another station: a data manager of its own over the same file.
+    std::unique_ptr<CKyvBDataManager> OtherStation() {
+        auto database = std::make_unique<CKyvDatabase_SQLite>("Kyv Database v.2.0");
+        EXPECT_TRUE(database->Open(databaseFile));
+        return std::make_unique<CKyvBDataManager>(std::move(database));
+    }
 
     testing_support::TempDir folder;
     std::string databaseFile;

@@ -108,4 +108,33 @@ TEST_F(TEditGroupFormTest, AddAndEditStoreTheGroupCancelStoresNothing) {
     EXPECT_EQ(manager->FirstGroup()->Name(), "Jumpers");
 }
 
+TEST_F(TEditGroupFormTest, OKOnAGroupAnotherStationChangedMeanwhileWritesNothingAndTellsSo) {
+    CKyvGroup draft;
+    draft.SetName("Jumpers");
+    draft.SetContactPhone("+49 30 1234");
+    CKyvGroup* group = manager->AddGroup(draft);
+    ASSERT_NE(group, nullptr);
+    {
+        auto other = OtherStation();
+        CKyvGroup changed;
+        CKyvGroup* theirs = other->FirstGroup();
+        changed.SetID(theirs->ID());
+        changed.SetCreated(theirs->Created());
+        changed.SetName(theirs->Name());
+        changed.SetContactPhone("+49 30 5555");
+        ASSERT_TRUE(other->UpdateGroup(changed));
+    }
+    CKyvEditGroupCtrl edit(manager.get());
+    WhenShown(edit.Form(), [&] { edit.Form()->OKBitBtn->click(); });
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(edit.Edit(*group));
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const std::string told = Responder().Shown()[0].text;
+    EXPECT_NE(told.find("Group 'Jumpers'"), std::string::npos) << told;
+    EXPECT_NE(told.find("Phone: +49 30 5555"), std::string::npos) << told;
+    EXPECT_EQ(group->ContactPhone(), "+49 30 5555");
+    ASSERT_TRUE(manager->Reload());
+    EXPECT_EQ(manager->FirstGroup()->ContactPhone(), "+49 30 5555");
+}
+
 } // namespace

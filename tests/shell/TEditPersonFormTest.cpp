@@ -366,4 +366,38 @@ TEST_F(TEditPersonFormTest, EditWritesTheChangesAndCancelLeavesThePerson) {
     EXPECT_EQ(reloaded->Weight(), 70500);
 }
 
+TEST_F(TEditPersonFormTest, OKOnAPersonAnotherStationChangedMeanwhileWritesNothingAndTellsSo) {
+    CKyvGroup newGroup;
+    newGroup.SetName("Sprinters");
+    CKyvGroup* group = manager->AddGroup(newGroup);
+    CKyvPerson draft = Person(*group, 180, 70500);
+    CKyvPerson* person = manager->AddPerson(draft);
+    ASSERT_NE(person, nullptr);
+    {
+        auto other = OtherStation();
+        CKyvPerson changed = *other->FirstGroup()->FirstPerson();
+        changed.SetTown("Maribor");
+        changed.SetWeight(82000);
+        ASSERT_TRUE(other->UpdatePerson(changed));
+    }
+    // This station's editor was open on the person as read before; OK without a change.
+    CKyvEditPersonCtrl ctrl(manager.get());
+    WhenShown(ctrl.Form(), [&] { ctrl.Form()->OKBitBtn->click(); });
+    Responder().Answer(classlib::MessageButton::Ok);
+    EXPECT_FALSE(ctrl.Edit(*person));
+    ASSERT_EQ(Responder().Shown().size(), 1u);
+    const std::string told = Responder().Shown()[0].text;
+    EXPECT_NE(told.find("Person 'Anna Berg'"), std::string::npos) << told;
+    EXPECT_NE(told.find("changed by another program"), std::string::npos) << told;
+    EXPECT_NE(told.find("Town: Maribor"), std::string::npos) << told;
+    EXPECT_NE(told.find("Weight: 82 kg"), std::string::npos) << told;
+    // The person shows what is stored, and the weight the test windows start from is the other
+    // station's.
+    EXPECT_EQ(person->Town(), "Maribor");
+    EXPECT_EQ(person->Weight(), 82000);
+    ASSERT_TRUE(manager->Reload());
+    EXPECT_EQ(manager->FirstGroup()->FirstPerson()->Weight(), 82000);
+    EXPECT_EQ(manager->FirstGroup()->FirstPerson()->Town(), "Maribor");
+}
+
 } // namespace
