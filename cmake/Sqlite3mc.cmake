@@ -16,7 +16,10 @@ include_directories(BEFORE ${PEXIL_SQLITE_CHECK_DIR})
 target_compile_definitions(sqlite3mc
   PUBLIC SQLITE_THREADSAFE=1
   PRIVATE SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_USE_URI=1
-          SQLITE_ENABLE_COLUMN_METADATA HAVE_USLEEP=1 HAVE_CIPHER_AES_128_CBC=1)
+          SQLITE_ENABLE_COLUMN_METADATA HAVE_USLEEP=1 HAVE_CIPHER_AES_128_CBC=1
+          # A new database holds personal data: its owner's alone. Journals take the mode of
+          # their database, so a file shared on purpose keeps being shared.
+          SQLITE_DEFAULT_FILE_PERMISSIONS=0600)
 # Third-party code: no warnings of ours, and always optimised (it is the slowest file to build).
 set_source_files_properties(${PEXIL_SQLITE_DIR}/sqlite3.c PROPERTIES COMPILE_OPTIONS "-w;-O2")
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)

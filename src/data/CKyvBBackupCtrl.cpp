@@ -2,6 +2,7 @@
 
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
+#include "classlib/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,7 +89,8 @@ bool CKyvBBackupCtrl::Backup(const std::filesystem::path& databaseFolder,
     std::filesystem::path folder = backupFolder;
     if (folder.empty()) {
         folder = DefaultBackupFolder();
-        std::filesystem::create_directories(folder, error);
+        // The archives hold every person's data: their folder is the user's own.
+        classlib::CreatePrivateFolders(folder, error);
     }
     archive_ = folder / ("KyvDB30_Backup_at_" + Stamp() + ".zip");
     // The archive is written under a name of its own in the same folder and takes its final
@@ -165,15 +167,22 @@ void CKyvBBackupCtrl::ShowZipError(int error) {
 
 bool CKyvBBackupCtrl::MakeFinal(const std::filesystem::path& partial) {
     // The archive's bytes reach the disk before its name does.
-    const int file = ::open(partial.c_str(), O_RDONLY);
-    if (file >= 0) {
-        ::fsync(file);
-        ::close(file);
-    }
-    if (std::rename(partial.c_str(), archive_.c_str()) != 0) {
+    // The partial archive is still the file written, not a link put in its place.
+    const int file = ::open(partial.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) {
         zipper_.ReportFailure(Zipper::kCannotClose,
                               "The backup file '" + archive_.string() +
                                   "' cannot be written: " + std::strerror(errno));
+        return false;
+    }
+    ::fsync(file);
+    ::close(file);
+    // Never over another file: a name taken meanwhile (a file or a link of another user in a
+    // shared folder) fails the backup.
+    std::string reason;
+    if (!classlib::RenameWithoutReplacing(partial, archive_, &reason)) {
+        zipper_.ReportFailure(Zipper::kCannotClose, "The backup file '" + archive_.string() +
+                                                        "' cannot be written: " + reason);
         return false;
     }
     const int folder = ::open(archive_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);

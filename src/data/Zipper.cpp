@@ -1,16 +1,33 @@
 #include "data/Zipper.h"
 
+#include "classlib/WholeFile.h"
 #include "data/AddingToZip.h"
 
+#include <ioapi.h>
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
 #include <utility>
+
+namespace {
+
+// minizip's file functions, but for an archive file created beforehand: the archive is written
+// into exactly the file that was made for it, never into one found under its name.
+voidpf ZCALLBACK OpenCreated(voidpf opaque, const void*, int) {
+    int& descriptor = *static_cast<int*>(opaque);
+    std::FILE* file = ::fdopen(descriptor, "w+b");
+    if (file)
+        descriptor = -1; // the stream owns it now
+    return file;
+}
+
+} // namespace
 
 Zipper::Zipper() {
     io_.read = [](void* buffer, std::size_t size, std::FILE* file) {
@@ -61,8 +78,24 @@ bool Zipper::Open(const std::filesystem::path& archive, const std::filesystem::p
         return false;
     path_ = archive;
     shownPath_ = shownName.empty() ? archive : shownName;
+    // Created here, for this user only, and exclusively: a name that is taken (by a file or a
+    // link another user planted in a shared folder) fails the backup instead of being written
+    // through.
+    std::string reason;
+    int descriptor = classlib::CreateExclusively(archive, 0600, &reason);
+    if (descriptor < 0) {
+        ReportFailure(kCannotCreate,
+                      "The backup file '" + shownPath_.string() + "' cannot be created: " + reason);
+        return false;
+    }
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = OpenCreated;
+    functions.opaque = &descriptor;
     errno = 0;
-    archive_ = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    archive_ = zipOpen2_64(archive.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (descriptor >= 0)
+        ::close(descriptor);
     if (!archive_) {
         ReportFailure(kCannotCreate,
                       "The backup file '" + shownPath_.string() +

@@ -3,12 +3,15 @@
 #include "charting/ChartRenderer.h"
 #include "classlib/DateTime.h"
 #include "classlib/Messages.h"
+#include "classlib/WholeFile.h"
 #include "reporting/PreparedPage.h"
 #include "reporting/ReportLayout.h"
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
@@ -18,7 +21,10 @@
 #include <QProgressDialog>
 #include <QScreen>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace reporting {
@@ -176,7 +182,63 @@ bool Report::WritePdf(const std::string& path) {
     return PaintAll(writer);
 }
 
+namespace {
+
+// A file of its own for a report printed into a file: the name the printer was given, or, when a
+// file of that name exists, the first free one of "name (2).pdf", "name (3).pdf" and so on. It is
+// created here, exclusively: no earlier report, and no link another user planted, is written
+// over. -1 when none can be created; `made` is the file's path.
+int CreateReportFile(const QString& wanted, QString& made) {
+    const QFileInfo info(wanted);
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    const QString stem = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    for (int number = 1; number < 10000; ++number) {
+        made = info.dir().filePath(
+            number == 1 ? info.fileName() : QString("%1 (%2)%3").arg(stem).arg(number).arg(suffix));
+        const int file = classlib::CreateExclusively(made.toStdString(), 0666);
+        if (file >= 0 || errno != EEXIST)
+            return file;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool Report::PrintIntoFile(const QString& wanted, QString& written) {
+    const int descriptor = CreateReportFile(wanted, written);
+    if (descriptor < 0)
+        return false;
+    QFile file;
+    bool printed = file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (printed) {
+        QPdfWriter writer(&file);
+        writer.setResolution(ReportPrinter::Printer().resolution());
+        writer.setCreator("Pexil");
+        printed = PaintAll(writer);
+    } else {
+        ::close(descriptor);
+    }
+    printed = file.flush() && printed;
+    file.close();
+    if (!printed)
+        ::unlink(written.toLocal8Bit().constData());
+    return printed;
+}
+
 bool Report::Print(QWidget* owner) {
+    // Into a file: a file of its own for each report, never one written before.
+    if (const QString wanted = ReportPrinter::WrittenFile(); !wanted.isEmpty()) {
+        QString file;
+        const bool printed = PrintIntoFile(wanted, file);
+        ReportPrinter::Ended();
+        if (!printed)
+            classlib::ShowError("The report could not be printed. Please check the printer in "
+                                "File > Printer Setup.");
+        else
+            // A file is found only by the one who knows where it went.
+            classlib::ShowMessage(WrittenToText + QDir::toNativeSeparators(file).toStdString());
+        return printed;
+    }
     QPrinter& printer = ReportPrinter::Printer();
     printer.setFullPage(true);
     printer.setPageLayout(
@@ -198,15 +260,11 @@ bool Report::Print(QWidget* owner) {
     if (painter.isActive())
         printed = painter.end() && printed;
     progress.setValue(PageCount());
-    const QString file = ReportPrinter::WrittenFile();
     // Whatever became of the job, the printer is left ready for the next choice and print.
     ReportPrinter::Ended();
     if (!printed)
         classlib::ShowError("The report could not be printed. Please check the printer in "
                             "File > Printer Setup.");
-    else if (!file.isEmpty())
-        // A file is found only by the one who knows where it went.
-        classlib::ShowMessage(WrittenToText + QDir::toNativeSeparators(file).toStdString());
     return printed;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QString;
 class QPainter;
 class QWidget;
 
@@ -74,7 +75,8 @@ public:
 
     // Prepares and prints on the shared printer (see ReportPrinter) with a progress window;
     // false after the message when nothing could be printed. A report printed into a file is
-    // followed by WrittenToText and the file's path.
+    // followed by WrittenToText and the file's path: the printer's file, or when that exists the
+    // first free "name (2).pdf", "name (3).pdf"..., so that no file is ever replaced.
     bool Print(QWidget* owner = nullptr);
     static constexpr const char* WrittenToText = "The report was written to the file\n";
     // Prepares and shows the pages in the preview window, modal: it returns when the preview
@@ -89,6 +91,9 @@ public:
 
 private:
     friend class ReportLayout;
+    // Writes the report as a PDF file of its own for the wanted name (see Print); `written` is
+    // the file's path.
+    bool PrintIntoFile(const QString& wanted, QString& written);
     std::vector<std::unique_ptr<ReportBand>> bands_;
     std::vector<PreparedPage> pages_;
     mutable ChartPictures chartPictures_;

@@ -33,6 +33,8 @@
 #include "shell/TMainForm.h"
 #include "views/CAnalyzeCtrl.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLayout>
 #include <QToolButton>
@@ -106,7 +108,8 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
         if (parent == dataHome && !std::filesystem::exists(dataHome, error) &&
             std::filesystem::create_directories(dataHome, error))
             std::filesystem::permissions(dataHome, std::filesystem::perms::owner_all, error);
-        if (!std::filesystem::create_directory(folder, error))
+        // The database folder holds personal data: its owner's alone.
+        if (::mkdir(folder.c_str(), 0700) != 0)
             throw classlib::Exception("Cannot create " + folder + " directory.");
     }
 

@@ -4,6 +4,8 @@
 
 #include "classlib/Messages.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -188,8 +190,8 @@ void TFKyvSelectDirectoryForm::OkButtonClick() {
     }
     if (!classlib::AskYesNo("Folder don't exist"))
         return;
-    std::error_code error;
-    if (!folder.empty() && fs::create_directory(folder, error)) {
+    // A folder for the backups, which hold every person's data: its owner's alone.
+    if (!folder.empty() && ::mkdir(folder.c_str(), 0700) == 0) {
         accept();
         return;
     }

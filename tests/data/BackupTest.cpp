@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -285,6 +287,84 @@ TEST_F(Backup, OnlyAWholeArchiveEverHasTheFinalName) {
             std::filesystem::remove(backup.ArchivePath());
         }
     }
+}
+
+// Links for every name an archive made in the next seconds can have, planted by another user of
+// a shared backup folder: the backup fails with a message, every link stays a link, and the file
+// they point to (the user's own notes) is left as it was.
+TEST_F(Backup, LinksPlantedForTheComingNamesAreNeverWrittenThrough) {
+    Spit(Databases() / "a.s3db", Noise(50000, 4));
+    const std::filesystem::path notes = dir_ / "notes.txt";
+    Spit(notes, "my own notes");
+    ::chmod(notes.c_str(), 0600);
+    const auto Name = [](std::chrono::system_clock::time_point when) {
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+        const auto millis =
+            std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+            1000;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char text[96];
+        std::snprintf(text, sizeof text, "KyvDB30_Backup_at_%04d_%02d_%02d_%02d_%02d_%02d_%03d.zip",
+                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec, int(millis));
+        return std::string(text);
+    };
+    struct Case {
+        const char* what;
+        bool partial;     // a link for the partial archive too, or only for the final name
+        const char* told; // the start of the message
+    };
+    const Case cases[] = {
+        {"the partial and the final name", true, "Error creating backup file!\nThe backup file '"},
+        {"the final name only", false, "Zipping Error number: 2\nThe backup file '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Backups());
+        std::filesystem::create_directories(Backups());
+        ::chmod(Backups().c_str(), 0777);
+        const auto now = std::chrono::system_clock::now();
+        for (int ms = -50; ms < 10000; ++ms) {
+            const std::string name = Name(now + std::chrono::milliseconds(ms));
+            std::filesystem::create_symlink(notes, Backups() / name);
+            if (c.partial)
+                std::filesystem::create_symlink(notes, Backups() / (name + ".part"));
+        }
+        Responder().Reset();
+        Responder().Answer(MessageButton::Ok);
+        RecordingBackupForm form;
+        CKyvBBackupCtrl backup(form);
+        EXPECT_FALSE(backup.Backup(Databases(), Backups()));
+        ASSERT_EQ(Responder().ShownTexts().size(), 1u);
+        EXPECT_EQ(Responder().ShownTexts()[0].rfind(c.told, 0), 0u) << Responder().ShownTexts()[0];
+        EXPECT_NE(Responder().ShownTexts()[0].find("File exists"), std::string::npos)
+            << Responder().ShownTexts()[0];
+        EXPECT_EQ(Slurp(notes), "my own notes");
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(Backups(), error), end; !error && it != end;
+             it.increment(error))
+            EXPECT_TRUE(it->is_symlink()) << it->path();
+        struct stat mode {};
+        ASSERT_EQ(::stat(notes.c_str(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    }
+}
+
+// An archive, and the backup folder the program makes for it, are the user's alone.
+TEST_F(Backup, TheArchiveAndTheFolderMadeForItAreTheUsersOnly) {
+    Spit(Databases() / "a.s3db", "x");
+    const std::filesystem::path made = CKyvBBackupCtrl::DefaultBackupFolder();
+    std::filesystem::remove_all(made);
+    Responder().Answer(MessageButton::Ok);
+    CKyvBBackupCtrl backup(form_);
+    ASSERT_TRUE(backup.Backup(Databases(), {}));
+    struct stat mode {};
+    ASSERT_EQ(::stat(made.c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(backup.ArchivePath().c_str(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0600u);
+    std::filesystem::remove_all(made);
 }
 
 // Names with letters outside ASCII are stored as UTF-8 and flagged so (general purpose bit 11),

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,6 +28,42 @@ TEST(DatabaseObject, OpeningAMissingFileCreatesIt) {
     EXPECT_EQ(db->FindTable("counter_table"), 1);
     EXPECT_TRUE(db->IsUnchanged());
     EXPECT_EQ(db->Name(), "Kyv Database v.2.0");
+}
+
+// A new database and its journal are their owner's alone; a file that exists keeps its mode,
+// and its journal takes that mode, so a database shared on purpose stays shared.
+TEST(DatabaseObject, ANewDatabaseAndItsJournalAreTheOwnersOnlyAnExistingOneKeepsItsMode) {
+    const mode_t savedMask = ::umask(022);
+    struct Case {
+        const char* what;
+        int existingMode; // -1: no file before
+        unsigned expected;
+    };
+    for (const Case& c : {Case{"new", -1, 0600u}, Case{"shared", 0664, 0664u}}) {
+        SCOPED_TRACE(c.what);
+        DatabaseFile file;
+        if (c.existingMode >= 0) {
+            RawConnection(file.Path()).Exec("CREATE TABLE Other (A)");
+            ::chmod(file.Path().c_str(), mode_t(c.existingMode));
+        }
+        auto db = file.Open();
+        ASSERT_NE(db->GetHandle(), nullptr);
+        const auto Mode = [](const std::filesystem::path& path) {
+            struct stat status {};
+            return ::stat(path.c_str(), &status) == 0 ? unsigned(status.st_mode & 0777) : 0u;
+        };
+        EXPECT_EQ(Mode(file.Path()), c.expected);
+        // A transaction left open keeps its journal on the disk.
+        RawConnection writer(file.Path());
+        writer.Exec("BEGIN IMMEDIATE");
+        writer.Exec("CREATE TABLE Journalled (A)");
+        const std::filesystem::path journal = file.Path() + "-journal";
+        const std::filesystem::path wal = file.Path() + "-wal";
+        ASSERT_TRUE(std::filesystem::exists(journal) || std::filesystem::exists(wal));
+        EXPECT_EQ(Mode(std::filesystem::exists(journal) ? journal : wal), c.expected);
+        writer.Exec("ROLLBACK");
+    }
+    ::umask(savedMask);
 }
 
 TEST(DatabaseObject, OpenFailsWhereNoFileCanBeMade) {

@@ -82,11 +82,13 @@ protected:
     }
 
     // One tick of the window's timer, then what the reader thread has queued; a millisecond
-    // of real time (20 ms of the platform's) passes between ticks.
+    // of real time (20 ms of the platform's) passes between ticks. The tick comes first: an
+    // acquisition keeps what the window showed until its end was told, and on a busy machine a
+    // short read may end during the pause, before any tick showed a sample of it.
     void Tick() {
         ++ticks;
-        QCoreApplication::processEvents();
         gda->Timer().Fire();
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Ticks until the acquisition has ended or `until` says so; false when neither happened

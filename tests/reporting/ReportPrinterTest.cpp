@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace reporting;
@@ -91,6 +98,46 @@ TEST(ReportPrinterTest, WithoutAPrinterPrintWritesTheFileTheSetupShowsAndSaysWhe
                                        QDir::toNativeSeparators(expected).toStdString()});
     EXPECT_NE(PdfText(expected.toStdString()).find("Printed without a printer"), std::string::npos);
     qputenv("HOME", savedHome);
+    ReportPrinter::Reset();
+}
+
+// Print after Print into the same file: each report gets a file of its own, an earlier report is
+// never replaced, and a name taken by a link (another user's, in a shared folder) is passed over
+// without writing through it.
+TEST(ReportPrinterTest, EveryReportPrintedIntoAFileGetsItsOwnAndNoneIsReplaced) {
+    testing_support::TempDir dir;
+    const auto Path = [&dir](const std::string& name) {
+        return QString::fromStdString((dir / name).string());
+    };
+    const std::filesystem::path notes = dir / "notes.txt";
+    std::ofstream(notes) << "my own notes";
+    std::filesystem::create_symlink(notes, dir / "report (3).pdf");
+    QPrinter& printer = ReportPrinter::Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("report.pdf"));
+    const std::vector<std::pair<std::string, std::string>> prints = {
+        {"First person's report", "report.pdf"},
+        {"Second person's report", "report (2).pdf"},
+        {"Third person's report", "report (4).pdf"},
+    };
+    for (const auto& [title, file] : prints) {
+        SCOPED_TRACE(title);
+        Report report;
+        report.AddBand(ReportBand::Kind::Title, 10)
+            ->Add<ReportLabel>(QRectF(0, 0, 100, 5), title, Plain());
+        testing_support::Responder().Reset();
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
+        EXPECT_TRUE(report.Print());
+        EXPECT_EQ(testing_support::Responder().ShownTexts(),
+                  std::vector<std::string>{Report::WrittenToText +
+                                           QDir::toNativeSeparators(Path(file)).toStdString()});
+    }
+    for (const auto& [title, file] : prints)
+        EXPECT_NE(PdfText((dir / file).string()).find(title), std::string::npos) << file;
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my own notes");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "report (3).pdf"));
+    printer.setOutputFileName({});
     ReportPrinter::Reset();
 }
 

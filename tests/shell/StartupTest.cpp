@@ -275,6 +275,13 @@ TEST_F(StartupTest, TheDefaultFolderIsCreatedWithAMissingDataFolder) {
               (share / "KyvDB30" / "kyv.s3db").string());
     EXPECT_EQ(std::filesystem::status(share).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+    // The database folder and the database in it hold personal data: their owner's alone.
+    EXPECT_EQ(std::filesystem::status(share / "KyvDB30").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(share / "KyvDB30" / "kyv.s3db").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(StartupTest, AFolderThatCannotBeCreatedFailsTheMainWindow) {

@@ -39,6 +39,8 @@ TEST_F(TFKyvSelectDirectoryFormTest, AMissingFolderWithAnExistingParentIsCreated
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Folder don't exist"});
     EXPECT_EQ(Responder().Shown()[0].kind, classlib::MessageKind::Question);
     EXPECT_TRUE(fs::is_directory(wanted));
+    // A folder for the backups: its owner's alone.
+    EXPECT_EQ(fs::status(wanted).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.GetDirectory(), wanted.string());
 }
