@@ -452,6 +452,13 @@ bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord& record) {
 }
 
 bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record) {
+    bool previousKept = false;
+    return WritePlatformRecord(record, previousKept);
+}
+
+bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record,
+                                           bool& previousKept) {
+    previousKept = true;
     // Without the previous record a failed write could not be undone: write nothing.
     CPlatformRecord::Bytes previous{};
     if (!ReadPlatformRecord(previous))
@@ -464,7 +471,13 @@ bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record)
     }
     if (!ok) {
         // Never leave a torn calibration behind: one attempt to restore what was there.
-        MoveRecord(previous, RecordMove::Write);
+        CPlatformRecord::Bytes restored = previous;
+        previousKept = MoveRecord(restored, RecordMove::Write);
+        if (!previousKept) {
+            // Refused pieces change nothing: what the platform holds now decides.
+            CPlatformRecord::Bytes held{};
+            previousKept = ReadPlatformRecord(held) && held == previous;
+        }
         return false;
     }
     return true;

@@ -49,6 +49,9 @@ struct Faults {
     bool eepromFails = false;
     bool unplugged = false; // the device is gone: opens fail, an open link fails every transfer
     bool silent = false;    // the device answers nothing and sends no blocks
+    // The device is unplugged right after this many more writes have reached it (the reply to
+    // the last of them is lost), as when the cable is pulled in the middle of a transfer.
+    std::optional<uint32_t> unplugAfterWrites;
 
     // The device side.
     std::vector<ReplyFault> replies;

@@ -462,6 +462,14 @@ Status SimulatedPlatform::LinkWrite(const void* link, const uint8_t* buffer, uin
         device_.Receive(buffer, delivered, now);
         written = delivered;
         ++counters_.writes;
+        if (faults_.unplugAfterWrites &&
+            (*faults_.unplugAfterWrites == 0 || --*faults_.unplugAfterWrites == 0)) {
+            faults_.unplugAfterWrites.reset();
+            faults_.unplugged = true;
+            device_.Restart();
+            queue_.Clear();
+            queue_.Interrupt();
+        }
         wake_.notify_all(); // the device may have something new to send later
     }
     Finish(lock);
