@@ -53,6 +53,8 @@ void SimulatedPlatform::Deliver(Clock::Duration time, const std::vector<uint8_t>
     if (!owner_ || faults_.unplugged)
         return; // nobody holds the port: the bytes are lost
     queue_.Append(bytes.data(), bytes.size());
+    if (bytes.size() > 2 && bytes[0] == 0x7F && bytes[1] == 0x06)
+        lastBlock_ = bytes;
     if (settings_.notificationMask & usb::Link::EventRxChar) {
         events_ |= usb::Link::EventRxChar;
         notifyPending_ = true;
@@ -389,6 +391,15 @@ Status SimulatedPlatform::LinkPurge(const void* link, uint32_t mask) {
         if (mask & usb::Link::PurgeRx) {
             queue_.Clear();
             ++counters_.rxPurges;
+            if (faults_.blockTailAfterPurge && device_.Mode() == DeviceMode::Streaming &&
+                !lastBlock_.empty()) {
+                // The rest of a block cut by the purge: never its start.
+                const size_t n =
+                    std::min<size_t>(*faults_.blockTailAfterPurge, lastBlock_.size() - 1);
+                const std::vector<uint8_t> tail(lastBlock_.end() - std::ptrdiff_t(n),
+                                                lastBlock_.end());
+                Deliver(clock_.Now(), tail);
+            }
         }
         if (mask & usb::Link::PurgeTx)
             ++counters_.txPurges;
