@@ -442,6 +442,9 @@ Status SimulatedPlatform::LinkRead(const void* link, uint8_t* buffer, uint32_t c
     Finish(lock);
     if (s != Status::Ok)
         return s;
+    // Bytes lost to a full queue leave a gap in the stream: a failed read, not a silent one.
+    if (queue_.TakeOverrun())
+        return Status::IoError;
     // The host driver waits in real time; the pacing thread (or a test's Pump) fills the queue.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     read = uint32_t(queue_.Take(buffer, count, deadline));

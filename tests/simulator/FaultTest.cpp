@@ -141,6 +141,26 @@ TEST_F(FaultTest, APurgeWhileStreamingLeavesTheTailOfTheLastBlock) {
     EXPECT_EQ(Queued(), 0u);
 }
 
+// A host that does not read for long loses bytes to the full receive queue: its next read
+// fails, as a driver's does on overrun, instead of handing over a stream with a gap in it.
+TEST_F(FaultTest, AnOverrunOfTheHostQueueFailsTheNextRead) {
+    StartStreaming(1200, 15);
+    Advance(40s);
+    EXPECT_EQ(Queued(), usb::HostQueue::Capacity);
+    uint8_t buffer[85] = {};
+    uint32_t read = 7;
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::IoError);
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::Ok);
+    EXPECT_EQ(read, 85u);
+    // A purge starts the stream afresh.
+    Advance(40s);
+    ASSERT_EQ(link->Purge(usb::Link::PurgeRx), Status::Ok);
+    Advance(10ms);
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::Ok);
+    EXPECT_EQ(read, 85u);
+}
+
 TEST_F(FaultTest, UnpluggedAfterSomeWrites) {
     Inject([](Faults& f) { f.unplugAfterWrites = 2u; });
     EXPECT_EQ(Ask(identify).size(), 9u);
