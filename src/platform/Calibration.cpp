@@ -3,6 +3,7 @@
 #include "classlib/Messages.h"
 #include "data/Settings.h"
 #include "data/SettingsFailures.h"
+#include "platform/CalibrationCheck.h"
 #include "platform/KeptCalibration.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
@@ -19,6 +20,7 @@ const char* const StoreFailed = "Calibration failed to save!";
 const char* const NewCalibrationKept =
     "The old calibration could not be kept as the backup, and the platform could not be given it "
     "back: the platform keeps the new calibration.\nStore again to keep a backup of the old one.";
+const char* const MeasureAgain = "\nNothing has been kept: click 'Continue' to measure again.";
 
 // The sensors the record and the measurements both have.
 int UsableSensors(int sensorCount, const std::vector<float>& entries) {
@@ -110,6 +112,15 @@ bool Calibration::MeasureAverages(std::vector<float>& destination) {
     std::vector<float> means;
     if (!Acquire(means))
         return false;
+    // Zero values that cannot come from this platform are not kept.
+    const int sensors = UsableSensors(Record.SensorCount, means);
+    for (int i = 0; i < sensors; ++i) {
+        if (const auto problem = calibration_check::ZeroProblem(i, means[size_t(i)],
+                                                                Record.Sensors[size_t(i)].Zero)) {
+            classlib::ShowMessage(*problem + MeasureAgain);
+            return false;
+        }
+    }
     std::copy_n(means.begin(), std::min(means.size(), destination.size()), destination.begin());
     return true;
 }
@@ -141,7 +152,13 @@ bool Calibration::MeasureLoadedSensor(int sensor) {
                               std::to_string(sensor + 1) + ".");
         return false;
     }
-    Loads[s] = LoadOf(CalibrationWeight);
+    const float load = LoadOf(CalibrationWeight);
+    if (const auto problem = calibration_check::SlopeProblem(
+            sensor, load / rise(s), means[s], CalibrationWeight, Record.Sensors[s].Slope)) {
+        classlib::ShowMessage(*problem + MeasureAgain);
+        return false;
+    }
+    Loads[s] = load;
     LoadedAverages[s] = means[s];
     return true;
 }

@@ -17,9 +17,11 @@ class Settings;
 //
 // Every measurement uses the calibration sampling (100 samples per second, all sensors) on the
 // process-wide connection and returns false when it has not measured: its entries then stay as
-// they were, and the caller repeats the step. Store writes the platform first and the settings
-// second; when either fails both are left as they were (unless the platform then refuses the
-// old calibration back, which the user is told).
+// they were, and the caller repeats the step. Means that cannot come from this platform (a zero
+// far from the record's, a slope a large factor off the record's: CalibrationCheck.h) count as
+// not measured, with a message that names the sensor and why. Store writes the platform first and
+// the settings second; when either fails both are left as they were (unless the platform then
+// refuses the old calibration back, which the user is told).
 //
 // Created by the wizard window when it opens, destroyed when it closes. User-interface thread
 // only; the settings object is the caller's and outlives this one.

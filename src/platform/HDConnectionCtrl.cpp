@@ -329,7 +329,7 @@ bool HDConnectionCtrl::StopAcquisition() {
     // comes is up to the platform: read whole blocks until the acknowledgement itself has come,
     // so that neither is left for the next command's reply.
     const auto deadline = Clock::now() + std::chrono::milliseconds(StopReplyTimeout);
-    std::vector<uint8_t> pending;
+    HDProtocol::StopScan scan;
     for (;;) {
         uint32_t queued = 0, tx = 0, events = 0;
         if (link_->GetQueueStatus(queued, tx, events) != usb::Status::Ok)
@@ -348,9 +348,10 @@ bool HDConnectionCtrl::StopAcquisition() {
         uint32_t read = 0;
         if (link_->Read(Data.RxBuffer.data(), count, read) != usb::Status::Ok)
             return false;
-        pending.insert(pending.end(), Data.RxBuffer.begin(), Data.RxBuffer.begin() + read);
+        scan.pending.insert(scan.pending.end(), Data.RxBuffer.begin(),
+                            Data.RxBuffer.begin() + read);
         const HDProtocol::StopReply reply =
-            HDProtocol::ScanForStopAcknowledgement(pending, blockLength);
+            HDProtocol::ScanForStopAcknowledgement(scan, blockLength);
         if (reply != HDProtocol::StopReply::Pending) {
             link_->Purge(usb::Link::PurgeRx);
             // A notice of what was just read or purged must not pass for the next reply.
@@ -452,6 +453,13 @@ bool HDConnectionCtrl::ReadPlatformRecord(CPlatformRecord& record) {
 }
 
 bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record) {
+    bool previousKept = false;
+    return WritePlatformRecord(record, previousKept);
+}
+
+bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record,
+                                           bool& previousKept) {
+    previousKept = true;
     // Without the previous record a failed write could not be undone: write nothing.
     CPlatformRecord::Bytes previous{};
     if (!ReadPlatformRecord(previous))
@@ -464,7 +472,13 @@ bool HDConnectionCtrl::WritePlatformRecord(const CPlatformRecord::Bytes& record)
     }
     if (!ok) {
         // Never leave a torn calibration behind: one attempt to restore what was there.
-        MoveRecord(previous, RecordMove::Write);
+        CPlatformRecord::Bytes restored = previous;
+        previousKept = MoveRecord(restored, RecordMove::Write);
+        if (!previousKept) {
+            // Refused pieces change nothing: what the platform holds now decides.
+            CPlatformRecord::Bytes held{};
+            previousKept = ReadPlatformRecord(held) && held == previous;
+        }
         return false;
     }
     return true;

@@ -108,6 +108,9 @@ public:
     // read back differs, writes the previous record back once and returns false.
     bool WritePlatformRecord(const CPlatformRecord::Bytes& record);
     bool WritePlatformRecord(const CPlatformRecord& record);
+    // The same; after a failure `previousKept` says whether the platform holds its previous
+    // record (nothing was written, or the previous record was written back whole).
+    bool WritePlatformRecord(const CPlatformRecord::Bytes& record, bool& previousKept);
 
     // --- Firmware upgrade (the loader's own framing: HDConnectionFirmware.cpp) ---
     // Enters the firmware mode (command 02) and sends the image in 112 data frames of 128 bytes

@@ -97,10 +97,24 @@ std::string HDProtocol::HexText(const uint8_t* bytes, size_t length) {
 
 HDProtocol::StopReply HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t>& pending,
                                                              uint32_t blockLength) {
+    StopScan scan{std::move(pending), true};
+    const StopReply reply = ScanForStopAcknowledgement(scan, blockLength);
+    pending = std::move(scan.pending);
+    return reply;
+}
+
+HDProtocol::StopReply HDProtocol::ScanForStopAcknowledgement(StopScan& scan, uint32_t blockLength) {
+    std::vector<uint8_t>& pending = scan.pending;
+    constexpr size_t None = size_t(-1);
+    // Where the last frame skipped ended, if that is where the scan stands.
+    size_t frameEnded = scan.atBoundary ? 0 : None;
+    const auto boundary = [&](size_t at) {
+        return at == frameEnded || (at > 0 && pending[at - 1] == FrameEnd);
+    };
     size_t pos = 0;
     StopReply reply = StopReply::Pending;
     while (pos < pending.size()) {
-        if (pending[pos] != FrameStart) {
+        if (pending[pos] != FrameStart || !boundary(pos)) {
             ++pos;
             continue;
         }
@@ -109,19 +123,26 @@ HDProtocol::StopReply HDProtocol::ScanForStopAcknowledgement(std::vector<uint8_t
         if (pending[pos + 1] == SampleBlock && blockLength > 3) {
             if (pending.size() - pos < blockLength)
                 break;
-            pos += blockLength;
+            if (pending[pos + blockLength - 1] == FrameEnd) {
+                pos += blockLength;
+                frameEnded = pos;
+                continue;
+            }
+            ++pos;
             continue;
         }
-        // Only the stop's own code (or its refusal) ends the scan: a 7F inside the tail of a
-        // purged block is no reply.
-        if ((pending[pos + 1] & 0x7F) == Stop) {
+        // Only the stop's own code (or its refusal) ends the scan; another command's late
+        // acknowledgement is passed over whole.
+        const bool stop = (pending[pos + 1] & 0x7F) == Stop;
+        if (stop)
             reply = JudgeReply(&pending[pos], 3, 3) == ReplyOk ? StopReply::Acknowledged
                                                                : StopReply::Refused;
-            pos += 3;
+        pos += 3;
+        frameEnded = pos;
+        if (stop)
             break;
-        }
-        ++pos;
     }
+    scan.atBoundary = boundary(pos);
     pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pos));
     return reply;
 }

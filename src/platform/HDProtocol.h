@@ -52,10 +52,22 @@ public:
 
     // What the scan of the bytes after a stop command has found so far.
     enum class StopReply { Pending, Acknowledged, Refused };
+    // The scan's state between the reads of one drain: the bytes kept, and whether the first of
+    // them stands where a frame may begin (the start of the drain, or right behind a frame's
+    // end byte).
+    struct StopScan {
+        std::vector<uint8_t> pending;
+        bool atBoundary = true;
+    };
     // Walks what arrived after a stop command: whole sample blocks of blockLength bytes and
-    // stray bytes are dropped, an incomplete frame at the end is kept for the next call. The
-    // stop's reply is the first frame with the stop's code, 7F 05 or its refusal 7F 85: three
-    // bytes judged as every acknowledgement is (JudgeReply), whatever their last byte.
+    // stray bytes are dropped, an incomplete frame at the end is kept for the next call. Frames
+    // are found at frame boundaries only: a 7F inside the tail of a block the purge cut (a raw
+    // sample 0x7F05, 0x7F85 or 0x7F06) starts nothing. A block is a 7F 06 there whose
+    // blockLength-th byte is the end byte. The stop's reply is the first frame with the stop's
+    // code, 7F 05 or its refusal 7F 85: three bytes judged as every acknowledgement is
+    // (JudgeReply), whatever their last byte.
+    static StopReply ScanForStopAcknowledgement(StopScan& scan, uint32_t blockLength);
+    // The same, the pending bytes starting at a frame boundary.
     static StopReply ScanForStopAcknowledgement(std::vector<uint8_t>& pending,
                                                 uint32_t blockLength);
 

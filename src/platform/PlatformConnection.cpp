@@ -3,6 +3,7 @@
 #include "platform/SensorMeans.h"
 
 #include "classlib/BusyCursor.h"
+#include "classlib/Event.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
@@ -16,6 +17,8 @@ std::unique_ptr<HDConnectionCtrl> connection;
 CPlatformRecord record;
 
 constexpr int NotConnectedText = 6315;
+// What a platform that dropped off the bus gets to come back before its record is restored.
+constexpr int RestorePauseMs = 1000;
 
 } // namespace
 
@@ -62,6 +65,11 @@ bool OpenPlatform() {
 bool OpenAndIdentifyPlatform() {
     HDConnectionCtrl& c = PlatformConnection();
     return OpenPlatform() && c.ReadDeviceInfo() && c.Identify();
+}
+
+bool RestorePlatformRecord(const CPlatformRecord& previous) {
+    classlib::Sleep(RestorePauseMs);
+    return OpenAndIdentifyPlatform() && PlatformConnection().WritePlatformRecord(previous);
 }
 
 bool ConnectPlatform() {

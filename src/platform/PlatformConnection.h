@@ -44,6 +44,10 @@ bool ConnectPlatform();
 // an earlier window left and reads the platform record into PlatformRecord. No message on
 // failure.
 bool InitializePlatform();
+// After a record write that failed part-way and could not be undone because the link was lost:
+// waits a second for the platform to come back, opens and identifies it again and writes the
+// previous record once more. Whether the platform holds it again. No message.
+bool RestorePlatformRecord(const CPlatformRecord& previous);
 // 1200 samples per second on all sensors of the record: 0, or −1 when the record's sensor count
 // is neither 3 nor 4 (nothing sent) or the set-up fails.
 int SetupJumpSampling();

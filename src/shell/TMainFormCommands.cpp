@@ -115,7 +115,8 @@ void FollowCalibrationOnSimulator(TPlatformCalibrationForm& form) {
 
 // The calibration windows write the platform: the process-wide record is read again after them.
 // A weight remembered under another calibration is a wrong weight: a changed calibration
-// forgets them all.
+// forgets them all, and so does a record that cannot be read again, for the calibration may
+// have changed all the same.
 template <typename CalibrationWindow> void TMainForm::RunCalibrationWindow() {
     const CalibrationStamp before = StampOf(PlatformRecord());
     {
@@ -124,8 +125,8 @@ template <typename CalibrationWindow> void TMainForm::RunCalibrationWindow() {
             FollowCalibrationOnSimulator(form);
         form.ShowModal();
     }
-    InitializePlatform();
-    if (StampOf(PlatformRecord()) != before)
+    const bool read = InitializePlatform();
+    if (!read || StampOf(PlatformRecord()) != before)
         CKyvWeightCtrl::Instance().ForgetAll();
 }
 

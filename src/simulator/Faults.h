@@ -49,6 +49,12 @@ struct Faults {
     bool eepromFails = false;
     bool unplugged = false; // the device is gone: opens fail, an open link fails every transfer
     bool silent = false;    // the device answers nothing and sends no blocks
+    // The device is unplugged right after this many more writes have reached it (the reply to
+    // the last of them is lost), as when the cable is pulled in the middle of a transfer.
+    std::optional<uint32_t> unplugAfterWrites;
+    // A receive purge while streaming cuts the block on its way: its last this many bytes
+    // still arrive after the purge, as the USB chip passes on what it had begun.
+    std::optional<uint32_t> blockTailAfterPurge;
 
     // The device side.
     std::vector<ReplyFault> replies;

@@ -53,6 +53,8 @@ void SimulatedPlatform::Deliver(Clock::Duration time, const std::vector<uint8_t>
     if (!owner_ || faults_.unplugged)
         return; // nobody holds the port: the bytes are lost
     queue_.Append(bytes.data(), bytes.size());
+    if (bytes.size() > 2 && bytes[0] == 0x7F && bytes[1] == 0x06)
+        lastBlock_ = bytes;
     if (settings_.notificationMask & usb::Link::EventRxChar) {
         events_ |= usb::Link::EventRxChar;
         notifyPending_ = true;
@@ -389,6 +391,15 @@ Status SimulatedPlatform::LinkPurge(const void* link, uint32_t mask) {
         if (mask & usb::Link::PurgeRx) {
             queue_.Clear();
             ++counters_.rxPurges;
+            if (faults_.blockTailAfterPurge && device_.Mode() == DeviceMode::Streaming &&
+                !lastBlock_.empty()) {
+                // The rest of a block cut by the purge: never its start.
+                const size_t n =
+                    std::min<size_t>(*faults_.blockTailAfterPurge, lastBlock_.size() - 1);
+                const std::vector<uint8_t> tail(lastBlock_.end() - std::ptrdiff_t(n),
+                                                lastBlock_.end());
+                Deliver(clock_.Now(), tail);
+            }
         }
         if (mask & usb::Link::PurgeTx)
             ++counters_.txPurges;
@@ -431,6 +442,9 @@ Status SimulatedPlatform::LinkRead(const void* link, uint8_t* buffer, uint32_t c
     Finish(lock);
     if (s != Status::Ok)
         return s;
+    // Bytes lost to a full queue leave a gap in the stream: a failed read, not a silent one.
+    if (queue_.TakeOverrun())
+        return Status::IoError;
     // The host driver waits in real time; the pacing thread (or a test's Pump) fills the queue.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     read = uint32_t(queue_.Take(buffer, count, deadline));
@@ -462,6 +476,14 @@ Status SimulatedPlatform::LinkWrite(const void* link, const uint8_t* buffer, uin
         device_.Receive(buffer, delivered, now);
         written = delivered;
         ++counters_.writes;
+        if (faults_.unplugAfterWrites &&
+            (*faults_.unplugAfterWrites == 0 || --*faults_.unplugAfterWrites == 0)) {
+            faults_.unplugAfterWrites.reset();
+            faults_.unplugged = true;
+            device_.Restart();
+            queue_.Clear();
+            queue_.Interrupt();
+        }
         wake_.notify_all(); // the device may have something new to send later
     }
     Finish(lock);

@@ -160,6 +160,7 @@ private:
     int notifying_ = 0; // notifications running outside the lock
     std::condition_variable notified_;
     uint32_t events_ = 0;
+    std::vector<uint8_t> lastBlock_; // the last sample block queued for the host
 
     bool stopping_ = false;
     std::thread pacer_;

@@ -1,6 +1,7 @@
 #include "usb/HostQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace usb {
 
@@ -15,6 +16,7 @@ size_t HostQueue::Append(const uint8_t* bytes, size_t count) {
             ring_[(head_ + size_ + i) % Capacity] = bytes[i];
         size_ += kept;
         dropped_ += count - kept;
+        overrun_ = overrun_ || kept < count;
     }
     if (kept > 0)
         arrived_.notify_all();
@@ -47,6 +49,7 @@ void HostQueue::Clear() {
     std::lock_guard lock(mutex_);
     head_ = 0;
     size_ = 0;
+    overrun_ = false;
 }
 
 void HostQueue::Interrupt() {
@@ -60,6 +63,11 @@ void HostQueue::Interrupt() {
 uint64_t HostQueue::Dropped() const {
     std::lock_guard lock(mutex_);
     return dropped_;
+}
+
+bool HostQueue::TakeOverrun() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(overrun_, false);
 }
 
 } // namespace usb

@@ -11,7 +11,8 @@ namespace usb {
 
 // The host driver's receive queue of a link: bytes arrive from the device side on one thread
 // and are taken by Read on another. A full queue drops what does not fit, as a driver does on
-// overrun. Thread-safe; owned by the link back-end.
+// overrun, and remembers it until a purge clears the queue. Thread-safe; owned by the link
+// back-end.
 class HostQueue {
 public:
     static constexpr size_t Capacity = 256 * 1024;
@@ -31,6 +32,9 @@ public:
     void Interrupt();
     // Bytes dropped because the queue was full.
     uint64_t Dropped() const;
+    // Whether bytes have been dropped since the last Clear or the last call: the stream the
+    // reader takes has a gap, which the link reports as a failed read.
+    bool TakeOverrun();
 
 private:
     size_t TakeLocked(uint8_t* out, size_t count);
@@ -42,6 +46,7 @@ private:
     size_t size_ = 0;
     uint64_t interrupts_ = 0;
     uint64_t dropped_ = 0;
+    bool overrun_ = false;
 };
 
 } // namespace usb

@@ -3,6 +3,7 @@
 #include "classlib/Exception.h"
 #include "common/ScriptedResponder.h"
 #include "platform/HDProtocol.h"
+#include "simulator/PersonModel.h"
 
 #include <functional>
 
@@ -70,6 +71,33 @@ TEST_F(ConnectionTest, TheStopAcknowledgementIsJudgedByStartAndCode) {
     AddReplyFault(ReplyFault::Kind::Nak, HDProtocol::Stop);
     EXPECT_FALSE(connection->StopAcquisition());
     EXPECT_TRUE(connection->Identify());
+}
+
+// Real hardware still delivers the tail of the block that the stop's purge cut. A raw sample
+// of sensor 4 in it that reads as a frame start is no stop reply, and the real reply behind it
+// is not left over to spoil the next command's reply.
+TEST_F(ConnectionTest, TheTailOfABlockCutByTheStopsPurgeIsNoStopReply) {
+    for (const uint16_t raw : {uint16_t(0x7F05), uint16_t(0x7F85), uint16_t(0x7F06)}) {
+        SCOPED_TRACE(raw);
+        // A constant load that makes sensor 4 read `raw`.
+        const auto sensor = platform->SensorAt(3);
+        const double unloaded = double(sensor.zero) + sensor.drift - platform->HardwareOffset(3);
+        platform->QueueMovement(simulator::PersonModel::CalibrationWeight(
+            (raw - unloaded) * sensor.sensitivity / (0.001 * 9.8), 3));
+        // The tail: sensor 3's low byte, sensor 4's value, the check byte and the end byte.
+        platform->ChangeFaults([](simulator::Faults& f) { f.blockTailAfterPurge = 5u; });
+        ASSERT_TRUE(connection->SetupSampling(1200, 15, 0, 0));
+        HDConnectionData* data = connection->AcquireAndWait(100);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Channels[3][0], raw);
+        EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
+        // Whatever the platform sent after the drain has had time to arrive.
+        Settle();
+        std::array<uint8_t, 8> bytes{};
+        EXPECT_TRUE(connection->ReadMemory(0, 8, bytes.data()));
+        EXPECT_EQ(connection->Status, HDProtocol::ReplyOk);
+        platform->ChangeFaults([](simulator::Faults& f) { f.blockTailAfterPurge.reset(); });
+    }
 }
 
 TEST(StopAcknowledgement, IsJudgedAsEveryAcknowledgement) {

@@ -1,4 +1,5 @@
 #include "platform/Calibration.h"
+#include "platform/CalibrationCheck.h"
 
 #include "common/TempDir.h"
 #include "data/Settings.h"
@@ -113,6 +114,58 @@ TEST_F(CalibrationArithmetic, NamesAreCutToFifteenBytesOnACharacterBoundary) {
         record.SetCalibratedBy(Calibration::CutText(c.name));
         EXPECT_EQ(record.CalibratedByText(), c.kept) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a new zero value or slope is judged by: the ends of the converter's range, and the
+// distance from the present value when there is one.
+TEST(CalibrationCheck, ZeroValuesAndSlopesThatCannotComeFromThePlatform) {
+    using namespace calibration_check;
+    struct ZeroCase {
+        double mean;
+        uint16_t present;
+        bool refused;
+    };
+    const ZeroCase zeros[] = {
+        {2110, 2110, false},  {2510, 2110, false}, {2110 + MaxZeroShift, 2110, false},
+        {33648, 2110, true},  {2110, 33648, true}, {0.2, 2110, true},
+        {65535, 65000, true}, {33648, 0, false},   {30000, 29000, false},
+    };
+    for (const ZeroCase& c : zeros)
+        EXPECT_EQ(ZeroProblem(2, c.mean, c.present).has_value(), c.refused)
+            << c.mean << " for " << c.present;
+    EXPECT_EQ(ZeroProblem(1, 33648, 2110).value_or("").rfind("Sensor 2 reads 33648 unloaded", 0),
+              0u);
+
+    struct SlopeCase {
+        double slope, loaded;
+        float present;
+        bool refused;
+    };
+    const SlopeCase slopes[] = {
+        {0.0203, 11800, 0.0203f, false},
+        {0.0203 * 1.3, 11800, 0.0203f, false},
+        {0.0203 * 1.9, 11800, 0.0203f, false},
+        {0.0203 / 1.9, 11800, 0.0203f, false},
+        {0.0812, 11800, 0.0203f, true},
+        {2.02, 2200, 0.0203f, true},
+        {0.005, 41000, 0.0203f, true},
+        {0.0203, 65535, 0.0203f, true},
+        {2.02, 2200, 0.0f, false},
+        {-0.02, 1000, 0.0203f, true},
+        {0.0203, 11800, -1.0f, false},
+    };
+    for (const SlopeCase& c : slopes)
+        EXPECT_EQ(SlopeProblem(0, c.slope, c.loaded, 20000, c.present).has_value(), c.refused)
+            << c.slope << " for " << c.present;
+    // The user reads what the present calibration makes of the weight.
+    EXPECT_EQ(SlopeProblem(0, 2.0, 2200, 20000, 0.02f).value_or(""),
+              "Sensor 1 reads the calibration weight as 200 g with its present calibration, not "
+              "as 20000 g: the weight on it is not the one entered, or the measurement was "
+              "disturbed.");
 }
 
 } // namespace

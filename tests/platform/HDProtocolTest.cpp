@@ -111,9 +111,23 @@ TEST(StopAcknowledgement, IsFoundOnlyAtAFrameStart) {
          {{0x7F, 0x06, 0x01, 0x7F}, {0x05, 0xFE, 0x00, 0x12, 0xFE}},
          false,
          0},
-        {"acknowledgement split across reads", {{0x00, 0x7F, 0x05}, {0xFE}}, true, 0},
+        {"acknowledgement split across reads", {{0xFE, 0x7F, 0x05}, {0xFE}}, true, 0},
         {"half a block kept", {{0x7F, 0x06, 0x01, 0x02}}, false, 4},
         {"stray tail of a purged block first", {{0x12, 0x34, 0xFE, 0x7F, 0x05, 0xFE}}, true, 0},
+        // The tail of a block the purge cut holds a raw sample that looks like a frame start:
+        // it is no frame, for it does not stand behind a frame's end.
+        {"raw sample 7F05 in the tail",
+         {{0x12, 0x7F, 0x05, 0x34, 0xFE, 0x7F, 0x05, 0xFE}},
+         true,
+         0},
+        {"raw sample 7F85 in the tail",
+         {{0x12, 0x7F, 0x85, 0x34, 0xFE, 0x7F, 0x05, 0xFE}},
+         true,
+         0},
+        {"raw sample 7F06 in the tail",
+         {{0x12, 0x7F, 0x06, 0x34, 0xFE, 0x7F, 0x05, 0xFE}},
+         true,
+         0},
         {"nothing", {{}}, false, 0},
     };
     for (const Case& c : cases) {
@@ -127,5 +141,40 @@ TEST(StopAcknowledgement, IsFoundOnlyAtAFrameStart) {
         }
         EXPECT_EQ(acknowledged, c.acknowledged);
         EXPECT_EQ(pending.size(), c.left);
+    }
+}
+
+// One drain reads the tail of a cut block in pieces: what the last piece ended with decides
+// whether the next one begins at a frame boundary.
+TEST(StopAcknowledgement, KnowsAcrossReadsWhereFramesMayBegin) {
+    constexpr uint32_t block = 9;
+    struct Case {
+        const char* name;
+        std::vector<Bytes> arrivals;
+        std::vector<HDProtocol::StopReply> replies; // after each arrival
+    };
+    using R = HDProtocol::StopReply;
+    const Case cases[] = {
+        {"a raw 7F05 right after a read that ended inside the tail",
+         {{0x12, 0x34}, {0x7F, 0x05, 0x56, 0xFE}, {0x7F, 0x05, 0xFE}},
+         {R::Pending, R::Pending, R::Acknowledged}},
+        {"a raw 7F06 right after a read that ended inside the tail",
+         {{0x12}, {0x7F, 0x06, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0xFE}, {0x7F, 0x05, 0xFE}},
+         {R::Pending, R::Pending, R::Acknowledged}},
+        {"a reply right after a read that ended with a frame's end",
+         {{0x12, 0xFE}, {0x7F, 0x05, 0xFE}},
+         {R::Pending, R::Acknowledged}},
+        {"a block right after a read that ended with a frame's end, then the refusal",
+         {{0xFE}, {0x7F, 0x06, 0x01, 0x7F, 0x05, 0xFE, 0x00, 0x12, 0xFE}, {0x7F, 0x85, 0xFE}},
+         {R::Pending, R::Pending, R::Refused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDProtocol::StopScan scan;
+        for (size_t i = 0; i < c.arrivals.size(); ++i) {
+            scan.pending.insert(scan.pending.end(), c.arrivals[i].begin(), c.arrivals[i].end());
+            EXPECT_EQ(HDProtocol::ScanForStopAcknowledgement(scan, block), c.replies[i]) << i;
+        }
+        EXPECT_TRUE(scan.pending.empty());
     }
 }

@@ -107,6 +107,24 @@ TEST_F(MachineCommandsTest, AChangedCalibrationForgetsTheRememberedWeights) {
     ExpectRememberedWeightsFollowTheCalibration<TRestoreCalibrationForm>(form->RestoreCalibration1);
 }
 
+// The platform goes before the record can be read again after the window: its calibration may
+// have changed, so the remembered weights go too.
+TEST_F(MachineCommandsTest, ARecordThatCannotBeReadAgainForgetsTheRememberedWeights) {
+    CKyvPerson person(nullptr);
+    person.SetID(7);
+    person.SetCreated(45000);
+    CKyvWeightCtrl::Instance().StoreWeight(&person, 920.0f);
+    testing_support::WhenShown<TPlatformCalibrationForm>([this](TPlatformCalibrationForm& window) {
+        platform->SetUnplugged(true);
+        window.done(QDialog::Rejected);
+    });
+    form->CalibrateMenuItem->trigger();
+    float weight = 0;
+    EXPECT_FALSE(CKyvWeightCtrl::Instance().FindWeight(&person, weight));
+    platform->SetUnplugged(false);
+    CKyvWeightCtrl::Instance().ForgetAll();
+}
+
 // Runs the program on the simulated platform (PEXIL_DEVICE) for one test.
 class SimulatorMachineCommandsTest : public ShellTest {
 protected:

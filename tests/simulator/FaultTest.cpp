@@ -122,6 +122,56 @@ TEST_F(FaultTest, StallInTheMiddleOfAnAcquisition) {
     EXPECT_EQ(platform->Mode(), DeviceMode::Idle);
 }
 
+TEST_F(FaultTest, APurgeWhileStreamingLeavesTheTailOfTheLastBlock) {
+    Inject([](Faults& f) { f.blockTailAfterPurge = 5u; });
+    StartStreaming(1200, 15);
+    Advance(10ms);
+    const Bytes block = ReadAll();
+    ASSERT_EQ(block.size(), 85u);
+    ASSERT_EQ(link->Purge(usb::Link::PurgeRx), Status::Ok);
+    EXPECT_EQ(ReadAll(), Bytes(block.end() - 5, block.end()));
+    // An idle platform has no block on its way.
+    const Bytes stop = {0x7F, 0x05, 0xFE};
+    uint32_t written = 0;
+    ASSERT_EQ(link->Write(stop.data(), 3, written), Status::Ok);
+    Advance(10ms);
+    ReadAll();
+    ASSERT_EQ(platform->Mode(), DeviceMode::Idle);
+    ASSERT_EQ(link->Purge(usb::Link::PurgeRx), Status::Ok);
+    EXPECT_EQ(Queued(), 0u);
+}
+
+// A host that does not read for long loses bytes to the full receive queue: its next read
+// fails, as a driver's does on overrun, instead of handing over a stream with a gap in it.
+TEST_F(FaultTest, AnOverrunOfTheHostQueueFailsTheNextRead) {
+    StartStreaming(1200, 15);
+    Advance(40s);
+    EXPECT_EQ(Queued(), usb::HostQueue::Capacity);
+    uint8_t buffer[85] = {};
+    uint32_t read = 7;
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::IoError);
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::Ok);
+    EXPECT_EQ(read, 85u);
+    // A purge starts the stream afresh.
+    Advance(40s);
+    ASSERT_EQ(link->Purge(usb::Link::PurgeRx), Status::Ok);
+    Advance(10ms);
+    EXPECT_EQ(link->Read(buffer, 85, read), Status::Ok);
+    EXPECT_EQ(read, 85u);
+}
+
+TEST_F(FaultTest, UnpluggedAfterSomeWrites) {
+    Inject([](Faults& f) { f.unplugAfterWrites = 2u; });
+    EXPECT_EQ(Ask(identify).size(), 9u);
+    uint32_t written = 0;
+    // The second write reaches the device; its reply is lost with the device.
+    EXPECT_EQ(link->Write(identify.data(), 3, written), Status::Ok);
+    EXPECT_EQ(written, 3u);
+    EXPECT_TRUE(platform->CurrentFaults().unplugged);
+    EXPECT_EQ(link->Write(identify.data(), 3, written), Status::IoError);
+}
+
 TEST_F(FaultTest, FailedMemoryPieceAtAnAddress) {
     Inject([](Faults& f) { f.failedMemoryAddress = 0x40; });
     EXPECT_EQ(Ask({0x7F, 0x09, 0x38, 0x08, 0x30, 0xFE}).size(), 12u);

@@ -49,10 +49,13 @@ protected:
         return rx;
     }
 
-    // Everything queued now.
+    // Everything queued now. A queue that a long recording filled has dropped what came after
+    // and tells it once, on the first read.
     Bytes ReadAll() {
         Bytes bytes(Queued());
         uint32_t read = 0;
+        if (bytes.size() == usb::HostQueue::Capacity)
+            link->Read(bytes.data(), uint32_t(bytes.size()), read);
         EXPECT_EQ(link->Read(bytes.data(), uint32_t(bytes.size()), read), usb::Status::Ok);
         bytes.resize(read);
         return bytes;

@@ -48,6 +48,29 @@ TEST(FtdiLinkTest, EveryOperationOfAClosedLinkIsRefused) {
     EXPECT_EQ(link.Recover(), Status::InvalidHandle);
 }
 
+// What the identify window shows of the platform's USB chip: the EEPROM's strings, a blank one
+// (libftdi's decoding may leave the manufacturer out) filled from the USB string descriptors.
+TEST(FtdiLinkTest, BlankEepromStringsAreTakenFromTheUsbDescriptors) {
+    const usb::EepromStrings descriptors = {"FTDI", "", "Platform USB", "PX0042"};
+    struct Case {
+        usb::EepromStrings eeprom, shown;
+    };
+    const Case cases[] = {
+        {{"", "", "Force Platform", "PX0001"}, {"FTDI", "", "Force Platform", "PX0001"}},
+        {{"Maker", "", "Force Platform", "PX0001"}, {"Maker", "", "Force Platform", "PX0001"}},
+        {{"", "", "", ""}, {"FTDI", "", "Platform USB", "PX0042"}},
+    };
+    for (const Case& c : cases) {
+        const usb::EepromStrings shown = usb::CompleteStrings(c.eeprom, descriptors);
+        EXPECT_EQ(shown.manufacturer, c.shown.manufacturer);
+        EXPECT_EQ(shown.manufacturerId, c.shown.manufacturerId);
+        EXPECT_EQ(shown.description, c.shown.description);
+        EXPECT_EQ(shown.serialNumber, c.shown.serialNumber);
+    }
+    // Nothing from the descriptors: the EEPROM's strings as they are.
+    EXPECT_EQ(usb::CompleteStrings({"", "", "Force Platform", "PX0001"}, {}).manufacturer, "");
+}
+
 TEST(LinkStatusTest, EveryStatusHasAText) {
     for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 11, 17, 18, 42})
         EXPECT_FALSE(usb::StatusText(Status(s)).empty()) << s;

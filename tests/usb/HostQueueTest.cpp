@@ -46,6 +46,22 @@ TEST(HostQueueTest, DropsWhatDoesNotFit) {
     EXPECT_EQ(q.Size(), 0u);
 }
 
+// A gap in the stream is told once, to the reader that comes next; a purge forgets it.
+TEST(HostQueueTest, AnOverrunIsToldOnceUntilThePurge) {
+    HostQueue q;
+    std::vector<uint8_t> data(HostQueue::Capacity, 7);
+    EXPECT_FALSE(q.TakeOverrun());
+    q.Append(data.data(), data.size());
+    EXPECT_FALSE(q.TakeOverrun());
+    EXPECT_EQ(q.Append(data.data(), 1), 0u);
+    EXPECT_TRUE(q.TakeOverrun());
+    EXPECT_FALSE(q.TakeOverrun());
+    EXPECT_EQ(q.Append(data.data(), 1), 0u);
+    q.Clear();
+    EXPECT_FALSE(q.TakeOverrun());
+    EXPECT_EQ(q.Dropped(), 2u);
+}
+
 TEST(HostQueueTest, WaitsForTheCountUntilTheDeadline) {
     HostQueue q;
     const uint8_t one = 9;

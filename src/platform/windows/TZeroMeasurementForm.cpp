@@ -5,6 +5,7 @@
 #include "classlib/Event.h"
 #include "classlib/Messages.h"
 #include "classlib/StringTable.h"
+#include "platform/CalibrationCheck.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
 
@@ -21,6 +22,12 @@ constexpr int NotConnectedText = 10306;
 constexpr int PrecalibrationFailedText = 10337;
 constexpr int MeasurementFailedText = 10338;
 constexpr int ReconnectPauseMs = 1000;
+const char* const MeasureAgain = "\nThe platform keeps its previous zero values. Make sure that "
+                                 "nothing is on the platform and click 'Start' to measure again.";
+const char* const PreviousKept = "\n\nThe platform keeps its previous values.";
+const char* const PreviousLost =
+    "\n\nThe platform's record could not be put back as it was: connect the platform and "
+    "measure the zero values again.";
 
 // The unloaded platform seen from above and in front: the plate on its four sensors.
 QPixmap PlatformPicture() {
@@ -182,6 +189,15 @@ void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& acquisition) {
         return;
     }
     const int sensors = std::clamp<int>(record_.SensorCount, 0, HDConnectionData::MaxChannels);
+    // Zero values that cannot come from this platform are not written: the user measures again.
+    for (int i = 0; i < sensors; ++i) {
+        if (const auto problem = calibration_check::ZeroProblem(i, (*means)[size_t(i)],
+                                                                record_.Sensors[size_t(i)].Zero)) {
+            MeasureAgainAfter(*problem + MeasureAgain);
+            return;
+        }
+    }
+    const CPlatformRecord previous = record_;
     bool unplaced = false;
     for (int i = 0; i < sensors; ++i) {
         CPlatformSensor& sensor = record_.Sensors[size_t(i)];
@@ -190,11 +206,32 @@ void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& acquisition) {
             unplaced = true;
     }
     // A record whose sensors are not placed is never overwritten.
-    if (!unplaced && !connection.WritePlatformRecord(record_)) {
-        Fail(classlib::LoadStr(MeasurementFailedText));
+    bool previousKept = true;
+    if (unplaced || connection.WritePlatformRecord(record_.ToBytes(), previousKept)) {
+        Close(QDialog::Accepted);
         return;
     }
-    Close(QDialog::Accepted);
+    record_ = previous;
+    const std::string failed = classlib::LoadStr(MeasurementFailedText);
+    if (previousKept) {
+        Fail(failed + PreviousKept);
+        return;
+    }
+    // The link went part-way through the write: the previous record goes back once the
+    // platform is there again, after the reader's call that brought the measurement has ended.
+    QTimer::singleShot(0, this, [this, previous, failed] {
+        Fail(failed + (RestorePlatformRecord(previous) ? PreviousKept : PreviousLost));
+    });
+}
+
+void TZeroMeasurementForm::MeasureAgainAfter(const std::string& message) {
+    busy_.reset();
+    ZeroTimer->stop();
+    ProgressBar->setValue(0);
+    RegisterIgnoringCallbacks();
+    classlib::ShowMessage(message);
+    OKButton->setEnabled(true);
+    CancelButton->setEnabled(true);
 }
 
 void TZeroMeasurementForm::MeasurementTimerTimer() {

@@ -19,7 +19,10 @@ class QTimer;
 // into the platform's record, so that the next test window computes forces against a fresh
 // zero: on Start it asks for the hardware zero pre-calibration, records 2000 ms at 1200 samples
 // per second and takes each sensor's integer mean. Failures reconnect once and otherwise end
-// with a message and the result Cancel.
+// with a message and the result Cancel. Zero values that cannot come from the platform (see
+// CalibrationCheck.h) are not written: the window says which sensor and why and waits for Start
+// again. A write that fails part-way puts the previous record back, reconnecting first when the
+// link was lost.
 //
 // Created by the application shell before every test, shown modally, destroyed after it closes.
 // It registers callbacks with the process-wide connection and clears them when it goes, so a
@@ -79,6 +82,8 @@ private:
     // Opens (with one retry) and identifies the platform, registers the ignoring callbacks,
     // reads the record, waits 1000 ms and runs the steps; false at the first failure.
     bool Reconnect(unsigned steps);
+    // Shows the message and waits for Start again, the record as it was.
+    void MeasureAgainAfter(const std::string& message);
     // Shows the message and closes with Cancel.
     void Fail(const std::string& message);
     void Close(int result);

@@ -303,6 +303,9 @@ Status FtdiLink::Read(uint8_t* buffer, uint32_t count, uint32_t& read) {
         if (broken_ && queue_.Size() == 0)
             return Status::IoError;
     }
+    // Bytes lost to a full queue leave a gap in the stream: a failed read, not a silent one.
+    if (queue_.TakeOverrun())
+        return Status::IoError;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(readTimeoutMs_.load());
     read = uint32_t(queue_.Take(buffer, count, deadline));
@@ -320,6 +323,14 @@ Status FtdiLink::Write(const uint8_t* buffer, uint32_t count, uint32_t& written)
     });
 }
 
+EepromStrings CompleteStrings(EepromStrings eeprom, const EepromStrings& descriptors) {
+    for (auto field : {&EepromStrings::manufacturer, &EepromStrings::manufacturerId,
+                       &EepromStrings::description, &EepromStrings::serialNumber})
+        if ((eeprom.*field).empty())
+            eeprom.*field = descriptors.*field;
+    return eeprom;
+}
+
 Status FtdiLink::ReadEeprom(EepromStrings& strings) {
     return WithContext([&strings](ftdi_context* c) {
         char manufacturer[32] = {}, description[64] = {}, serial[16] = {};
@@ -328,10 +339,24 @@ Status FtdiLink::ReadEeprom(EepromStrings& strings) {
                                     sizeof description, serial, sizeof serial) < 0)
             return Status::EepromReadFailed;
         manufacturer[31] = description[63] = serial[15] = 0;
-        strings.manufacturer = manufacturer;
-        strings.manufacturerId.clear(); // libftdi keeps no separate manufacturer id
-        strings.description = description;
-        strings.serialNumber = serial;
+        EepromStrings eeprom;
+        eeprom.manufacturer = manufacturer;
+        eeprom.description = description;
+        eeprom.serialNumber = serial;
+        // The device's USB string descriptors, read on the open handle, which stays open.
+        EepromStrings descriptors;
+        char usbManufacturer[32] = {}, usbDescription[64] = {}, usbSerial[16] = {};
+        if (c->usb_dev &&
+            ftdi_usb_get_strings2(c, libusb_get_device(c->usb_dev), usbManufacturer,
+                                  sizeof usbManufacturer, usbDescription, sizeof usbDescription,
+                                  usbSerial, sizeof usbSerial) == 0) {
+            usbManufacturer[31] = usbDescription[63] = usbSerial[15] = 0;
+            descriptors.manufacturer = usbManufacturer;
+            descriptors.description = usbDescription;
+            descriptors.serialNumber = usbSerial;
+        }
+        // libftdi keeps no separate manufacturer id.
+        strings = CompleteStrings(eeprom, descriptors);
         return Status::Ok;
     });
 }

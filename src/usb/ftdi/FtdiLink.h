@@ -21,6 +21,10 @@ namespace usb {
 // process-wide connection). The link thread is started by Open and Recover and joined by
 // Close, a port cycle, Recover and the destructor. libftdi calls are serialised by one mutex;
 // the link thread holds it only for one chip read at a time (a few milliseconds).
+// The strings ReadEeprom gives: the EEPROM's, each one it leaves blank taken from the device's
+// USB string descriptors (libftdi's EEPROM decoding may leave the manufacturer out).
+EepromStrings CompleteStrings(EepromStrings eeprom, const EepromStrings& descriptors);
+
 class FtdiLink : public Link {
 public:
     static constexpr int VendorId = 0x0403;

@@ -4,6 +4,7 @@
 
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "common/MessageScreenshot.h"
 #include "platform/KeptCalibration.h"
 #include "platform/PlatformConnection.h"
 #include "simulator/PersonModel.h"
@@ -384,6 +385,99 @@ TEST_F(CalibrationWizardTest, TheWeightOnAnotherSensorIsRefused) {
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 0));
     form->ContinueButton->click();
     EXPECT_EQ(form->Step(), 4);
+}
+
+// A weight other than the one entered (200 g or 5000 g for 20000 g) gives a slope the present
+// calibration cannot mean: the step keeps nothing, says which sensor and why, and measures again.
+TEST_F(CalibrationWizardTest, AWeightOtherThanTheOneEnteredIsRefused) {
+    auto form = Open();
+    ContinueTo(*form, 3);
+    const std::string prefix = "Sensor 1 reads the calibration weight as ";
+    for (const int grams : {200, 5000}) {
+        SCOPED_TRACE(grams);
+        platform->QueueMovement(simulator::PersonModel::CalibrationWeight(grams, 0));
+        Answer(MessageButton::Ok);
+        form->ContinueButton->click();
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
+        EXPECT_NEAR(std::stod(shown[0].substr(prefix.size())), grams, grams * 0.02);
+        EXPECT_NE(shown[0].find(" g with its present calibration, not as 20000 g: the weight on "
+                                "it is not the one entered, or the measurement was disturbed.\n"
+                                "Nothing has been kept: click 'Continue' to measure again."),
+                  std::string::npos)
+            << shown[0];
+        EXPECT_EQ(form->Step(), 3);
+        EXPECT_EQ(form->SensorListView->topLevelItemCount(), 0);
+        EXPECT_EQ(form->GetCalibration().LoadedAverages[0], 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+#if !defined(__SANITIZE_THREAD__)
+        if (grams == 200)
+            testing_support::MessageScreenshot(testing_support::Responder().Shown()[0],
+                                               "calibration-weight-refused.png");
+#endif
+        testing_support::Responder().Reset();
+    }
+    // The weight entered on the sensor: the step measures, and the calibration is stored.
+    platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 0));
+    form->ContinueButton->click();
+    EXPECT_EQ(form->Step(), 4);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// The unloaded platform reads far from its zero values (a load left on sensor 3): the step
+// keeps nothing and measures again.
+TEST_F(CalibrationWizardTest, AZeroBaselineFarFromTheZeroValuesIsRefused) {
+    auto form = Open();
+    ContinueTo(*form, 1);
+    platform->QueueMovement(simulator::PersonModel::CalibrationWeight(64000, 2));
+    Answer(MessageButton::Ok);
+    form->ContinueButton->click();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string prefix = "Sensor 3 reads ";
+    ASSERT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(" unloaded, far from its zero value " +
+                            std::to_string(Stored().Sensors[2].Zero) +
+                            ": something may lie on the platform, or the measurement was "
+                            "disturbed.\nNothing has been kept: click 'Continue' to measure "
+                            "again."),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(form->Step(), 1);
+    EXPECT_EQ(form->GetCalibration().ZeroAverages[2], 0);
+#if !defined(__SANITIZE_THREAD__)
+    testing_support::MessageScreenshot(testing_support::Responder().Shown()[0],
+                                       "calibration-zero-refused.png");
+#endif
+    form->ContinueButton->click();
+    EXPECT_EQ(form->Step(), 3);
+}
+
+// A recalibration whose slopes lie a few tens of percent from the present ones, with another
+// known weight, goes through without a word beyond the backup question and the name.
+TEST_F(CalibrationWizardTest, ARecalibrationWithinTensOfPercentGoesThroughUnasked) {
+    ASSERT_TRUE(InitializePlatform());
+    CPlatformRecord drifted = Stored();
+    const float factors[] = {1.3f, 0.75f, 1.6f, 0.65f};
+    for (int i = 0; i < 4; ++i)
+        drifted.Sensors[size_t(i)].Slope *= factors[i];
+    ASSERT_TRUE(PlatformConnection().WritePlatformRecord(drifted));
+    settings->SetCalibrationWeight(50000);
+    auto form = Open();
+    ASSERT_EQ(form->CalWeightSpinEdit->value(), 50000);
+    platform->SetCalibrationGrams(50000);
+    ContinueTo(*form, 8);
+    EXPECT_TRUE(Shown().empty());
+    AnswerStore(MessageButton::No);
+    form->ContinueButton->click();
+    EXPECT_EQ(form->Step(), 0);
+    EXPECT_EQ(Shown().size(), 2u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(Stored().Sensors[size_t(i)].Slope, platform->SensorAt(i).sensitivity,
+                    platform->SensorAt(i).sensitivity * 0.001)
+            << i;
+    EXPECT_EQ(Stored().CalibrationWeight, 50000);
 }
 
 TEST_F(CalibrationWizardTest, ARefusedPrecalibrationKeepsTheUpsideDownStep) {

@@ -1,7 +1,9 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 
+#include "common/MessageScreenshot.h"
 #include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
+#include "simulator/PersonModel.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -31,6 +33,11 @@ const char* const SetupFailed =
     "Unable to Setup DAQ Device.\n\nPlease make sure that the platform is connected to the PC.";
 const char* const PrecalibrationFailed = "Hardware Precalibration of zero failed!";
 const char* const MeasurementFailed = "Failed to measure Zero Values!";
+const char* const PreviousKept =
+    "Failed to measure Zero Values!\n\nThe platform keeps its previous values.";
+const char* const PreviousLost =
+    "Failed to measure Zero Values!\n\nThe platform's record could not be put back as it was: "
+    "connect the platform and measure the zero values again.";
 
 // The process-wide connection on a simulated platform, connected as at program start, whose
 // memory holds zero values that have drifted away from the sensors' true ones.
@@ -263,11 +270,104 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"StartAlwaysRefused", Nak(StartCode, ReplyFault::Always), QDialog::Rejected,
                   MeasurementFailed, 2, 1},
         ChainCase{"WritingTheZerosRefused", Nak(WriteMemoryCode, ReplyFault::Always),
-                  QDialog::Rejected, MeasurementFailed, 1, 0},
+                  QDialog::Rejected, PreviousKept, 1, 0},
         ChainCase{"NoAnswerDuringTheMeasurement",
                   [](simulator::Faults& f) { f.stallAfterBlocks = 0; }, QDialog::Rejected,
                   MeasurementFailed, 1, 0}),
     [](const testing::TestParamInfo<ChainCase>& tested) { return tested.param.name; });
+
+// A zero value far from the one it would replace is no zero of this platform (here a load lies
+// on sensor 2): nothing is written, the window says which sensor and why and waits for Start.
+TEST_F(ZeroWindowTest, AZeroFarFromThePresentOneIsRefusedAndMeasuredAgain) {
+    StoreStaleRecord();
+    platform->QueueMovement(simulator::PersonModel::CalibrationWeight(64000, 1));
+    TZeroMeasurementForm form;
+    testing_support::Responder().Answer(MessageButton::Ok);
+    bool waitedAgain = false;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, &form, [&] {
+        if (waitedAgain || Shown().empty() || !form.OKButton->isEnabled())
+            return;
+        waitedAgain = true;
+        EXPECT_TRUE(form.CancelButton->isEnabled());
+        EXPECT_EQ(form.ProgressBar->value(), 0);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(FramesWithCode(WriteMemoryCode), 0);
+        EXPECT_TRUE(Stored() == stale);
+        form.OKButton->click();
+    });
+    again.start(1);
+    EXPECT_EQ(Run(form), QDialog::Accepted);
+    ASSERT_TRUE(waitedAgain);
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string prefix = "Sensor 2 reads ";
+    const std::string far = " unloaded, far from its zero value " +
+                            std::to_string(stale.Sensors[1].Zero) +
+                            ": something may lie on the platform, or the measurement was "
+                            "disturbed.\nThe platform keeps its previous zero values. Make sure "
+                            "that nothing is on the platform and click 'Start' to measure again.";
+    ASSERT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(far), std::string::npos) << shown[0];
+    EXPECT_GT(std::stoi(shown[0].substr(prefix.size())), 30000);
+    // Measured again on the unloaded platform, the true zeros are written.
+    EXPECT_EQ(FramesWithCode(StartCode), 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(Stored().Sensors[i].Zero, platform->SensorAt(i).zero, 1) << i;
+#if !defined(__SANITIZE_THREAD__)
+    testing_support::MessageScreenshot(testing_support::Responder().Shown()[0],
+                                       "zero-measurement-refused.png");
+#endif
+}
+
+// The link is lost while the zeros are written, right after the piece that holds the low byte
+// of sensor 2's zero: the previous record goes back once the platform is there again, and the
+// message says what the platform holds.
+struct TornCase {
+    const char* name;
+    bool back; // the platform returns during the pause before the record is put back
+    const char* message;
+};
+
+class ZeroWindowTornTest : public ZeroWindowTest, public testing::WithParamInterface<TornCase> {};
+
+TEST_P(ZeroWindowTornTest, AWriteCutOffPartWayPutsThePreviousRecordBack) {
+    const TornCase c = GetParam();
+    StoreStaleRecord();
+    // Before the record's write: 16 pieces read, the set-up, the pre-calibration, start and
+    // stop; the write reads the record (16) and then writes its pieces: the 12th is at 88.
+    platform->ChangeFaults([](simulator::Faults& f) { f.unplugAfterWrites = 20 + 16 + 12; });
+    classlib::SetSleepFunction([this, back = c.back](int ms) {
+        sleeps.push_back(ms);
+        if (back)
+            platform->SetUnplugged(false);
+    });
+    TZeroMeasurementForm form;
+    testing_support::Responder().Answer(MessageButton::Ok);
+    EXPECT_EQ(Run(form), QDialog::Rejected);
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form.Record() == stale);
+    if (c.back) {
+        EXPECT_TRUE(Stored() == stale);
+        EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 1000), 1);
+    } else {
+        platform->SetUnplugged(false);
+        EXPECT_FALSE(Stored() == stale);
+    }
+#if !defined(__SANITIZE_THREAD__)
+    testing_support::MessageScreenshot(testing_support::Responder().Shown()[0],
+                                       c.back ? "zero-measurement-write-failed.png"
+                                              : "zero-measurement-record-lost.png");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(TZeroMeasurementForm, ZeroWindowTornTest,
+                         testing::Values(TornCase{"PlatformBack", true, PreviousKept},
+                                         TornCase{"PlatformGone", false, PreviousLost}),
+                         [](const testing::TestParamInfo<TornCase>& tested) {
+                             return tested.param.name;
+                         });
 
 TEST_F(ZeroWindowTest, Screenshot) {
 #if defined(__SANITIZE_THREAD__)
