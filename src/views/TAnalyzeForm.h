@@ -206,6 +206,8 @@ private:
     void DrawJump(Analysis& analysis, bool selected);
     void ColourJump(Analysis& analysis, bool selected);
     void DrawFlagLines(Analysis& analysis);
+    // The flag fields show the analysis's flags, without running their handler.
+    void ShowFlags(const Analysis& analysis);
     void SetChartAxes();
     void BringToFront(Analysis& analysis);
     void SetRecruitmentRange(Analysis& analysis);
