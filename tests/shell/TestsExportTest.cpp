@@ -207,16 +207,22 @@ TEST_F(TestsExportTest, ACounterMovementTestOfThreeJumpsGivesThreeRowsOfItsResul
     EXPECT_NE(rows[0][9], rows[1][9]);
 }
 
+// Without a baseline there is no percentage of it: column 18 is empty in every row, also in the
+// row of a recording without a jump, whose results read "NA".
 TEST_F(TestsExportTest, WithoutTheSubjectNameAndWithoutABaselineThoseColumnsAreEmpty) {
-    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement()});
+    const std::vector<float> standing(600, 100.0f); // on the plate, never in the air
+    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement(), standing});
     eva->SetFlightContractionBaseline(0);
     const auto rows = Rows(Text(false));
-    ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0].size(), 18u);
-    EXPECT_EQ(rows[0][3], "");
-    EXPECT_EQ(rows[0][16], "0.000");
-    EXPECT_EQ(rows[0][17], "");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 18u);
+        EXPECT_EQ(row[3], "");
+        EXPECT_EQ(row[16], "0.000");
+        EXPECT_EQ(row[17], "");
+    }
     EXPECT_NE(rows[0][14], "");
+    EXPECT_EQ(rows[1][14], "NA");
 }
 
 // A stored test of each jump kind at 1200 samples per second, whose flags fall between two
