@@ -130,8 +130,6 @@ Row DataCaptions(ComparisonKind kind) {
                     "Flight Time / Contraction Time % of Baseline"};
     if (kind == ComparisonKind::Drop)
         captions.resize(15);
-    else if (kind == ComparisonKind::Squat)
-        std::fill(captions.begin() + 15, captions.end(), std::string());
     return captions;
 }
 

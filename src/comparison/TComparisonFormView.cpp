@@ -49,7 +49,8 @@ const int DropWidths[] = {22, 79, 95, 103, 63, 89};
 
 // Room for captions of up to four lines.
 constexpr int CaptionHeight = 58;
-// The result grid of a counter movement comparison is wider than the page, which scrolls.
+// The result grid of a counter movement or squat comparison is wider than the page, which
+// scrolls.
 constexpr int WideResultGrid = 1349;
 
 // The grid's columns with their captions and widths. Captions the grid shows already stay.
@@ -222,9 +223,11 @@ void TComparisonForm::LayoutOfKind() {
     static const char* const types[] = {"Counter Movement", "Squat", "Drop", "Elasticity"};
     if (size_t(Code(CompareKind)) < std::size(types))
         TypeLabel->setText(types[Code(CompareKind)]);
-    // A counter movement comparison shows columns 15 to 18, so its result page scrolls sideways.
-    DataStringGrid->setMinimumWidth(CompareKind == ComparisonKind::CounterMovement ? WideResultGrid
-                                                                                   : 0);
+    // Counter movement and squat comparisons show columns 15 to 18, so their result page
+    // scrolls sideways.
+    const bool wide =
+        CompareKind == ComparisonKind::CounterMovement || CompareKind == ComparisonKind::Squat;
+    DataStringGrid->setMinimumWidth(wide ? WideResultGrid : 0);
     if (CompareKind == ComparisonKind::Elasticity)
         CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
     ArrangePages();

@@ -75,6 +75,7 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
         // The persons go one by one, and a refusal is told while those before it are gone: the
         // lists show none of the group's records from here on.
         const RecordSet removed = RecordsRemovedWith(BrowserKind::Group, group);
+        CloseAnalysisOf(removed);
         ForgetRecords(removed);
         if (dataManager_->RemoveGroup(*group)) {
             DropRemovedNode(removed);
@@ -93,6 +94,7 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
             return;
         RemovePersonFromContainer(person);
         const RecordSet removed = RecordsRemovedWith(BrowserKind::Person, person);
+        CloseAnalysisOf(removed);
         // The data manager removes the person's tests and baseline while the person exists.
         if (dataManager_->RemovePerson(*person))
             DropRemovedNode(removed);
@@ -189,6 +191,12 @@ CKyvBDBBrowserCtrl::RecordSet CKyvBDBBrowserCtrl::RecordsRemovedWith(BrowserKind
         addTests(person);
     }
     return records;
+}
+
+void CKyvBDBBrowserCtrl::CloseAnalysisOf(const RecordSet& records) {
+    // The view analyses a copy of the test, but reads the stored person and group it names.
+    if (mainCtrl_ && records.count(mainCtrl_->AnalysedPerson()))
+        mainCtrl_->CloseLowerView();
 }
 
 void CKyvBDBBrowserCtrl::ForgetRecords(const RecordSet& records) {

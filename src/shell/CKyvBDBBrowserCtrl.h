@@ -104,6 +104,8 @@ private:
     // The entries and tree nodes of the records stop pointing at them (they keep kind and ID):
     // a removal that stops part-way frees some of them while its message box is up.
     void ForgetRecords(const RecordSet& records);
+    // Closes the lower panel's analysis of a test whose person is among the records.
+    void CloseAnalysisOf(const RecordSet& records);
     void RemoveTestWithElasticityTests(CKyvFTest* test);
     void RemoveElasticityTestWithParts(CKyvFBaseTest* test);
     std::string TestQuestion() const;

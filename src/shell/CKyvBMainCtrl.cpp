@@ -474,6 +474,18 @@ void CKyvBMainCtrl::CloseComparison() {
         CloseLowerView();
 }
 
+const CKyvPerson* CKyvBMainCtrl::AnalysedPerson() const {
+    const auto* analysis = dynamic_cast<const views::CAnalyzeCtrl*>(lowerController_.get());
+    if (!analysis)
+        return nullptr;
+    const CKyvFBaseTest* test = analysis->JumpTest();
+    if (!test)
+        test = analysis->GDATest();
+    if (!test)
+        test = analysis->ElasticityTest();
+    return test ? test->Person() : nullptr;
+}
+
 void CKyvBMainCtrl::CompareTests(int kind) {
     using comparison::ComparisonSource;
     if (!dataManager_ || !browser_)

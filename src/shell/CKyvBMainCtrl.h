@@ -172,6 +172,9 @@ public:
     // A comparison in the lower panel closed before records it lists are removed (it reads the
     // stored records themselves); an analysis, which shows copies, stays.
     void CloseComparison();
+    // The person whose test the lower panel analyses (the stored record the view's copy points
+    // at), or null. The view reads the person and its group; before they are removed it goes.
+    const CKyvPerson* AnalysedPerson() const;
 
     CKyvBDataManager* DataManager() const { return dataManager_.get(); }
     // Null when the database could not be opened.

@@ -101,7 +101,8 @@ std::string VariableDataText(WorkList& list, bool withName) {
             for (int column = 10; column <= 16; ++column)
                 cell("NA");
             cell(Fixed3(baseline));
-            cell("NA");
+            // As in every row: no percentage of a baseline of 0.
+            cell(baseline != 0 ? "NA" : "");
             text += "\n";
             continue;
         }

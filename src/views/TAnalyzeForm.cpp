@@ -159,10 +159,9 @@ TAnalyzeForm::TAnalyzeForm(CAnalyzeCtrl* ctrl, QWidget* parent)
     // 9. to 11. Readouts and flags of the selected jump.
     ForceFromPercentJump1SpinEditChange();
     SetRecruitmentRange(*selected_);
-    const int rate = Rate();
-    Start1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoStartFlag, rate));
-    End1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoEndFlag, rate));
+    ShowFlags(*selected_);
     JHEdit->setText(Q(ResultText(selected_->Results().HeightByTakeoffVelocity, 2)));
+    DrawJump(*selected_, true);
     TestChart->Refresh();
 }
 
@@ -476,10 +475,25 @@ void TAnalyzeForm::UnArrangeButtonClick() {
     Jump1SyncCSpinEdit->setValue(0);
 }
 
+void TAnalyzeForm::ShowFlags(const Analysis& analysis) {
+    // The fields hold whole milliseconds, a flag its sample: writing them moves no flag.
+    const QSignalBlocker quietStart(Start1CSpinEdit);
+    const QSignalBlocker quietEnd(End1CSpinEdit);
+    Start1CSpinEdit->setValue(SampleToMs(analysis.Results().StartFlag, Rate()));
+    End1CSpinEdit->setValue(SampleToMs(analysis.Results().EndFlag, Rate()));
+}
+
 void TAnalyzeForm::J1CSpinEditChange() {
     if (ShowJump1FlagsCheckBox->isChecked()) {
-        selected_->SetStartFlag(MsToSample(Start1CSpinEdit->value(), Rate()));
-        selected_->SetEndFlag(MsToSample(End1CSpinEdit->value(), Rate()));
+        // A field that still reads its flag's millisecond leaves the flag on its own sample:
+        // only the flag the user moved moves.
+        const TestResults& r = selected_->Results();
+        const auto placed = [this](const QSpinBox* field, int flag) {
+            return SampleToMs(flag, Rate()) == field->value() ? flag
+                                                              : MsToSample(field->value(), Rate());
+        };
+        selected_->SetStartFlag(placed(Start1CSpinEdit, r.StartFlag));
+        selected_->SetEndFlag(placed(End1CSpinEdit, r.EndFlag));
         selected_->ComputeResults();
         FillJumpRow(*selected_, selected_->JumpIndex);
         FillAverageRows();
@@ -526,8 +540,8 @@ void TAnalyzeForm::JumpComboBoxChange() {
     Jump1SyncCSpinEdit->setValue(selected_->SyncOffset());
     BringToFront(*selected_);
     SetRecruitmentRange(*selected_);
-    Start1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoStartFlag, Rate()));
-    End1CSpinEdit->setValue(SampleToMs(selected_->Results().AutoEndFlag, Rate()));
+    // The fields show where the jump's flags are; choosing it moves none of them.
+    ShowFlags(*selected_);
     ForceFromNJump1SpinEditChange();
     ForceFromPercentJump1SpinEditChange();
     JumpLabel->setText(JumpComboBox->currentText());

@@ -48,7 +48,9 @@ class ChartAnalysisSeries;
 //
 // The controller owns the view, the analyses and the test; the view's chart owns the curves it
 // hands to the analyses. Setting a control from code runs its change handler when the value
-// changes, as a user's change does. Moving a flag changes only the analyses in memory.
+// changes, as a user's change does, except the flag fields: they show where the selected jump's
+// flags are, and only the user's change of one moves its flag. Moving a flag changes only the
+// analyses in memory.
 // User-interface thread only.
 class TAnalyzeForm : public QWidget, public LowerPanelView {
     Q_OBJECT
@@ -206,6 +208,8 @@ private:
     void DrawJump(Analysis& analysis, bool selected);
     void ColourJump(Analysis& analysis, bool selected);
     void DrawFlagLines(Analysis& analysis);
+    // The flag fields show the analysis's flags, without running their handler.
+    void ShowFlags(const Analysis& analysis);
     void SetChartAxes();
     void BringToFront(Analysis& analysis);
     void SetRecruitmentRange(Analysis& analysis);

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -78,6 +80,20 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
     {
         ComparisonCtrl ctrl(manager.get(), elasticity, 2, 3);
         Save(*ctrl.ComparisonView(), "comparison-elasticity.png");
+    }
+    // The squat tests of the elasticity tests, scrolled to the titled columns at the right.
+    std::vector<comparison::ContentsEntry> squat;
+    for (CKyvFTest* t = manager->FirstTest(person); t; t = manager->NextTest())
+        if (t->Kind() == TestKind::Squat)
+            squat.push_back(Entry(t));
+    {
+        ComparisonCtrl ctrl(manager.get(), squat, 2, 1);
+        TComparisonForm& view = *ctrl.ComparisonView();
+        view.resize(1100, 560);
+        view.show();
+        QScrollBar* across = view.ValuesScrollBox->horizontalScrollBar();
+        across->setValue(across->maximum());
+        Save(view, "comparison-squat.png");
     }
 }
 

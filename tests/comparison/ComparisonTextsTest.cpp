@@ -84,10 +84,9 @@ TEST_F(TextsTest, CaptionsPerKind) {
     EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement).size(), 19u);
     EXPECT_EQ(DataCaptions(ComparisonKind::CounterMovement)[18],
               "Flight Time / Contraction Time % of Baseline");
-    const Row squat = DataCaptions(ComparisonKind::Squat);
-    ASSERT_EQ(squat.size(), 19u);
-    EXPECT_TRUE(std::all_of(squat.begin() + 15, squat.end(), [](auto& s) { return s.empty(); }));
-    EXPECT_EQ(squat[14], "Average Power (Watts)");
+    // A squat comparison fills columns 15 to 18 as a counter movement one does, and titles them
+    // alike.
+    EXPECT_EQ(DataCaptions(ComparisonKind::Squat), DataCaptions(ComparisonKind::CounterMovement));
     EXPECT_EQ(DataCaptions(ComparisonKind::Drop).size(), 15u);
     EXPECT_EQ(RecruitmentCaptions(ComparisonKind::CounterMovement, MaxRateCaption(50))[10],
               "Max (50ms)");

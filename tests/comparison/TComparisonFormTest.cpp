@@ -5,6 +5,7 @@
 #include "analysis/DropAnalysis.h"
 #include "analysis/SquatAnalysis.h"
 #include "charting/ChartWidget.h"
+#include "comparison/ComparisonTexts.h"
 #include "comparison/TComparisonForm.h"
 #include "data/CKyvFTest.h"
 
@@ -173,11 +174,15 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
         TComparisonForm& view = *ctrl->ComparisonView();
         EXPECT_EQ(view.TypeLabel->text(), "Squat");
         EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
-        // Values without captions; the baseline is 0, so the percentage reads "NA".
-        EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(15)->text(), "");
+        // Columns 15 to 18 titled as in a counter movement comparison, the page scrolling
+        // sideways to them; the baseline is 0, so the percentage reads "NA".
+        for (int c = 15; c < 19; ++c)
+            EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(c)->text().toStdString(),
+                      comparison::DataCaptions(ComparisonKind::CounterMovement)[size_t(c)]);
+        EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(15)->text(), "Contraction Time (ms)");
         EXPECT_NE(Cell(view.DataStringGrid, 0, 15), "0.000");
         EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), "NA");
-        EXPECT_EQ(view.DataStringGrid->minimumWidth(), 0);
+        EXPECT_GT(view.DataStringGrid->minimumWidth(), 0);
     }
     CKyvFTest* d1 = Store(TestKind::Drop, "Drop 1", {2.4, 2.5});
     CKyvFTest* d2 = Store(TestKind::Drop, "Drop 2", {2.3});

@@ -1,4 +1,11 @@
 #include "BrowserFixture.h"
+#include "common/FatigueJumps.h"
+#include "common/SampledMovement.h"
+
+#include "data/CKyvFElasticityTest.h"
+#include "data/CKyvFGDATest.h"
+#include "simulator/PersonModel.h"
+#include "views/CAnalyzeCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <QPointer>
 
 #include <functional>
 
@@ -197,6 +206,131 @@ TEST_F(RemovalTest, AGroupRemovalThatStopsPartWayShowsWhatIsLeft) {
     EXPECT_TRUE(Browser().Container().empty());
     EXPECT_EQ(Rows("Persons"), 2);
     ExpectNoStaleEntry();
+}
+
+// The view of a test in the lower panel reads the test's person and group (its export, every
+// flag move): removing the person or the group closes it, as a comparison is closed; removing
+// someone else leaves it. Each case gives a new group a person with one test of the view's kind
+// and its recordings.
+TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
+    const simulator::PersonModel model(75);
+    auto jumpTest = [&](CKyvPerson* person, TestKind kind, const std::string& name) {
+        CKyvFTest test(person);
+        test.SetType(Code(kind));
+        test.SetTypeName(TestKindName(kind));
+        test.SetName(name);
+        test.SetPersonWeight(736);
+        test.SetSamplingRate(1200);
+        if (kind == TestKind::Fatigue) {
+            simulator::PersonModel::HopSeries series;
+            series.duration = 6;
+            int number = 0;
+            for (const std::vector<float>& samples : testing_support::SplitAtLandings(
+                     testing_support::Sample(model.Hops(series, 1.0), 8 * 1200))) {
+                CKyvFTestPerformance jump;
+                jump.SetData(samples);
+                jump.SetExecuteNumber(number++);
+                test.AddPerformance(jump);
+            }
+        } else {
+            for (double v : {2.3, 2.5}) {
+                CKyvFTestPerformance jump;
+                jump.SetData(testing_support::Sample(model.CounterMovementJump(v, 1.2)));
+                test.AddPerformance(jump);
+            }
+        }
+        CKyvFTest* stored = Manager().AddTest(test);
+        EXPECT_NE(stored, nullptr);
+        return stored;
+    };
+    // The test of the view's kind: 0 jump, 1 elasticity, 2 fatigue, 3 acquisition.
+    auto viewedTest = [&](CKyvPerson* person, int view) -> CKyvFBaseTest* {
+        switch (view) {
+        case 0:
+            return jumpTest(person, TestKind::CounterMovement, "CMJ");
+        case 1: {
+            CKyvFElasticityTest elasticity(person);
+            elasticity.SetType(Code(TestKind::Elasticity));
+            elasticity.SetTypeName("Elasticity");
+            elasticity.SetName("Spring");
+            elasticity.SetCounterTest(jumpTest(person, TestKind::CounterMovement, "CMJ"));
+            elasticity.SetSquatTest(jumpTest(person, TestKind::Squat, "SJ"));
+            return Manager().AddElasticityTest(elasticity, false);
+        }
+        case 2:
+            return jumpTest(person, TestKind::Fatigue, "Hops");
+        default: {
+            CKyvFGDATest acquisition(person);
+            acquisition.SetType(Code(TestKind::GDASum));
+            acquisition.SetTypeName("General Data Aquisition");
+            acquisition.SetName("Balance");
+            acquisition.SetSamplingRate(100);
+            CKyvFTestPerformance sum(&acquisition);
+            sum.SetData({500, 981, 20});
+            acquisition.AddPerformance(sum);
+            return Manager().AddGDATest(acquisition);
+        }
+        }
+    };
+    const char* removals[] = {"person", "group", "another person of the group"};
+    for (int view = 0; view < 4; ++view) {
+        for (int removal = 0; removal < 3; ++removal) {
+            SCOPED_TRACE(std::string("view ") + std::to_string(view) + ", " + removals[removal]);
+            const std::string name = "Case " + std::to_string(view * 3 + removal);
+            CKyvGroup* group = AddGroup(Manager(), name, 45100);
+            ASSERT_NE(group, nullptr);
+            CKyvPerson* person = AddPerson(Manager(), group, "Tested", name, "F", 0.85);
+            ASSERT_NE(person, nullptr);
+            CKyvFBaseTest* test = viewedTest(person, view);
+            ASSERT_NE(test, nullptr);
+            if (removal == 2) {
+                ASSERT_NE(AddPerson(Manager(), group, "Other", name, "M", 0.7), nullptr);
+            }
+            Browser().FillTree(-1);
+            Controller().AnalyseTest(test);
+            auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+            ASSERT_NE(ctrl, nullptr);
+            ASSERT_NE(ctrl->View(), nullptr);
+            const QPointer<QWidget> shown = ctrl->View()->Form();
+            ASSERT_TRUE(form->ExportDataItem->isEnabled());
+
+            if (removal == 0)
+                ClickTreeNode(TreeNode(name, "Tested " + name));
+            else if (removal == 1)
+                ClickTreeNode(TreeNode(name));
+            else
+                ClickTreeNode(TreeNode(name, "Other " + name));
+            Responder().Answer(MessageButton::Yes);
+            Delete();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ExpectNoStaleEntry();
+            if (removal == 2) {
+                EXPECT_EQ(Controller().LowerController(), ctrl);
+                EXPECT_FALSE(shown.isNull());
+                EXPECT_TRUE(form->ExportDataItem->isEnabled());
+                // Its own group goes next, and the view with it.
+                ClickTreeNode(TreeNode(name));
+                Responder().Answer(MessageButton::Yes);
+                Delete();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(Controller().LowerController(), nullptr);
+            EXPECT_TRUE(shown.isNull());
+            EXPECT_FALSE(form->ExportDataItem->isEnabled());
+            EXPECT_FALSE(form->PrintItem->isEnabled());
+            // Export Data reaches no view now: one left open read the freed person here.
+            const std::filesystem::path file = dataHome.Path() / "after removal.txt";
+            views::CBaseWithFormCtrl::SetFileChooser(
+                [&](const std::string&, const std::vector<std::string>&) {
+                    return std::optional<views::CBaseWithFormCtrl::FileChoice>({file.string(), 1});
+                });
+            form->ExportDataItem->trigger();
+            views::CBaseWithFormCtrl::SetFileChooser({});
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // Every view of the browser lists rows that a removal may take with it: the tree's node, the

@@ -1,18 +1,26 @@
 // The export of a group's or a person's jump results: the variable-data table and its file.
 
 #include "BrowserFixture.h"
+#include "common/SampledMovement.h"
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/FatigueCarryOver.h"
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
+#include "comparison/ComparisonCtrl.h"
+#include "comparison/TComparisonForm.h"
 #include "shell/TestsExport.h"
+#include "simulator/PersonModel.h"
+#include "views/CAnalyzeCtrl.h"
+#include "views/JumpResultTables.h"
 #include "views/StoredJumpAnalysis.h"
+#include "views/TAnalyzeForm.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -199,16 +207,101 @@ TEST_F(TestsExportTest, ACounterMovementTestOfThreeJumpsGivesThreeRowsOfItsResul
     EXPECT_NE(rows[0][9], rows[1][9]);
 }
 
+// Without a baseline there is no percentage of it: column 18 is empty in every row, also in the
+// row of a recording without a jump, whose results read "NA".
 TEST_F(TestsExportTest, WithoutTheSubjectNameAndWithoutABaselineThoseColumnsAreEmpty) {
-    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement()});
+    const std::vector<float> standing(600, 100.0f); // on the plate, never in the air
+    AddTest(TestKind::CounterMovement, "CMJ", {CounterMovement(), standing});
     eva->SetFlightContractionBaseline(0);
     const auto rows = Rows(Text(false));
-    ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0].size(), 18u);
-    EXPECT_EQ(rows[0][3], "");
-    EXPECT_EQ(rows[0][16], "0.000");
-    EXPECT_EQ(rows[0][17], "");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 18u);
+        EXPECT_EQ(row[3], "");
+        EXPECT_EQ(row[16], "0.000");
+        EXPECT_EQ(row[17], "");
+    }
     EXPECT_NE(rows[0][14], "");
+    EXPECT_EQ(rows[1][14], "NA");
+}
+
+// A stored test of each jump kind at 1200 samples per second, whose flags fall between two
+// whole milliseconds: its analysis view (the tables its export and report print), the comparison
+// of the person's tests and this export show the same numbers, each in its own decimals.
+TEST_F(TestsExportTest, TheAnalysisViewTheComparisonAndThisExportAgreeOnEveryStoredTest) {
+    const simulator::PersonModel model(75);
+    const TestKind kinds[] = {TestKind::CounterMovement, TestKind::Squat, TestKind::Drop};
+    for (TestKind kind : kinds) {
+        for (int t = 0; t < 2; ++t) {
+            CKyvFTest test(eva);
+            test.SetType(Code(kind));
+            test.SetTypeName(TestKindName(kind));
+            test.SetName(TestKindName(kind) + " " + std::to_string(t + 1));
+            test.SetCreated(45100.5 + t);
+            test.SetSamplingRate(1200);
+            test.SetPersonWeight(736);
+            test.SetDropHeight(kind == TestKind::Drop ? 400 : 0);
+            for (double v : {2.31 + 0.1 * t, 2.47, 2.38}) {
+                CKyvFTestPerformance jump;
+                jump.SetData(testing_support::Sample(
+                    kind == TestKind::Drop    ? model.DropJump(0.4, v, 0.25, 1.5)
+                    : kind == TestKind::Squat ? model.SquatJump(v, 1.2)
+                                              : model.CounterMovementJump(v, 1.2)));
+                test.AddPerformance(jump);
+            }
+            ASSERT_NE(manager->AddTest(test), nullptr);
+        }
+    }
+    const auto rows = Rows(Text());
+    ASSERT_EQ(rows.size(), 18u);
+    size_t row = 0;
+    for (TestKind kind : kinds) {
+        SCOPED_TRACE(TestKindName(kind));
+        comparison::ComparisonCtrl compared(
+            manager.get(), Code(comparison::ComparisonSource::Person),
+            Code(*comparison::ComparisonKindOf(kind)), eva, nullptr);
+        ASSERT_TRUE(compared.Built);
+        QTableWidget& grid = *compared.ComparisonView()->DataStringGrid;
+        ASSERT_EQ(grid.rowCount(), 2);
+        int shown = 0;
+        bool between = false;
+        for (CKyvFTest* stored = manager->FirstTest(eva); stored; stored = manager->NextTest()) {
+            if (stored->Kind() != kind)
+                continue;
+            SCOPED_TRACE(stored->Name());
+            views::CAnalyzeCtrl ctrl(std::make_unique<CKyvFTest>(*stored));
+            ASSERT_TRUE(ctrl.Ok);
+            const views::TAnalyzeForm& view = *ctrl.JumpView();
+            const views::JumpResultTables& tables = view.Tables();
+            for (int jump = 0; jump < 3; ++jump, ++row) {
+                const TestResults& r = ctrl.Analyses()[size_t(jump)]->Results();
+                between = between || r.AutoStartFlag * 1000 % 1200 != 0 ||
+                          r.AutoEndFlag * 1000 % 1200 != 0;
+                ASSERT_TRUE(r.Analysed);
+                // This export's columns 10 to 14 are the view's results, in three decimals.
+                EXPECT_EQ(rows[row][9], F3(r.HeightByTakeoffVelocity)) << jump;
+                EXPECT_EQ(rows[row][10], F3(r.HeightByFlightTime)) << jump;
+                EXPECT_EQ(rows[row][11], F3(r.FlightTime)) << jump;
+                EXPECT_EQ(rows[row][12], F3(r.ContractionTime)) << jump;
+                EXPECT_EQ(rows[row][13], F3(r.MaxPower)) << jump;
+                EXPECT_EQ(tables.Data(4, jump + 1),
+                          classlib::FloatToStrF(r.MaxPower, classlib::FloatFormat::Fixed, 10, 2));
+            }
+            // The comparison's test row (the best jump of each value) reads the view's columns 1
+            // to 11 in its columns 4 to 14.
+            for (int c = 1; c <= 11; ++c) {
+                int best = 1;
+                for (int jump = 2; jump <= 3; ++jump)
+                    if (std::stod(tables.Data(c, jump)) > std::stod(tables.Data(c, best)))
+                        best = jump;
+                EXPECT_EQ(grid.item(shown, c + 3)->text().toStdString(), tables.Data(c, best))
+                    << "column " << c;
+            }
+            ++shown;
+        }
+        EXPECT_EQ(shown, 2);
+        EXPECT_TRUE(between) << "no flag falls between two milliseconds";
+    }
 }
 
 TEST_F(TestsExportTest, AFatigueTestEqualsItsChainAnalysedDirectly) {

@@ -10,6 +10,8 @@
 #include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "views/CAnalyzeCtrl.h"
+#include "views/JumpExportText.h"
+#include "views/StoredJumpAnalysis.h"
 #include "views/TAnalyzeForm.h"
 
 #include <QAction>
@@ -285,6 +287,86 @@ TEST_F(AnalyzeFormTest, MovingAFlagSetsTheVududRangeFieldsToTheNewExtremes) {
                                                               int(std::trunc(r.MaxForce)))));
     view->ResetFlagsBitBtn->click();
     EXPECT_EQ(view->ForceToNJump1SpinEdit->value(), peakBefore);
+}
+
+// The flag fields hold whole milliseconds, the flags samples: a flag on sample 1454 reads
+// 1211 ms, which is sample 1453. Opening the view and choosing a jump fill the fields and move
+// no flag: every row, the averages and the export stay those of fresh analyses of the
+// recordings, as the comparison and the export of a person's tests make them. A flag the user
+// moves moves alone.
+TEST_F(AnalyzeFormTest, FillingTheFlagFieldsMovesNoFlag) {
+    for (TestKind kind : {TestKind::CounterMovement, TestKind::Squat, TestKind::Drop}) {
+        SCOPED_TRACE(Code(kind));
+        std::vector<std::vector<float>> jumps;
+        for (double v : {2.31, 2.47, 2.38})
+            jumps.push_back(Sample(kind == TestKind::Drop    ? model.DropJump(0.4, v, 0.25, 1.5)
+                                   : kind == TestKind::Squat ? model.SquatJump(v, 1.2)
+                                                             : model.CounterMovementJump(v, 1.2)));
+        Open(MakeTest(kind, jumps, kind == TestKind::Drop ? 400 : 0));
+        const int count = int(jumps.size());
+        // The same recordings analysed afresh, into tables of their own.
+        CKyvFTest& test = *ctrl->JumpTest();
+        std::vector<std::unique_ptr<Analysis>> fresh;
+        JumpResultTables expected(kind, count);
+        for (CKyvFTestPerformance* p = test.FirstPerformance(); p; p = test.NextPerformance()) {
+            fresh.push_back(AnalyseStoredJump(test, p));
+            expected.FillJumpRow(*fresh.back(), int(fresh.size()) - 1,
+                                 person.FlightContractionBaseline(), 15);
+        }
+        ASSERT_EQ(int(fresh.size()), count);
+        expected.FillAverageRows();
+        bool between = false;
+        for (int i = 0; i < count; ++i) {
+            const TestResults& r = Jump(i).Results();
+            between = between ||
+                      MsToSample(SampleToMs(r.AutoStartFlag, Rate), Rate) != r.AutoStartFlag ||
+                      MsToSample(SampleToMs(r.AutoEndFlag, Rate), Rate) != r.AutoEndFlag;
+        }
+        ASSERT_TRUE(between) << "no flag falls between two milliseconds";
+        const auto expectUnmoved = [&](const std::string& when) {
+            SCOPED_TRACE(when);
+            for (int i = 0; i < count; ++i) {
+                const TestResults& r = Jump(i).Results();
+                EXPECT_EQ(r.StartFlag, r.AutoStartFlag) << i;
+                EXPECT_EQ(r.EndFlag, r.AutoEndFlag) << i;
+                EXPECT_EQ(r.MaxPower, fresh[size_t(i)]->Results().MaxPower) << i;
+            }
+            for (int row = 0; row <= count; ++row) {
+                for (int c = 0; c < JumpResultTables::DataColumns; ++c)
+                    EXPECT_EQ(view->Tables().Data(c, row), expected.Data(c, row))
+                        << row << "," << c;
+                for (int c = 0; c < JumpResultTables::RecruitmentColumns; ++c)
+                    EXPECT_EQ(view->Tables().Recruitment(c, row), expected.Recruitment(c, row))
+                        << row << "," << c;
+            }
+            for (const char* style : {"Normal", "SPSS"})
+                EXPECT_EQ(view->GetExportText(style),
+                          JumpExportText(style, view->Source(), expected));
+        };
+        expectUnmoved("opened");
+        for (int i : {1, 2, 0}) {
+            view->JumpComboBox->setCurrentIndex(i);
+            EXPECT_EQ(view->Start1CSpinEdit->value(),
+                      SampleToMs(Jump(i).Results().AutoStartFlag, Rate));
+            EXPECT_EQ(view->End1CSpinEdit->value(),
+                      SampleToMs(Jump(i).Results().AutoEndFlag, Rate));
+        }
+        expectUnmoved("each jump chosen");
+
+        // The end flag moved by the user: the start flag stays on its sample, and the jump
+        // chosen again shows where its flags are.
+        const TestResults& first = Jump(0).Results();
+        view->End1CSpinEdit->setValue(view->End1CSpinEdit->value() - 20);
+        EXPECT_EQ(first.StartFlag, first.AutoStartFlag);
+        EXPECT_EQ(first.EndFlag, MsToSample(view->End1CSpinEdit->value(), Rate));
+        const int movedEnd = first.EndFlag;
+        view->JumpComboBox->setCurrentIndex(1);
+        view->JumpComboBox->setCurrentIndex(0);
+        EXPECT_EQ(first.EndFlag, movedEnd);
+        EXPECT_EQ(view->End1CSpinEdit->value(), SampleToMs(movedEnd, Rate));
+        view->ResetFlagsBitBtn->click();
+        expectUnmoved("flags reset");
+    }
 }
 
 TEST_F(AnalyzeFormTest, SelectingAnotherJumpMovesColoursFlagsAndReadouts) {
