@@ -2,8 +2,10 @@
 #include "common/ScriptedResponder.h"
 #include "common/WhenShown.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -125,7 +127,11 @@ TEST(Messages, AnInputBoxWithALimitTakesNoKeyPastIt) {
             auto* line = box.findChild<QLineEdit*>();
             ASSERT_NE(line, nullptr);
             line->selectAll();
-            QTest::keyClicks(line, QString::fromUtf8(c.typed));
+            // One key per character, letters beyond ASCII too (QTest's clicks take ASCII only).
+            for (const QChar ch : QString::fromUtf8(c.typed)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(line, &press);
+            }
             shown = line->text();
             QTest::keyClick(line, Qt::Key_Return);
         });
