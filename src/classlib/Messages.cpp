@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+#include <QValidator>
 
 #include <cstdio>
 
@@ -28,6 +30,20 @@ bool OnUiThread() {
 QString ToQ(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+// Refuses a text of more UTF-8 bytes than its limit: the key that would make it longer does
+// nothing, instead of a longer text being cut afterwards.
+class Utf8BytesValidator : public QValidator {
+public:
+    Utf8BytesValidator(std::size_t maxBytes, QObject* parent)
+        : QValidator(parent), maxBytes_(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return std::size_t(input.toUtf8().size()) <= maxBytes_ ? Acceptable : Invalid;
+    }
+
+private:
+    std::size_t maxBytes_;
+};
 
 // Shows the request as a real dialog. Must run on the UI thread.
 MessageAnswer ShowDialog(const MessageRequest& request) {
@@ -63,12 +79,17 @@ MessageAnswer ShowDialog(const MessageRequest& request) {
         break;
     }
     case MessageKind::Input: {
-        bool ok = false;
-        QString text =
-            QInputDialog::getText(request.parent, ToQ(request.caption), ToQ(request.text),
-                                  QLineEdit::Normal, ToQ(request.defaultInput), &ok);
+        QInputDialog dialog(request.parent);
+        dialog.setWindowTitle(ToQ(request.caption));
+        dialog.setLabelText(ToQ(request.text));
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(ToQ(request.defaultInput));
+        if (request.maxInputBytes > 0)
+            if (auto* line = dialog.findChild<QLineEdit*>())
+                line->setValidator(new Utf8BytesValidator(request.maxInputBytes, line));
+        const bool ok = dialog.exec() == QDialog::Accepted;
         answer.button = ok ? MessageButton::Ok : MessageButton::Cancel;
-        answer.input = ok ? text.toStdString() : std::string();
+        answer.input = ok ? dialog.textValue().toStdString() : std::string();
         break;
     }
     }
@@ -121,8 +142,9 @@ MessageAnswer Respond(const MessageRequest& request) {
 }
 
 MessageAnswer Ask(MessageKind kind, const std::string& text, const std::string& caption,
-                  const std::string& defaultInput = {}) {
+                  const std::string& defaultInput = {}, std::size_t maxInputBytes = 0) {
     MessageRequest request;
+    request.maxInputBytes = maxInputBytes;
     request.kind = kind;
     request.text = text;
     request.caption = caption.empty() ? std::string(ApplicationTitle) : caption;
@@ -211,8 +233,8 @@ bool AskRetryCancel(const std::string& text, const std::string& caption) {
 }
 
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                    const std::string& defaultInput) {
-    MessageAnswer answer = Ask(MessageKind::Input, prompt, caption, defaultInput);
+                                    const std::string& defaultInput, std::size_t maxInputBytes) {
+    MessageAnswer answer = Ask(MessageKind::Input, prompt, caption, defaultInput, maxInputBytes);
     if (answer.button != MessageButton::Ok)
         return std::nullopt;
     return answer.input;

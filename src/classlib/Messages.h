@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct MessageRequest {
     std::string caption;      // never empty: the application title when the caller gave none
     std::string text;         // the message, or the prompt of an input box
     std::string defaultInput; // input boxes only
+    // Input boxes only: the most UTF-8 bytes the answer may have, 0 for no limit. The box takes
+    // no key that would make the text longer, so that what is typed is what is kept.
+    std::size_t maxInputBytes = 0;
     // The window the box belongs to and stands above: the modal window open when the box is
     // asked for (a test or zero window, a dialog), else the active window; null when neither
     // exists or the box is asked for off the user-interface thread (the box then finds its
@@ -59,9 +63,11 @@ bool AskOkCancel(const std::string& text, const std::string& caption = {});
 // A warning with Retry and Cancel, Retry the default. True when Retry was chosen; without windows
 // the text goes to the standard error stream and the answer is Retry.
 bool AskRetryCancel(const std::string& text, const std::string& caption = {});
-// An input box; the text entered, or nothing when cancelled.
+// An input box; the text entered, or nothing when cancelled. With maxInputBytes the box takes
+// at most that many UTF-8 bytes (see MessageRequest).
 std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
-                                    const std::string& defaultInput = {});
+                                    const std::string& defaultInput = {},
+                                    std::size_t maxInputBytes = 0);
 
 // The window a message box asked for now would belong to (see MessageRequest::parent).
 QWidget* MessageOwner();

@@ -342,10 +342,21 @@ int TGdaqForm::GetSamplingRate() const {
 void TGdaqForm::StartBitBtnClick() {
     if (!controller_)
         return;
-    // A time-limited read lasts at least 1 ms and at most the longest read.
+    // A time-limited read lasts at least 1 ms and at most the longest read. A time outside
+    // that is refused as typed: a read of another length, or of none, would be started without
+    // a word.
     if (DaqModeRadioGroup->ItemIndex() != 0) {
-        samplingTime_ = std::clamp(samplingTime_, 1, MaxSamplingTime);
-        SamplingTimeEdit->setText(QString::number(samplingTime_));
+        bool ok = false;
+        const long long typed = SamplingTimeEdit->text().toLongLong(&ok);
+        if (!ok || typed < 1 || typed > MaxSamplingTime) {
+            classlib::ShowMessage("The Sampling Time must be a whole number of milliseconds from "
+                                  "1 to " +
+                                  std::to_string(MaxSamplingTime) + ".");
+            SamplingTimeEdit->setFocus();
+            SamplingTimeEdit->selectAll();
+            return;
+        }
+        samplingTime_ = int(typed);
     }
     // An acquisition on zero values the platform no longer holds would be wrong.
     if (!controller_->ZeroPointsHold())
@@ -425,7 +436,10 @@ void TGdaqForm::SamplingTimeEditChange() {
     const long long value = SamplingTimeEdit->text().toLongLong(&ok);
     samplingTime_ =
         ok ? int(std::min<long long>(value, std::numeric_limits<int>::max())) : DefaultSamplingTime;
-    SamplingTimeEdit->setText(QString::number(samplingTime_));
+    // A number stays as typed (Start refuses one outside the range); an emptied edit shows the
+    // default again.
+    if (!ok)
+        SamplingTimeEdit->setText(QString::number(samplingTime_));
 }
 
 void TGdaqForm::ShowValuesRadioGroupClick() {

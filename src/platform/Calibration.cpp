@@ -181,7 +181,8 @@ void Calibration::ComputeSensor(int sensor, float& slope, float& intercept) cons
 
 bool Calibration::SaveRecord(CPlatformRecord& record) {
     const std::string name =
-        classlib::InputBox("Calibration Saving", "Done by:", "anonymous").value_or("anonymous");
+        classlib::InputBox("Calibration Saving", "Done by:", "anonymous", NameBytes)
+            .value_or("anonymous");
     record.SetCalibratedBy(CutText(name));
     record.CalibrationTime = classlib::Now();
     if (!PlatformConnection().WritePlatformRecord(record)) {

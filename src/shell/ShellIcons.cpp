@@ -280,8 +280,10 @@ QPixmap BrowserPicture(Picture picture) {
         DrawGroup(p, figure);
         break;
     case Picture::Person:
+    case Picture::OtherPerson:
         title = "Person";
-        DrawPerson(p, figure.adjusted(6, 0, -6, 0), QColor(80, 130, 210));
+        DrawPerson(p, figure.adjusted(6, 0, -6, 0),
+                   picture == Picture::Person ? QColor(80, 130, 210) : QColor(210, 90, 130));
         break;
     case Picture::Container:
         title = "Container";

@@ -35,8 +35,9 @@ QIcon ToolIcon(Tool tool);
 // 11 general data acquisition; 4 and 5 are blank.
 std::vector<QIcon> BrowserImageList();
 
-// The browser's pictures (177 × 105) above its information panels.
-enum class Picture { SearchResults, Database, Group, Person, Container };
+// The browser's pictures (177 × 105) above its information panels; Person is a man's, in the
+// tree's blue, OtherPerson any other person's, in the tree's pink.
+enum class Picture { SearchResults, Database, Group, Person, OtherPerson, Container };
 QPixmap BrowserPicture(Picture picture);
 // The options toggle's glyph: a chevron down (show) or up (hide).
 QIcon OptionsGlyph(bool show);

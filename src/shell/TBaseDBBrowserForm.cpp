@@ -381,6 +381,10 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
         break;
     case BrowserKind::Person:
         if (const CKyvPerson* person = node->data.Person()) {
+            // The figure of the tree's entry: a man's for "M", any other person's else.
+            ui_->PersonImage->setPixmap(ShellIcons::BrowserPicture(
+                person->Sex() == "M" ? ShellIcons::Picture::Person
+                                     : ShellIcons::Picture::OtherPerson));
             PersonFullNameEdit->setText(
                 QString::fromStdString(person->FirstName() + " " + person->LastName()));
             PersonPhoneEdit->setText(QString::fromStdString(person->Phone()));

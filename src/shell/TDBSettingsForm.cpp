@@ -21,6 +21,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -32,9 +34,19 @@ std::string S(const QString& text) {
     return text.toStdString();
 }
 
-// The edit's text as a whole number, 0 when it is none.
+// A whole number in plain digits in its decimal form, and a cleared edit as 0. Any other text
+// (a number half typed, "1,5", a number with group separators) is left as the user typed it:
+// reading it as some whole number would put another value in its place.
 void ShowAsWholeNumber(classlib::TCSpinEdit* edit) {
-    edit->SetText(classlib::IntToStr(classlib::StrToIntDef(edit->Text(), 0)));
+    const std::string text = edit->Text();
+    if (text.empty()) {
+        edit->SetText("0");
+        return;
+    }
+    if (text.find_first_not_of("+-0123456789") != std::string::npos)
+        return;
+    if (const std::optional<int> value = classlib::StrToInt(text))
+        edit->SetText(classlib::IntToStr(*value));
 }
 
 } // namespace
@@ -157,7 +169,39 @@ int TDBSettingsForm::SelectedCountry() const {
     return CountryComboBox->findText(CountryComboBox->currentText(), Qt::MatchFixedString);
 }
 
+bool TDBSettingsForm::NumbersInRange() {
+    struct Field {
+        classlib::TCSpinEdit* edit;
+        QWidget* page;
+        const char* name;
+        const char* unit;
+    };
+    const Field fields[] = {
+        {CalWeightSpinEdit, TabSheet1, "The calibration weight", "grams"},
+        {FlightStartCSpinEdit, TabSheet4, "The start flight threshold", "N"},
+        {FlightEndCSpinEdit, TabSheet4, "The end flight threshold", "N"},
+        {WeightCheckCSpinEdit, TestTabSheet, "The weight check", "grams"},
+        {CountdownCSpinEdit, TestTabSheet, "The countdown before a jump", "s"},
+    };
+    for (const Field& field : fields) {
+        // A disabled edit cannot be mended; its stored value is kept instead (BitBtn1Click).
+        if (field.edit->InRange() || !field.edit->isEnabled())
+            continue;
+        PageControl1->setCurrentWidget(field.page);
+        field.edit->setFocus(Qt::OtherFocusReason);
+        field.edit->selectAll();
+        classlib::ShowMessage(std::string(field.name) + " must be a whole number from " +
+                              classlib::IntToStr(field.edit->MinValue()) + " to " +
+                              classlib::IntToStr(field.edit->MaxValue()) + " " + field.unit +
+                              "; \"" + field.edit->Text() + "\" is not.");
+        return false;
+    }
+    return true;
+}
+
 void TDBSettingsForm::BitBtn1Click() {
+    if (!NumbersInRange())
+        return;
     const int country = SelectedCountry();
     if (country >= 0) {
         const std::string stored =
@@ -172,7 +216,8 @@ void TDBSettingsForm::BitBtn1Click() {
     settings.SetFRInterval(CSpinEdit1->Value());
     settings.StartFlightThreshold = FlightStartCSpinEdit->Value();
     settings.EndFlightThreshold = FlightEndCSpinEdit->Value();
-    settings.SetCheckWeight(WeightCheckCSpinEdit->Value());
+    if (WeightCheckCSpinEdit->InRange())
+        settings.SetCheckWeight(WeightCheckCSpinEdit->Value());
     settings.SetLogFile(S(CalibrationLogEdit->text()));
     settings.SetBackupPath(S(backupDestinationEdit->text()));
     settings.SetUseWeightCheck(WeightCheckBox->isChecked());

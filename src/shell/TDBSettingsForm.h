@@ -22,7 +22,9 @@ class TCSpinEdit;
 // backup folder, export, calibration, analysis and test settings on three pages. OK stores
 // every value in the settings and writes the settings file; Cancel stores nothing.
 //
-// A stored country that is not in the list stays stored unless the user picks one. A settings
+// A number typed outside its range, or a text that is no number, keeps the dialog open with a
+// message that names the field and its range; nothing is stored in its place. A stored country
+// that is not in the list stays stored unless the user picks one. A settings
 // file that cannot be written is reported with its path; the values still apply in this run.
 //
 // Created without owner by the application controller, shown modally and destroyed after it
@@ -79,12 +81,16 @@ public:
     void BitBtn1Click();
     void browseBtnClick();
     void WeightCheckBoxClick();
-    // The check weight's and the countdown's change: the edit shows its text as a whole number,
-    // 0 when it is none.
+    // The check weight's and the countdown's change: a whole number in plain digits is shown in
+    // its decimal form and a cleared edit shows 0; any other text stays as typed, and OK names
+    // the field.
     void WeightCheckCSpinEditChange(classlib::TCSpinEdit* sender);
     void FlightStartCSpinEditChange();
     void FlightEndCSpinEditChange();
 
 private:
     void LoadSettings();
+    // False, with a message that names the first edit whose text is no whole number inside its
+    // range and that edit's page shown and focused.
+    bool NumbersInRange();
 };

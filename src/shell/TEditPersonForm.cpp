@@ -12,18 +12,26 @@
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/EditorPictures.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -49,7 +57,105 @@ QString UnitLabel(int quantityId, int unitId) {
     return Q(classlib::LoadStr(quantityId) + " " + classlib::LoadStr(unitId));
 }
 
+// The locale's short date form with the year in four digits: a birth date is typed with its
+// century, and a two-digit year would put 1929 into 2029.
+QString BirthDateFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression("y+"), "yyyy");
+    return format;
+}
+
+bool IsDigitKey(const QKeyEvent* key) {
+    return key->text().size() == 1 && key->text()[0].isDigit();
+}
+
+// The keys of the birth date field that the date edit does not handle as a user expects:
+// - a separator typed right after a section the field left by itself once it was full
+//   (the day "17" moves on to the month) stays in the month, instead of moving on again;
+// - F4 and Alt+Down open the calendar, as they open a drop-down list;
+// - a text that is no date is kept when the field is left, instead of being set back to the
+//   date it had without a word; Enter then presses OK, which names the field.
+class BirthDateKeys : public QObject {
+public:
+    BirthDateKeys(QDateEdit* edit, QPushButton* okButton) : edit_(edit), okButton_(okButton) {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_)
+            return false;
+        if (event->type() == QEvent::FocusOut && !edit_->hasAcceptableInput()) {
+            // The inner edit still learns that it lost the focus (its cursor stops blinking).
+            if (auto* line = edit_->findChild<QLineEdit*>())
+                QApplication::sendEvent(line, event);
+            edit_->update();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool wasDigit = lastWasDigit_;
+        const int sectionOfDigit = sectionOfDigit_;
+        lastWasDigit_ = IsDigitKey(key);
+        sectionOfDigit_ = edit_->currentSectionIndex();
+        if (lastWasDigit_ && edit_->currentSection() == QDateTimeEdit::DaySection)
+            typedDay_ = (wasDigit && sectionOfDigit == sectionOfDigit_ ? typedDay_ : QString()) +
+                        key->text();
+        if ((key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) ||
+            (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            OpenCalendar();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !edit_->hasAcceptableInput()) {
+            okButton_->click();
+            return true;
+        }
+        const bool separator = key->text().size() == 1 && !key->text()[0].isLetterOrNumber() &&
+                               edit_->displayFormat().contains(key->text());
+        return separator && wasDigit && edit_->currentSectionIndex() != sectionOfDigit;
+    }
+
+    // True when the field shows another day than the one typed: the date edit moves a day the
+    // month does not have (31.02.) to the month's last day by itself.
+    bool DayChanged() const {
+        return !typedDay_.isEmpty() &&
+               typedDay_.toInt() != edit_->sectionText(QDateTimeEdit::DaySection).toInt();
+    }
+    const QString& TypedDay() const { return typedDay_; }
+    // The user has been told of the day shown.
+    void DayShown() { typedDay_.clear(); }
+
+private:
+    // Opens the calendar as a click on the field's arrow does, so that it shows the field's
+    // date where the mouse would have put it.
+    void OpenCalendar() {
+        QStyleOptionComboBox option;
+        option.initFrom(edit_);
+        option.editable = true;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow =
+            edit_->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit_)
+                .center();
+        QMouseEvent press(QEvent::MouseButtonPress, arrow, edit_->mapToGlobal(arrow),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit_, &press);
+        if (QCalendarWidget* calendar = edit_->calendarWidget())
+            calendar->setFocus(Qt::PopupFocusReason);
+    }
+
+    QDateEdit* edit_;
+    QPushButton* okButton_;
+    bool lastWasDigit_ = false;
+    int sectionOfDigit_ = -1;
+    QString typedDay_; // the digits last typed into the day
+};
+
 } // namespace
+
+TEditPersonForm::~TEditPersonForm() = default;
 
 TEditPersonForm::TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner)
     : QDialog(owner), controller_(controller) {
@@ -94,7 +200,10 @@ TEditPersonForm::TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner)
     WeightUpDown->SetRange(1, 999);
     WeightUpDown->SetAssociate(WeightEdit);
     WeightUpDown->SetPosition(70);
-    DateTimePicker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    DateTimePicker->setDisplayFormat(BirthDateFormat());
+    // Owned by the form, not by the field: it goes before the field, whose last focus change it
+    // must not see half destroyed.
+    birthDateKeys_ = std::make_unique<BirthDateKeys>(DateTimePicker, OKBitBtn);
     FillCountries();
 
     connect(OKBitBtn, &QPushButton::clicked, this, &TEditPersonForm::OKBitBtnClick);
@@ -222,6 +331,23 @@ bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
 void TEditPersonForm::OKBitBtnClick() {
     if (Trimmed(FirstNameEdit).empty() || Trimmed(LastNameEdit).empty()) {
         classlib::ShowMessage(classlib::LoadStr(10015));
+        return;
+    }
+    if (!DateTimePicker->hasAcceptableInput()) {
+        classlib::ShowMessage("The Birth Date \"" + S(DateTimePicker->text().trimmed()) +
+                              "\" is no date. Please type it as " +
+                              S(QLocale().toString(QDate(1980, 3, 17), BirthDateFormat())) +
+                              ", with the year in four digits.");
+        DateTimePicker->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto* birthDate = static_cast<BirthDateKeys*>(birthDateKeys_.get());
+    if (birthDate->DayChanged()) {
+        classlib::ShowMessage("The month of the Birth Date has no day " + S(birthDate->TypedDay()) +
+                              "; the field shows " + S(DateTimePicker->text()) +
+                              ". Please check the date.");
+        birthDate->DayShown();
+        DateTimePicker->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> baseline =

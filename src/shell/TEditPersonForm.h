@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class CKyvEditPersonCtrl;
@@ -37,6 +38,7 @@ class TEditPersonForm : public QDialog {
 
 public:
     TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner = nullptr);
+    ~TEditPersonForm() override;
 
     int ShowModal() { return exec(); }
     void SetPerson(const CKyvPerson& person);
@@ -86,6 +88,8 @@ private:
     bool WeightChanged() const;
 
     CKyvEditPersonCtrl* controller_;
+    // The birth date's keys (TEditPersonForm.cpp).
+    std::unique_ptr<QObject> birthDateKeys_;
     CKyvConversions conversions_;
     bool siUnits_ = true;
     // What SetPerson showed, and the values it showed them for.

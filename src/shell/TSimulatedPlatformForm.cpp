@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLocale>
 #include <QTimer>
 #include <QWindow>
 
@@ -27,8 +28,11 @@ double HeightForVelocity(double v) {
     return v * v / (2 * PersonModel::Gravity);
 }
 
+// With the locale's decimal separator, as the spin boxes beside the texts write theirs.
 QString Number(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
 }
 
 } // namespace

@@ -82,8 +82,8 @@ std::string ElasticExportText(const ElasticExportSource& s, const std::string& s
     const std::string name = subjectName ? s.personName : std::string();
     std::string t;
     if (style == "SPSS") {
-        t = "Test Name\tTest Type\tPerson Name\tPerson ID\tGroup Name\tTest Date\tSupervisor\t"
-            "Weight in Test (kg)\tSelect Best Jump By Jump Height By\t";
+        t = "Test Name\tTest Type\tPerson Name\tPerson ID\tGroup Name\tTest Date\tSupervisor\t" +
+            WeightInTestTitle(s.testWeight) + "\tSelect Best Jump By Jump Height By\t";
         for (int k = 0; k < 2; ++k)
             t += std::string(ValueHeadings) + "\t";
         t += "Elasticity % by Jump Height by Takeoff Velocity\tElasticity % by Jump Height by "
@@ -99,8 +99,8 @@ std::string ElasticExportText(const ElasticExportSource& s, const std::string& s
     }
     t = "Test Name:\t" + s.testName + "\nTest Type:\t" + s.testType + "\nPerson Name:\t" + name +
         "\nPerson ID:\t" + s.personId + "\nGroup Name:\t" + s.groupName + "\nTest Date:\t" +
-        s.testDate + "\nSupervisor:\t" + s.supervisor + "\nWeight in Test (kg):\t" + s.testWeight +
-        "\nSelect Best Jump By Jump Height By:\t" + s.selection +
+        s.testDate + "\nSupervisor:\t" + s.supervisor + "\n" + WeightInTestTitle(s.testWeight) +
+        ":\t" + s.testWeight + "\nSelect Best Jump By Jump Height By:\t" + s.selection +
         "\nElasticity % by Jump Height by Takeoff Velocity\t" + s.elasticity[0] +
         "\nElasticity % by Jump Height by Flight Time\t" + s.elasticity[1] + "\n" + ValueHeadings +
         "\n";

@@ -155,8 +155,9 @@ std::string FatigueExportText(const FatigueExportSource& s, const std::string& s
             info += (info.empty() ? std::string() : std::string(" ")) + line;
         text = std::string("Test Name:\t") + s.testName + "\nTest Type:\t" + s.testType +
                "\nPerson Name:\t" + person + "\nGroup Name:\t" + s.groupName + "\nTest Date:\t" +
-               s.testDate + "\nSupervisor:\t" + s.supervisor + "\nWeight in Test (kg):\t" +
-               s.testWeight + "\nJumps:\t" + s.jumpCount + "\nAdditional Info:\t" + info + "\n";
+               s.testDate + "\nSupervisor:\t" + s.supervisor + "\n" +
+               WeightInTestTitle(s.testWeight) + ":\t" + s.testWeight + "\nJumps:\t" + s.jumpCount +
+               "\nAdditional Info:\t" + info + "\n";
         text += "Part " + s.partType + NormalTitles;
         for (const auto& row : s.rows) {
             for (const std::string& cell : row)
@@ -166,8 +167,8 @@ std::string FatigueExportText(const FatigueExportSource& s, const std::string& s
         return text;
     }
     if (style == "SPSS") {
-        text = "Test Name\tTest Type\tPerson Name\tGroup Name\tTest Date\tSupervisor\tWeight in "
-               "Test (kg)\tJumps\t";
+        text = "Test Name\tTest Type\tPerson Name\tGroup Name\tTest Date\tSupervisor\t" +
+               WeightInTestTitle(s.testWeight) + "\tJumps\t";
         for (size_t r = 0; r < s.rows.size(); ++r)
             text += "Part " + s.partType + SpssTitles;
         text += "\n";

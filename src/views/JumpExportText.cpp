@@ -55,7 +55,8 @@ std::string HeaderBlock(const ExportSource& s, const std::string& rowEnd) {
 std::string SpssText(const ExportSource& s, const JumpResultTables& t) {
     const HeaderTexts& h = s.header;
     std::string text = "Test Name\tTest Type\tPerson Name\tPerson ID\tGroup Name\tTest "
-                       "Date\tSupervisor\tWeight in Test (kg)\t";
+                       "Date\tSupervisor\t" +
+                       WeightInTestTitle(h.testWeight) + "\t";
     if (IsDrop(s.kind))
         text += "Drop Height (mm)\t";
     for (int r = 0; r < t.RowCount(); ++r)
@@ -77,8 +78,8 @@ std::string NormalText(const ExportSource& s, const JumpResultTables& t) {
     std::string text = "Test Name:\t" + h.testName + "\nTest Type:\t" + h.testType +
                        "\nPerson Name:\t" + (s.exportSubjectName ? h.personTested : "") +
                        "\nPerson ID:\t" + s.personId + "\nGroup Name:\t" + h.groupName +
-                       "\nTest Date:\t" + h.testDate + "\nSupervisor:\t" + h.supervisor +
-                       "\nWeight in Test (kg):\t" + h.testWeight + "\n";
+                       "\nTest Date:\t" + h.testDate + "\nSupervisor:\t" + h.supervisor + "\n" +
+                       WeightInTestTitle(h.testWeight) + ":\t" + h.testWeight + "\n";
     if (IsDrop(s.kind))
         text += "Drop Height (mm)\t" + h.dropHeight + "\n";
     text += HeaderBlock(s, "\n");

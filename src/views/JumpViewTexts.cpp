@@ -58,6 +58,14 @@ std::string PoundsText(long long grams) {
            " lbs";
 }
 
+std::string WeightInTestTitle(const std::string& testWeight) {
+    const std::string pounds = " lbs";
+    const bool inPounds =
+        testWeight.size() >= pounds.size() &&
+        testWeight.compare(testWeight.size() - pounds.size(), pounds.size(), pounds) == 0;
+    return inPounds ? "Weight in Test (lbs)" : "Weight in Test (kg)";
+}
+
 HeaderTexts MakeHeaderTexts(const CKyvFTest& test, bool siUnits) {
     HeaderTexts h = MakeHeaderTexts(test, test.PersonWeight(), siUnits);
     h.dropHeight = IntToStr(test.DropHeight());

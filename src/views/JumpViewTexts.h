@@ -47,6 +47,9 @@ std::string TestTypeText(TestKind kind);
 std::string ReportTitle(TestKind kind);
 // Grams as whole pounds, half up, with " lbs".
 std::string PoundsText(long long grams);
+// The export's title of the test weight, in the unit its text is written in: "Weight in Test
+// (lbs)" for a weight in pounds ("166 lbs"), "Weight in Test (kg)" otherwise.
+std::string WeightInTestTitle(const std::string& testWeight);
 
 // The curves of a jump, and the axis modes: 0 force, 1 velocity, 2 displacement; the right axis
 // also 3 none.

@@ -1,7 +1,13 @@
 #include "classlib/Messages.h"
 #include "common/ScriptedResponder.h"
+#include "common/WhenShown.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +102,42 @@ TEST(Messages, AGatheringKeepsTheReportsForOneBox) {
         EXPECT_TRUE(Responder().ShownTexts().empty());
     }
     EXPECT_EQ(Responder().ShownTexts(), (std::vector<std::string>{"inner", "outer"}));
+}
+
+// An input box with a limit takes no key past it: the text typed is the text kept, never one
+// cut afterwards. Typed into the real box, as a user does.
+TEST(Messages, AnInputBoxWithALimitTakesNoKeyPastIt) {
+    struct Case {
+        std::size_t limit;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        // "Jürgen Weiß-G" is 15 bytes: ü and ß are two each.
+        {15, "J\u00fcrgen Wei\u00df-Gro\u00df", "J\u00fcrgen Wei\u00df-G"},
+        {15, "Dr. Maria Keller", "Dr. Maria Kelle"},
+        {15, "M. Keller", "M. Keller"},
+        {0, "J\u00fcrgen Wei\u00df-Gro\u00df", "J\u00fcrgen Wei\u00df-Gro\u00df"},
+    };
+    classlib::SetMessageResponder(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString shown;
+        testing_support::WhenShown<QInputDialog>([&](QInputDialog& box) {
+            auto* line = box.findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            line->selectAll();
+            // One key per character, letters beyond ASCII too (QTest's clicks take ASCII only).
+            for (const QChar ch : QString::fromUtf8(c.typed)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(line, &press);
+            }
+            shown = line->text();
+            QTest::keyClick(line, Qt::Key_Return);
+        });
+        EXPECT_EQ(classlib::InputBox("Calibration Saving", "Done by:", "anonymous", c.limit),
+                  std::optional<std::string>(c.kept));
+        EXPECT_EQ(shown, QString::fromUtf8(c.kept));
+    }
+    classlib::SetMessageResponder(&Responder());
 }

@@ -12,6 +12,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QWindow>
 
 #include <numeric>
@@ -145,25 +148,37 @@ TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLengt
     EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
 }
 
-TEST_F(GdaTest, AtStartTheSamplingTimeOfATimeLimitedReadIsClamped) {
+// A sampling time outside 1 to 300000 ms is refused at Start with a message, as it was typed;
+// nothing is recorded in its place. One inside is the read's length.
+TEST_F(GdaTest, AtStartASamplingTimeOutsideItsRangeIsRefusedAsTyped) {
     MakeController();
-    const struct {
-        const char* typed;
-        int clamped;
-    } cases[] = {{"0", 1}, {"400000", 300000}, {"99999999999", 300000}, {"2500", 2500}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const char* typed : {"0", "400000", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        Responder().Reset();
         Choose(500, 1, 0, TGdaqForm::SumView);
-        Window().SamplingTimeEdit->setText(c.typed);
-        Window().SamplingTimeEditChange();
-        Window().StartBitBtn->click();
-        ASSERT_TRUE(gda->Running());
-        EXPECT_EQ(PlatformConnection().Data.Duration, uint32_t(c.clamped));
-        EXPECT_EQ(Window().SamplingTimeEdit->text(), QString::number(c.clamped));
-        EXPECT_EQ(Window().SamplingTime(), c.clamped);
-        Window().StopBitBtn->click();
+        Window().SamplingTimeEdit->setFocus();
+        Window().SamplingTimeEdit->selectAll();
+        QTest::keyClicks(Window().SamplingTimeEdit, typed);
+        Responder().Answer(classlib::MessageButton::Ok);
+        QTest::mouseClick(Window().StartBitBtn, Qt::LeftButton);
+        EXPECT_FALSE(gda->Running());
+        EXPECT_EQ(
+            Responder().ShownTexts(),
+            std::vector<std::string>{
+                "The Sampling Time must be a whole number of milliseconds from 1 to 300000."});
+        EXPECT_EQ(Window().SamplingTimeEdit->text(), typed);
+        EXPECT_TRUE(Window().StartBitBtn->isEnabled());
     }
+    Responder().Reset();
+    Window().SamplingTimeEdit->setText("2500");
+    Window().SamplingTimeEditChange();
+    Window().StartBitBtn->click();
+    ASSERT_TRUE(gda->Running());
+    EXPECT_EQ(PlatformConnection().Data.Duration, 2500u);
+    EXPECT_EQ(Window().SamplingTime(), 2500);
+    Window().StopBitBtn->click();
     // A continuous read runs for the longest time, whatever the edit says.
+    Window().SamplingTimeEdit->setText("0");
     Choose(500, 0, 0, TGdaqForm::SumView);
     Window().StartBitBtn->click();
     EXPECT_EQ(PlatformConnection().Data.Duration, 300000u);

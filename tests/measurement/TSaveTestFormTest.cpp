@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,22 @@ TEST(TSaveTestForm, AnEmptyOrBlankNameIsRefusedAndTheDialogStaysOpen) {
         EXPECT_EQ(dialog.TestName, "");
         Responder().Reset();
     }
+}
+
+// Tab leads out of the information, as out of every other field: a keyboard user's next text
+// goes into the next field, not into the information after a tab character.
+TEST(TSaveTestForm, TabLeadsOutOfTheInformation) {
+    TSaveTestForm dialog(nullptr);
+    WhenShown<TSaveTestForm>([](TSaveTestForm& shown) {
+        shown.InfoMemo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(shown.InfoMemo, "60 s");
+        QTest::keyClick(shown.InfoMemo, Qt::Key_Tab);
+        EXPECT_NE(shown.focusWidget(), shown.InfoMemo);
+        shown.TestNameEdit->setText("Sprint");
+        shown.SaveTestBitBtn->click();
+    });
+    EXPECT_EQ(dialog.ShowModal(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Info, "60 s");
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "classlib/StringTable.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "shell/ShellIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -387,6 +389,21 @@ TEST_F(BrowserTest, TheContentsMenuFollowsTheEntryAndTheContainer) {
     const CBrowserNodeData group{BrowserKind::Group, nullptr, "g", 1};
     EXPECT_EQ(f.ContentsMenuFor(&group), f.GroupInContainerPopupMenu);
     EXPECT_EQ(f.ContentsMenuFor(nullptr), f.ContentsListViewInContainerPopupMenu);
+}
+
+// The person panel shows the figure of the person's tree entry: a man's (blue) for a man, any
+// other person's (pink) for a woman.
+TEST_F(BrowserTest, ThePersonPanelShowsTheFigureOfThePersonsTreeEntry) {
+    StartSeeded();
+    auto* picture = Form().findChild<QLabel*>("PersonImage");
+    ASSERT_NE(picture, nullptr);
+    ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
+    const QImage woman = picture->pixmap().toImage();
+    ClickTreeNode(TreeNode("Sprinters", "Adler Jon"));
+    const QImage man = picture->pixmap().toImage();
+    EXPECT_NE(woman, man);
+    EXPECT_EQ(woman, ShellIcons::BrowserPicture(ShellIcons::Picture::OtherPerson).toImage());
+    EXPECT_EQ(man, ShellIcons::BrowserPicture(ShellIcons::Picture::Person).toImage());
 }
 
 } // namespace

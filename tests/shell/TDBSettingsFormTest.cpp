@@ -4,11 +4,15 @@
 #include "data/DBLMapper.h"
 #include "shell/TDBSettingsForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -177,37 +181,21 @@ TEST_F(TDBSettingsFormTest, UntickingTheWeightCheckDisablesItsEditAndStillWrites
     EXPECT_EQ(written.GetCheckWeight(), 800);
 }
 
-TEST_F(TDBSettingsFormTest, TheFourCheckedEditsShowNonNumbersAsZeroAndAreClampedWhenRead) {
-    struct Edit {
-        const char* name;
-        TCSpinEdit* TDBSettingsForm::*edit;
-        int minimum, maximum;
-        std::function<int(const Settings&)> written;
+TEST_F(TDBSettingsFormTest, TheFourCheckedEditsShowAClearedTextAsZeroAndKeepAnyOtherText) {
+    const std::pair<TCSpinEdit * TDBSettingsForm::*, const char*> edits[] = {
+        {&TDBSettingsForm::WeightCheckCSpinEdit, "check weight"},
+        {&TDBSettingsForm::CountdownCSpinEdit, "countdown"},
+        {&TDBSettingsForm::FlightStartCSpinEdit, "start threshold"},
+        {&TDBSettingsForm::FlightEndCSpinEdit, "end threshold"},
     };
-    const Edit edits[] = {
-        {"check weight", &TDBSettingsForm::WeightCheckCSpinEdit, 0, 10000,
-         [](const Settings& s) { return s.GetCheckWeight(); }},
-        {"countdown", &TDBSettingsForm::CountdownCSpinEdit, 2, 10000,
-         [](const Settings& s) { return s.Countdown; }},
-        {"start threshold", &TDBSettingsForm::FlightStartCSpinEdit, 0, 1000,
-         [](const Settings& s) { return s.StartFlightThreshold; }},
-        {"end threshold", &TDBSettingsForm::FlightEndCSpinEdit, 0, 1000,
-         [](const Settings& s) { return s.EndFlightThreshold; }},
-    };
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.name);
-        for (const char* text : {"", "abc", "12a"}) {
+    const std::pair<const char*, const char*> shown[] = {
+        {"", "0"}, {"007", "7"}, {"abc", "abc"}, {"12a", "12a"}, {"1,5", "1,5"}, {"-5", "-5"}};
+    for (const auto& [edit, name] : edits) {
+        SCOPED_TRACE(name);
+        for (const auto& [text, after] : shown) {
             TDBSettingsForm form;
-            (form.*e.edit)->SetText(text);
-            EXPECT_EQ((form.*e.edit)->Text(), "0") << text;
-        }
-        const std::pair<const char*, int> clamped[] = {{"-5", e.minimum}, {"99999", e.maximum}};
-        for (const auto& [text, value] : clamped) {
-            TDBSettingsForm form;
-            (form.*e.edit)->SetText(text);
-            EXPECT_EQ((form.*e.edit)->Text(), text);
-            form.BitBtn1Click();
-            EXPECT_EQ(e.written(Settings(File())), value) << text;
+            (form.*edit)->SetText(text);
+            EXPECT_EQ((form.*edit)->Text(), after) << text;
         }
     }
 }
@@ -225,6 +213,118 @@ TEST_F(TDBSettingsFormTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheValu
     EXPECT_NE(Responder().Shown()[0].text.find(File().string()), std::string::npos);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(Settings::Instance().Countdown, 9);
+}
+
+// The dialog in the German locale, used with the keyboard and the mouse: a value typed into a
+// checked edit is stored as typed, or refused at OK with its field and range named; the
+// dialog then stays open on that field and nothing is written.
+class TDBSettingsFormTypingTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override {
+        QLocale::setDefault(kept_);
+        SettingsTest::TearDown();
+    }
+
+    static QWidget* PageOf(TDBSettingsForm& form, QWidget* edit) {
+        for (QWidget* page : {form.TabSheet1, form.TabSheet4, form.TestTabSheet})
+            if (page->isAncestorOf(edit))
+                return page;
+        return nullptr;
+    }
+
+    // Shows the dialog on the page of the edit, types the keys over the edit's text and
+    // clicks OK with the mouse (so that the edit loses the focus first).
+    static void TypeAndClickOK(TDBSettingsForm& form, TCSpinEdit* edit, const QString& keys) {
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+        form.PageControl1->setCurrentWidget(PageOf(form, edit));
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, keys);
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    }
+
+private:
+    QLocale kept_;
+};
+
+TEST_F(TDBSettingsFormTypingTest, ANumberInItsRangeIsStoredAsTyped) {
+    struct Case {
+        const char* keys;
+        TCSpinEdit* TDBSettingsForm::*edit;
+        std::function<int(const Settings&)> written;
+        int value;
+    };
+    const auto calibration = [](const Settings& s) { return s.GetCalibrationWeight(); };
+    const Case cases[] = {
+        {"20.000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 20000},
+        {"1.000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 1000},
+        {"300000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 300000},
+        {"2", &TDBSettingsForm::CountdownCSpinEdit, [](const Settings& s) { return s.Countdown; },
+         2},
+        {"1.500", &TDBSettingsForm::WeightCheckCSpinEdit,
+         [](const Settings& s) { return s.GetCheckWeight(); }, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        WriteSettings("[Test]\nUse Weight Check=1\n");
+        TDBSettingsForm form;
+        TypeAndClickOK(form, form.*c.edit, c.keys);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_TRUE(Responder().Shown().empty());
+        EXPECT_EQ(c.written(Settings(File())), c.value);
+    }
+}
+
+TEST_F(TDBSettingsFormTypingTest, ANumberOutsideItsRangeOrNoNumberIsRefusedWhereItIsTyped) {
+    struct Case {
+        const char* keys;
+        TCSpinEdit* TDBSettingsForm::*edit;
+        const char* message;
+    };
+    const char* calibration = "The calibration weight must be a whole number from 1000 to "
+                              "300000 grams; \"%1\" is not.";
+    const Case cases[] = {
+        {"abc", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"0", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"12,5", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"9999999999", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"999", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"1.0", &TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"1", &TDBSettingsForm::CountdownCSpinEdit,
+         "The countdown before a jump must be a whole number from 2 to 10000 s; \"%1\" is not."},
+        {"1,5", &TDBSettingsForm::WeightCheckCSpinEdit,
+         "The weight check must be a whole number from 0 to 10000 grams; \"%1\" is not."},
+        {"1001", &TDBSettingsForm::FlightEndCSpinEdit,
+         "The end flight threshold must be a whole number from 0 to 1000 N; \"%1\" is not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        WriteSettings("[Test]\nUse Weight Check=1\nCountdown=5\n");
+        const std::string before = ReadBytes(File());
+        TDBSettingsForm form;
+        TCSpinEdit* edit = form.*c.edit;
+        Responder().Answer(MessageButton::Ok);
+        TypeAndClickOK(form, edit, c.keys);
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_TRUE(form.isVisible());
+        // The typed text stands, on its page, with the focus.
+        EXPECT_EQ(edit->Text(), c.keys);
+        EXPECT_EQ(form.PageControl1->currentWidget(), PageOf(form, edit));
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(Responder().ShownTexts(),
+                  std::vector<std::string>{QString(c.message).arg(c.keys).toStdString()});
+        EXPECT_EQ(ReadBytes(File()), before);
+        EXPECT_EQ(Settings::Instance().Countdown, 5);
+        form.close();
+        Responder().Reset();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -135,6 +136,28 @@ TEST_F(TEditGroupFormTest, OKOnAGroupAnotherStationChangedMeanwhileWritesNothing
     EXPECT_EQ(group->ContactPhone(), "+49 30 5555");
     ASSERT_TRUE(manager->Reload());
     EXPECT_EQ(manager->FirstGroup()->ContactPhone(), "+49 30 5555");
+}
+
+// Tab leads out of the additional information into the contact person, as a keyboard user
+// expects; the note keeps what was typed into it, the contact's name goes where it belongs.
+TEST_F(TEditGroupFormTest, TabLeadsFromTheNoteToTheContactPerson) {
+    CKyvGroup group;
+    CKyvEditGroupCtrl ctrl;
+    TEditGroupForm& f = *ctrl.Form();
+    WhenShown(&f, [&] {
+        f.NameEdit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.NameEdit, "Sprinters");
+        QTest::keyClick(f.NameEdit, Qt::Key_Tab);
+        ASSERT_EQ(f.focusWidget(), f.AddInfoMemo);
+        QTest::keyClicks(f.AddInfoMemo, "Tuesdays");
+        QTest::keyClick(f.AddInfoMemo, Qt::Key_Tab);
+        QTest::keyClicks(f.focusWidget(), "Eva");
+        f.OKBitBtn->click();
+    });
+    ASSERT_TRUE(ctrl.RunEditor(group));
+    EXPECT_EQ(group.Name(), "Sprinters");
+    EXPECT_EQ(group.AdditionalInfo(), "Tuesdays");
+    EXPECT_EQ(group.ContactFirstName(), "Eva");
 }
 
 } // namespace

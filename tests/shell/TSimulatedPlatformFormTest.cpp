@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLocale>
 #include <QSpinBox>
+#include <QTest>
 
 #include <numeric>
 
@@ -164,6 +166,29 @@ TEST_F(SimulatedPlatformFormTest, TheFaultsReachThePlatform) {
 TEST_F(SimulatedPlatformFormTest, TheSpeedFactorReachesThePlatform) {
     window->SpeedSpinEdit->setValue(40);
     EXPECT_DOUBLE_EQ(platform->SpeedFactor(), 40);
+}
+
+// The window writes its numbers as its spin boxes do, with the locale's decimal separator: a
+// velocity typed as "2,5" in German shows its height as "31,9 cm", and the last recording's
+// truth uses the comma too.
+TEST_F(SimulatedPlatformFormTest, TheTextsUseTheLocalesDecimalSeparatorAsTheSpinBoxesDo) {
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        TSimulatedPlatformForm german(platform);
+        german.VelocitySpinEdit->setFocus();
+        german.VelocitySpinEdit->selectAll();
+        QTest::keyClicks(german.VelocitySpinEdit, "2,5");
+        EXPECT_DOUBLE_EQ(german.VelocitySpinEdit->value(), 2.5);
+        EXPECT_EQ(german.HeightLabel->text(), "31,9 cm");
+        Record(1000);
+        Record(5000);
+        german.RefreshTimerTimer();
+        const QString recording = german.LastRecordingLabel->text();
+        EXPECT_TRUE(recording.contains("take-off 2,50 m/s")) << recording.toStdString();
+        EXPECT_FALSE(recording.contains('.')) << recording.toStdString();
+    }
+    QLocale::setDefault(kept);
 }
 
 } // namespace

@@ -131,12 +131,22 @@ TEST_F(ExportTextTest, SubjectNameOffLeavesTheFieldsEmpty) {
     EXPECT_NE(spss.find("\nCM morning\tCounter Movement Jump\t\tAB-17\t"), std::string::npos);
 }
 
-TEST_F(ExportTextTest, USUnitsWeightInWholePounds) {
+// The weight's title names the unit it is written in, in both layouts and on the clipboard.
+TEST_F(ExportTextTest, USUnitsWeightInWholePoundsUnderAPoundsTitle) {
     settings.SetSIUnits(false);
     views::CAnalyzeCtrl ctrl(CounterMovementTest({2.4}));
     ASSERT_TRUE(ctrl.Ok);
     // 736 N: trunc(736 * 1000 * 0.1019...) = 75025 g, / 454 = 165.25 -> 165.
-    EXPECT_NE(ctrl.JumpView()->GetExportText("Normal").find("\nWeight in Test (kg):\t165 lbs\n"),
+    const std::string normal = ctrl.JumpView()->GetExportText("Normal");
+    EXPECT_NE(normal.find("\nWeight in Test (lbs):\t165 lbs\n"), std::string::npos);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), normal);
+    const std::string spss = ctrl.JumpView()->GetExportText("SPSS");
+    EXPECT_NE(spss.find("\tSupervisor\tWeight in Test (lbs)\t"), std::string::npos);
+    EXPECT_EQ(spss.find("(kg)"), std::string::npos);
+
+    settings.SetSIUnits(true);
+    views::CAnalyzeCtrl si(CounterMovementTest({2.4}));
+    EXPECT_NE(si.JumpView()->GetExportText("Normal").find("\nWeight in Test (kg):\t"),
               std::string::npos);
 }
 

@@ -281,7 +281,9 @@ TEST_F(ElasticViewTest, BestByFlightTimeAndTheExportThroughTheView) {
     settings.SetSIUnits(false);
     auto us = MakeCtrl({2.3}, {2.2});
     EXPECT_EQ(us->ElasticView()->WeightInTheTestLabel->text().toStdString(), "165 lbs");
-    EXPECT_NE(us->ElasticView()->GetExportText("Normal").find("Weight in Test (kg):\t165 lbs\n"),
+    EXPECT_NE(us->ElasticView()->GetExportText("Normal").find("Weight in Test (lbs):\t165 lbs\n"),
+              std::string::npos);
+    EXPECT_NE(us->ElasticView()->GetExportText("SPSS").find("\tWeight in Test (lbs)\tSelect Best"),
               std::string::npos);
 }
 

@@ -534,7 +534,9 @@ TEST_F(FatigueViewTest, ExportThroughTheViewSubjectNameAndUsUnits) {
     CAnalyzeCtrl us(HopTest(6, 2));
     ASSERT_TRUE(us.Ok);
     EXPECT_EQ(us.FatigueView()->WeightInTheTestLabel->text().toStdString(), "165 lbs");
-    EXPECT_NE(us.FatigueView()->GetExportText("Normal").find("\nWeight in Test (kg):\t165 lbs\n"),
+    EXPECT_NE(us.FatigueView()->GetExportText("Normal").find("\nWeight in Test (lbs):\t165 lbs\n"),
+              std::string::npos);
+    EXPECT_NE(us.FatigueView()->GetExportText("SPSS").find("\tWeight in Test (lbs)\tJumps\t"),
               std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include "classlib/NumberText.h"
 
 #include <QLineEdit>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -23,7 +24,20 @@ int TCSpinEdit::CheckValue(int value) const {
 }
 
 int TCSpinEdit::Value() const {
-    return CheckValue(StrToIntDef(Text(), minValue_));
+    return CheckValue(TypedValue().value_or(minValue_));
+}
+
+std::optional<int> TCSpinEdit::TypedValue() const {
+    if (const std::optional<int> plain = StrToInt(Text()))
+        return plain;
+    bool ok = false;
+    const int grouped = QLocale().toInt(lineEdit()->text().trimmed(), &ok);
+    return ok ? std::optional<int>(grouped) : std::nullopt;
+}
+
+bool TCSpinEdit::InRange() const {
+    const std::optional<int> typed = TypedValue();
+    return typed && CheckValue(*typed) == *typed;
 }
 
 void TCSpinEdit::SetValue(int value) {
@@ -67,9 +81,10 @@ QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const {
 }
 
 void TCSpinEdit::focusOutEvent(QFocusEvent* event) {
-    const int value = Value();
-    if (StrToInt(Text()) != value)
-        SetValue(value);
+    // A number outside the range, or a text that is none, stays as typed: setting another
+    // value in its place would change what the user wrote without a word.
+    if (InRange() && Text() != IntToStr(*TypedValue()))
+        SetValue(*TypedValue());
     QAbstractSpinBox::focusOutEvent(event);
 }
 

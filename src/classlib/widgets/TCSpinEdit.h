@@ -2,14 +2,18 @@
 
 #include <QAbstractSpinBox>
 
+#include <optional>
 #include <string>
 
 namespace classlib {
 
-// A whole-number edit with up and down arrows. Its text is free: Value reads the number typed
-// so far (the minimum when the text is no number), clamped to the range; leaving the field or
-// setting the value from code writes the clamped value into the text. Every change of the
-// text, typed or set, raises Change. With a minimum equal to the maximum there is no range.
+// A whole-number edit with up and down arrows. Its text is free: TypedValue reads the number
+// typed, in plain digits or with the locale's group separators ("20.000" in German), and Value
+// the same clamped to the range (the minimum when the text is no number). Leaving the field
+// writes a typed number inside the range in plain digits; any other text is left as typed, for
+// its owner to refuse. Setting the value from code writes the clamped value into the text.
+// Every change of the text, typed or set, raises Change. With a minimum equal to the maximum
+// there is no range.
 //
 // Owned by its parent widget. User-interface thread only.
 class TCSpinEdit : public QAbstractSpinBox {
@@ -19,6 +23,10 @@ public:
     explicit TCSpinEdit(QWidget* parent = nullptr);
 
     int Value() const;
+    // The whole number the text gives; nothing when it gives none.
+    std::optional<int> TypedValue() const;
+    // True when the text gives a whole number inside the range.
+    bool InRange() const;
     // Writes the value, clamped to the range, into the text.
     void SetValue(int value);
     std::string Text() const;

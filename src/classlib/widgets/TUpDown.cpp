@@ -1,6 +1,7 @@
 #include "classlib/widgets/TUpDown.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,7 +48,11 @@ void TUpDown::SetRange(int minimum, int maximum) {
 }
 
 void TUpDown::SetAssociate(QLineEdit* edit) {
+    if (associate_)
+        associate_->removeEventFilter(this);
     associate_ = edit;
+    if (associate_)
+        associate_->installEventFilter(this);
     ShowPosition();
 }
 
@@ -59,6 +64,34 @@ void TUpDown::Click(int direction) {
 void TUpDown::ShowPosition() {
     if (associate_)
         associate_->setText(QString::number(position_));
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != associate_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    int steps = 0;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        steps = 1;
+        break;
+    case Qt::Key_Down:
+        steps = -1;
+        break;
+    case Qt::Key_PageUp:
+        steps = PageStep;
+        break;
+    case Qt::Key_PageDown:
+        steps = -PageStep;
+        break;
+    default:
+        return false;
+    }
+    if (isEnabled())
+        SetPosition(position_ + steps);
+    return true;
 }
 
 void TUpDown::changeEvent(QEvent* event) {

@@ -9,7 +9,9 @@ namespace classlib {
 
 // Two arrow buttons that step a whole number between a minimum and a maximum, without wrapping.
 // The position is shown in the associated edit (when there is one) as plain decimal digits.
-// Changed is raised whenever the position changes, by an arrow or from code.
+// The arrows take no focus; the keyboard steps the value in the associated edit instead: Up and
+// Down by one, Page Up and Page Down by PageStep. Changed is raised whenever the position
+// changes, by an arrow, a key or from code.
 //
 // Owned by its parent widget. User-interface thread only.
 class TUpDown : public QWidget {
@@ -30,6 +32,8 @@ public:
     // One step up (+1) or down (-1), as a click on an arrow.
     void Click(int direction);
 
+    static constexpr int PageStep = 10;
+
     QToolButton* UpButton = nullptr;
     QToolButton* DownButton = nullptr;
 
@@ -38,6 +42,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowPosition();

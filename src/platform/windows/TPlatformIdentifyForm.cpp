@@ -4,6 +4,7 @@
 
 #include "classlib/DateTime.h"
 #include "classlib/Messages.h"
+#include "classlib/NumberText.h"
 #include "platform/PlatformConnection.h"
 
 #include <QHeaderView>
@@ -38,9 +39,10 @@ QString Hex6(int32_t value) {
     return QString::number(uint32_t(value) & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
 }
 
-// Fixed notation with 4 decimals of the value taken to 7 significant digits.
+// Fixed notation with 4 decimals of the value taken to 7 significant digits, with the
+// locale's decimal separator, as the calibration wizard shows the same values.
 QString Fixed(float value) {
-    return QString::number(QString::number(double(value), 'g', 7).toDouble(), 'f', 4);
+    return QString::fromStdString(classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 7, 4));
 }
 
 QString Text(const std::string& text) {

@@ -2,6 +2,7 @@
 #include "classlib/widgets/TUpDown.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -72,23 +73,35 @@ TEST(TCSpinEdit, ArrowsStepByTheIncrementWithinTheRange) {
     EXPECT_EQ(edit.Text(), "0");
 }
 
-TEST(TCSpinEdit, LeavingTheFieldWritesTheClampedValue) {
+// Leaving the field never puts another number in place of what was typed: a number outside the
+// range and a text that is none stay for the owner to refuse; a number in the range is written
+// in plain digits, also one typed with the locale's group separators.
+TEST(TCSpinEdit, LeavingTheFieldKeepsWhatItCannotTakeAndWritesANumberPlainly) {
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QWidget window;
     auto* edit = new TCSpinEdit(&window);
     auto* other = new QLineEdit(&window);
     other->move(0, 40);
-    edit->SetRange(1, 50);
+    edit->SetRange(1, 5000);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
-    edit->setFocus();
-    edit->SetText("75");
-    other->setFocus();
-    EXPECT_EQ(edit->Text(), "50");
-    edit->setFocus();
-    edit->SetText("abc");
-    other->setFocus();
-    EXPECT_EQ(edit->Text(), "1");
+    struct Case {
+        const char* typed;
+        const char* left;
+        bool inRange;
+    };
+    const Case cases[] = {{"7500", "7500", false}, {"abc", "abc", false},   {"0", "0", false},
+                          {"1,5", "1,5", false},   {"2.500", "2500", true}, {"0042", "42", true}};
+    for (const Case& c : cases) {
+        edit->setFocus();
+        edit->SetText(c.typed);
+        other->setFocus();
+        EXPECT_EQ(edit->Text(), c.left) << c.typed;
+        EXPECT_EQ(edit->InRange(), c.inRange) << c.typed;
+    }
+    QLocale::setDefault(kept);
 }
 
 TEST(TCSpinEdit, WithoutItsEditorOnlyTheArrowsChangeIt) {

@@ -1,6 +1,7 @@
 #include "platform/windows/TPlatformIdentifyForm.h"
 
 #include "classlib/DateTime.h"
+#include "classlib/NumberText.h"
 #include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
 
@@ -145,6 +146,19 @@ TEST_F(IdentifyTest, FillsEveryListFromThePlatform) {
         EXPECT_EQ(gain.size(), 6);
         EXPECT_EQ(gain, gain.toUpper());
     }
+}
+
+// Slopes and intercepts are written as the calibration wizard writes them: with the locale's
+// decimal separator.
+TEST_F(IdentifyTest, SlopesAndInterceptsShowTheLocalesDecimalSeparator) {
+    classlib::SetDecimalSeparator(",");
+    StoreRecord();
+    SetFlags({0x0A, 0x00, 0x01, 0x04});
+    const auto form = CreatePlatformIdentifyForm(nullptr);
+    classlib::SetDecimalSeparator(std::nullopt);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Row(form->SensorsListView, 0),
+              QStringList({"0", "-250", "180", "0,0123", "-25,5000", "30000"}));
 }
 
 TEST(IdentifyStatusTextsTest, OffsetAndGainAreSixUpperCaseHexDigits) {
