@@ -1,12 +1,16 @@
 // Loading a large database: the data manager's full load (every group, person, test and baseline,
 // without recordings) against SQLite alone stepping through the same rows and reading the same
-// columns. Prints both and the ratio of their medians, which must stay within 1.2. The load's
-// counters show that no record and no text is copied twice: its allocations are one per record
-// built and one per text too long to sit inside its string (a kind's name is one shared copy),
-// plus a few for the containers and the batches of copied rows (other_allocs). The tables of
-// tests are stepped on a thread of their own while the records are built (see RowBatchPipe),
-// the table of jump tests from before the persons are read (see PersonRows): the CPU time shown
-// is the main thread's alone, and the ratio compares the real times.
+// columns. The load's counters show that no record and no text is copied twice: its allocations
+// are one per record built and one per text too long to sit inside its string (a kind's name is
+// one shared copy), plus a few for the containers and the batches of copied rows (other_allocs).
+// The tables of tests are stepped on a thread of their own while the records are built (see
+// RowBatchPipe), the table of jump tests through the loads' second connection from before the
+// persons are read through the program's (see PersonRows). So the floor of the load's real time
+// is SQLite stepping the same tables on the same two connections, the jump tests on a thread of
+// their own while the persons are stepped; the benchmarks' CPU column is the main thread's
+// alone. At the end the program prints the medians of the real times and of the processor times
+// of the whole process (every thread), and the ratios of the load to the two-connection floor
+// (the real times' within 1.2) and to one thread stepping every table on one connection.
 
 #include "LargeDatabase.h"
 #include "MedianReporter.h"
@@ -25,9 +29,11 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -74,6 +80,41 @@ void ColdCaches() {
     for (size_t i = 0; i < sweep.size(); i += 64)
         sweep[i] = static_cast<unsigned char>(sweep[i] + 1);
     benchmark::DoNotOptimize(sweep.data());
+}
+
+// Processor time of the whole process, every thread, s.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The process's processor time per iteration of each repetition, by benchmark.
+std::map<std::string, std::vector<double>> processTimes;
+
+// Counts the processor time of the timed part of one repetition.
+class ProcessClock {
+public:
+    explicit ProcessClock(std::string name) : name_(std::move(name)) {}
+    ~ProcessClock() { processTimes[name_].push_back(total_ / iterations_); }
+    void Start() { start_ = ProcessSeconds(); }
+    void Stop() {
+        total_ += ProcessSeconds() - start_;
+        ++iterations_;
+    }
+
+private:
+    std::string name_;
+    double start_ = 0;
+    double total_ = 0;
+    int iterations_ = 0;
+};
+
+double Median(std::vector<double> t) {
+    if (t.empty())
+        return 0;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
 }
 
 long MinorFaults() {
@@ -145,6 +186,7 @@ void BM_DataManagerFullLoad(benchmark::State& state) {
     Contents contents;
     long long made = 0;
     long faults = 0;
+    ProcessClock clock("BM_DataManagerFullLoad");
     for (auto _ : state) {
         state.PauseTiming();
         StartLikeAReload();
@@ -153,7 +195,9 @@ void BM_DataManagerFullLoad(benchmark::State& state) {
         counting = true;
         const long faultsBefore = MinorFaults();
         state.ResumeTiming();
+        clock.Start();
         auto manager = std::make_unique<CKyvBDataManager>(std::move(db));
+        clock.Stop();
         state.PauseTiming();
         faults = MinorFaults() - faultsBefore;
         counting = false;
@@ -221,11 +265,13 @@ long long StepAll(sqlite3* db, const char* sql) {
 }
 
 void BM_SqliteSteppingTheSameRows(benchmark::State& state) {
+    ProcessClock clock("BM_SqliteSteppingTheSameRows");
     for (auto _ : state) {
         state.PauseTiming();
         StartLikeAReload();
         auto db = OpenDatabase();
         state.ResumeTiming();
+        clock.Start();
         sqlite3* h = db->GetHandle();
         long long sum = StepAll(h, "Select * FROM GROUPS ORDER BY Name ASC");
         sum += StepAll(h, "SELECT * FROM PERSONS ORDER BY LastName ASC");
@@ -234,6 +280,42 @@ void BM_SqliteSteppingTheSameRows(benchmark::State& state) {
         sum += StepAll(h, "SELECT * FROM ForceGDATests");
         sum += StepAll(h, "SELECT * FROM ForceFlightContractionBaselines;");
         benchmark::DoNotOptimize(sum);
+        clock.Stop();
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same tables on the connections the load reads them through: the groups on the program's,
+// the jump tests on the loads' connection on a thread of their own while the persons are stepped
+// on the program's, then the other tables on the loads' connection.
+void BM_SqliteSteppingOnTwoConnections(benchmark::State& state) {
+    ProcessClock clock("BM_SqliteSteppingOnTwoConnections");
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartLikeAReload();
+        auto db = OpenDatabase();
+        state.ResumeTiming();
+        clock.Start();
+        const CKyvDatabase_SQLite::LoadReader reader(*db);
+        sqlite3* program = db->GetHandle();
+        sqlite3* loads = db->LoadHandle();
+        if (loads == program) {
+            state.SkipWithError("the loads' connection could not be opened");
+            break;
+        }
+        long long sum = StepAll(program, "Select * FROM GROUPS ORDER BY Name ASC");
+        long long tests = 0;
+        std::thread jumpTests([&] { tests = StepAll(loads, "SELECT * FROM ForceTests"); });
+        sum += StepAll(program, "SELECT * FROM PERSONS ORDER BY LastName ASC");
+        jumpTests.join();
+        sum += tests;
+        sum += StepAll(loads, "SELECT * FROM ForceElasticityTests");
+        sum += StepAll(loads, "SELECT * FROM ForceGDATests");
+        sum += StepAll(loads, "SELECT * FROM ForceFlightContractionBaselines;");
+        benchmark::DoNotOptimize(sum);
+        clock.Stop();
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -246,6 +328,11 @@ BENCHMARK(BM_DataManagerFullLoad)
     ->Iterations(3)
     ->Repetitions(9);
 BENCHMARK(BM_SqliteSteppingTheSameRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
+BENCHMARK(BM_SqliteSteppingOnTwoConnections)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)
@@ -275,15 +362,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* load = "BM_DataManagerFullLoad";
     const char* sqlite = "BM_SqliteSteppingTheSameRows";
-    if (reporter.Median(load) > 0 && reporter.Median(sqlite) > 0) {
-        const double medians = reporter.Median(load) / reporter.Median(sqlite);
-        const double bests = reporter.Best(load) / reporter.Best(sqlite);
-        std::printf("\nfull load: median %.1f ms, best %.1f ms\n", reporter.Median(load),
-                    reporter.Best(load));
-        std::printf("SQLite alone, same rows and columns: median %.1f ms, best %.1f ms\n",
-                    reporter.Median(sqlite), reporter.Best(sqlite));
-        std::printf("ratio: %.2f of the medians (limit 1.2: %s), %.2f of the best runs\n", medians,
-                    medians <= 1.2 ? "within" : "EXCEEDED", bests);
+    const char* two = "BM_SqliteSteppingOnTwoConnections";
+    if (reporter.Median(load) > 0 && reporter.Median(sqlite) > 0 && reporter.Median(two) > 0) {
+        const double l = reporter.Median(load), one = reporter.Median(sqlite),
+                     floor = reporter.Median(two);
+        const double lp = Median(processTimes[load]) * 1e3,
+                     onep = Median(processTimes[sqlite]) * 1e3,
+                     floorp = Median(processTimes[two]) * 1e3;
+        std::printf("\nmedians, ms                          real time   processor time\n");
+        std::printf("full load                            %9.1f   %14.1f\n", l, lp);
+        std::printf("SQLite, the same two connections     %9.1f   %14.1f\n", floor, floorp);
+        std::printf("SQLite, one thread, one connection   %9.1f   %14.1f\n", one, onep);
+        std::printf("load against the two connections: real time %.2f (limit 1.2: %s), processor "
+                    "time %.2f\n",
+                    l / floor, l / floor <= 1.2 ? "within" : "EXCEEDED", lp / floorp);
+        std::printf("load against one thread's stepping: real time %.2f, processor time %.2f\n",
+                    l / one, lp / onep);
     }
     benchmark::Shutdown();
     return 0;

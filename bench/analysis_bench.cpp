@@ -9,14 +9,15 @@
 // jump counts.
 //
 // The floor is the work no analysis of the same curve can skip, compiled with the same flags:
-// one pass over the record that integrates the net force to velocity and the velocity to
-// displacement, each written to its own array, with dt / m computed once, and keeps as it goes
-// the largest force and the take-off (the first sample below the start-flight threshold after
-// it), the largest force before that take-off, and the largest net impulse and displacement
-// (every analysis reports the largest velocity and displacement). The fatigue series' floor does
-// the same per jump, continuing the integrations. Before the benchmarks run, the program checks
-// that this floor gives the answers of a plain three-pass version (peak pass, take-off walk, second
-// peak pass, then the integrations with a division per sample) within 1e-9.
+// one pass over the samples the analysis integrates that integrates the net force to velocity
+// and the velocity to displacement, each written to its own array, with dt / m computed once,
+// and keeps as it goes the largest force, the largest net impulse and the largest displacement
+// (every analysis reports them). The counter movement and squat analyses integrate the whole
+// record; the drop analysis only its analysed phase, from the start flag to the take-off, and
+// its floor walks that window. The fatigue series' floor does the same per jump, continuing the
+// integrations. Before the benchmarks run, the program checks that this floor gives the answers
+// of a plain two-pass version (a peak pass, then the integrations with a division per sample)
+// within 1e-9.
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
@@ -84,77 +85,51 @@ struct Running {
     long samples = 0;
 };
 
-// The floor's answers on one record besides the curves it writes.
+// The floor's answers on one stretch of samples besides the curves it writes.
 struct FloorAnswer {
-    int takeoff = 0;
-    double before = 0;          // the largest force before the take-off
+    double peak = 0;            // the largest force
     double maxNet = 0;          // the largest net impulse (the largest velocity times m)
     double maxDisplacement = 0; // the largest displacement
 };
 
-// The plain version of the floor's work: a peak pass, the take-off walk, a second peak pass,
-// then both integrations with a division per sample. Only the check below runs it.
-FloorAnswer ThreePassFloor(const std::vector<float>& f, double w, Running& run,
-                           std::vector<double>& a, std::vector<double>& b) {
-    const int n = int(f.size());
+// The plain version of the floor's work: a peak pass, then both integrations with a division
+// per sample. Only the check below runs it.
+FloorAnswer TwoPassFloor(const float* f, int n, double w, Running& run, std::vector<double>& a,
+                         std::vector<double>& b) {
     const double dt = 1.0 / Rate;
     const double m = w / 9.81;
-    int peak = 0;
-    for (int k = 1; k < n; ++k)
-        if (f[k] > f[peak])
-            peak = k;
-    int takeoff = peak;
-    while (takeoff < n - 1 && !(f[takeoff] < StartFlight))
-        ++takeoff;
-    float before = 0;
-    for (int k = 0; k < takeoff; ++k)
-        before = f[k] > before ? f[k] : before;
-    a.resize(n);
-    b.resize(n);
+    float peak = 0;
+    for (int k = 0; k < n; ++k)
+        peak = f[k] > peak ? f[k] : peak;
+    a.resize(size_t(n));
+    b.resize(size_t(n));
     double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
     double maxNet = 0, maxDisplacement = 0;
     for (int k = 0; k < n; ++k) {
         impulse += (last + f[k]) / 2 * dt;
         last = f[k];
         const double net = impulse - double(run.samples + k) * w * dt;
-        a[k] = net;
+        a[size_t(k)] = net;
         displacement += net * dt / m;
-        b[k] = displacement;
+        b[size_t(k)] = displacement;
         maxNet = std::max(maxNet, net);
         maxDisplacement = std::max(maxDisplacement, displacement);
     }
     run = {impulse, displacement, last, run.samples + n};
-    return {takeoff, before, maxNet, maxDisplacement};
+    return {peak, maxNet, maxDisplacement};
 }
 
 // The floor: the same answers in one pass, with dt / m computed once.
-FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
-                         std::vector<double>& a, std::vector<double>& b) {
-    const int n = int(f.size());
+FloorAnswer OnePassFloor(const float* f, int n, double w, Running& run, double* pa, double* pb) {
     const double dt = 1.0 / Rate;
     const double step = dt / (w / 9.81);
     const double weightStep = w * dt;
-    a.resize(n);
-    b.resize(n);
-    double* pa = a.data();
-    double* pb = b.data();
     double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
     double maxNet = 0, maxDisplacement = 0;
-    // The largest force so far and the largest before the sample; the take-off after the
-    // largest force (-1 until found) with the largest force before it.
-    float peak = n ? f[0] : 0, before = 0, beforeTakeoff = 0;
-    int takeoff = n && f[0] < StartFlight ? 0 : -1;
+    float peak = 0;
     for (int k = 0; k < n; ++k) {
         const float force = f[k];
-        if (k > 0 && force > peak) {
-            peak = force;
-            takeoff = -1;
-        }
-        if (takeoff < 0 && force < StartFlight) {
-            takeoff = k;
-            beforeTakeoff = before;
-        }
-        before = force > before ? force : before;
+        peak = force > peak ? force : peak;
         impulse += (last + force) / 2 * dt;
         last = force;
         const double net = impulse - double(run.samples + k) * weightStep;
@@ -165,14 +140,7 @@ FloorAnswer OnePassFloor(const std::vector<float>& f, double w, Running& run,
         maxDisplacement = std::max(maxDisplacement, displacement);
     }
     run = {impulse, displacement, last, run.samples + n};
-    if (takeoff < 0) {
-        // Never below the threshold after the peak: the walk stops at the last sample.
-        takeoff = std::max(n - 1, 0);
-        beforeTakeoff = 0;
-        for (int k = 0; k < takeoff; ++k)
-            beforeTakeoff = f[k] > beforeTakeoff ? f[k] : beforeTakeoff;
-    }
-    return {takeoff, beforeTakeoff, maxNet, maxDisplacement};
+    return {peak, maxNet, maxDisplacement};
 }
 
 // ---- single jumps ----
@@ -260,33 +228,66 @@ void DropJump(benchmark::State& state) {
 }
 BENCHMARK(DropJump)->Unit(benchmark::kMicrosecond);
 
-// The floor of one record, with the body weight the analyses take from the test.
-void FloorOf(const std::vector<float>& f, std::vector<double>& a, std::vector<double>& b) {
+// The samples a floor walks: a whole record, or the drop analysis's own window.
+struct Stretch {
+    const float* f;
+    int n;
+    int before = 0; // samples of the record before the stretch
+    int after = 0;  // samples of the record after it
+};
+
+Stretch Whole(const std::vector<float>& f) {
+    return {f.data(), int(f.size())};
+}
+
+// The drop analysis integrates its analysed phase only, from the start flag up to the take-off;
+// its displacement curve still holds a value per sample of the record, the box height before the
+// window and the last displacement after it.
+Stretch DropWindow() {
+    static const Stretch window = [] {
+        const DropAnalysis analysis(DropRecord().performance);
+        const TestResults& r = analysis.Results();
+        const int n = int(DropCurve().size());
+        return Stretch{DropCurve().data() + r.AutoStartFlag, r.AutoEndFlag - r.AutoStartFlag,
+                       r.AutoStartFlag, n - r.AutoEndFlag};
+    }();
+    return window;
+}
+
+// The floor of one stretch, with the body weight the analyses take from the test: the one pass
+// over the stretch, and the displacement held constant over the rest of the record.
+void FloorOf(Stretch samples, std::vector<double>& a, std::vector<double>& b) {
     Running run;
-    benchmark::DoNotOptimize(OnePassFloor(f, Weight, run, a, b));
+    a.resize(size_t(samples.n));
+    b.resize(size_t(samples.before + samples.n + samples.after));
+    double* pb = b.data();
+    std::fill_n(pb, samples.before, 0.4);
+    benchmark::DoNotOptimize(
+        OnePassFloor(samples.f, samples.n, Weight, run, a.data(), pb + samples.before));
+    std::fill_n(pb + samples.before + samples.n, samples.after, run.displacement);
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
 }
 
-void JumpFloor(benchmark::State& state, const std::vector<float>& f) {
+void JumpFloor(benchmark::State& state, Stretch samples) {
     std::vector<double> a, b;
     for (auto _ : state)
-        FloorOf(f, a, b);
+        FloorOf(samples, a, b);
     PerJump(state, 1);
 }
 
 void CounterMovementJumpFloor(benchmark::State& state) {
-    JumpFloor(state, CounterMovementCurve());
+    JumpFloor(state, Whole(CounterMovementCurve()));
 }
 BENCHMARK(CounterMovementJumpFloor)->Unit(benchmark::kMicrosecond);
 
 void SquatJumpFloor(benchmark::State& state) {
-    JumpFloor(state, SquatCurve());
+    JumpFloor(state, Whole(SquatCurve()));
 }
 BENCHMARK(SquatJumpFloor)->Unit(benchmark::kMicrosecond);
 
 void DropJumpFloor(benchmark::State& state) {
-    JumpFloor(state, DropCurve());
+    JumpFloor(state, DropWindow());
 }
 BENCHMARK(DropJumpFloor)->Unit(benchmark::kMicrosecond);
 
@@ -368,8 +369,12 @@ BENCHMARK(FatigueSeries)->Unit(benchmark::kMicrosecond);
 void SeriesFloor(const std::vector<std::vector<float>>& jumps, std::vector<double>& a,
                  std::vector<double>& b) {
     Running run;
-    for (const auto& jump : jumps)
-        benchmark::DoNotOptimize(OnePassFloor(jump, Weight, run, a, b));
+    for (const auto& jump : jumps) {
+        a.resize(jump.size());
+        b.resize(jump.size());
+        benchmark::DoNotOptimize(
+            OnePassFloor(jump.data(), int(jump.size()), Weight, run, a.data(), b.data()));
+    }
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
 }
@@ -395,33 +400,37 @@ void FatigueTest600s(benchmark::State& state) {
 }
 BENCHMARK(FatigueTest600s)->Unit(benchmark::kMillisecond);
 
-// The floor's one pass against the plain version on every record the benchmarks use: the same
-// take-off, the same peak and the same curves within 1e-9. False, with a line on stderr,
-// otherwise.
+// The floor's one pass against the plain version on every stretch the benchmarks use: the same
+// peak and the same curves within 1e-9. False, with a line on stderr, otherwise.
 bool FloorAgrees() {
     bool agrees = true;
-    auto compare = [&](const char* what, const std::vector<std::vector<float>>& records) {
-        Running one, three;
-        std::vector<double> a1, b1, a3, b3;
-        for (const auto& f : records) {
-            const FloorAnswer x = OnePassFloor(f, Weight, one, a1, b1);
-            const FloorAnswer y = ThreePassFloor(f, Weight, three, a3, b3);
+    auto compare = [&](const char* what, const std::vector<Stretch>& stretches) {
+        Running one, two;
+        std::vector<double> a1, b1, a2, b2;
+        for (const Stretch& s : stretches) {
+            a1.resize(size_t(s.n));
+            b1.resize(size_t(s.n));
+            const FloorAnswer x = OnePassFloor(s.f, s.n, Weight, one, a1.data(), b1.data());
+            const FloorAnswer y = TwoPassFloor(s.f, s.n, Weight, two, a2, b2);
             double worst = 0;
-            for (size_t k = 0; k < f.size(); ++k)
-                worst = std::max({worst, std::abs(a1[k] - a3[k]), std::abs(b1[k] - b3[k])});
+            for (size_t k = 0; k < size_t(s.n); ++k)
+                worst = std::max({worst, std::abs(a1[k] - a2[k]), std::abs(b1[k] - b2[k])});
             worst = std::max({worst, std::abs(x.maxNet - y.maxNet),
                               std::abs(x.maxDisplacement - y.maxDisplacement)});
-            if (x.takeoff != y.takeoff || x.before != y.before || worst > 1e-9) {
-                std::fprintf(stderr, "floor differs on %s: take-off %d/%d, peak %g/%g, %g\n", what,
-                             x.takeoff, y.takeoff, x.before, y.before, worst);
+            if (x.peak != y.peak || worst > 1e-9) {
+                std::fprintf(stderr, "floor differs on %s: peak %g/%g, %g\n", what, x.peak, y.peak,
+                             worst);
                 agrees = false;
             }
         }
     };
-    compare("counter movement", {CounterMovementCurve()});
-    compare("squat", {SquatCurve()});
-    compare("drop", {DropCurve()});
-    compare("fatigue series", FatigueJumps(60));
+    compare("counter movement", {Whole(CounterMovementCurve())});
+    compare("squat", {Whole(SquatCurve())});
+    compare("drop", {DropWindow()});
+    std::vector<Stretch> series;
+    for (const auto& jump : FatigueJumps(60))
+        series.push_back(Whole(jump));
+    compare("fatigue series", series);
     return agrees;
 }
 
@@ -476,33 +485,34 @@ int main(int argc, char** argv) {
         return 1;
     if (!FloorAgrees())
         return 1;
-    std::printf("The one-pass floor agrees with the three-pass version within 1e-9.\n");
+    std::printf("The one-pass floor agrees with the two-pass version within 1e-9.\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf("\nInterleaved rounds, medians of processor time:\n");
     std::printf("%-20s %14s %14s %8s %8s\n", "kind", "analysis (us)", "floor (us)", "ratio",
                 "limit");
-    const auto print = [](const char* kind, std::pair<double, double> t, double jumps) {
+    const auto print = [](const char* kind, std::pair<double, double> t, double jumps,
+                          double limit) {
         std::printf("%-20s %14.2f %14.2f %8.2f %8.2f\n", kind, t.first * 1e6 / jumps,
-                    t.second * 1e6 / jumps, t.first / t.second, 1.5);
+                    t.second * 1e6 / jumps, t.first / t.second, limit);
     };
     std::vector<double> a, b;
     print("CounterMovementJump",
           Interleaved(
               101, 20, [] { AnalyseStandingJump<CMAnalysis>(CounterMovementRecord().performance); },
-              [&] { FloorOf(CounterMovementCurve(), a, b); }),
-          1);
+              [&] { FloorOf(Whole(CounterMovementCurve()), a, b); }),
+          1, 1.15);
     print("SquatJump",
           Interleaved(
               101, 20, [] { AnalyseStandingJump<SquatAnalysis>(SquatRecord().performance); },
-              [&] { FloorOf(SquatCurve(), a, b); }),
-          1);
+              [&] { FloorOf(Whole(SquatCurve()), a, b); }),
+          1, 1.5);
     print("DropJump",
           Interleaved(
               101, 20, [] { AnalyseDropJump(DropRecord().performance); },
-              [&] { FloorOf(DropCurve(), a, b); }),
-          1);
+              [&] { FloorOf(DropWindow(), a, b); }),
+          1, 1.8);
     const FatigueTest shortTest(60), longTest(600);
     // Each chain frees the analyses of its previous run, as in the benchmarks above.
     std::vector<std::unique_ptr<Analysis>> series, shortChain, longChain;
@@ -511,7 +521,7 @@ int main(int argc, char** argv) {
           Interleaved(
               101, 2, [&] { AnalyseChain(shortTest.performances, series); },
               [&] { SeriesFloor(FatigueJumps(60), a, b); }),
-          jumps);
+          jumps, 1.3);
     const auto [longTime, shortTime] = Interleaved(
         31, 1, [&] { AnalyseChain(longTest.performances, longChain); },
         [&] { AnalyseChain(shortTest.performances, shortChain); });

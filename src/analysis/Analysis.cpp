@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -98,22 +99,30 @@ const std::vector<float>& Analysis::Samples() const {
     return performance_ ? performance_->Data() : noSamples;
 }
 
-bool Analysis::SamplesFinite() const {
-    // Each sample times 0 is 0 when finite and NaN otherwise; summed in lanes the compiler
-    // vectorises, the sum is 0 exactly when every sample is finite.
+bool Analysis::SamplesFinite(int first, int end) const {
     const std::vector<float>& f = Samples();
-    constexpr size_t Lanes = 8;
-    float lanes[Lanes] = {};
-    size_t k = 0;
-    for (; k + Lanes <= f.size(); k += Lanes)
-        for (size_t j = 0; j < Lanes; ++j)
-            lanes[j] += f[k + j] * 0.0f;
-    float rest = 0;
-    for (; k < f.size(); ++k)
-        rest += f[k] * 0.0f;
-    for (float lane : lanes)
-        rest += lane;
-    return rest == 0;
+    const int n = int(f.size());
+    first = std::clamp(first, 0, n);
+    end = std::clamp(end, first, n);
+    std::int32_t damaged = 0;
+    for (int k = first; k < end; ++k)
+        damaged |= NoNumber(f[size_t(k)]);
+    return damaged == 0;
+}
+
+void Analysis::RequireFinite(bool finite) {
+    if (!finite)
+        throw DamagedRecording{};
+}
+
+void Analysis::ForgetResults() {
+    TestResults fresh;
+    fresh.SampleTime = results_.SampleTime;
+    fresh.BodyWeight = results_.BodyWeight;
+    fresh.DropHeight = results_.DropHeight;
+    fresh.DataX = std::move(results_.DataX);
+    fresh.DataY = std::move(results_.DataY);
+    results_ = std::move(fresh);
 }
 
 double Analysis::Mass() const {
@@ -249,5 +258,7 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     curves.impulse = pass.impulse;
     curves.maxNet = pass.maxNet;
     curves.maxDisplacement = pass.maxDisplacement;
+    // Every sample but the first entered the impulse (a record of one sample has no step).
+    curves.finite = std::isfinite(pass.impulse + double(f[0]));
     return curves;
 }

@@ -5,6 +5,8 @@
 #include "classlib/Exception.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -86,18 +88,37 @@ protected:
     // Marks the results analysed and runs the steps; a classlib::Exception from them is reported
     // in the message box and swallowed, anything else passes. A recording without a jump
     // (HoldsJump), one holding a sample that is no number (NaN or infinite: a damaged recording
-    // of an old database) and a body weight of 0 leave the results not analysed: no step runs
-    // and nothing is shown, since no value could stand for anything.
+    // of an old database) and a body weight of 0 leave the results not analysed: nothing is shown,
+    // since no value could stand for anything. The integration of each kind finds a damaged
+    // sample in its sums (RequireFinite); a step that fails before it is checked against the
+    // samples, so that a damaged recording never shows the message or lets an error through.
     template <class Steps> void RunGuarded(Steps&& steps) {
-        results_.Analysed = results_.BodyWeight > 0 && SamplesFinite() && HoldsJump();
+        results_.Analysed = results_.BodyWeight > 0 && HoldsJump();
         if (!results_.Analysed)
             return;
         try {
             steps();
+        } catch (const DamagedRecording&) {
+            ForgetResults();
         } catch (const classlib::Exception&) {
-            ReportStepFailure();
+            if (SamplesFinite(0, int(Samples().size())))
+                ReportStepFailure();
+            else
+                ForgetResults();
+        } catch (...) {
+            if (SamplesFinite(0, int(Samples().size())))
+                throw;
+            ForgetResults();
         }
     }
+
+    // Raised by a step that finds a sample that is no number; the guard then leaves the results
+    // not analysed.
+    struct DamagedRecording {};
+    // Throws DamagedRecording unless `finite`. The integrations take every sample they visit into
+    // their sums, which stay finite exactly when those samples are (no sum of this platform's
+    // forces overflows a double).
+    static void RequireFinite(bool finite);
 
     // Whether the recording holds a jump of the kind: the person on the plate and a flight
     // (called with a body weight above 0).
@@ -105,8 +126,15 @@ protected:
 
     // The force samples (empty when there is no performance).
     const std::vector<float>& Samples() const;
-    // Whether every force sample is a finite number.
-    bool SamplesFinite() const;
+    // Whether the force samples first ... end - 1 are finite numbers (bounds clamped to the
+    // recording).
+    bool SamplesFinite(int first, int end) const;
+    // 1 when the force is no number (NaN or infinite), else 0: all its exponent bits are set, so
+    // its bits without the sign exceed those of the largest finite float. Gathered by or in a
+    // loop, it vectorises with no chain of additions to wait on.
+    static std::int32_t NoNumber(float force) {
+        return (std::bit_cast<std::int32_t>(force) & 0x7fffffff) > 0x7f7fffff;
+    }
     // Body mass in kg from the body weight.
     double Mass() const;
     // The owning test's sampling rate, as it was at construction.
@@ -144,6 +172,7 @@ protected:
         double impulse = 0;         // the whole record's impulse
         double maxNet = 0;          // largest A (from 0)
         double maxDisplacement = 0; // largest B (from 0)
+        bool finite = true;         // whether every sample of the record is a finite number
     };
     // In the same pass, the window's sums of IntegrateWindow (s and e within the record).
     RecordCurves IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
@@ -155,6 +184,8 @@ protected:
 
 private:
     static void ReportStepFailure();
+    // The results as construction left them before the steps: not analysed.
+    void ForgetResults();
     void SetSeries(int slot, const std::shared_ptr<AnalysisSeries>& series);
 
     std::array<std::weak_ptr<AnalysisSeries>, 6> series_;

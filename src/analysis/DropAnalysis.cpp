@@ -148,9 +148,14 @@ void DropAnalysis::ComputeResults() {
     pb[0] = boxHeight;
     const int windowFirst = std::clamp(s, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n);
+    // The window's impulse took in the samples s ... e - 1; the others are checked where the
+    // curve is filled before and after the window, before any value of them is used.
+    std::int32_t damaged = NoNumber(f[0]);
     int k = 1;
-    for (; k < windowFirst; ++k)
+    for (; k < windowFirst; ++k) {
         pb[k] = boxHeight;
+        damaged |= NoNumber(f[size_t(k)]);
+    }
     for (; k < windowEnd; ++k) {
         const double net = shifted[k];
         displacement += net * step;
@@ -158,8 +163,12 @@ void DropAnalysis::ComputeResults() {
         maxDisplacement = std::max(maxDisplacement, displacement);
         maxWindowNet = std::max(maxWindowNet, net);
     }
-    for (; k < n; ++k)
+    for (; k < n; ++k) {
         pb[k] = displacement;
+        damaged |= NoNumber(f[size_t(k)]);
+    }
+    RequireFinite(sums.hasStep && windowEnd == e ? damaged == 0 && std::isfinite(sums.lastNet)
+                                                 : SamplesFinite(0, n));
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.

@@ -202,6 +202,8 @@ void FatigueAnalysis::ComputeResults() {
     }
     for (; k < n; ++k)
         pass.Step(k);
+    // Every sample entered the impulse, which the carry-over starts finite.
+    RequireFinite(std::isfinite(pass.impulse));
     impulse = pass.impulse;
     const double maxNet = pass.maxNet;
     const double maxDisplacement = pass.maxDisplacement;

@@ -113,6 +113,7 @@ void StandingJumpAnalysis::ComputeResults() {
     PhaseWindow window;
     const RecordCurves curves = IntegrateRecord(Clamp(r.StartFlag, n), Clamp(r.EndFlag, n),
                                                 impulseScratch_, displacementScratch_, window);
+    RequireFinite(curves.finite);
     // A window without a step (flags on one sample, or the end before the start) holds no
     // push-off: what is measured over it is not available.
     if (!window.hasStep)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <span>
 
 namespace charting {
 
@@ -254,15 +255,31 @@ void AddMarks(const Series& series, QCustomPlot& plot, std::vector<QRectF>& draw
     }
 }
 
+// The points of a curve in x order that can show within the bottom axis's range: from the last
+// one before the range to the first one after it. A segment between two points on one side of
+// the range lies outside it, so the plot draws nothing of the others; a live curve of minutes is
+// then drawn in the time of the seconds it shows.
+std::span<const ChartPoint> Shown(const std::vector<ChartPoint>& points, const QCPRange& bottom) {
+    const auto byX = [](const ChartPoint& p, double x) { return p.x < x; };
+    const auto first = std::lower_bound(points.begin(), points.end(), bottom.lower, byX);
+    const auto after = std::upper_bound(points.begin(), points.end(), bottom.upper,
+                                        [](double x, const ChartPoint& p) { return x < p.x; });
+    const size_t from = first == points.begin() ? 0 : size_t(first - points.begin()) - 1;
+    const size_t end = after == points.end() ? points.size() : size_t(after - points.begin()) + 1;
+    return std::span<const ChartPoint>(points).subspan(from, std::max(end, from + 1) - from);
+}
+
 void RenderLine(const LineSeries& series, QCustomPlot& plot) {
-    const auto& points = series.Points();
     QCPAxis* valueAxis = ValueAxisOf(series, plot);
     const QCPRange bottom = plot.xAxis->range();
     // A path that turns back in x (a posturogram) is drawn in its own order as a parametric
     // curve: a graph would join its points sorted by x. Only a curve in x order has an envelope.
+    const auto& all = series.Points();
+    const bool cut = series.InXOrder() && !all.empty();
     const bool inXOrder =
-        std::is_sorted(points.begin(), points.end(),
-                       [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+        cut || std::is_sorted(all.begin(), all.end(),
+                              [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+    const std::span<const ChartPoint> points = cut ? Shown(all, bottom) : std::span(all);
     const int columns = series.EnvelopeDrawn() && inXOrder ? EnvelopeColumns(plot) : 0;
     bool first = true;
     size_t start = 0;

@@ -1,6 +1,7 @@
 #include "charting/Series.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace charting {
 
@@ -77,6 +78,21 @@ const std::vector<ChartPoint>& Series::Points() const {
     return sampled.listed;
 }
 
+namespace {
+
+bool Sorted(const std::vector<ChartPoint>& points) {
+    return std::none_of(points.begin(), points.end(),
+                        [](const ChartPoint& p) { return std::isnan(p.x); }) &&
+           std::is_sorted(points.begin(), points.end(),
+                          [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+}
+
+} // namespace
+
+bool Series::InXOrder() const {
+    return sampled_ ? Sorted(Points()) : inXOrder_;
+}
+
 void Series::DropSamples() {
     sampled_.reset();
 }
@@ -87,6 +103,7 @@ void Series::Clear() {
         return;
     }
     points_.clear();
+    inXOrder_ = true;
     DropSamples();
     Changed();
 }
@@ -94,6 +111,7 @@ void Series::Clear() {
 void Series::SetSamples(SampledPoints samples) {
     const bool unchanged = Count() == 0 && samples.Empty();
     points_.clear();
+    inXOrder_ = true;
     sampled_ = std::make_unique<Sampled>();
     sampled_->points = std::move(samples);
     if (!unchanged)
@@ -103,8 +121,11 @@ void Series::SetSamples(SampledPoints samples) {
 int Series::AddXY(double x, double y, const std::string& label, const QColor& colour) {
     if (sampled_) {
         points_ = Points();
+        inXOrder_ = Sorted(points_);
         DropSamples();
     }
+    if (std::isnan(x) || (!points_.empty() && x < points_.back().x))
+        inXOrder_ = false;
     points_.push_back(ChartPoint{x, y, label, colour.isValid() ? colour : colour_});
     Changed();
     return int(points_.size()) - 1;
@@ -125,6 +146,7 @@ void Series::SetXY(const std::vector<double>& xs, const std::vector<double>& ys)
         p.label.clear();
         p.colour = colour_;
     }
+    inXOrder_ = Sorted(points_);
     Changed();
 }
 

@@ -60,6 +60,9 @@ public:
     // single points: drawing and copying read the samples themselves.
     const std::vector<ChartPoint>& Points() const;
     int Count() const { return int(sampled_ ? sampled_->points.Count() : points_.size()); }
+    // Whether every x is a number and none is smaller than the one before it (kept as points
+    // are added, so that a live curve need not be walked to know).
+    bool InXOrder() const;
     void Clear();
     // Appends a point; an invalid colour gives the series' colour. Returns its index.
     int AddXY(double x, double y, const std::string& label = {}, const QColor& colour = {});
@@ -92,6 +95,7 @@ private:
     std::string marksFormat_;
     double marksFontSize_ = 0;
     std::vector<ChartPoint> points_;
+    bool inXOrder_ = true; // of points_, see InXOrder
     // Held apart: a chart of hundreds of curves holds many series that never show samples.
     struct Sampled {
         SampledPoints points;

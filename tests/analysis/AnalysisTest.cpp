@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -343,6 +344,66 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedSample{"FatigueFlight", 10, 100, std::nanf("")},
                     DamagedSample{"FatigueLastSample", 10, -1, HUGE_VALF}),
     [](const testing::TestParamInfo<DamagedSample>& tested) {
+        return std::string(tested.param.name);
+    });
+
+// Damaged samples where no integration of the kind passes (the drop jump integrates its
+// analysed phase only), and a whole stretch damaged so that a step fails before the integration
+// (no flight is left to end the contraction time): still not analysed, with no message and no
+// error out of the constructor.
+struct DamagedStretch {
+    const char* name;
+    int kind; // 0 counter movement, 1 squat, 2 drop, 10 fatigue jump
+    int from; // the first damaged sample
+    int count;
+    float value;
+};
+
+class DamagedStretchTest : public AnalysisFixture,
+                           public testing::WithParamInterface<DamagedStretch> {};
+
+TEST_P(DamagedStretchTest, TheJumpIsNotAnalysed) {
+    const DamagedStretch& c = GetParam();
+    std::vector<float> f = c.kind == 0   ? HandCounterMovement()
+                           : c.kind == 1 ? HandSquat()
+                           : c.kind == 2 ? HandDrop()
+                                         : HandFatigueJump();
+    ASSERT_LE(size_t(c.from + c.count), f.size());
+    std::fill_n(f.begin() + c.from, c.count, c.value);
+    Recording jump(f, 100, TestKindOf(c.kind), 1000, 400);
+    std::unique_ptr<Analysis> analysis;
+    if (c.kind == 0)
+        analysis = std::make_unique<CMAnalysis>(jump.performance);
+    else if (c.kind == 1)
+        analysis = std::make_unique<SquatAnalysis>(jump.performance);
+    else if (c.kind == 2)
+        analysis = std::make_unique<DropAnalysis>(jump.performance);
+    else
+        analysis = std::make_unique<FatigueAnalysis>(jump.performance, FatigueCarryOver{});
+    analysis->ComputeResults();
+    const TestResults& r = analysis->Results();
+    EXPECT_FALSE(r.Analysed);
+    EXPECT_TRUE(r.ImpulseCurve.empty());
+    EXPECT_TRUE(r.DisplacementCurve.empty());
+    EXPECT_EQ(r.StartFlag, 0);
+    EXPECT_EQ(r.EndFlag, 0);
+    EXPECT_EQ(r.FlightTime, 0);
+    EXPECT_EQ(r.LastSampleForce, 0);
+    EXPECT_EQ(r.BodyWeight, 100.0f);
+    EXPECT_EQ(r.DropHeight, c.kind == 2 ? 400 : 0);
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStretchTest,
+    testing::Values(DamagedStretch{"DropBeforeTheAnalysedPhase", 2, 20, 1, std::nanf("")},
+                    DamagedStretch{"DropFlight", 2, 450, 1, HUGE_VALF},
+                    DamagedStretch{"DropAfterTheLanding", 2, 700, 1, std::nanf("")},
+                    DamagedStretch{"DropLastSample", 2, 799, 1, -HUGE_VALF},
+                    DamagedStretch{"CounterMovementWholeFlight", 0, 164, 201, std::nanf("")},
+                    DamagedStretch{"SquatWholeFlight", 1, 144, 201, std::nanf("")},
+                    DamagedStretch{"FatigueWholeFlight", 10, 58, 151, std::nanf("")}),
+    [](const testing::TestParamInfo<DamagedStretch>& tested) {
         return std::string(tested.param.name);
     });
 

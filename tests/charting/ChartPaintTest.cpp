@@ -1,5 +1,6 @@
 #include "charting/ChartRenderer.h"
 #include "charting/ChartWidget.h"
+#include "charting/LineSeries.h"
 
 #include <qcustomplot.h>
 
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,5 +137,62 @@ TEST_F(ChartPaintTest, EveryPixelMatchesTheWidgetAndNothingOutsideTheRectangleIs
                 ++touched;
     EXPECT_EQ(touched, 0);
 }
+
+// A long curve in x order, as a live chart holds it: only its last stretch lies within the
+// bottom axis. It looks exactly as a chart that holds the points of that stretch and the one
+// either side, from which the line reaches in; steep edges, colour changes and a run of many
+// points a pixel column (the envelope) included.
+struct ShownStretch {
+    const char* name;
+    bool envelope;
+};
+
+class LongCurveTest : public testing::TestWithParam<ShownStretch> {};
+
+TEST_P(LongCurveTest, LooksAsTheStretchItShows) {
+    constexpr int Count = 20000;
+    constexpr double Lower = 15000, Upper = 16500;
+    auto at = [](int i) {
+        const double y = 50 + 40 * std::sin(i * 0.01) + (i % 97 == 0 ? 45 : 0);
+        const QColor colour = (i / 700) % 2 ? Qt::blue : Qt::red;
+        return std::pair{y, colour};
+    };
+    auto paint = [&](bool whole) {
+        charting::Chart chart;
+        chart.SetLegendVisible(false);
+        chart.BottomAxis().SetMinMax(Lower, Upper);
+        chart.LeftAxis().SetMinMax(0, 100);
+        charting::LineSeries* line = chart.AddLineSeries();
+        line->SetEnvelopeDrawn(GetParam().envelope);
+        // The sample before the range leads in from far above; the points after it beyond the
+        // range are left out of the stretch.
+        for (int i = 0; i < Count; ++i) {
+            const double x = i * 0.9;
+            const bool kept = whole || (x >= Lower - 0.9 && x <= Upper + 0.9);
+            const auto [y, colour] = at(i);
+            if (kept)
+                line->AddXY(x, x < Lower && x >= Lower - 0.9 ? 99 : y, "", colour);
+        }
+        QImage image(QSize(300, 200), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ChartRenderer::Paint(chart, painter, image.rect());
+        return image;
+    };
+    const QImage whole = paint(true), stretch = paint(false);
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (whole.pixel(x, y) != stretch.pixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LongCurveTest,
+                         testing::Values(ShownStretch{"EveryPoint", false},
+                                         ShownStretch{"Envelope", true}),
+                         [](const testing::TestParamInfo<ShownStretch>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 } // namespace
