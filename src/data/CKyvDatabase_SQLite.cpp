@@ -227,6 +227,12 @@ int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
         database.waitStart_ = now;
     } else if (now - database.waitStart_ >= kLockQuestionAfter &&
                std::this_thread::get_id() == database.opener_) {
+        // A connection that holds a lock of its own (a commit waiting for the readers to let
+        // go) would keep every other program out while the question is open: the statement
+        // fails instead, its transaction is undone, which lets go of the lock, and the write
+        // tells of the lock once it has (SqlErrorText).
+        if (sqlite3_txn_state(database.db_, nullptr) != SQLITE_TXN_NONE)
+            return 0;
         database.asking_ = true;
         const bool retry = classlib::AskRetryCancel(
             "The database\n" + database.path_ +
