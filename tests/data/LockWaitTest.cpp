@@ -480,6 +480,30 @@ TEST_F(SharedReloads, APollsReloadWhileAnotherProgramWaitsToCommitReadsOneWholeS
     EXPECT_NE(Describe(*manager_).find("Elsewhere"), std::string::npos);
 }
 
+// A tick of the poll while another program is storing a test tells the user nothing, also when
+// the reload would rewrite a group's old creation time: that waits for a later load.
+TEST_F(SharedReloads, APollsReloadWhileAnotherProgramWritesTellsNothing) {
+    RawConnection other(file_.Path());
+    other.Exec("UPDATE Groups SET AdditionalInfo = '40000.5';");
+    other.Exec("BEGIN IMMEDIATE;");
+    other.Exec("INSERT INTO Groups (ID, Name) VALUES (90, 'Elsewhere');");
+    {
+        CKyvDatabase_SQLite::NoLockWait noWait(*db_);
+        EXPECT_TRUE(manager_->ReloadUnlessBusy());
+    }
+    EXPECT_TRUE(Responder().Shown().empty()) << testing::PrintToString(Responder().ShownTexts());
+    EXPECT_EQ(manager_->FirstGroup()->AdditionalInfo(), "40000.5");
+
+    other.Exec("COMMIT;");
+    EXPECT_TRUE(manager_->ReloadUnlessBusy());
+    CKyvGroup* jumpers = manager_->FirstGroup()->Name() == "Jumpers" ? manager_->FirstGroup()
+                                                                     : manager_->NextGroup();
+    ASSERT_NE(jumpers, nullptr);
+    EXPECT_EQ(jumpers->AdditionalInfo(), "");
+    EXPECT_DOUBLE_EQ(jumpers->Created(), 40000.5);
+    EXPECT_EQ(Describe(*manager_), file_.Fresh());
+}
+
 // The reload that follows a synchronisation or an import, while another program holds the file
 // alone and the user gives up waiting: nothing that is stored is let go, the tests included.
 TEST_F(SharedReloads, AReloadGivenUpForALockKeepsEveryRecord) {
