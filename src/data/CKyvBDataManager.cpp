@@ -202,36 +202,6 @@ void CKyvBDataManager::DeleteControllers() {
     baselinesCtrl_.reset();
 }
 
-bool CKyvBDataManager::ReloadTests() {
-    DeleteControllers();
-    CreateControllers(false);
-    LoadedTests loaded;
-    if (!ReadTests(IndexPersons(), loaded))
-        return false;
-    TakeTests(std::move(loaded));
-    ReleaseRetired();
-    return true;
-}
-
-bool CKyvBDataManager::Reload() {
-    return ReloadWhole({});
-}
-
-bool CKyvBDataManager::FileBusy() {
-    CKyvDatabase_SQLite::NoLockWait noWait(*Database());
-    SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
-    const int rc = probe.Ok() ? probe.Step() : probe.ErrorCode();
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-}
-
-bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReload) {
-    if (FileBusy())
-        return false;
-    if (beforeReload)
-        beforeReload();
-    return ReloadWhole({});
-}
-
 // A read transaction on the loads' connection that holds the file's read lock; ended with it.
 class CKyvBDataManager::ReadLock {
 public:
@@ -265,6 +235,44 @@ private:
     sqlite3* db_ = nullptr;
     int code_ = SQLITE_OK;
 };
+
+bool CKyvBDataManager::ReloadTests() {
+    DeleteControllers();
+    CreateControllers(false);
+    // Every table of tests from one committed state, as in Reload.
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
+    std::optional<SqlSavepoint> reading;
+    ReadLock loads;
+    if (!BeginReading(reading, loads))
+        return false;
+    LoadedTests loaded;
+    if (!ReadTests(IndexPersons(), loaded))
+        return false;
+    loads.End();
+    reading->Release(); // nothing was written: there is nothing to fail
+    TakeTests(std::move(loaded));
+    ReleaseRetired();
+    return true;
+}
+
+bool CKyvBDataManager::Reload() {
+    return ReloadWhole({});
+}
+
+bool CKyvBDataManager::FileBusy() {
+    CKyvDatabase_SQLite::NoLockWait noWait(*Database());
+    SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
+    const int rc = probe.Ok() ? probe.Step() : probe.ErrorCode();
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReload) {
+    if (FileBusy())
+        return false;
+    if (beforeReload)
+        beforeReload();
+    return ReloadWhole({});
+}
 
 bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLock& loads) {
     sqlite3* db = Database()->GetHandle();
