@@ -87,6 +87,9 @@ bool IniFile::Load() {
         error_ = "The file is not a text file.";
         return false;
     }
+    // A byte-order mark that some editors write before the text is no part of the first line.
+    if (contents.startsWith("\xEF\xBB\xBF"))
+        contents.remove(0, 3);
     Parse(contents.toStdString());
     return true;
 }

@@ -298,17 +298,30 @@ void CBaseKyvDataManager::RecreateControllers() {
 bool CBaseKyvDataManager::ReloadGroups(const std::function<void()>& beforePersons) {
     // Read beside the stored records, which stay (with the walk's place) when the read fails.
     std::list<CKyvGroup> loaded;
+    CKyvPersonIndex persons;
+    if (!ReadGroups(loaded, persons, beforePersons))
+        return false;
+    TakeGroups(std::move(loaded));
+    return true;
+}
+
+bool CBaseKyvDataManager::ReadGroups(std::list<CKyvGroup>& loaded, CKyvPersonIndex& persons,
+                                     const std::function<void()>& beforePersons) {
     if (groupsCtrl_->LoadAll(loaded) != 1)
         return false;
     if (beforePersons)
         beforePersons();
-    if (!personsCtrl_->LoadAllPersons(loaded))
+    if (!personsCtrl_->LoadAllPersons(loaded, &persons))
         return false;
+    persons.Seal();
+    return true;
+}
+
+void CBaseKyvDataManager::TakeGroups(std::list<CKyvGroup>&& loaded) {
     // Freed once the new records are in (ReleaseRetired, after the tests' reload).
     Retire(std::move(groups_));
     groups_ = std::move(loaded);
     cursor_ = groups_.end();
-    return true;
 }
 
 bool CBaseKyvDataManager::LoadGroups() {

@@ -34,8 +34,8 @@
 // records never moves it.
 //
 // Reload destroys every stored person, and the test maps of the derived manager are keyed by
-// them: ReloadTests must follow at once, before anything reads a test. (A Reload that could not
-// read keeps every person; ReloadTests then reads the tests of those.)
+// them: the derived manager's Reload reads the tests with them, and keeps every record when
+// anything could not be read.
 //
 // Walks: the group cursor is one for every caller, and the finders walk with it; a walk over the
 // groups must not call anything that walks them again. Removing the group a walk was last given
@@ -44,8 +44,7 @@
 // Freeing: the records a reload replaces are destroyed on a thread of their own once the new
 // ones are loaded (ReleaseRetired), so that the caller does not wait for it. Nothing refers to
 // them by then: the manager has let go of them, and the contract above has every caller drop
-// its pointers at a reload. Their destructors touch nothing but their own memory. (The derived
-// manager reads the new tests into the old tests' records; only those left over are retired.)
+// its pointers at a reload. Their destructors touch nothing but their own memory.
 class CBaseKyvDataManager {
 public:
     virtual ~CBaseKyvDataManager();
@@ -57,7 +56,7 @@ public:
 
     // Re-creates the controllers and loads every group and person again. False, with every
     // stored group and person kept as it was (the group cursor too), when they could not be read.
-    bool Reload();
+    virtual bool Reload();
     // Every group ordered by name, each with its persons ordered by last name. Always true: a
     // load that fails leaves the list as far as it got.
     bool LoadGroups();
@@ -236,6 +235,12 @@ protected:
     void RecreateControllers();
     // `beforePersons`, when given, runs once the groups are read and before their persons are.
     bool ReloadGroups(const std::function<void()>& beforePersons = {});
+    // ReloadGroups in its two steps: every group with its persons read into `loaded` (and
+    // `persons`, sealed), the stored ones untouched; then the read ones taken in place of the
+    // stored ones, which are retired.
+    bool ReadGroups(std::list<CKyvGroup>& loaded, CKyvPersonIndex& persons,
+                    const std::function<void()>& beforePersons);
+    void TakeGroups(std::list<CKyvGroup>&& loaded);
 
 private:
     void CreateControllers();

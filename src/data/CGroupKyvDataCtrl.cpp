@@ -1,5 +1,7 @@
 #include "data/CGroupKyvDataCtrl.h"
 
+#include "classlib/DateTime.h"
+#include "classlib/Messages.h"
 #include "data/DataCtrlSupport.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
@@ -18,6 +20,12 @@ constexpr const char* kAddPrefix = "Adding a group.\n";
 bool Create(CKyvDatabase_SQLite& database) {
     return datactrl::CreateTable(database, CGroupKyvDataCtrl::kCreateSql);
 }
+
+// The times of creation this program's versions can have written: from the day count 35000 (late
+// 1995) to the last day the class library's dates hold. A note that is some other number (a
+// year, a count, a room) is the user's.
+constexpr double kEarliestCreated = 35000;
+constexpr double kLatestCreated = 2958466; // 1 January 10000
 
 // A creation time that an older version kept in AdditionalInfo: the whole text, blanks around
 // it aside, must be a decimal number; a remark that merely begins with digits is no number.
@@ -148,13 +156,18 @@ int CGroupKyvDataCtrl::LoadAll(std::list<CKyvGroup>& groups) {
 bool CGroupKyvDataCtrl::RepairCreatedDates(std::list<CKyvGroup>& groups) {
     for (CKyvGroup& group : groups) {
         const std::optional<double> created = StoredNumber(group.AdditionalInfo());
-        if (!created || *created == 0)
+        if (!created || *created < kEarliestCreated || *created >= kLatestCreated)
             continue;
         const CKyvGroup before = group;
         group.SetCreated(*created);
         group.SetAdditionalInfo("");
-        // A row that could not be rewritten keeps its old form in memory too.
-        if (!Update(group))
+        // A row that could not be rewritten (another program writes the file just now) keeps
+        // its old form in memory too, and is repaired at a later load: nothing the user did
+        // failed, so nothing is told, also not during a reload that the change poll started.
+        classlib::MessageGathering quiet;
+        const bool rewritten = Update(group);
+        quiet.Finish();
+        if (!rewritten)
             group = before;
     }
     return true;

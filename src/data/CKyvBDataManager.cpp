@@ -124,23 +124,6 @@ bool InsertRows(TestCtrl& tests, CKyvBTestPerformanceDataCtrl& recordings, Test&
     return true;
 }
 
-// The old records of every person that `persons` holds again (found by ID), by the person's
-// slot there; read while the old persons still exist.
-template <class Record>
-datactrl::ReusedRecords<Record> ReusedFor(std::map<CKyvPerson*, std::list<Record>>& old,
-                                          const CKyvPersonIndex& persons) {
-    datactrl::ReusedRecords<Record> reused;
-    if (old.empty())
-        return reused;
-    reused.bySlot.assign(persons.Size(), nullptr);
-    for (auto& [person, records] : old) {
-        const int slot = persons.Slot(person->ID());
-        if (slot >= 0 && !reused.bySlot[static_cast<std::size_t>(slot)])
-            reused.bySlot[static_cast<std::size_t>(slot)] = &records;
-    }
-    return reused;
-}
-
 // Whether the person's stored tests of the kind hold one with the ID.
 template <class Test>
 bool Holds(const std::map<CKyvPerson*, std::list<Test>>& tests, CKyvPerson* person, int id) {
@@ -175,7 +158,7 @@ CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database
     LoadStoredGroups([&] {
         if (Database()->LoadHandle() == Database()->GetHandle())
             return;
-        reading.emplace(Database()->GetHandle());
+        reading.emplace(Database()->GetHandle(), SqlSavepoint::Kind::Read);
         SqlStatement lock(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
         if (reading->Ok() && lock.Ok() && lock.Step() == SQLITE_ROW)
             tests = testsCtrl_->BeginLoadingAllTests();
@@ -185,7 +168,7 @@ CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database
     if (reading)
         reading->Release(); // nothing was written: there is nothing to fail
     const CKyvPersonIndex persons = TakeLoadedPersons();
-    if (LoadTests(persons, nullptr, std::move(tests)) == 1)
+    if (LoadTests(persons, std::move(tests)) == 1)
         LoadBaselines(persons);
 }
 
@@ -229,42 +212,61 @@ void CKyvBDataManager::DeleteControllers() {
     baselinesCtrl_.reset();
 }
 
+// A read transaction on the loads' connection that holds the file's read lock; ended with it.
+class CKyvBDataManager::ReadLock {
+public:
+    ReadLock() = default;
+    ~ReadLock() { End(); }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+
+    bool Begin(sqlite3* db) {
+        End();
+        if (!ExecSql(db, "BEGIN;"))
+            return false;
+        db_ = db;
+        SqlStatement lock(db_, "SELECT COUNT(*) FROM sqlite_master");
+        code_ = lock.Ok() ? lock.Step() : lock.ErrorCode();
+        if (code_ == SQLITE_ROW)
+            return true;
+        End();
+        return false;
+    }
+    // The result of the read that took the lock.
+    int Code() const { return code_; }
+    void End() {
+        // Nothing was written: the end of the transaction only lets go of the lock.
+        if (db_ && !sqlite3_get_autocommit(db_))
+            ExecSql(db_, "ROLLBACK;");
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    int code_ = SQLITE_OK;
+};
+
 bool CKyvBDataManager::ReloadTests() {
     DeleteControllers();
     CreateControllers(false);
-    return LoadTestsAgain();
+    // Every table of tests from one committed state, as in Reload.
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
+    std::optional<SqlSavepoint> reading;
+    ReadLock loads;
+    if (!BeginReading(reading, loads))
+        return false;
+    LoadedTests loaded;
+    if (!ReadTests(IndexPersons(), loaded))
+        return false;
+    loads.End();
+    reading->Release(); // nothing was written: there is nothing to fail
+    TakeTests(std::move(loaded));
+    ReleaseRetired();
+    return true;
 }
 
-bool CKyvBDataManager::LoadTestsAgain(CKyvBTestDataCtrl::BegunLoad begun) {
-    testCursor_.Reset();
-    elasticityCursor_.Reset();
-    gdaCursor_.Reset();
-    // Nothing refers to the old tests any more. The tests are read into their records again,
-    // each person's into that person's old ones, rather than into new records while the old
-    // ones are freed: a reload then takes and frees memory only for what changed, and writes
-    // where the old tests were. What is left of them is destroyed once the new ones are in, on a
-    // thread of its own.
-    CKyvFTestMap oldTests = std::move(tests_);
-    CKyvFElasticityTestMap oldElasticityTests = std::move(elasticityTests_);
-    CKyvFGDATestMap oldGDATests = std::move(gdaTests_);
-    Retire(std::move(baselines_));
-    elasticityTests_.clear();
-    tests_.clear();
-    gdaTests_.clear();
-    baselines_.clear();
-    const CKyvPersonIndex persons = IndexPersons();
-    ReusedTests reused{ReusedFor(oldTests, persons), ReusedFor(oldElasticityTests, persons),
-                       ReusedFor(oldGDATests, persons)};
-    const bool loaded =
-        LoadTests(persons, &reused, std::move(begun)) == 1 && LoadBaselines(persons) == 1;
-    Retire(std::move(oldElasticityTests));
-    Retire(std::move(oldTests));
-    Retire(std::move(oldGDATests));
-    Retire(std::move(reused.elasticityTests.leftover));
-    Retire(std::move(reused.tests.leftover));
-    Retire(std::move(reused.gdaTests.leftover));
-    ReleaseRetired();
-    return loaded;
+bool CKyvBDataManager::Reload() {
+    return ReloadWhole({});
 }
 
 bool CKyvBDataManager::FileBusy() {
@@ -279,30 +281,98 @@ bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReloa
         return false;
     if (beforeReload)
         beforeReload();
+    return ReloadWhole({});
+}
+
+bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLock& loads) {
+    sqlite3* db = Database()->GetHandle();
+    // A writer of another program that asks to commit between the two locks keeps new readers
+    // out until the readers it waits for, this one among them, are gone: the first lock is then
+    // let go and the writer waited for, before both are taken again.
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        reading.emplace(db, SqlSavepoint::Kind::Read);
+        SqlStatement lock(db, "SELECT COUNT(*) FROM sqlite_master");
+        if (!reading->Ok() || !lock.Ok() || lock.Step() != SQLITE_ROW) {
+            reading.reset();
+            return false;
+        }
+        if (Database()->LoadHandle() == db)
+            return true;
+        {
+            const CKyvDatabase_SQLite::NoLockWait noWait(*Database());
+            if (loads.Begin(Database()->LoadHandle()))
+                return true;
+        }
+        reading.reset();
+        if ((loads.Code() & 0xff) != SQLITE_BUSY)
+            return false;
+    }
+    return false;
+}
+
+bool CKyvBDataManager::ReloadWhole(const std::function<void()>& beforeReload) {
     // The controllers are made again outside a transaction: they may create tables and the
     // connection's triggers, which inside one would fail for good on a table another program
     // renamed. They hold no records, so a lock met here costs nothing that is stored.
     RecreateControllers();
     DeleteControllers();
     CreateControllers(false);
-    // The loads' connection is taken before the read transaction, inside which it is not: the
-    // reading below goes through it, beside the transaction, which holds the file's read lock
-    // from its first read on, so that connection reads what is committed, as this one does.
-    const CKyvDatabase_SQLite::LoadReader loads(*Database());
-    // The reading runs in one read transaction that begins by reading without waiting: once
-    // that read is through, no other program can take the file until every table is read, and
-    // a lock taken since the first check is found here, before any stored record is let go.
-    // The table of jump tests is stepped while the persons are read, as at construction.
-    SqlSavepoint reading(Database()->GetHandle());
-    if (!reading.Ok() || FileBusy())
+    // The loads' connection is taken before the read transaction, inside which it is not.
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
+    // Both connections hold the file's read lock from before the first table is read until the
+    // last one is: no other program can commit in between, so every table is read from one
+    // committed state, and no read inside has to wait for a lock. The table of jump tests is
+    // stepped on the loads' connection while the persons are read, as at construction.
+    std::optional<SqlSavepoint> reading;
+    ReadLock loads;
+    if (!BeginReading(reading, loads))
         return false;
-    CKyvBTestDataCtrl::BegunLoad tests;
-    if (!ReloadGroups([&] { tests = testsCtrl_->BeginLoadingAllTests(); }))
+    if (beforeReload)
+        beforeReload();
+    std::list<CKyvGroup> groups;
+    CKyvPersonIndex persons;
+    CKyvBTestDataCtrl::BegunLoad begun;
+    if (!ReadGroups(groups, persons, [&] { begun = testsCtrl_->BeginLoadingAllTests(); }))
         return false;
-    LoadTestsAgain(std::move(tests));
+    LoadedTests loaded;
+    if (!ReadTests(persons, loaded, std::move(begun)))
+        return false;
+    loads.End();
     // Nothing but a repair of old creation times writes in it; a refused commit only undoes that.
-    reading.Release();
+    reading->Release();
+    // Everything was read: the read records take the place of the stored ones.
+    TakeGroups(std::move(groups));
+    TakeTests(std::move(loaded));
+    ReleaseRetired();
     return true;
+}
+
+bool CKyvBDataManager::ReadTests(const CKyvPersonIndex& persons, LoadedTests& loaded,
+                                 CKyvBTestDataCtrl::BegunLoad begun) {
+    // One pass per table for all persons, rather than a scan of each table per person.
+    // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
+    const CKyvDatabase_SQLite::LoadReader reader(*Database());
+    const bool tests = begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, loaded.tests)
+                             : testsCtrl_->LoadAllTests(persons, loaded.tests);
+    return tests && elasticityCtrl_->LoadAllTests(persons, loaded.elasticityTests, loaded.tests) &&
+           gdaCtrl_->LoadAllTests(persons, loaded.gdaTests) &&
+           baselinesCtrl_->LoadAllBaselines(persons, loaded.baselines);
+}
+
+void CKyvBDataManager::TakeTests(LoadedTests&& loaded) {
+    // Nothing refers to the old tests any more; they are destroyed on a thread of their own.
+    testCursor_.Reset();
+    elasticityCursor_.Reset();
+    gdaCursor_.Reset();
+    Retire(std::move(elasticityTests_));
+    Retire(std::move(tests_));
+    Retire(std::move(gdaTests_));
+    Retire(std::move(baselines_));
+    tests_ = std::move(loaded.tests);
+    elasticityTests_ = std::move(loaded.elasticityTests);
+    gdaTests_ = std::move(loaded.gdaTests);
+    baselines_ = std::move(loaded.baselines);
 }
 
 int CKyvBDataManager::LoadAllTests() {
@@ -313,19 +383,17 @@ int CKyvBDataManager::LoadAllBaselines() {
     return LoadBaselines(IndexPersons());
 }
 
-int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused,
+int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons,
                                 CKyvBTestDataCtrl::BegunLoad begun) {
     // One pass per table for all persons, rather than a scan of each table per person.
     // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    auto* reusedTests = reused ? &reused->tests : nullptr;
-    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_, reusedTests)
-                : testsCtrl_->LoadAllTests(persons, tests_, reusedTests)))
+    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_)
+                : testsCtrl_->LoadAllTests(persons, tests_)))
         return -1;
-    if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_,
-                                       reused ? &reused->elasticityTests : nullptr))
+    if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_))
         return -1;
-    if (!gdaCtrl_->LoadAllTests(persons, gdaTests_, reused ? &reused->gdaTests : nullptr))
+    if (!gdaCtrl_->LoadAllTests(persons, gdaTests_))
         return -1;
     return 1;
 }

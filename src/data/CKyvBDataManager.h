@@ -14,12 +14,12 @@
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/KyvTestMaps.h"
-#include "data/ReusedRecords.h"
 
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,10 +36,8 @@
 // which it destroys before the base part. User-interface thread only.
 //
 // Pointers: a pointer to a stored test or baseline (from an Add operation, a walk or a finder)
-// stays valid until that record is removed through this manager, until ReloadTests, or until the
-// manager is destroyed; adding or removing other records never moves it. ReloadTests reads the
-// tests into the old records where it can, so a pointer kept across it may point at another test
-// instead of freed memory: it must be dropped all the same. A stored test's
+// stays valid until that record is removed through this manager, until a reload that succeeds, or
+// until the manager is destroyed; adding or removing other records never moves it. A stored test's
 // recordings live in the test and move when recordings are added to it. A stored elasticity test
 // refers to two stored jump tests; when one of them is removed, the elasticity test's pointer to
 // it becomes null, as for a part that did not load.
@@ -56,15 +54,21 @@ public:
     explicit CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database);
     ~CKyvBDataManager() override;
 
-    // Re-creates the test controllers and loads every test and baseline again; right after
-    // Reload. False when the tests or the baselines could not be read.
+    // Reads every group, person, test and baseline again, all from one committed state of the
+    // file: every table is read inside one read transaction (on each connection that reads),
+    // whose read locks are all taken before the first table is read, so that no other program
+    // can commit in between. All or nothing: false, with every stored record (and every walk's
+    // place) kept exactly as it was, when anything could not be read. A lock of another program
+    // is waited for (and asked about) as by every statement, unless a NoLockWait scope lives.
+    bool Reload() override;
+    // Re-creates the test controllers and loads every test and baseline of the stored persons
+    // again. False, with every stored test and baseline kept, when they could not be read.
     bool ReloadTests() override;
-    // Reload and ReloadTests once a read of the file, tried without waiting for another
-    // program's lock, succeeds: false, with every stored record (and every walk's place) kept as
-    // it was, when another program holds the file, also when it took the file after that first
-    // read, or when the groups and persons could not be read; true after the reload, whatever
-    // tests it could read. `beforeReload` runs once the file was found free, before any stored
-    // record is let go (the caller's pointers); the reload may still be refused after it.
+    // Reload once a read of the file, tried without waiting for another program's lock,
+    // succeeds: false, with every stored record (and every walk's place) kept as it was, when
+    // another program holds the file, also when it took the file after that first read, or when
+    // anything could not be read. `beforeReload` runs once the file was found free, before any
+    // stored record is let go (the caller's pointers); the reload may still be refused after it.
     bool ReloadUnlessBusy(const std::function<void()>& beforeReload = {});
     // 1 when every test was read, -1 when a table could not be read (the maps then hold what was
     // read so far).
@@ -204,22 +208,31 @@ private:
     bool DeleteTestRows(CKyvFTest& test);
     bool DeleteGDATestRows(CKyvFGDATest& test);
     void CreateControllers(bool constructing);
-    // ReloadTests with the controllers as they are.
-    // With `begun`, the jump tests are those of that load.
-    bool LoadTestsAgain(CKyvBTestDataCtrl::BegunLoad begun = nullptr);
+    // Every test and baseline of a load, read beside the stored ones.
+    struct LoadedTests {
+        CKyvFTestMap tests;
+        CKyvFElasticityTestMap elasticityTests;
+        CKyvFGDATestMap gdaTests;
+        CKyvBaselineMap baselines;
+    };
+    // Reload, with `beforeReload` run once the file's read locks are held.
+    bool ReloadWhole(const std::function<void()>& beforeReload);
+    // Begins the read transaction of a reload on the program's connection (`reading`) and, when
+    // the loads have a connection of their own, on that one (`loads`), each holding the file's
+    // read lock. False, with neither begun, when a lock could not be had.
+    class ReadLock;
+    bool BeginReading(std::optional<SqlSavepoint>& reading, ReadLock& loads);
+    // Every test and baseline of `persons` into `loaded`; with `begun`, the jump tests are those
+    // of that load. False when a table could not be read.
+    bool ReadTests(const CKyvPersonIndex& persons, LoadedTests& loaded,
+                   CKyvBTestDataCtrl::BegunLoad begun = nullptr);
+    // The loaded tests and baselines in place of the stored ones, which are retired.
+    void TakeTests(LoadedTests&& loaded);
     // Whether another program holds the file: one read, tried without waiting.
     bool FileBusy();
-    // A reload's old tests, whose records the new ones are read into.
-    struct ReusedTests {
-        datactrl::ReusedRecords<CKyvFTest> tests;
-        datactrl::ReusedRecords<CKyvFElasticityTest> elasticityTests;
-        datactrl::ReusedRecords<CKyvFGDATest> gdaTests;
-    };
-    // LoadAllTests and LoadAllBaselines over one index of the stored persons; the tests into the
-    // old records of `reused` when given.
+    // LoadAllTests and LoadAllBaselines over one index of the stored persons.
     // With `begun`, the jump tests are those of that load.
-    int LoadTests(const CKyvPersonIndex& persons, ReusedTests* reused = nullptr,
-                  CKyvBTestDataCtrl::BegunLoad begun = nullptr);
+    int LoadTests(const CKyvPersonIndex& persons, CKyvBTestDataCtrl::BegunLoad begun = nullptr);
     int LoadBaselines(const CKyvPersonIndex& persons);
     void DeleteControllers();
     // The old tests of one imported person, stored under `person`; false when a write failed.

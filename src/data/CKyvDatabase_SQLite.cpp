@@ -62,6 +62,7 @@ CKyvDatabase_SQLite::~CKyvDatabase_SQLite() {
 
 bool CKyvDatabase_SQLite::Open(const std::string& path) {
     changeCount_ = 0;
+    uncommittedChanges_ = 0;
     Close();
     path_ = ResolvePath(path);
 
@@ -79,6 +80,7 @@ bool CKyvDatabase_SQLite::Open(const std::string& path) {
     if (key_)
         sqlite3_key(db_, key_->data(), static_cast<int>(key_->size()));
     sqlite3_update_hook(db_, &CountTableChange, this);
+    sqlite3_rollback_hook(db_, &ForgetUncommittedChanges, this);
     sqlite3_busy_handler(db_, &RetryWhileBusy, this);
     IsUnchanged();
     return true;
@@ -209,10 +211,28 @@ void CKyvDatabase_SQLite::CountTableChange(void* self, int /*operation*/, const 
         return;
     for (const char* watched : kWatchedTables) {
         if (EqualNoCase(table, watched)) {
-            ++static_cast<CKyvDatabase_SQLite*>(self)->changeCount_;
+            ++static_cast<CKyvDatabase_SQLite*>(self)->uncommittedChanges_;
             return;
         }
     }
+}
+
+void CKyvDatabase_SQLite::ForgetUncommittedChanges(void* self) {
+    static_cast<CKyvDatabase_SQLite*>(self)->uncommittedChanges_ = 0;
+}
+
+void CKyvDatabase_SQLite::SettleOwnChanges() {
+    // With no transaction open, the changes counted since the last one ended were committed: a
+    // rollback would have forgotten them.
+    if (!db_ || !sqlite3_get_autocommit(db_))
+        return;
+    changeCount_ += uncommittedChanges_;
+    uncommittedChanges_ = 0;
+}
+
+int32_t CKyvDatabase_SQLite::OwnChangeCount() const {
+    const bool settled = db_ && sqlite3_get_autocommit(db_);
+    return changeCount_ + (settled ? uncommittedChanges_ : 0);
 }
 
 int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
@@ -227,6 +247,12 @@ int CKyvDatabase_SQLite::RetryWhileBusy(void* self, int retries) {
         database.waitStart_ = now;
     } else if (now - database.waitStart_ >= kLockQuestionAfter &&
                std::this_thread::get_id() == database.opener_) {
+        // A connection that holds a lock of its own (a commit waiting for the readers to let
+        // go) would keep every other program out while the question is open: the statement
+        // fails instead, its transaction is undone, which lets go of the lock, and the write
+        // tells of the lock once it has (SqlErrorText).
+        if (sqlite3_txn_state(database.db_, nullptr) != SQLITE_TXN_NONE)
+            return 0;
         database.asking_ = true;
         const bool retry = classlib::AskRetryCancel(
             "The database\n" + database.path_ +
@@ -258,6 +284,7 @@ void CKyvDatabase_SQLite::ReadChangeCounter(int& counter) {
 bool CKyvDatabase_SQLite::IsUnchanged() {
     if (asking_)
         return true;
+    SettleOwnChanges();
     // A counter that cannot be read keeps the sentinel, and nothing is reported as changed.
     constexpr int kUnread = INT32_MIN;
     int value = kUnread;

@@ -136,8 +136,8 @@ public:
     // not lent, else this one.
     sqlite3* LoadHandle() const { return readerInUse_ && readerLent_ == 0 ? reader_ : db_; }
 
-    // The count of this object's own changes to the watched tables.
-    int32_t OwnChangeCount() const { return changeCount_; }
+    // The count of this object's own changes to the watched tables that were committed.
+    int32_t OwnChangeCount() const;
     // How often the busy handler retries a lock held by another connection before the
     // statement fails with SQLITE_BUSY (1 ms apart; 120000 by default). Tests lower it.
     void SetBusyRetryLimit(int retries) { busyRetryLimit_ = retries; }
@@ -148,6 +148,9 @@ private:
     static void CountTableChange(void* self, int operation, const char* database, const char* table,
                                  long long rowId);
     static int RetryWhileBusy(void* self, int retries);
+    static void ForgetUncommittedChanges(void* self);
+    // Adds the changes of the transaction that ended to the count, unless it was rolled back.
+    void SettleOwnChanges();
     void ApplyCipherSettings(sqlite3* db);
     bool OpenReader();
     void CloseReader();
@@ -156,6 +159,9 @@ private:
     std::string path_;
     std::optional<std::string> key_;
     int32_t changeCount_ = 0;
+    // Own changes since the last transaction ended: the triggers' counts of them are undone with
+    // them when it is rolled back, so they count only once it has committed.
+    int32_t uncommittedChanges_ = 0;
     int busyRetryLimit_ = 120000;
     WaitClock* clock_;
     std::chrono::steady_clock::time_point waitStart_{};

@@ -6,9 +6,10 @@
 
 #include <utility>
 
-SqlSavepoint::SqlSavepoint(sqlite3* db) : db_(db) {
+SqlSavepoint::SqlSavepoint(sqlite3* db, Kind kind) : db_(db) {
     outermost_ = db_ && sqlite3_get_autocommit(db_) != 0;
-    active_ = Exec("SAVEPOINT kyv_write;");
+    savepoint_ = !outermost_ || kind == Kind::Read;
+    active_ = Exec(savepoint_ ? "SAVEPOINT kyv_write;" : "BEGIN IMMEDIATE;");
 }
 
 SqlSavepoint::~SqlSavepoint() {
@@ -16,14 +17,16 @@ SqlSavepoint::~SqlSavepoint() {
 }
 
 SqlSavepoint::SqlSavepoint(SqlSavepoint&& other) noexcept
-    : db_(other.db_), outermost_(other.outermost_), active_(std::exchange(other.active_, false)),
-      error_(std::move(other.error_)), code_(other.code_) {}
+    : db_(other.db_), outermost_(other.outermost_), savepoint_(other.savepoint_),
+      active_(std::exchange(other.active_, false)), error_(std::move(other.error_)),
+      code_(other.code_) {}
 
 SqlSavepoint& SqlSavepoint::operator=(SqlSavepoint&& other) noexcept {
     if (this != &other) {
         Undo();
         db_ = other.db_;
         outermost_ = other.outermost_;
+        savepoint_ = other.savepoint_;
         active_ = std::exchange(other.active_, false);
         error_ = std::move(other.error_);
         code_ = other.code_;
@@ -48,7 +51,7 @@ bool SqlSavepoint::Release() {
         }
         return false;
     }
-    if (Exec("RELEASE kyv_write;")) {
+    if (Exec(savepoint_ ? "RELEASE kyv_write;" : "COMMIT;")) {
         active_ = false;
         return true;
     }

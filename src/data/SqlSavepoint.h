@@ -4,17 +4,26 @@
 
 struct sqlite3;
 
-// The one scope of writes that lands in the file whole or not at all. It is a savepoint, so it
-// works both on its own (releasing it commits) and inside another one (the synchronisation's
-// batch, the database object's transaction), where releasing it keeps its writes in the outer
-// scope and undoing it undoes only its own.
+// The one scope of writes that lands in the file whole or not at all. On its own it is a
+// transaction that takes the file's write lock at its start (releasing it commits); inside
+// another one (the synchronisation's batch, the database object's transaction) it is a
+// savepoint, where releasing it keeps its writes in the outer scope and undoing it undoes only
+// its own.
+//
+// Taking the write lock first is what lets a write wait for another program: a transaction that
+// reads before it writes holds the read lock when it asks for the write lock, and SQLite cannot
+// wait then (the other writer may be waiting for that very read lock) but fails at once. Begun
+// this way, the wait happens at the start, with no lock held, through the connection's busy
+// handler. A scope made for reading (Kind::Read) begins without taking any lock: its first read
+// takes the read lock, held until it ends.
 //
 // Created on the stack by an operation that writes several rows, or held as a member by the
 // owner of a batch; movable, never copied. Undone by its destructor unless Release succeeded.
 // User-interface thread only, like the connection.
 class SqlSavepoint {
 public:
-    explicit SqlSavepoint(sqlite3* db);
+    enum class Kind { Write, Read };
+    explicit SqlSavepoint(sqlite3* db, Kind kind = Kind::Write);
     ~SqlSavepoint();
     SqlSavepoint(SqlSavepoint&& other) noexcept;
     SqlSavepoint& operator=(SqlSavepoint&& other) noexcept;
@@ -38,6 +47,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool outermost_ = false; // no transaction was open: releasing commits
+    bool savepoint_ = true;  // a savepoint, not a transaction of its own
     bool active_ = false;
     std::string error_;
     int code_ = 0;

@@ -232,12 +232,21 @@ SqlConnectionLock::~SqlConnectionLock() {
 std::string SqlErrorText(sqlite3* db) {
     if (!db)
         return "no database connection";
-    if (sqlite3_extended_errcode(db) != SQLITE_READONLY_DBMOVED)
-        return sqlite3_errmsg(db);
+    const int code = sqlite3_extended_errcode(db);
     const char* path = sqlite3_db_filename(db, "main");
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return LockedByAnotherProgramText(path ? path : "");
+    if (code != SQLITE_READONLY_DBMOVED)
+        return sqlite3_errmsg(db);
     return std::string("The database file\n") + (path ? path : "") +
            "\nis gone: it was deleted or renamed while this program had it open. Nothing more "
            "can be written to it; choose the database again with Change Database.";
+}
+
+std::string LockedByAnotherProgramText(const std::string& path) {
+    return "The database\n" + path +
+           "\nis locked by another program.\n\nNothing was changed; try again when the other "
+           "program has finished.";
 }
 
 bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {
@@ -251,7 +260,9 @@ bool ExecSql(sqlite3* db, const std::string& sql, std::string* error) {
     if (error) {
         if (rc == SQLITE_OK)
             *error = "";
-        else if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+        else if (const int code = sqlite3_extended_errcode(db); code == SQLITE_READONLY_DBMOVED ||
+                                                                (code & 0xff) == SQLITE_BUSY ||
+                                                                (code & 0xff) == SQLITE_LOCKED)
             *error = SqlErrorText(db);
         else
             *error = message ? message : sqlite3_errstr(rc);

@@ -100,8 +100,11 @@ private:
 
 // The connection's last error as the user is told it. A write to a file that was deleted or
 // renamed while open fails as "attempt to write a readonly database", which points at
-// permissions; it is told as the file being gone instead.
+// permissions; it is told as the file being gone instead. A lock of another program that could
+// not be waited out is told as that, naming the file, rather than in SQLite's words.
 std::string SqlErrorText(sqlite3* db);
+// What the user is told of a lock of another program on the file at `path`.
+std::string LockedByAnotherProgramText(const std::string& path);
 
 // Runs SQL that returns no rows (one or more statements); true on success, the error text in
 // *error when given.

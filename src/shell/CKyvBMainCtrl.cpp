@@ -48,6 +48,8 @@ constexpr const char* DatabaseName = "Kyv Database v.2.0";
 constexpr int NotEnoughObjects = 6316;
 constexpr const char* FolderRefused =
     "The program cannot go on without a database folder and will now end.";
+constexpr const char* DatabaseRefused =
+    "The program cannot go on without a database and will now end.";
 
 // Everything of the path up to and including its last separator.
 std::string FolderOf(const std::string& path) {
@@ -111,6 +113,15 @@ CKyvBMainCtrl::CKyvBMainCtrl(TMainForm* mainForm)
         // The database folder holds personal data: its owner's alone.
         if (::mkdir(folder.c_str(), 0700) != 0)
             throw classlib::Exception("Cannot create " + folder + " directory.");
+    } else if (!std::filesystem::exists(path, error) &&
+               !classlib::AskYesNo(
+                   "File:\n" + path +
+                   "\ndoes not exist. Do you want to create a new, empty database?")) {
+        // The folder is there but the file is not (a network share that is not mounted, a file
+        // moved away): a new empty database in its place would take the tests meant for it.
+        classlib::ShowMessage(DatabaseRefused);
+        PexilApplication::Terminate();
+        return;
     }
 
     // A file that opens but is no readable database (SQLite opens lazily) is refused as well:

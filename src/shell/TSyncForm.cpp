@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -347,8 +348,9 @@ void TSyncForm::SyncSpeedButtonClick() {
     RunAction(
         [this] {
             ImportDatabase();
-            other_->Reload();
-            other_->ReloadTests();
+            // Nothing is exported against records that are not what the file now holds.
+            if (!other_->Reload())
+                throw std::runtime_error("the database to synchronize with could not be read");
             ExportDatabase();
         },
         "Error while synchronizing!");
@@ -400,7 +402,6 @@ void TSyncForm::ImportDatabase() {
 void TSyncForm::ExportDatabase() {
     CopyPass(*dataManager_, *other_);
     other_->Reload();
-    other_->ReloadTests();
 }
 
 void TSyncForm::CopyPass(CKyvBDataManager& source, CKyvBDataManager& target) {

@@ -39,6 +39,23 @@ protected:
     std::filesystem::path path_ = dir_ / "settings.ini";
 };
 
+// A file saved by an editor that puts a byte-order mark before the text: its first section is
+// read like the others, and saving it again keeps one of each section.
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
+    IniFile ini(Write("\xEF\xBB\xBF[Database]\r\n"
+                      "Optional Path=/data/kyv.s3db\r\n"
+                      "[Calibration]\r\n"
+                      "Check Weight=500\r\n"));
+    EXPECT_EQ(ini.ReadString("Database", "Optional Path", "default"), "/data/kyv.s3db");
+    EXPECT_EQ(ini.ReadString("Calibration", "Check Weight", ""), "500");
+    ini.WriteString("Database", "Optional Path", "/data/other.s3db");
+    ASSERT_TRUE(ini.Save());
+    const std::string saved = FileText();
+    EXPECT_EQ(saved.find("[Database]"), saved.rfind("[Database]")) << saved;
+    EXPECT_EQ(saved.find("kyv.s3db"), std::string::npos) << saved;
+    EXPECT_EQ(IniFile(path_).ReadString("Database", "Optional Path", ""), "/data/other.s3db");
+}
+
 TEST_F(IniFileTest, MatchesNamesWithoutCaseAndTrimsKeysAndValues) {
     IniFile ini(Write("; a comment\n"
                       "[Calibration]\n"

@@ -435,7 +435,7 @@ TEST_F(GroupsAndPersons, ABatchWhoseCommitFailsIsRolledBackAndReported) {
         Responder().Answer(MessageButton::Ok);
         EXPECT_EQ(manager_->EndTransaction(), SQLITE_BUSY);
         ASSERT_EQ(Responder().Shown().size(), 1u);
-        EXPECT_EQ(Responder().Shown()[0].text, "database is locked");
+        EXPECT_EQ(Responder().Shown()[0].text, LockedByAnotherProgramText(file_.Path()));
     }
     EXPECT_EQ(reader.Count("Groups"), 0);
     // Nothing of the batch is left pending on the connection either.

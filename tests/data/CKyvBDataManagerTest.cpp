@@ -141,22 +141,31 @@ TEST_F(TestsAndBaselines, ABaselineIsOnlyGivenForAPersonThatHasOne) {
     EXPECT_EQ(manager_->AddBaseline(none), nullptr);
 }
 
-TEST_F(TestsAndBaselines, ReloadingWhenTheTestsCannotBeReadFailsAndLoadsNoBaselines) {
+// A reload that cannot read one of the tables keeps every stored record, the baselines too:
+// nothing may be written later from records that a reload left half read.
+TEST_F(TestsAndBaselines, AReloadThatCannotReadATableKeepsEveryRecord) {
     CKyvFlightContractionBaseline baseline;
     baseline.SetPerson(anna_);
     baseline.SetRatio(0.7);
     ASSERT_TRUE(manager_->UpdateBaseline(baseline));
     AddJump(anna_, TestKind::Squat, "SJ", 1);
     ASSERT_TRUE(manager_->Reload());
-    SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceGDATests");
-    EXPECT_FALSE(manager_->ReloadTests());
-    CKyvPerson* anna = manager_->FirstGroup()->FirstPerson();
-    EXPECT_NE(manager_->FirstTest(anna), nullptr); // what was read before stays
-    CKyvFlightContractionBaseline probe;
-    probe.SetPerson(anna);
-    EXPECT_FALSE(manager_->GetBaseline(probe));
-    EXPECT_DOUBLE_EQ(anna->FlightContractionBaseline(), 0.0);
-
+    const std::string held = Describe(*manager_);
+    for (const char* table : {"SELECT * FROM ForceGDATests", "SELECT * FROM ForceFlight",
+                              "SELECT * FROM ForceElasticityTests"}) {
+        SCOPED_TRACE(table);
+        for (const bool whole : {true, false}) {
+            SqlStatement::InjectFault(SqlStatement::Fault::Step, table);
+            EXPECT_FALSE(whole ? manager_->Reload() : manager_->ReloadTests());
+            SqlStatement::ClearFaults();
+            EXPECT_EQ(Describe(*manager_), held);
+            CKyvPerson* anna = manager_->FirstGroup()->FirstPerson();
+            CKyvFlightContractionBaseline probe;
+            probe.SetPerson(anna);
+            EXPECT_TRUE(manager_->GetBaseline(probe));
+            EXPECT_DOUBLE_EQ(anna->FlightContractionBaseline(), 0.7);
+        }
+    }
     ASSERT_TRUE(manager_->Reload());
     EXPECT_TRUE(manager_->ReloadTests());
     EXPECT_EQ(Describe(*manager_), file_.Fresh());
@@ -218,11 +227,10 @@ std::string EveryField(CKyvBDataManager& manager) {
     return out.str();
 }
 
-// A reload reads each person's tests into that person's old records, in order: a test that is
-// still there lands in the record it was in, another test of the person in the record of one
-// that went, and nothing of what a record held before stays (coordinates, recordings, texts,
-// parts), whatever kind of test it is filled with.
-TEST_F(TestsAndBaselines, AReloadReadsTheTestsIntoTheOldRecordsKeepingNothingOfThem) {
+// A reload reads each person's tests as they now are: a test that is still there, one that
+// moved to another person and one that is new, and nothing of what the records held before
+// stays (coordinates, recordings, texts, parts), whatever kind of test it is.
+TEST_F(TestsAndBaselines, AReloadReadsTheTestsAsTheyNowAreKeepingNothingOfTheOldRecords) {
     CKyvFTest* fatigue = AddJump(anna_, TestKind::Fatigue, "fatigue", 2);
     CKyvFTest* counter = AddJump(anna_, TestKind::CounterMovement, "cm", 1);
     AddJump(anna_, TestKind::Squat, "sj", 0);
@@ -232,11 +240,7 @@ TEST_F(TestsAndBaselines, AReloadReadsTheTestsIntoTheOldRecordsKeepingNothingOfT
     ASSERT_NE(manager_->AddGDATest(gda), nullptr);
     ASSERT_FALSE(fatigue->Performances().empty());
     ASSERT_FALSE(fatigue->Coordinates().empty());
-    std::vector<const void*> annasRecords;
-    for (CKyvFTest* t = manager_->FirstTest(anna_); t; t = manager_->NextTest())
-        annasRecords.push_back(t);
-    ASSERT_EQ(annasRecords.size(), 5u); // the elasticity test's parts are the last two
-    const void* elasticityRecord = elasticity;
+    ASSERT_NE(elasticity, nullptr);
     const int counterID = counter->ID();
 
     {
@@ -267,12 +271,7 @@ TEST_F(TestsAndBaselines, AReloadReadsTheTestsIntoTheOldRecordsKeepingNothingOfT
     for (CKyvFTest* t = manager_->FirstTest(anna); t; t = manager_->NextTest())
         records.push_back(t);
     ASSERT_EQ(records.size(), 6u);
-    // Anna's five rows (the counter movement test first) in her five old records, in order; the
-    // sixth is a record of its own.
-    EXPECT_EQ(std::vector<const void*>(records.begin(), records.begin() + 5), annasRecords);
-    EXPECT_EQ(std::count(annasRecords.begin(), annasRecords.end(), records[5]), 0);
     EXPECT_EQ(manager_->FirstTest(anna)->Name(), "cm");
-    EXPECT_EQ(static_cast<const void*>(manager_->FirstElasticityTest(anna)), elasticityRecord);
     EXPECT_EQ(manager_->FirstTest(bo), nullptr);
 
     // The records filled again are found, changed and removed as any others.

@@ -6,6 +6,7 @@
 #include "data/CKyvFlightContractionBaselineDataCtrl.h"
 #include "data/CKyvGDADataCtrl.h"
 #include "data/CPersonKyvDataCtrl.h"
+#include "data/SqlSavepoint.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,35 @@ TEST_F(ChangeCounter, OwnChangesOfEveryWatchedTableAreNotReported) {
     // The other program sees every one of them.
     EXPECT_FALSE(theirs_->IsUnchanged());
     EXPECT_TRUE(theirs_->IsUnchanged());
+}
+
+// A write of one's own that is rolled back leaves the file's counter as it was: it is no change
+// of another program's, and it does not hide one made in the same time.
+TEST_F(ChangeCounter, AnOwnWriteThatIsRolledBackCountsForNothing) {
+    for (const bool theyWrite : {false, true}) {
+        SCOPED_TRACE(theyWrite ? "another program writes meanwhile" : "nobody else writes");
+        {
+            SqlSavepoint write(mine_->GetHandle());
+            ASSERT_TRUE(write.Ok());
+            ASSERT_TRUE(AddGroup(*myTables_));
+            ASSERT_TRUE(AddGroup(*myTables_));
+            write.Undo();
+        }
+        if (theyWrite) {
+            ASSERT_TRUE(AddGroup(*theirTables_));
+            ASSERT_TRUE(AddGroup(*theirTables_));
+        }
+        EXPECT_EQ(mine_->IsUnchanged(), !theyWrite);
+        EXPECT_TRUE(mine_->IsUnchanged());
+    }
+    // A write that is kept counts as before.
+    {
+        SqlSavepoint write(mine_->GetHandle());
+        ASSERT_TRUE(AddGroup(*myTables_));
+        ASSERT_TRUE(write.Release());
+    }
+    EXPECT_TRUE(mine_->IsUnchanged());
+    EXPECT_FALSE(theirs_->IsUnchanged());
 }
 
 TEST_F(ChangeCounter, EachObjectKeepsItsOwnCount) {

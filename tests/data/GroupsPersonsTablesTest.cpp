@@ -158,6 +158,14 @@ TEST_F(GroupsPersonsTables, CreationTimesKeptInAdditionalInfoAreRepaired) {
         {"", false, 0},
         {"1e5", false, 0},
         {"inf", false, 0},
+        // Whole numbers a user writes as a note, which no version stored as a time of creation.
+        {"12", false, 0},
+        {"2024", false, 0},
+        {" 7 ", false, 0},
+        {"34999.5", false, 0},
+        {"-40000", false, 0},
+        {"35000", true, 35000.0},
+        {"3000000", false, 0},
     };
     RawConnection raw(file_.Path());
     int id = 1;

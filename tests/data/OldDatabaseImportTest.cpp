@@ -412,14 +412,14 @@ TEST_F(OldDatabaseImport, AnImportIntoALockedDatabaseStopsAtTheFirstRefusedRowAn
     struct Case {
         const char* what;
         bool groupsStored;
-        const char* shown;
+        const char* shown; // before the lock's text
         const char* unwritten;
     };
     const Case cases[] = {
-        {"groups refused", false, "Adding a group.\ndatabase is locked",
+        {"groups refused", false, "Adding a group.\n",
          "3 of 3 groups could not be written to the database; they were left out with their "
          "persons and tests."},
-        {"persons refused", true, "database is locked",
+        {"persons refused", true, "",
          "3 of 3 persons could not be written to the database; they were left out with their "
          "tests."},
     };
@@ -458,7 +458,7 @@ TEST_F(OldDatabaseImport, AnImportIntoALockedDatabaseStopsAtTheFirstRefusedRowAn
                                             "nothing after it was written.",
                                             c.unwritten}));
         ASSERT_EQ(Responder().Shown().size(), 1u);
-        EXPECT_EQ(Responder().Shown()[0].text, c.shown);
+        EXPECT_EQ(Responder().Shown()[0].text, c.shown + LockedByAnotherProgramText(file.Path()));
         EXPECT_EQ(file.Fresh(), before);
     }
 }

@@ -297,12 +297,12 @@ TEST_F(WriteFailures, InsertIntoALockedFileFailsAndReportsIt) {
     const std::string before = raw.Dump();
     const struct {
         const char* lock;
-        const char* shown;
+        const char* shown; // before the lock's text
     } locks[] = {
         // Another program writes: this one can read the next ID but not insert.
-        {"BEGIN IMMEDIATE;", "Adding a group.\ndatabase is locked"},
+        {"BEGIN IMMEDIATE;", "Adding a group.\n"},
         // Another program holds the file alone: not even the next ID can be read.
-        {"BEGIN EXCLUSIVE;", "Adding a group.\ndatabase is locked"},
+        {"BEGIN EXCLUSIVE;", "Adding a group.\n"},
     };
     for (const auto& l : locks) {
         raw.Exec(l.lock);
@@ -310,14 +310,15 @@ TEST_F(WriteFailures, InsertIntoALockedFileFailsAndReportsIt) {
         group.SetName("Locked out");
         Responder().Answer(MessageButton::Ok);
         EXPECT_FALSE(groups_->Add(group)) << l.lock;
-        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{l.shown}) << l.lock;
+        const std::string locked = LockedByAnotherProgramText(file_.Path());
+        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{l.shown + locked}) << l.lock;
         Responder().Reset();
 
         Responder().Answer(MessageButton::Ok);
         CKyvGroup renamed = group_;
         renamed.SetName("Renamed");
         EXPECT_FALSE(groups_->Update(renamed)) << l.lock;
-        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"database is locked"});
+        EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{locked});
         Responder().Reset();
         raw.Exec("ROLLBACK;");
         EXPECT_EQ(raw.Dump(), before) << l.lock;

@@ -130,7 +130,7 @@ TEST_F(AnalyseTestTest, AReloadReopensTheShownTestOrClosesItsView) {
     for (const bool removedElsewhere : {false, true}) {
         SCOPED_TRACE(removedElsewhere ? "removed elsewhere" : "still there");
         form.reset();
-        std::filesystem::remove(Settings::Instance().GetOptionalPath());
+        WriteFile(Settings::Instance().GetOptionalPath(), ""); // a new, empty database
         SaveTestAndRestart();
         const int id = StoredTest()->ID();
         Controller().AnalyseTest(StoredTest());

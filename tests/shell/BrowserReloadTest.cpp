@@ -2,6 +2,7 @@
 
 #include "classlib/ModalGuard.h"
 #include "common/ScriptedResponder.h"
+#include "data/SqlStatement.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -262,6 +263,35 @@ TEST_F(LockedReloadTest, APollWhileAnotherProgramHoldsTheDatabaseNeitherWaitsNor
     Poll();
     EXPECT_EQ(Groups(), (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters", "Zeta"}));
     EXPECT_TRUE(Responder().Shown().empty());
+}
+
+// A refresh that cannot read one of the tables of tests (a read error of the file) leaves the
+// browser as it was: the tree, the focused person and that person's tests, every entry still
+// one that the data manager holds; the next reload that can read shows the file.
+TEST_F(LockedReloadTest, ARefreshThatCannotReadEveryTableShowsWhatItShowedBefore) {
+    ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
+    const std::vector<std::string> tests = ContentsCaptions();
+    ASSERT_FALSE(tests.empty());
+    CKyvGroup zeta;
+    zeta.SetName("Zeta");
+    ASSERT_NE(other->AddGroup(zeta), nullptr);
+    SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceElasticityTests");
+    {
+        classlib::MessageGathering told;
+        Form().RefreshSpeedButton->click();
+        EXPECT_FALSE(told.Finish().empty());
+    }
+    SqlStatement::ClearFaults();
+    EXPECT_EQ(Groups(), seeded);
+    EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers", "Cole Ida"));
+    EXPECT_EQ(ContentsCaptions(), tests);
+    ExpectNoStaleEntry();
+
+    Poll();
+    EXPECT_EQ(Groups(), (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters", "Zeta"}));
+    EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers", "Cole Ida"));
+    EXPECT_EQ(ContentsCaptions(), tests);
+    EXPECT_FALSE(BusyShown());
 }
 
 TEST(ModalGuardTest, AModalWindowAndAMessageCountAsOpen) {

@@ -54,6 +54,7 @@ protected:
         setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
         databasePath = (dataHome.Path() / "KyvDB30" / "kyv.s3db").string();
         std::filesystem::create_directories(dataHome.Path() / "KyvDB30");
+        WriteFile(databasePath, ""); // an empty file is an empty database
         WriteSettings("[Database]\nOptional Path=" + databasePath + "\n");
 
         simulator::SimulatedPlatform::Options options;

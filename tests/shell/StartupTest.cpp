@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The path names a folder.
         BadPathCase{"Folder",
                     [](const std::filesystem::path& data) {
+                        std::filesystem::remove(data / "KyvDB30" / "kyv.s3db");
                         std::filesystem::create_directories(data / "KyvDB30" / "kyv.s3db");
                         return (data / "KyvDB30" / "kyv.s3db").string();
                     }},
@@ -180,6 +181,40 @@ TEST_F(StartupTest, AMissingFolderRefusedSaysWhyAndEndsTheProgramWithoutCreating
     EXPECT_TRUE(PexilApplication::Terminated());
     EXPECT_EQ(Controller().DataManager(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The database file is missing from a folder that is there (a network share that is not
+// mounted): the start asks before it makes a new, empty database in its place, naming the path.
+TEST_F(StartupTest, AMissingDatabaseFileIsOnlyCreatedWhenTheUserSaysSo) {
+    const std::filesystem::path folder = dataHome.Path() / "Share";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "kyv.s3db").string();
+    WriteSettings("[Database]\nOptional Path=" + path + "\n");
+    const std::string question =
+        "File:\n" + path + "\ndoes not exist. Do you want to create a new, empty database?";
+
+    Responder().Answer(MessageButton::No);
+    Responder().Answer(MessageButton::Ok);
+    Start();
+    ASSERT_EQ(Responder().Shown().size(), 2u);
+    EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
+    EXPECT_EQ(Responder().Shown()[0].text, question);
+    EXPECT_EQ(Responder().Shown()[1].text,
+              "The program cannot go on without a database and will now end.");
+    EXPECT_TRUE(PexilApplication::Terminated());
+    EXPECT_EQ(Controller().DataManager(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    form.reset();
+    PexilApplication::ClearTerminated();
+    Responder().Reset();
+    Responder().Answer(MessageButton::Yes);
+    Start();
+    ASSERT_EQ(Responder().ShownTexts(), std::vector<std::string>{question});
+    ASSERT_NE(Controller().DataManager(), nullptr);
+    EXPECT_FALSE(PexilApplication::Terminated());
+    EXPECT_EQ(std::string(Controller().DataManager()->Database()->GetFileName()), path);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // The first start on a new machine, with the real message boxes: the folder question is not
