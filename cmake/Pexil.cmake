@@ -38,15 +38,20 @@ function(pexil_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# pexil_test(<name> [CORE] [DEPS <targets>...])
+# pexil_test(<name> [CORE] [DEPS <targets>...] [SOURCES <files>...])
 # One GoogleTest executable from the sources of the current folder (and its sub-folders that
-# are no target of their own), with the shared test main: a QApplication with the scripted
-# message responder, or with CORE a QCoreApplication and no window library at all.
+# are no target of their own), or from SOURCES alone, with the shared test main: a QApplication
+# with the scripted message responder, or with CORE a QCoreApplication and no window library at
+# all.
 function(pexil_test name)
-  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
-  pexil_folder_sources(sources
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "CORE" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    pexil_folder_sources(sources
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   if(ARG_CORE)
