@@ -128,9 +128,20 @@ function(pexil_test name)
 endfunction()
 
 # pexil_benchmark(<name> <source> [DEPS <targets>...])
+# A benchmark is built on request (`ninja <name>`, or `ninja benchmarks` for all of them), not by
+# a plain build; the test BenchmarkCompiles.<name> compiles its source without linking it, so a
+# change that breaks a benchmark fails the tests all the same.
 function(pexil_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
+  get_filename_component(path ${source} ABSOLUTE)
+  add_test(NAME BenchmarkCompiles.${name}
+           COMMAND ${CMAKE_COMMAND} -DCOMMANDS=${PROJECT_BINARY_DIR}/compile_commands.json
+                   -DSOURCE=${path} -P ${PROJECT_SOURCE_DIR}/cmake/CheckCompiles.cmake)
 endfunction()
