@@ -19,6 +19,65 @@ function(pexil_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers, in the sanitizer trees only. With a precompiled header GCC 12 no longer
+# keeps quiet about libstdc++'s own code at -O3 (a -Wstringop-overflow inside std::string's
+# concatenation, say), so the Release tree would fail on warnings its plain build never gives;
+# the sanitizer trees build without optimisation, where those warnings do not arise, and the
+# Release tree, built without them, still shows a source that misses an #include.
+if(PEXIL_SANITIZE OR PEXIL_TSAN)
+  set(pexil_pch_default ON)
+else()
+  set(pexil_pch_default OFF)
+endif()
+option(PEXIL_PRECOMPILE_HEADERS "Precompiled headers for the targets of many sources"
+       ${pexil_pch_default})
+
+# pexil_precompile_headers(<target>)
+# Precompiled headers for a target of many sources: the standard and Qt headers nearly every
+# source includes, compiled once per target instead of once per source. Only headers the target
+# can reach are taken (Qt Core's with a link to Qt Core, the window headers with one to Qt
+# Widgets, GoogleTest's in a test), judged by what its link line gives its sources: a library's
+# PRIVATE links give nothing to its users.
+function(pexil_precompile_headers target)
+  if(NOT PEXIL_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  # Compiling the headers costs about what four sources save.
+  if(count LESS 6)
+    return()
+  endif()
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(reached)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "^\\$<LINK_ONLY:" OR item IN_LIST reached)
+      continue()
+    endif()
+    list(APPEND reached ${item})
+    if(TARGET ${item})
+      get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND queue ${more})
+      endif()
+    endif()
+  endwhile()
+  set(headers <algorithm> <cstdint> <functional> <memory> <optional> <string> <vector>)
+  if(Qt6::Core IN_LIST reached)
+    list(APPEND headers <QObject> <QString> <QStringList>)
+  endif()
+  if(Qt6::Widgets IN_LIST reached)
+    list(APPEND headers <QApplication> <QComboBox> <QDialog> <QLabel> <QLineEdit> <QPainter>
+         <QPushButton> <QTableWidget> <QWidget>)
+  endif()
+  if(GTest::gtest IN_LIST reached)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # pexil_library(<name> [PUBLIC <targets>...] [PRIVATE <targets>...])
 # One static library from the sources of the current folder (and its sub-folders that are no
 # library of their own). PUBLIC: what the library's own headers include, so every user gets it
@@ -36,17 +95,23 @@ function(pexil_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  pexil_precompile_headers(${name})
 endfunction()
 
-# pexil_test(<name> [CORE] [DEPS <targets>...])
+# pexil_test(<name> [CORE] [DEPS <targets>...] [SOURCES <files>...])
 # One GoogleTest executable from the sources of the current folder (and its sub-folders that
-# are no target of their own), with the shared test main: a QApplication with the scripted
-# message responder, or with CORE a QCoreApplication and no window library at all.
+# are no target of their own), or from SOURCES alone, with the shared test main: a QApplication
+# with the scripted message responder, or with CORE a QCoreApplication and no window library at
+# all.
 function(pexil_test name)
-  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
-  pexil_folder_sources(sources
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "CORE" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    pexil_folder_sources(sources
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   if(ARG_CORE)
@@ -56,15 +121,27 @@ function(pexil_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     PEXIL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  pexil_precompile_headers(${name})
   # A test that hangs fails after five minutes instead of holding the whole run.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # pexil_benchmark(<name> <source> [DEPS <targets>...])
+# A benchmark is built on request (`ninja <name>`, or `ninja benchmarks` for all of them), not by
+# a plain build; the test BenchmarkCompiles.<name> compiles its source without linking it, so a
+# change that breaks a benchmark fails the tests all the same.
 function(pexil_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${name})
+  get_filename_component(path ${source} ABSOLUTE)
+  add_test(NAME BenchmarkCompiles.${name}
+           COMMAND ${CMAKE_COMMAND} -DCOMMANDS=${PROJECT_BINARY_DIR}/compile_commands.json
+                   -DSOURCE=${path} -P ${PROJECT_SOURCE_DIR}/cmake/CheckCompiles.cmake)
 endfunction()
