@@ -4,6 +4,7 @@
 #include "classlib/widgets/TUpDown.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
+#include "data/DBTools.h"
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/TEditPersonForm.h"
 
@@ -24,21 +25,24 @@ namespace {
 
 using namespace editor_testing;
 
-// The person editor in the German locale, as a German-speaking user has it; the locale is put
-// back afterwards.
+// The person editor in the German locale and in metric units, as a German-speaking user has
+// it; the locale and the units are put back afterwards.
 class TEditPersonFormKeyboardTest : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DBTools::CachedSIPreferred = true;
     }
     void TearDown() override {
+        DBTools::CachedSIPreferred = keptUnits_;
         QLocale::setDefault(kept_);
         DatabaseTest::TearDown();
     }
 
 private:
     QLocale kept_;
+    bool keptUnits_ = DBTools::CachedSIPreferred;
 };
 
 CKyvPerson Person(CKyvGroup& group) {
