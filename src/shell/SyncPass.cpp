@@ -1,6 +1,7 @@
 #include "shell/SyncPass.h"
 
 #include "classlib/Exception.h"
+#include "classlib/Messages.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvDatabase_SQLite.h"
 
@@ -188,6 +189,9 @@ private:
 
 void CopyDatabase(CKyvBDataManager& source, CKyvBDataManager& target,
                   const PassProgress& progress) {
+    // The pass holds the target's write lock until it ends: what it has to tell waits until the
+    // lock is let go, so that no other program waits on a message the user has not answered.
+    const classlib::MessageGathering told;
     SqlTransaction transaction(*target.Database());
     Pass pass(source, target);
     // Both counts are taken before the walks.

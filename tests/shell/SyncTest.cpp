@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,36 @@ int CountOf(const std::string& text, const std::string& line) {
         ++count;
     return count;
 }
+
+// Answers as the responder it replaces does, and notes every message shown while another
+// program could not take the file's write lock at once.
+class LockProbe : public classlib::MessageResponder {
+public:
+    explicit LockProbe(std::string path)
+        : path_(std::move(path)), previous_(classlib::CurrentMessageResponder()) {
+        classlib::SetMessageResponder(this);
+    }
+    ~LockProbe() override { classlib::SetMessageResponder(previous_); }
+    LockProbe(const LockProbe&) = delete;
+    LockProbe& operator=(const LockProbe&) = delete;
+
+    classlib::MessageAnswer Respond(const classlib::MessageRequest& request) override {
+        sqlite3* db = nullptr;
+        const bool free =
+            sqlite3_open(path_.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close_v2(db);
+        if (!free)
+            shownUnderLock.push_back(request.text);
+        return previous_->Respond(request);
+    }
+
+    std::vector<std::string> shownUnderLock;
+
+private:
+    std::string path_;
+    classlib::MessageResponder* previous_;
+};
 
 class SyncPassTest : public SyncTest {
 protected:
@@ -219,7 +252,12 @@ TEST_F(SyncPassTest, AFailedPassLeavesTheTargetAsItWasAndUnlocked) {
         Responder().Answer(MessageButton::Ok);
         Responder().Answer(MessageButton::Ok);
         auto dialog = DialogOnOther();
-        RunAction(*dialog, c.action);
+        {
+            // No message waits for the user while the pass holds the file's write lock.
+            LockProbe probe(target);
+            RunAction(*dialog, c.action);
+            EXPECT_TRUE(probe.shownUnderLock.empty()) << probe.shownUnderLock.front();
+        }
         const std::vector<std::string> shown = Responder().ShownTexts();
         // The refused insert's own message, then the action's.
         EXPECT_EQ(shown, (std::vector<std::string>{"Adding a test.\ninjected", c.message}));
