@@ -483,7 +483,7 @@ TEST_F(BrowserTest, TheTreesCurrentEntryIsMarkedWhileTheTreeHasTheFocus) {
     for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason})
         EXPECT_GE(FocusMarkPixels(Form(), *form, selected, reason), line) << reason;
 
-    // The group above the selected one, current but not selected.
+    // The entry above the selected one, current but not selected.
     const QModelIndex other = tree->indexAbove(selected);
     ASSERT_TRUE(other.isValid());
     tree->selectionModel()->setCurrentIndex(other, QItemSelectionModel::NoUpdate);
