@@ -18,7 +18,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -49,6 +54,37 @@ void SetCurrentSilently(QAbstractItemView* view, const QModelIndex& index, bool&
     silent = was;
 }
 
+// Draws the tree's entries as the style does, and the entry that has the focus framed by a
+// line of the entry's text colour (the highlighted text's on the selected entry), so that a
+// keyboard user sees it at once; the style's own focus frame is faint beside the selection.
+class FocusFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!option.state.testFlag(QStyle::State_HasFocus)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain(option);
+        plain.state.setFlag(QStyle::State_HasFocus, false);
+        QStyledItemDelegate::paint(painter, plain, index);
+        const QPalette::ColorGroup group =
+            !option.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+            : option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                          : QPalette::Inactive;
+        const QPalette::ColorRole role = option.state.testFlag(QStyle::State_Selected)
+                                             ? QPalette::HighlightedText
+                                             : QPalette::Text;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(group, role), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* controller)
@@ -63,6 +99,7 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
     TreeModel = new CBrowserTreeModel(images, this);
     ContentsModel = new CBrowserContentsModel(images, this);
     DBTree->setModel(TreeModel);
+    DBTree->setItemDelegate(new FocusFrameDelegate(DBTree));
     ContentsTree->setModel(ContentsModel);
     DBTree->setSelectionMode(QAbstractItemView::SingleSelection);
     ContentsTree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -70,6 +71,17 @@ QFrame* Swatch(QWidget* parent, const QColor& colour) {
     return frame;
 }
 
+// A tab page that scrolls its contents, named name, so that a short lower panel shows the
+// page's charts, boxes and table at their least size rather than squeezing them.
+QScrollArea* ScrollingPage(QWidget* contents, const char* name) {
+    auto* page = new QScrollArea;
+    page->setObjectName(name);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(contents);
+    return page;
+}
+
 charting::ChartWidget* Chart(QWidget* parent, const char* name, const char* title) {
     auto* widget = new charting::ChartWidget(parent);
     widget->setObjectName(name);
@@ -120,7 +132,6 @@ QWidget* TFatigueAnalysisForm::BuildHeader() {
 
 QWidget* TFatigueAnalysisForm::BuildJumpPage() {
     auto* page = new QWidget;
-    page->setObjectName("DataTabSheet");
     auto* layout = new QVBoxLayout(page);
     auto* upper = new QHBoxLayout;
 
@@ -199,12 +210,11 @@ QWidget* TFatigueAnalysisForm::BuildJumpPage() {
               {82, 65, 61, 55, 55, 47, 47, 55, 49, 69, 55, 47, 55}, true);
     DataStringGrid->setFixedHeight(170);
     layout->addWidget(DataStringGrid);
-    return page;
+    return ScrollingPage(page, "DataTabSheet");
 }
 
 QWidget* TFatigueAnalysisForm::BuildSummaryPage() {
     auto* page = new QWidget;
-    page->setObjectName("SummaryTabSheet");
     auto* layout = new QVBoxLayout(page);
     auto* upper = new QHBoxLayout;
 
@@ -282,7 +292,7 @@ QWidget* TFatigueAnalysisForm::BuildSummaryPage() {
              titles, true);
     SummaryStringGrid->setFixedHeight(170);
     layout->addWidget(SummaryStringGrid);
-    return page;
+    return ScrollingPage(page, "SummaryTabSheet");
 }
 
 void TFatigueAnalysisForm::ConnectHandlers() {

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -88,6 +90,46 @@ protected:
         ASSERT_NE(manager.AddTest(test), nullptr);
         form.reset();
         Start();
+    }
+
+    // The saved test's person gets a fatigue test stored from a simulated hop series, a
+    // recording per jump with the platform's sensor positions; the program is started again
+    // and the stored fatigue test is returned, its number of jumps in jumps.
+    CKyvFTest* SaveFatigueTestAndRestart(int& jumps) {
+        SaveTestAndRestart();
+        CKyvBDataManager& manager = *Controller().DataManager();
+        CKyvPerson* person = manager.FirstGroup()->FirstPerson();
+        CKyvFTest fatigue(person);
+        fatigue.SetType(Code(TestKind::Fatigue));
+        fatigue.SetTypeName("Fatigue");
+        fatigue.SetName("Hops");
+        fatigue.SetPersonWeight(736);
+        fatigue.SetSamplingRate(1200);
+        fatigue.SetCoordinates({-200, -150, 200, -150, 200, 150, -200, 150});
+        simulator::PersonModel::HopSeries series;
+        series.duration = 6;
+        const simulator::Movement m = simulator::PersonModel(75).Hops(series, 1.0);
+        // The store's split: each recording from one landing up to the next.
+        jumps = 0;
+        for (const std::vector<float>& samples :
+             testing_support::SplitAtLandings(testing_support::Sample(m, 8 * 1200))) {
+            CKyvFTestPerformance jump;
+            jump.SetData(samples);
+            jump.SetExecuteNumber(jumps++);
+            fatigue.AddPerformance(jump);
+        }
+        EXPECT_GE(jumps, 8);
+        if (!manager.AddTest(fatigue))
+            return nullptr;
+        form.reset();
+        Start();
+        CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
+        CKyvFTest* stored = nullptr;
+        for (CKyvFTest* t = Controller().DataManager()->FirstTest(reloaded); t;
+             t = Controller().DataManager()->NextTest())
+            if (t->Kind() == TestKind::Fatigue)
+                stored = t;
+        return stored;
     }
 
     CKyvFTest* StoredTest() {
@@ -375,43 +417,11 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     EXPECT_EQ(PreviewFromTheMenu(*form), "Page 1 of 1");
 }
 
-// A fatigue test stored from a simulated hop series, a recording per jump with the platform's
-// sensor positions, opens its view in the lower panel with its recordings loaded; Export Data
+// A stored fatigue test opens its view in the lower panel with its recordings loaded; Export Data
 // and Print are offered.
 TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
-    SaveTestAndRestart();
-    CKyvBDataManager& manager = *Controller().DataManager();
-    CKyvPerson* person = manager.FirstGroup()->FirstPerson();
-    ASSERT_NE(person, nullptr);
-    CKyvFTest fatigue(person);
-    fatigue.SetType(Code(TestKind::Fatigue));
-    fatigue.SetTypeName("Fatigue");
-    fatigue.SetName("Hops");
-    fatigue.SetPersonWeight(736);
-    fatigue.SetSamplingRate(1200);
-    fatigue.SetCoordinates({-200, -150, 200, -150, 200, 150, -200, 150});
-    simulator::PersonModel::HopSeries series;
-    series.duration = 6;
-    const simulator::Movement m = simulator::PersonModel(75).Hops(series, 1.0);
-    // The store's split: each recording from one landing up to the next.
     int jumps = 0;
-    for (const std::vector<float>& samples :
-         testing_support::SplitAtLandings(testing_support::Sample(m, 8 * 1200))) {
-        CKyvFTestPerformance jump;
-        jump.SetData(samples);
-        jump.SetExecuteNumber(jumps++);
-        fatigue.AddPerformance(jump);
-    }
-    ASSERT_GE(jumps, 8);
-    ASSERT_NE(manager.AddTest(fatigue), nullptr);
-    form.reset();
-    Start();
-    CKyvPerson* reloaded = Controller().DataManager()->FirstGroup()->FirstPerson();
-    CKyvFTest* stored = nullptr;
-    for (CKyvFTest* t = Controller().DataManager()->FirstTest(reloaded); t;
-         t = Controller().DataManager()->NextTest())
-        if (t->Kind() == TestKind::Fatigue)
-            stored = t;
+    CKyvFTest* stored = SaveFatigueTestAndRestart(jumps);
     ASSERT_NE(stored, nullptr);
     ASSERT_TRUE(stored->Performances().empty());
     Controller().AnalyseTest(stored);
@@ -426,4 +436,56 @@ TEST_F(AnalyseTestTest, ASavedFatigueTestOpensItsViewInTheLowerPanel) {
     EXPECT_GE(view->SummaryStringGrid->rowCount(), 2);
     EXPECT_NE(ctrl->JumpTest(), stored);
     EXPECT_TRUE(form->PrintPreviewItem->isEnabled());
+}
+
+// On a screen of 1366 by 768 the main window with a fatigue test's view in its lower panel keeps
+// its size: the view fits the lower panel, below the tool bars, whose buttons keep their room.
+TEST_F(AnalyseTestTest, TheFatigueViewFitsTheMainWindowOnASmallScreen) {
+    int jumps = 0;
+    CKyvFTest* stored = SaveFatigueTestAndRestart(jumps);
+    ASSERT_NE(stored, nullptr);
+    form->resize(1366, 768);
+    form->show();
+    Controller().AnalyseTest(stored);
+    auto* ctrl = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
+    ASSERT_NE(ctrl, nullptr);
+    views::TFatigueAnalysisForm* view = ctrl->FatigueView();
+    ASSERT_NE(view, nullptr);
+    QWidget* panel = Controller().Browser()->Form()->LowerPanel();
+    // The screen's pixels at scale 1, and at scale 1.5 (QT_SCALE_FACTOR), as the window sees
+    // them.
+    for (const QSize screen : {QSize(1366, 768), QSize(911, 512)}) {
+        form->resize(screen);
+        QApplication::processEvents();
+        EXPECT_EQ(form->size(), screen);
+        EXPECT_LE(form->minimumSizeHint().width(), screen.width());
+        EXPECT_LE(form->minimumSizeHint().height(), screen.height());
+        for (QWidget* page : {view->DataTabSheet, view->SummaryTabSheet}) {
+            view->PageControl->setCurrentWidget(page);
+            QApplication::processEvents();
+            const std::string where =
+                std::to_string(screen.width()) + " " + page->objectName().toStdString();
+            EXPECT_LE(view->minimumSizeHint().width(), panel->width()) << where;
+            EXPECT_LE(view->minimumSizeHint().height(), panel->height()) << where;
+            // The view's controls keep their least room.
+            for (QWidget* control : view->findChildren<QGroupBox*>()) {
+                if (control->isVisible()) {
+                    EXPECT_GE(control->height(), control->minimumSizeHint().height()) << where;
+                }
+            }
+            const QRect viewArea(view->mapTo(form.get(), QPoint(0, 0)), view->size());
+            for (QToolBar* bar : {form->MenuToolBar, form->ButtonsToolBar}) {
+                const QRect barArea(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+                EXPECT_FALSE(barArea.intersects(viewArea)) << where;
+                for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                    if (!button->isVisible() || button->text().isEmpty())
+                        continue;
+                    EXPECT_GE(button->width(), button->sizeHint().width())
+                        << where << button->text().toStdString();
+                    EXPECT_GE(button->height(), button->sizeHint().height())
+                        << where << button->text().toStdString();
+                }
+            }
+        }
+    }
 }

@@ -5,9 +5,12 @@
 #include "data/CKyvPerson.h"
 #include "shell/ShellIcons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -407,3 +413,82 @@ TEST_F(BrowserTest, ThePersonPanelShowsTheFigureOfThePersonsTreeEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// The tree's viewport as drawn now, in the rectangle of the entry.
+QImage EntryPicture(QTreeView* tree, const QModelIndex& index) {
+    const QImage whole = tree->viewport()->grab().toImage();
+    return whole.copy(tree->visualRect(index));
+}
+
+double Luminance(QRgb pixel) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+           0.0722 * linear(qBlue(pixel));
+}
+
+// The pixels of the two pictures of one size whose colours contrast by 3 to 1 or more, the
+// least contrast that tells a focused control from an unfocused one.
+int ContrastingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const double la = Luminance(a.pixel(x, y)), lb = Luminance(b.pixel(x, y));
+            if ((std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05) >= 3)
+                ++count;
+        }
+    return count;
+}
+
+// How the tree's current entry shows the focus: the pixels that contrast between its picture
+// with the focus in the tree and with the focus in the contents list. Reason is how the focus
+// came into the tree.
+int FocusMarkPixels(TBaseDBBrowserForm& browser, QWidget& window, const QModelIndex& current,
+                    Qt::FocusReason reason) {
+    QTreeView* tree = browser.DBTree;
+    window.setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
+    browser.ContentsTree->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(tree->hasFocus());
+    const QImage unfocused = EntryPicture(tree, current);
+    tree->setFocus(reason);
+    EXPECT_TRUE(tree->hasFocus());
+    EXPECT_EQ(tree->currentIndex(), current);
+    const QImage focused = EntryPicture(tree, current);
+    EXPECT_EQ(focused.size(), unfocused.size());
+    return ContrastingPixels(focused, unfocused);
+}
+
+} // namespace
+
+// A keyboard user sees which entry of the tree has the focus: while the tree has the focus its
+// current entry carries a mark that contrasts with the entry without it, at least a line along
+// the entry, whether the entry is the selected one or the current entry was moved away from it
+// (Ctrl with an arrow key), and after a click as after the Tab key.
+TEST_F(BrowserTest, TheTreesCurrentEntryIsMarkedWhileTheTreeHasTheFocus) {
+    StartSeeded();
+    form->resize(1100, 640);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTreeView* tree = Form().DBTree;
+    tree->expandAll();
+    ClickTreeNode(TreeNode("Sprinters"));
+    const QModelIndex selected = tree->currentIndex();
+    ASSERT_TRUE(selected.isValid());
+    ASSERT_TRUE(tree->selectionModel()->isSelected(selected));
+    const int line = tree->visualRect(selected).width();
+    for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason})
+        EXPECT_GE(FocusMarkPixels(Form(), *form, selected, reason), line) << reason;
+
+    // The entry above the selected one, current but not selected.
+    const QModelIndex other = tree->indexAbove(selected);
+    ASSERT_TRUE(other.isValid());
+    tree->selectionModel()->setCurrentIndex(other, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(tree->selectionModel()->isSelected(selected));
+    ASSERT_FALSE(tree->selectionModel()->isSelected(other));
+    for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason})
+        EXPECT_GE(FocusMarkPixels(Form(), *form, other, reason), line) << reason;
+}
