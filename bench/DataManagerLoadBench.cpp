@@ -12,6 +12,7 @@
 // of the whole process (every thread), and the ratios of the load to the two-connection floor
 // (the real times' within 1.2) and to one thread stepping every table on one connection.
 
+#include "BenchTiming.h"
 #include "LargeDatabase.h"
 #include "MedianReporter.h"
 
@@ -109,13 +110,6 @@ private:
     double total_ = 0;
     int iterations_ = 0;
 };
-
-double Median(std::vector<double> t) {
-    if (t.empty())
-        return 0;
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 long MinorFaults() {
     rusage usage{};

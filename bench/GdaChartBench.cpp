@@ -10,6 +10,7 @@
 // the ratio of the long recording's refresh to the short one's (limit 1.2: a refresh does not
 // grow with the recording) and of the long one's to the floor (limit 2).
 
+#include "BenchTiming.h"
 #include "WindowBench.h"
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
@@ -158,17 +159,6 @@ struct ShownOnly {
     charting::ChartWidget chart;
     double shown = 0;
 };
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 void CompareLengths() {
     const CPlatformRecord record = Record();

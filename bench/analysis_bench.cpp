@@ -19,6 +19,7 @@
 // of a plain two-pass version (a peak pass, then the integrations with a division per sample)
 // within 1e-9.
 
+#include "BenchTiming.h"
 #include "analysis/CMAnalysis.h"
 #include "analysis/DropAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
@@ -432,18 +433,6 @@ bool FloorAgrees() {
         series.push_back(Whole(jump));
     compare("fatigue series", series);
     return agrees;
-}
-
-// Processor time of the calling thread, s.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 // The medians of `rounds` interleaved rounds of two pieces of work, each round timing `times`
