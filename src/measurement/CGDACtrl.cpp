@@ -116,8 +116,7 @@ bool CGDACtrl::StartAcquisition() {
     connection.SetDoneCallback([this](HDConnectionData& data) { AcquisitionDone(data); });
     // Each acquisition's recording starts from its own first sample.
     lastElapsed_ = 0;
-    sampleSeen_ = false;
-    idleTicks_ = 0;
+    stallWatch_.Reset();
     stalled_ = false;
     // Never 0: that would be a read without end into a ring that overwrites its start.
     const uint32_t duration =
@@ -163,10 +162,7 @@ void CGDACtrl::TimerTick() {
     int32_t elapsed = 0;
     std::array<uint16_t, HDConnectionData::MaxChannels> values{};
     const bool sample = PlatformConnection().GetLatestSample(elapsed, values);
-    if (sample && (!sampleSeen_ || uint32_t(std::max(elapsed, 0)) != lastElapsed_)) {
-        sampleSeen_ = true;
-        idleTicks_ = 0;
-    } else if (++idleTicks_ >= StallTicks) {
+    if (stallWatch_.Stalled(sample, elapsed)) {
         // A stream that stopped (a lost or stalled link): ended here with what was shown.
         stalled_ = true;
         StopAcquisition();

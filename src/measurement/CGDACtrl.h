@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TestKind.h"
+#include "measurement/StallWatch.h"
 #include "measurement/TestCtrl.h"
 
 #include <array>
@@ -41,7 +42,7 @@ public:
 
     // Ticks of a running acquisition without a new sample after which its stream counts as
     // stalled: the connection never tells the end of such an acquisition.
-    static constexpr int StallTicks = 100;
+    static constexpr int StallTicks = StallWatch::Ticks;
     // Told when the stream stalled while the link held: the acquisition ends with what arrived
     // (`kept`: some samples did).
     static std::string StalledDuringRecordingText(bool kept);
@@ -118,10 +119,8 @@ private:
     std::unique_ptr<TickTimer> timer_;
     std::unique_ptr<TGdaqForm> window_;
     uint32_t lastElapsed_ = 0;
-    // The stall watch: whether a sample was seen in this acquisition, the ticks since the last
-    // new one, and whether the acquisition was ended because its stream stalled.
-    bool sampleSeen_ = false;
-    int idleTicks_ = 0;
+    // The stall watch of the acquisition, and whether it was ended because its stream stalled.
+    StallWatch stallWatch_;
     bool stalled_ = false;
     // The rate the last acquisition ran at, samples per second; 0 before one ended.
     uint32_t recordedRate_ = 0;

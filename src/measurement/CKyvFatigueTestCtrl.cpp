@@ -61,8 +61,7 @@ bool CKyvFatigueTestCtrl::Start(bool series) {
     // A weighing after a series that broke off leaves its jumps shown until the next series.
     if (series)
         ResetDetection();
-    sampleSeen_ = false;
-    idleTicks_ = 0;
+    stallWatch_.Reset();
     bool started = false;
     if (PlatformConnectionExists()) {
         HDConnectionCtrl& connection = PlatformConnection();
@@ -157,7 +156,7 @@ void CKyvFatigueTestCtrl::TimerTick() {
     int32_t elapsed = 0;
     std::array<uint16_t, HDConnectionData::MaxChannels> raw{};
     const bool sample = PlatformConnection().GetLatestSample(elapsed, raw);
-    if (!weighing_ && Stalled(sample, elapsed)) {
+    if (!weighing_ && stallWatch_.Stalled(sample, elapsed)) {
         BreakOff();
         return;
     }
@@ -182,16 +181,6 @@ void CKyvFatigueTestCtrl::EndTicks() {
     // The end of the series: a short plain beep.
     if (beepThread_)
         beepThread_->Play(750, 150, 0);
-}
-
-bool CKyvFatigueTestCtrl::Stalled(bool sample, int32_t elapsedMs) {
-    if (sample && (!sampleSeen_ || elapsedMs != lastSampleMs_)) {
-        sampleSeen_ = true;
-        lastSampleMs_ = elapsedMs;
-        idleTicks_ = 0;
-        return false;
-    }
-    return ++idleTicks_ >= StallTicks;
 }
 
 void CKyvFatigueTestCtrl::CopySamples(const HDConnectionData& data, uint32_t count) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/StallWatch.h"
+
 #include <QObject>
 
 #include <array>
@@ -62,7 +64,7 @@ public:
     static constexpr double LiveThreshold = 10.0;
     // Ticks of a series without a new sample after which its stream counts as broken off (a
     // lost or stalled link): the connection never tells the end of such an acquisition.
-    static constexpr int StallTicks = 100;
+    static constexpr int StallTicks = StallWatch::Ticks;
 
     struct Forces {
         std::vector<float> sensors; // N, one per sensor
@@ -127,9 +129,6 @@ private:
     void EndTicks();
     // Copies the first `count` samples of each sensor's channel (never more than it holds).
     void CopySamples(const HDConnectionData& data, uint32_t count);
-    // Whether a series tick that did (sample) or did not find this sample shows a stream that
-    // stopped StallTicks ago.
-    bool Stalled(bool sample, int32_t elapsedMs);
     // The series broke off: what arrived is kept, the acquisition stopped, the window told.
     void BreakOff();
 
@@ -149,8 +148,6 @@ private:
     uint32_t sampleRate_ = SamplingRate;
     std::unique_ptr<CPlatformRecord> recordedUnder_;
     std::unique_ptr<CKyvFTest> builtTest_;
-    // The stall watch of a series: the newest sample seen and the ticks since it changed.
-    bool sampleSeen_ = false;
-    int32_t lastSampleMs_ = 0;
-    int idleTicks_ = 0;
+    // The stall watch of a series.
+    StallWatch stallWatch_;
 };
