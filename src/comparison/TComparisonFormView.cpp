@@ -14,6 +14,7 @@
 #include "data/CKyvPerson.h"
 #include "data/CaKyvMainForm.h"
 #include "data/Settings.h"
+#include "data/TextDecoding.h"
 #include "views/GridColumns.h"
 
 #include <QButtonGroup>
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace comparison {
@@ -82,7 +84,20 @@ public:
     }
     CellItem(const CellItem&) = default;
 
-    void SetText(QString&& text) { text_.swap(text); }
+    // The text from UTF-8. An ASCII text (every number, most names) is written over the one
+    // shown, in its memory: a rebuild sets every cell again, and its old text is then neither
+    // freed nor its new one allocated.
+    void SetText(std::string_view text) {
+        if (!IsAscii(text)) {
+            text_ = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            return;
+        }
+        text_.resize(qsizetype(text.size()));
+        QChar* out = text_.data();
+        for (const char c : text)
+            *out++ = QLatin1Char(c);
+    }
+    const QString& Text() const { return text_; }
 
     QVariant data(int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -114,13 +129,17 @@ public:
     void SetRow(int row, const Row& cells) {
         const int columns = std::min(grid_.columnCount(), int(cells.size()));
         for (int c = 0; c < columns; ++c) {
-            QString text = Q(cells[size_t(c)]);
-            fit_.Add(c, text);
             QTableWidgetItem* item = grid_.item(row, c);
-            if (item && item->type() == QTableWidgetItem::UserType)
-                static_cast<CellItem*>(item)->SetText(std::move(text));
-            else
-                grid_.setItem(row, c, new CellItem(text));
+            CellItem* cell = item && item->type() == QTableWidgetItem::UserType
+                                 ? static_cast<CellItem*>(item)
+                                 : nullptr;
+            if (cell) {
+                cell->SetText(cells[size_t(c)]);
+            } else {
+                cell = new CellItem(Q(cells[size_t(c)]));
+                grid_.setItem(row, c, cell);
+            }
+            fit_.Add(c, cell->Text());
         }
     }
 

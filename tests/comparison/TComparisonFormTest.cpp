@@ -524,6 +524,39 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     EXPECT_EQ(bytes.toStdString(), crlf);
 }
 
+// A rebuild writes each cell's new text over the one it shows: after the tests were renamed
+// (to names with letters beyond ASCII, to shorter ones, and back), every cell of every grid
+// reads as in a comparison made anew of the same tests.
+TEST_F(TComparisonFormTest, ARebuiltCellReadsAsInAComparisonMadeAnew) {
+    CKyvFTest* a = Store(TestKind::CounterMovement, "CM long name 1", {2.3, 2.5});
+    CKyvFTest* b = Store(TestKind::CounterMovement, "CM 2", {2.4});
+    ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
+    TComparisonForm& view = *ctrl.ComparisonView();
+    const auto cells = [](const TComparisonForm& form) {
+        std::vector<std::string> all;
+        for (const QTableWidget* grid : {form.DataStringGrid, form.RecrStringGrid})
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    all.push_back(Cell(grid, r, c));
+        return all;
+    };
+    const std::pair<const char*, const char*> names[] = {
+        {"Sprung J\u00fcrgen \u00df", "\u00c5"}, {"J", "CM 2 after"}, {"CM long name 1", "CM 2"}};
+    for (const auto& [first, second] : names) {
+        SCOPED_TRACE(first);
+        a->SetName(first);
+        b->SetName(second);
+        view.SelectButtons->button(1)->click();
+        view.SelectButtons->button(0)->click();
+        ComparisonCtrl anew(manager.get(), Code(ComparisonSource::Person),
+                            Code(ComparisonKind::CounterMovement), person, nullptr);
+        EXPECT_EQ(Cell(view.DataStringGrid, 0, 1), first);
+        EXPECT_EQ(Cell(view.RecrStringGrid, 1, 1), second);
+        EXPECT_EQ(cells(view), cells(*anew.ComparisonView()));
+    }
+}
+
 // A rebuild that finds fewer than two tests says so and leaves the shown comparison whole.
 TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.3});
