@@ -62,7 +62,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
-    Show(std::unique_ptr<views::LowerPanelView>(view), view->Built);
+    Show(view);
     ExportAllowed = PrintAllowed = true;
 }
 
@@ -87,7 +87,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
-    Show(std::unique_ptr<views::LowerPanelView>(view), view->Built);
+    Show(view);
     ExportAllowed = PrintAllowed = true;
 }
 
@@ -104,7 +104,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
         return;
     }
     auto* view = new TCompareGroupForm(nullptr, this);
-    Show(std::unique_ptr<views::LowerPanelView>(view), view->Built());
+    Show(view);
 }
 
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents)
@@ -119,7 +119,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents)
         return;
     }
     auto* view = new TComparePersonForm(nullptr, this);
-    Show(std::unique_ptr<views::LowerPanelView>(view), view->Built());
+    Show(view);
 }
 
 void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
@@ -129,19 +129,19 @@ void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
                          ? new TComparisonFatigueForm(nullptr, SelectedGroup, SelectedPerson,
                                                       source, DataManager, this)
                          : new TComparisonFatigueForm(nullptr, source, DataManager, this);
-        Show(std::unique_ptr<views::LowerPanelView>(view), view->Built);
+        Show(view);
         return;
     }
     auto* view = CompareSource >= ComparisonSource::Container
                      ? new TComparisonGDAForm(nullptr, source, DataManager, this)
                      : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, source,
                                               DataManager, this);
-    Show(std::unique_ptr<views::LowerPanelView>(view), view->Built());
+    Show(view);
 }
 
-void ComparisonCtrl::Show(std::unique_ptr<views::LowerPanelView> view, bool built) {
-    SetView(std::move(view));
-    Built = built;
+template <class Form> void ComparisonCtrl::Show(Form* view) {
+    Built = view->Built();
+    SetView(std::unique_ptr<views::LowerPanelView>(view));
 }
 
 ComparisonCtrl::~ComparisonCtrl() {

@@ -79,7 +79,8 @@ private:
     // Creates the view of a fatigue or general data acquisition comparison and takes it with
     // whether it found enough to compare.
     void ShowFatigueOrGDAView(ComparisonKind kind);
-    void Show(std::unique_ptr<views::LowerPanelView> view, bool built);
+    // Takes the view just made (with new) and whether it found enough to compare.
+    template <class Form> void Show(Form* view);
 };
 
 // The comparison kind a contents entry counts for: a jump or fatigue test by its kind, a general

@@ -272,11 +272,11 @@ void TComparisonForm::Build(const std::vector<CKyvFBaseTest*>& tests) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         // A first build refuses the comparison; a rebuild keeps what is shown.
         if (shown_.results.empty())
-            Built = false;
+            built_ = false;
         return;
     }
     shown_ = std::move(collected);
-    Built = true;
+    built_ = true;
     ArrangePages();
     FillGrids();
     FillChart();
@@ -372,7 +372,7 @@ bool TComparisonForm::AddElasticityResults(CKyvFElasticityTest* test, Collected&
 void TComparisonForm::SelectRadioGroupClick() {
     const classlib::BusyCursor busy;
     // A rebuild starts on the first test; the test the user had selected stays selected.
-    const CKyvFBaseTest* selected = Built ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
+    const CKyvFBaseTest* selected = built_ ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
     if (FromList)
         LoadListTests();
     else if (CompareSource == ComparisonSource::Person)
