@@ -17,9 +17,10 @@ class CKyvFTestPerformance;
 // The analysis of one recorded jump: a subclass per jump kind finds the phases of the force
 // curve and fills the results, all inside its constructor. A step that fails with a
 // classlib::Exception (every division by zero counts) stops the remaining steps and shows
-// "An error occured ..." in a message box; the object still completes. Afterwards callers move
-// the flags, call ComputeResults again and ask for force-recruitment values on demand, which
-// read the performance's samples: the performance must outlive the analysis.
+// "An error occured ..." in a message box; the object still completes, and StepFailed says so.
+// Afterwards callers move the flags, run steps again (AnalysisFactory.h names which) and ask
+// for force-recruitment values on demand, which read the performance's samples: the
+// performance must outlive the analysis.
 //
 // Created and used on the user-interface thread by the test windows, views and comparisons;
 // destroyed through an Analysis pointer. It owns its results, not the performance and not the
@@ -74,6 +75,10 @@ public:
     bool SeriesVisible() const { return seriesVisible_; }
     TestResults& Results() { return results_; }
     const TestResults& Results() const { return results_; }
+    // Whether a step of the constructor failed, after its message: the results hold what the
+    // steps before it stored. False when every step ran, and for a recording left not analysed
+    // (no jump, a sample that is no number, no body weight), which shows no message.
+    bool StepFailed() const { return stepFailed_; }
 
     // Row of this jump among the analyses a view shows; the views keep it, the analysis never
     // reads it.
@@ -93,6 +98,7 @@ protected:
     // sample in its sums (RequireFinite); a step that fails before it is checked against the
     // samples, so that a damaged recording never shows the message or lets an error through.
     template <class Steps> void RunGuarded(Steps&& steps) {
+        stepFailed_ = false;
         results_.Analysed = results_.BodyWeight > 0 && HoldsJump();
         if (!results_.Analysed)
             return;
@@ -101,9 +107,10 @@ protected:
         } catch (const DamagedRecording&) {
             ForgetResults();
         } catch (const classlib::Exception&) {
-            if (SamplesFinite(0, int(Samples().size())))
+            if (SamplesFinite(0, int(Samples().size()))) {
+                stepFailed_ = true;
                 ReportStepFailure();
-            else
+            } else
                 ForgetResults();
         } catch (...) {
             if (SamplesFinite(0, int(Samples().size())))
@@ -193,5 +200,6 @@ private:
     int samplingRate_ = 0;
     int syncOffset_ = 0;
     bool seriesVisible_ = false;
+    bool stepFailed_ = false;
     TestResults results_;
 };

@@ -21,6 +21,8 @@ constexpr int NotEnoughTests = 6311;
 constexpr int NotEnoughPersons = 6312;
 constexpr int NotEnoughGroups = 6313;
 
+constexpr const char* ExportCaption = "Test Comparison";
+
 // Fatigue tests and general data acquisitions have views of their own.
 constexpr bool HasOwnView(ComparisonKind kind) {
     return kind == ComparisonKind::Fatigue || kind == ComparisonKind::GDA;
@@ -49,7 +51,8 @@ std::optional<ComparisonKind> ComparedKindOf(const ContentsEntry& entry) {
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int kind,
                                CKyvPerson* person, CKyvGroup* group)
-    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+    : CBaseWithFormCtrl(ExportCaption), DataManager(dataManager),
+      CompareSource(static_cast<ComparisonSource>(source)),
       CompareKind(static_cast<ComparisonKind>(kind)), SelectedPerson(person), SelectedGroup(group) {
     const classlib::BusyCursor busy;
     if (HasOwnView(CompareKind)) {
@@ -59,13 +62,14 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
-    Show(view, view->Built);
+    Show(view);
     ExportAllowed = PrintAllowed = true;
 }
 
 ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
                                const std::vector<ContentsEntry>& contents, int source, int kind)
-    : DataManager(dataManager), CompareSource(static_cast<ComparisonSource>(source)),
+    : CBaseWithFormCtrl(ExportCaption), DataManager(dataManager),
+      CompareSource(static_cast<ComparisonSource>(source)),
       CompareKind(static_cast<ComparisonKind>(kind)) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
@@ -83,13 +87,13 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
         return;
     }
     auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
-    Show(view, view->Built);
+    Show(view);
     ExportAllowed = PrintAllowed = true;
 }
 
 ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
                                CKyvBDataManager* dataManager)
-    : DataManager(dataManager) {
+    : CBaseWithFormCtrl(ExportCaption), DataManager(dataManager) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
         if (entry.Kind == BrowserKind::Group && entry.Object)
@@ -100,10 +104,11 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents,
         return;
     }
     auto* view = new TCompareGroupForm(nullptr, this);
-    Show(view, view->Built());
+    Show(view);
 }
 
-ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
+ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents)
+    : CBaseWithFormCtrl(ExportCaption) {
     const classlib::BusyCursor busy;
     for (const ContentsEntry& entry : contents)
         if (entry.Kind == BrowserKind::Person && entry.Object)
@@ -114,7 +119,7 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents) {
         return;
     }
     auto* view = new TComparePersonForm(nullptr, this);
-    Show(view, view->Built());
+    Show(view);
 }
 
 void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
@@ -124,69 +129,29 @@ void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
                          ? new TComparisonFatigueForm(nullptr, SelectedGroup, SelectedPerson,
                                                       source, DataManager, this)
                          : new TComparisonFatigueForm(nullptr, source, DataManager, this);
-        Show(view, view->Built);
+        Show(view);
         return;
     }
     auto* view = CompareSource >= ComparisonSource::Container
                      ? new TComparisonGDAForm(nullptr, source, DataManager, this)
                      : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, source,
                                               DataManager, this);
-    Show(view, view->Built());
+    Show(view);
 }
 
-void ComparisonCtrl::Show(QWidget* view, bool built) {
-    shownView_ = view;
-    Built = built;
+template <class Form> void ComparisonCtrl::Show(Form* view) {
+    Built = view->Built();
+    SetView(std::unique_ptr<views::LowerPanelView>(view));
 }
 
 ComparisonCtrl::~ComparisonCtrl() {
     if (TComparisonForm* view = ComparisonView())
         view->Controller = nullptr;
-    if (shownView_) {
-        if (KeepView)
-            shownView_->deleteLater();
-        else
-            delete shownView_.data();
-    }
+    ReleaseView(KeepView);
 }
 
 TComparisonForm* ComparisonCtrl::ComparisonView() const {
-    return qobject_cast<TComparisonForm*>(shownView_.data());
-}
-
-views::LowerPanelView* ComparisonCtrl::View() const {
-    return dynamic_cast<views::LowerPanelView*>(shownView_.data());
-}
-
-QWidget* ComparisonCtrl::GetForm() {
-    return shownView_;
-}
-
-QWidget* ComparisonCtrl::GetHeaderPanel() {
-    views::LowerPanelView* view = View();
-    return view ? view->GetHeaderPanel() : nullptr;
-}
-
-bool ComparisonCtrl::ExportToFile() {
-    // Group and person comparisons have no export text: no dialog, no file.
-    views::LowerPanelView* view = View();
-    if (!view || !ExportAllowed)
-        return false;
-    SpssOffered = view->OffersSpss();
-    return ExportText(
-        [this](const std::string& style) {
-            views::LowerPanelView* shown = View();
-            return shown ? shown->GetExportText(style) : std::string();
-        },
-        "Test Comparison");
-}
-
-bool ComparisonCtrl::PrintReport(int preview) {
-    views::LowerPanelView* view = View();
-    if (!view || !PrintAllowed)
-        return false;
-    view->PrintReport(preview);
-    return true;
+    return dynamic_cast<TComparisonForm*>(View());
 }
 
 } // namespace comparison

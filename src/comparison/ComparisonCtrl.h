@@ -5,10 +5,8 @@
 #include "views/CBaseWithFormCtrl.h"
 #include "views/LowerPanelView.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,16 +26,17 @@ struct ContentsEntry {
     void* Object = nullptr;
 };
 
-// The lower-panel controller of every comparison: it picks what is compared, creates the one view
-// of the comparison (test, fatigue, general data acquisition, group or person comparison) and
-// serves the browser through it (the view, its header panel, export and print).
+// The lower-panel controller of every comparison: it picks what is compared and creates the one
+// view of the comparison (test, fatigue, general data acquisition, group or person comparison),
+// which the base serves to the browser (window, header panel, export under the caption "Test
+// Comparison", report) as far as ExportAllowed and PrintAllowed let it.
 //
 // Ownership: created by the application controller for each comparison command and handed to the
 // lower panel when Built; destroyed when the next lower-panel controller replaces it. It owns its
-// view; with KeepView set (the view's Analyze replaces this controller while the view's click is
-// still running) the view is handed to deleteLater() instead, so it goes once its handler has
-// returned. The lists point at records of the data manager, which are not owned. User-interface
-// thread only.
+// view through the base; with KeepView set (the view's Analyze replaces this controller while the
+// view's click is still running) the view is handed to deleteLater() instead, so it goes once its
+// handler has returned. The lists point at records of the data manager, which are not owned.
+// User-interface thread only.
 class ComparisonCtrl : public views::CBaseWithFormCtrl {
 public:
     // The kinds and sources are the codes of ComparisonKind and ComparisonSource.
@@ -55,19 +54,12 @@ public:
     explicit ComparisonCtrl(const std::vector<ContentsEntry>& contents);
     ~ComparisonCtrl() override;
 
-    QWidget* GetForm() override;
-    QWidget* GetHeaderPanel() override;
-    // The export sequence with the view's text, caption "Test Comparison".
-    bool ExportToFile() override;
     bool CanExport() override { return ExportAllowed; }
     bool CanPrint() override { return PrintAllowed; }
-    bool PrintReport(int preview) override;
 
     // The test comparison view, when that is the one shown.
     TComparisonForm* ComparisonView() const;
-    // The view shown, null once it is gone.
-    views::LowerPanelView* View() const;
-    QWidget* ShownView() const { return shownView_; }
+    QWidget* ShownView() const { return View() ? View()->Form() : nullptr; }
 
     bool ExportAllowed = false;
     bool PrintAllowed = false;
@@ -87,10 +79,8 @@ private:
     // Creates the view of a fatigue or general data acquisition comparison and takes it with
     // whether it found enough to compare.
     void ShowFatigueOrGDAView(ComparisonKind kind);
-    void Show(QWidget* view, bool built);
-
-    // The one view created, owned; guarded, since the lower panel holds it as a child.
-    QPointer<QWidget> shownView_;
+    // Takes the view just made (with new) and whether it found enough to compare.
+    template <class Form> void Show(Form* view);
 };
 
 // The comparison kind a contents entry counts for: a jump or fatigue test by its kind, a general

@@ -235,8 +235,8 @@ void TComparisonFatigueForm::Rebuild() {
     for (Row& row : table_)
         row.resize(size_t(partColumns_) + 2);
     std::copy(labels.begin(), labels.end(), table_[0].begin() + 2);
-    Built = compared_.size() >= 2;
-    if (Built) {
+    built_ = compared_.size() >= 2;
+    if (built_) {
         table_[0][0] = "Owner";
         table_[0][1] = "Created";
         for (size_t k = 0; k < compared_.size(); ++k) {
@@ -247,7 +247,7 @@ void TComparisonFatigueForm::Rebuild() {
         SetChartAxes();
     }
     FillGrid();
-    if (!Built) {
+    if (!built_) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         return;
     }

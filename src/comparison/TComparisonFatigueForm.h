@@ -80,8 +80,8 @@ public:
     QPushButton* AnalyzeBitBtn = nullptr;
     QLabel* ValuesLabel = nullptr;
 
-    // True after a build that found at least two fatigue tests.
-    bool Built = false;
+    // Whether it found enough to compare (it said so itself otherwise).
+    bool Built() const { return built_; }
     ComparisonCtrl* Controller = nullptr;
 
     // Collects, analyses and shows the tests again with the current parameter and filter.
@@ -142,6 +142,7 @@ private:
     Cells table_;
     int partColumns_ = 0;
     std::vector<double> pointValues_;
+    bool built_ = false;
 };
 
 } // namespace comparison

@@ -40,28 +40,6 @@ namespace {
 
 constexpr int NotEnoughTests = 6311;
 
-// Counts the messages shown while it lives, each passed on as before. An analysis tells of a
-// step that failed in its constructor only by its message.
-class MessageCount : public classlib::MessageResponder {
-public:
-    MessageCount() : previous_(classlib::CurrentMessageResponder()) {
-        classlib::SetMessageResponder(this);
-    }
-    ~MessageCount() override { classlib::SetMessageResponder(previous_); }
-    MessageCount(const MessageCount&) = delete;
-    MessageCount& operator=(const MessageCount&) = delete;
-
-    classlib::MessageAnswer Respond(const classlib::MessageRequest& request) override {
-        ++shown_;
-        return previous_->Respond(request);
-    }
-    int Shown() const { return shown_; }
-
-private:
-    classlib::MessageResponder* previous_;
-    int shown_ = 0;
-};
-
 void ReportAnalyzeError() {
     classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
 }
@@ -272,11 +250,11 @@ void TComparisonForm::Build(const std::vector<CKyvFBaseTest*>& tests) {
         classlib::ShowMessage(classlib::LoadStr(NotEnoughTests));
         // A first build refuses the comparison; a rebuild keeps what is shown.
         if (shown_.results.empty())
-            Built = false;
+            built_ = false;
         return;
     }
     shown_ = std::move(collected);
-    Built = true;
+    built_ = true;
     ArrangePages();
     FillGrids();
     FillChart();
@@ -302,17 +280,11 @@ bool TComparisonForm::AddTestResults(CKyvFTest* test, Collected& into) {
         // One jump at a time: an analysis holds curves of the whole recording, and the memory
         // of one is used again by the next.
         for (CKyvFTestPerformance* p = test->FirstPerformance(); p; p = test->NextPerformance()) {
-            std::unique_ptr<Analysis> a;
-            bool failed = false;
-            {
-                const MessageCount messages;
-                a = views::AnalyseStoredJump(*test, p);
-                failed = messages.Shown() > 0;
-            }
-            // The constructor ran every step, and its results stand. Where it told of a step
-            // that failed (or ran none) the steps run once more, as they always did: a step that
-            // fails again is an analysis error that leaves the test out.
-            if (failed || !a->Results().Analysed) {
+            const std::unique_ptr<Analysis> a = views::AnalyseStoredJump(*test, p);
+            // The constructor ran every step, and its results stand. Where a step failed (or
+            // none ran) the steps run once more, as they always did: a step that fails again is
+            // an analysis error that leaves the test out.
+            if (a->StepFailed() || !a->Results().Analysed) {
                 a->ComputeResults();
                 a->ComputeContractionTime();
                 a->FindForceExtremes();
@@ -372,7 +344,7 @@ bool TComparisonForm::AddElasticityResults(CKyvFElasticityTest* test, Collected&
 void TComparisonForm::SelectRadioGroupClick() {
     const classlib::BusyCursor busy;
     // A rebuild starts on the first test; the test the user had selected stays selected.
-    const CKyvFBaseTest* selected = Built ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
+    const CKyvFBaseTest* selected = built_ ? TestOfRow(ActiveGrid()->currentRow()) : nullptr;
     if (FromList)
         LoadListTests();
     else if (CompareSource == ComparisonSource::Person)

@@ -122,7 +122,8 @@ public:
     CKyvGroup* SourceGroup = nullptr;
     // Cleared by the controller when it goes before this view.
     ComparisonCtrl* Controller = nullptr;
-    bool Built = false;
+    // Whether it found enough to compare (it said so itself otherwise).
+    bool Built() const { return built_; }
     const std::vector<CKyvFTest*>& JumpTests() const { return shown_.jumpTests; }
     const std::vector<CKyvFElasticityTest*>& ElasticityTests() const {
         return shown_.elasticityTests;
@@ -206,6 +207,7 @@ private:
 
     std::vector<CKyvFBaseTest*> listTests_;
     Collected shown_;
+    bool built_ = false;
     charting::PointSeries* points_ = nullptr;
     charting::PointSeries* highlight_ = nullptr;
     std::vector<GraphItem> graphItems_;

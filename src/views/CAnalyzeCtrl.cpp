@@ -18,7 +18,8 @@
 
 namespace views {
 
-CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(test)) {
+CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test)
+    : CBaseWithFormCtrl("Test Analysis"), test_(std::move(test)) {
     const classlib::BusyCursor busy;
     if (!test_ || !test_->Person())
         return;
@@ -32,24 +33,25 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFTest> test) : test_(std::move(te
     if (!LoadJumpAnalyses() || analyses_.empty())
         return;
     if (kind == TestKind::Fatigue)
-        view_ = std::make_unique<TFatigueAnalysisForm>(this);
+        SetView(std::make_unique<TFatigueAnalysisForm>(this));
     else
-        view_ = std::make_unique<TAnalyzeForm>(this);
+        SetView(std::make_unique<TAnalyzeForm>(this));
     Ok = true;
 }
 
-CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test) : gdaTest_(std::move(test)) {
+CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest> test)
+    : CBaseWithFormCtrl("Test Analysis"), gdaTest_(std::move(test)) {
     const classlib::BusyCursor busy;
     if (!gdaTest_ || !gdaTest_->Person() || !IsGDATest(gdaTest_->Kind()))
         return;
-    view_ = std::make_unique<TGDAAnalyzeForm>(*gdaTest_);
+    SetView(std::make_unique<TGDAAnalyzeForm>(*gdaTest_));
     Ok = true;
 }
 
 CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
                            std::unique_ptr<CKyvFTest> counter, std::unique_ptr<CKyvFTest> squat)
-    : elasticityTest_(std::move(test)), counterTest_(std::move(counter)),
-      squatTest_(std::move(squat)) {
+    : CBaseWithFormCtrl("Test Analysis"), elasticityTest_(std::move(test)),
+      counterTest_(std::move(counter)), squatTest_(std::move(squat)) {
     const classlib::BusyCursor busy;
     if (!elasticityTest_ || !elasticityTest_->Person())
         return;
@@ -80,13 +82,13 @@ CAnalyzeCtrl::CAnalyzeCtrl(std::unique_ptr<CKyvFElasticityTest> test,
     }
     if (counterAnalyses_.empty() || squatAnalyses_.empty())
         return;
-    view_ = std::make_unique<TElasticAnalyzeForm>(this);
+    SetView(std::make_unique<TElasticAnalyzeForm>(this));
     Ok = true;
 }
 
 CAnalyzeCtrl::~CAnalyzeCtrl() {
     // The view first: its charts own the series the analyses point at.
-    view_.reset();
+    ReleaseView();
     counterAnalyses_.clear();
     squatAnalyses_.clear();
     gdaTest_.reset();
@@ -95,19 +97,19 @@ CAnalyzeCtrl::~CAnalyzeCtrl() {
 }
 
 TAnalyzeForm* CAnalyzeCtrl::JumpView() const {
-    return dynamic_cast<TAnalyzeForm*>(view_.get());
+    return dynamic_cast<TAnalyzeForm*>(View());
 }
 
 TGDAAnalyzeForm* CAnalyzeCtrl::GDAView() const {
-    return dynamic_cast<TGDAAnalyzeForm*>(view_.get());
+    return dynamic_cast<TGDAAnalyzeForm*>(View());
 }
 
 TElasticAnalyzeForm* CAnalyzeCtrl::ElasticView() const {
-    return dynamic_cast<TElasticAnalyzeForm*>(view_.get());
+    return dynamic_cast<TElasticAnalyzeForm*>(View());
 }
 
 TFatigueAnalysisForm* CAnalyzeCtrl::FatigueView() const {
-    return dynamic_cast<TFatigueAnalysisForm*>(view_.get());
+    return dynamic_cast<TFatigueAnalysisForm*>(View());
 }
 
 bool CAnalyzeCtrl::LoadJumpAnalyses() {
@@ -125,29 +127,6 @@ bool CAnalyzeCtrl::LoadJumpAnalyses() {
         classlib::ShowError("Can't read from database...\nTest data is not valid", "Analyze error");
         return false;
     }
-    return true;
-}
-
-QWidget* CAnalyzeCtrl::GetForm() {
-    return view_ ? view_->Form() : nullptr;
-}
-
-QWidget* CAnalyzeCtrl::GetHeaderPanel() {
-    return view_ ? view_->GetHeaderPanel() : nullptr;
-}
-
-bool CAnalyzeCtrl::ExportToFile() {
-    SpssOffered = !view_ || view_->OffersSpss();
-    return ExportText(
-        [this](const std::string& style) {
-            return view_ ? view_->GetExportText(style) : std::string();
-        },
-        "Test Analysis");
-}
-
-bool CAnalyzeCtrl::PrintReport(int preview) {
-    if (view_)
-        view_->PrintReport(preview);
     return true;
 }
 

@@ -22,12 +22,13 @@ class TGDAAnalyzeForm;
 // The controller of the analysis view of one stored jump test (counter movement, squat, drop
 // or fatigue) in the browser's lower panel. It takes the copy of the test that the application
 // controller made with its recordings loaded, analyses every jump in order and creates the
-// view, then serves the browser: the view, its header panel and the export.
+// view, which the base serves to the browser (window, header panel, export under the caption
+// "Test Analysis", report).
 //
-// Ownership: it owns the test copy, the analyses and the one view of whichever kind, held as a
-// lower-panel view. The view goes first (its chart
-// owns the series it handed to the analyses, which keep weak handles only), then the analyses,
-// then the test whose recordings they read. User-interface thread only.
+// Ownership: it owns the test copy, the analyses and, through the base, the one view of
+// whichever kind. The view goes first (its chart owns the series it handed to the analyses,
+// which keep weak handles only), then the analyses, then the test whose recordings they read.
+// User-interface thread only.
 class CAnalyzeCtrl : public CBaseWithFormCtrl {
 public:
     // Ok tells whether there is a view: false for a missing test, a test without person or
@@ -51,13 +52,6 @@ public:
     explicit CAnalyzeCtrl(std::nullptr_t) : CAnalyzeCtrl(std::unique_ptr<CKyvFTest>()) {}
     ~CAnalyzeCtrl() override;
 
-    QWidget* GetForm() override;
-    QWidget* GetHeaderPanel() override;
-    // The export sequence with the view's text, caption "Test Analysis".
-    bool ExportToFile() override;
-    // The view's report, printed (0) or previewed (1); true, also without a view.
-    bool PrintReport(int preview) override;
-
     bool Ok = false;
     CKyvFTest* JumpTest() const { return test_.get(); }
     const std::vector<std::unique_ptr<Analysis>>& Analyses() const { return analyses_; }
@@ -67,8 +61,7 @@ public:
         return counterAnalyses_;
     }
     const std::vector<std::unique_ptr<Analysis>>& SquatAnalyses() const { return squatAnalyses_; }
-    // The view, and the view as its kind (null when the view is of another kind).
-    LowerPanelView* View() const { return view_.get(); }
+    // The view as its kind (null when the view is of another kind).
     TAnalyzeForm* JumpView() const;
     TGDAAnalyzeForm* GDAView() const;
     TElasticAnalyzeForm* ElasticView() const;
@@ -86,7 +79,6 @@ private:
     std::unique_ptr<CKyvFTest> squatTest_;
     std::vector<std::unique_ptr<Analysis>> counterAnalyses_;
     std::vector<std::unique_ptr<Analysis>> squatAnalyses_;
-    std::unique_ptr<LowerPanelView> view_;
 };
 
 } // namespace views

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include <utility>
+
 namespace views {
 
 namespace {
@@ -33,13 +35,69 @@ CBaseWithFormCtrl::FileChooser& Chooser() {
 
 } // namespace
 
-CBaseWithFormCtrl::~CBaseWithFormCtrl() = default;
+CBaseWithFormCtrl::CBaseWithFormCtrl(std::string exportCaption)
+    : exportCaption_(std::move(exportCaption)) {}
+
+CBaseWithFormCtrl::~CBaseWithFormCtrl() {
+    ReleaseView();
+}
 
 void CBaseWithFormCtrl::SetFileChooser(FileChooser chooser) {
     Chooser() = chooser ? std::move(chooser) : FileChooser(DialogChoice);
 }
 
+void CBaseWithFormCtrl::SetView(std::unique_ptr<LowerPanelView> view) {
+    ReleaseView();
+    form_ = view ? view->Form() : nullptr;
+    view_ = std::move(view);
+}
+
+void CBaseWithFormCtrl::ReleaseView(bool later) {
+    std::unique_ptr<LowerPanelView> view = std::move(view_);
+    const QPointer<QWidget> form = form_;
+    form_ = nullptr;
+    // A window that went with its parent took its view along.
+    if (!form || later)
+        (void)view.release();
+    if (form && later)
+        form->deleteLater();
+}
+
+LowerPanelView* CBaseWithFormCtrl::View() const {
+    return form_ ? view_.get() : nullptr;
+}
+
+QWidget* CBaseWithFormCtrl::GetForm() {
+    return View() ? form_.data() : nullptr;
+}
+
+QWidget* CBaseWithFormCtrl::GetHeaderPanel() {
+    LowerPanelView* view = View();
+    return view ? view->GetHeaderPanel() : nullptr;
+}
+
 bool CBaseWithFormCtrl::ExportToFile() {
+    LowerPanelView* view = View();
+    if (!view || !CanExport())
+        return false;
+    SpssOffered = view->OffersSpss();
+    return ExportText(
+        [this](const std::string& style) {
+            LowerPanelView* shown = View();
+            return shown ? shown->GetExportText(style) : std::string();
+        },
+        exportCaption_);
+}
+
+bool CBaseWithFormCtrl::PrintReport(int preview) {
+    LowerPanelView* view = View();
+    if (!view || !CanPrint())
+        return false;
+    view->PrintReport(preview);
+    return true;
+}
+
+bool CBaseWithFormCtrl::ChooseExportFile() {
     const std::optional<FileChoice> choice =
         Chooser()("Export Data to File", ExportFileTypes(SpssOffered));
     if (!choice)
@@ -50,13 +108,9 @@ bool CBaseWithFormCtrl::ExportToFile() {
     return true;
 }
 
-bool CBaseWithFormCtrl::PrintReport(int) {
-    return false;
-}
-
 bool CBaseWithFormCtrl::ExportText(const std::function<std::string(const std::string&)>& text,
                                    const std::string& caption) {
-    if (!CBaseWithFormCtrl::ExportToFile())
+    if (!ChooseExportFile())
         return false;
     bool written = false;
     std::string reason;

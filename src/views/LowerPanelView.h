@@ -7,8 +7,9 @@ class QWidget;
 namespace views {
 
 // A view shown in the browser's lower panel, as its controller serves it: every analysis and
-// comparison view is one, so a controller holds its view by one pointer of this type. The view
-// is a window of its own; the controller owns it.
+// comparison view is one, so the controllers' base (CBaseWithFormCtrl) holds it by one pointer
+// of this type and serves the browser through it. The view is a window of its own; the
+// controller owns it.
 class LowerPanelView {
 public:
     virtual ~LowerPanelView() = default;

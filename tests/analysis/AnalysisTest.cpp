@@ -180,6 +180,43 @@ TEST_F(AnalysisBaseTest, AFailingStepShowsTheMessageAndConstructionCompletes) {
     EXPECT_EQ(r.MaxForceIndex, 0);
 }
 
+// StepFailed, the one way a caller learns of a step that failed in the constructor: true exactly
+// when the message was shown, never for a recording left not analysed, which shows none.
+TEST_F(AnalysisBaseTest, StepFailedTellsExactlyTheStepThatFailedWithItsMessage) {
+    settings.SetMaxPowerFormula(2); // the power step needs the person's height
+    struct Case {
+        const char* name;
+        bool person;
+        int weight;
+        bool damaged;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"EveryStepRuns", true, 100, false, false},
+        {"ThePowerStepFails", false, 100, false, true},
+        {"NoBodyWeight", false, 0, false, false},
+        {"ADamagedSample", false, 100, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Responder().Reset();
+        std::vector<float> f = HandCounterMovement();
+        if (c.damaged)
+            f[140] = std::nanf("");
+        Recording jump(f, c.weight, TestKind::CounterMovement, 1000);
+        if (!c.person)
+            jump.test.SetPerson(nullptr);
+        if (c.failed)
+            ExpectStepFailure();
+        CMAnalysis analysis(jump.performance);
+        EXPECT_EQ(analysis.StepFailed(), c.failed);
+        if (c.failed)
+            CheckStepFailureShown();
+        else
+            EXPECT_TRUE(testing_support::Responder().Shown().empty());
+    }
+}
+
 // Nothing of such a record could stand for anything: the results stay not analysed, without
 // a message, and a later recomputation neither fills them nor fails.
 TEST_F(AnalysisBaseTest, ABodyWeightOfZeroLeavesEveryKindNotAnalysed) {

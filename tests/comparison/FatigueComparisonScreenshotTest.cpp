@@ -22,7 +22,7 @@ TEST_F(FatigueComparisonScreenshotTest, ThreeHopSeriesBySeconds) {
     Fatigue("Hops week 2", 48, 7, 1.75, true);
     Fatigue("Hops week 3", 56, 14, 1.9, true);
     TComparisonFatigueForm view(nullptr, nullptr, person, 0, manager.get(), nullptr);
-    ASSERT_TRUE(view.Built);
+    ASSERT_TRUE(view.Built());
     view.DataStringGrid->setCurrentCell(1, 0);
     view.resize(1100, 600);
     view.show();

@@ -59,7 +59,7 @@ TEST_F(TComparisonFatigueFormTest, PartsByCountMakeTheColumnsOfTheLongestTest) {
     Fatigue("F 8", 8);
     Fatigue("F 8 again", 8, 1);
     auto view = PersonView();
-    ASSERT_TRUE(view->Built);
+    ASSERT_TRUE(view->Built());
     ByCount(*view, 4);
     EXPECT_TRUE(view->SumIndexCheckBox->isChecked());
     EXPECT_FALSE(view->SumSecondsCheckBox->isChecked());
@@ -189,7 +189,7 @@ TEST_F(TComparisonFatigueFormTest, FilterClicksRebuildOnceAndTitleTheCheckedBox)
     for (int i = 0; i < 6; ++i)
         responder.Answer(classlib::MessageButton::Ok);
     auto view = PersonView();
-    ASSERT_TRUE(view->Built);
+    ASSERT_TRUE(view->Built());
     EXPECT_EQ(responder.ShownTexts(),
               std::vector<std::string>{"Can't read from database...\nTest data is not valid"});
     EXPECT_EQ(responder.Shown()[0].caption, "Analyze error");
@@ -234,7 +234,7 @@ TEST_F(TComparisonFatigueFormTest, TheSelectedTestStaysSelectedThroughRebuilds) 
     Fatigue("B", 4, 1, 1.6);
     Fatigue("C", 4, 2, 1.8);
     auto view = PersonView();
-    ASSERT_TRUE(view->Built);
+    ASSERT_TRUE(view->Built());
     const auto marked = [&view](int tableRow) {
         for (int r = 1; r <= 3; ++r) {
             const bool selected = r == tableRow;
@@ -290,7 +290,7 @@ TEST_F(TComparisonFatigueFormTest, FewerThanTwoFatigueTestsRefuseTheComparison) 
     Store(TestKind::CounterMovement, "Counter movement", {2.4});
     responder.Answer(classlib::MessageButton::Ok);
     auto view = PersonView();
-    EXPECT_FALSE(view->Built);
+    EXPECT_FALSE(view->Built());
     EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
 }
 
@@ -301,7 +301,7 @@ TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOr
     Fatigue("Anna", 4);
     Fatigue("Erik", 4, 1, 1.7, false, second);
     TComparisonFatigueForm view(nullptr, group, nullptr, 1, manager.get(), nullptr);
-    ASSERT_TRUE(view.Built);
+    ASSERT_TRUE(view.Built());
     EXPECT_EQ(view.OwnerLabel->text(), "Group:");
     EXPECT_EQ(view.FromLabel->text(), "Runners");
     ASSERT_EQ(view.Table().size(), 3u);
@@ -349,7 +349,7 @@ TEST_F(TComparisonFatigueFormTest, ShowsTheNumbersOfTheTestsOwnFatigueView) {
     ASSERT_TRUE(ctrl.Ok);
     views::TFatigueAnalysisForm& own = *ctrl.FatigueView();
     auto compared = PersonView();
-    ASSERT_TRUE(compared->Built);
+    ASSERT_TRUE(compared->Built());
     ASSERT_EQ(compared->Table()[1][1], classlib::DateTimeToString(stored->Created()));
 
     for (const bool byCount : {true, false}) {
@@ -388,7 +388,7 @@ TEST_F(TComparisonFatigueFormTest, AxisFollowsTheLongestTestAndTheTipTheLocale) 
     Fatigue("Short", 4);
     Fatigue("Long", 12, 1);
     auto view = PersonView();
-    ASSERT_TRUE(view->Built);
+    ASSERT_TRUE(view->Built());
     ByCount(*view, 2);
     view->resize(1100, 600);
     view->show();
@@ -416,7 +416,7 @@ TEST_F(TComparisonFatigueFormTest, OwnerCreatedAndPartsFitTheirColumns) {
     Fatigue("A", 12);
     Fatigue("B", 12, 1);
     auto view = PersonView();
-    ASSERT_TRUE(view->Built);
+    ASSERT_TRUE(view->Built());
     view->resize(1100, 600);
     view->show();
     QCoreApplication::processEvents();

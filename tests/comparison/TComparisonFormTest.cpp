@@ -571,7 +571,7 @@ TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     b->SetType(Code(TestKind::CounterMovement));
     EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
     EXPECT_EQ(view.RowCount(), 2);
-    EXPECT_TRUE(view.Built);
+    EXPECT_TRUE(view.Built());
     EXPECT_EQ(view.GetExportText(), before);
     view.DataStringGrid->setCurrentCell(1, 0);
     view.AnalyzeClick();
