@@ -1,5 +1,5 @@
 // The main of the test executables that need no window: one QCoreApplication and temporary
-// configuration and data folders.
+// configuration and data folders (and a runtime folder where none is set).
 
 #include "common/ScratchFolders.h"
 

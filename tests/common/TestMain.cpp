@@ -1,5 +1,6 @@
 // The main of every test executable: one QApplication on the offscreen platform, temporary
-// configuration and data folders, and the scripted message responder.
+// configuration and data folders (and a runtime folder where none is set), and the scripted
+// message responder.
 
 #include "common/ScratchFolders.h"
 #include "common/ScriptedResponder.h"

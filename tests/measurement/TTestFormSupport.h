@@ -1,0 +1,91 @@
+#pragma once
+
+#include "measurement/TTestForm.h"
+
+#include "JumpTestSupport.h"
+#include "classlib/NumberText.h"
+#include "common/ScriptedResponder.h"
+#include "measurement/TickTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace measurement_testing {
+
+// The frames' command codes: the set-up of the sampling and the start of a recording.
+constexpr uint8_t SetupCode = 0x03;
+constexpr uint8_t StartCode = 0x04;
+
+// The jump window on the simulated platform, with a database of one person.
+class TTestFormTest : public JumpWindowTest {
+protected:
+    std::unique_ptr<TTestForm> Open(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
+        auto form = std::make_unique<TTestForm>(nullptr, Code(kind), person, manager.get());
+        form->ProgBarTimer->SetManual(true);
+        // As after the zero window: the platform's offsets meet the record's zero values.
+        if (!form->Cancelled()) {
+            EXPECT_TRUE(PlatformConnection().PrecalibrateZero());
+        }
+        form->show();
+        return form;
+    }
+    void Weigh(TTestForm& form) {
+        platform->QueueMovement(platform->Person().Standing());
+        form.ContinueBitBtn->click();
+    }
+    // Starts the countdown and ticks it through; with -early 1 the jump is recorded at the last
+    // tick after the countdown's own work, as a real recording ends after the countdown.
+    void Jump(TTestForm& form, const simulator::Movement& movement) {
+        platform->QueueMovement(movement);
+        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
+        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.ProgBarTimer->Enabled());
+        for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
+            form.ProgBarTimer->Fire();
+        ASSERT_FALSE(form.ProgBarTimer->Enabled());
+    }
+    // The height by take-off velocity shown in a jump row, cm.
+    static double ShownHeight(const TTestForm& form, int row) {
+        std::string text = form.StepText(row);
+        const size_t at = text.find(" - ");
+        if (at == std::string::npos)
+            return -1;
+        text = text.substr(at + 3);
+        const std::string separator = classlib::DecimalSeparator();
+        if (const size_t comma = text.find(separator); comma != std::string::npos)
+            text = text.substr(0, comma) + '.' + text.substr(comma + separator.size());
+        return std::stod(text);
+    }
+    std::vector<std::string> Rows(const TTestForm& form) const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < form.StepCount(); ++i)
+            rows.push_back(form.StepText(i));
+        return rows;
+    }
+    std::vector<int> Images(const TTestForm& form) const {
+        std::vector<int> images;
+        for (int i = 0; i < form.StepCount(); ++i)
+            images.push_back(form.StepImage(i));
+        return images;
+    }
+    // The stored tests of the person, as a fresh load of the file finds them, with recordings.
+    std::vector<CKyvFTest> StoredTests() {
+        auto fresh = file.Manager();
+        std::vector<CKyvFTest> tests;
+        for (CKyvGroup* g = fresh->FirstGroup(); g; g = fresh->NextGroup())
+            for (CKyvPerson* p = g->FirstPerson(); p; p = g->NextPerson())
+                for (CKyvFTest* t = fresh->FirstTest(p); t; t = fresh->NextTest())
+                    tests.push_back(*t);
+        for (CKyvFTest& test : tests)
+            fresh->LoadTestPerformances(test);
+        return tests;
+    }
+
+    static constexpr int Yes = 1;
+};
+
+} // namespace measurement_testing
