@@ -20,10 +20,12 @@ function(pexil_folder_sources out)
 endfunction()
 
 # Precompiled headers, in the sanitizer trees only. With a precompiled header GCC 12 no longer
-# keeps quiet about libstdc++'s own code at -O3 (a -Wstringop-overflow inside std::string's
-# concatenation, say), so the Release tree would fail on warnings its plain build never gives;
-# the sanitizer trees build without optimisation, where those warnings do not arise, and the
-# Release tree, built without them, still shows a source that misses an #include.
+# keeps quiet about libstdc++'s own code at -O3: a -Wstringop-overflow in char_traits' memcpy
+# ("specified bound between 9223372036854775810 and 18446744073709551615 exceeds maximum object
+# size") inside std::string's concatenation ("." + name + suffix in classlib/WholeFile.cpp and
+# data/AddingToZip.cpp), the same false report as the -Wrestrict above, so the Release tree
+# would fail on warnings its plain build never gives; the sanitizer trees build without
+# optimisation, where those warnings do not arise.
 if(PEXIL_SANITIZE OR PEXIL_TSAN)
   set(pexil_pch_default ON)
 else()
@@ -78,6 +80,35 @@ function(pexil_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# Unity builds: each target's sources compiled in batches, one compiler run per batch, so that
+# the headers nearly every source includes (the standard library's, Qt's, GoogleTest's) are read
+# and their inline code compiled once per batch instead of once per source.
+option(PEXIL_UNITY_BUILD "Compile the sources of each library and test in batches" ON)
+set(PEXIL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+# pexil_unity_build(<target>)
+function(pexil_unity_build target)
+  if(PEXIL_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${PEXIL_UNITY_BATCH_SIZE})
+    # GCC takes each source of a batch for a header, and a test fixture of an unnamed namespace
+    # in a header for a type that other files could not share; in a batch it is still one file's.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# pexil_compile_alone(<sources>...)
+# Sources of the current folder that a unity build compiles alone, each by itself as without
+# one: a name of their own file (in an unnamed namespace, or static) is also defined or declared
+# by another source of the same target, and in one batch the two would clash (a redefinition, or
+# a -Wshadow warning). A batch also hides a source that misses an #include when an earlier
+# source of the batch has it: -DPEXIL_UNITY_BUILD=OFF shows it.
+function(pexil_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # pexil_library(<name> [PUBLIC <targets>...] [PRIVATE <targets>...])
 # One static library from the sources of the current folder (and its sub-folders that are no
 # library of their own). PUBLIC: what the library's own headers include, so every user gets it
@@ -96,6 +127,7 @@ function(pexil_library name)
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pexil_precompile_headers(${name})
+  pexil_unity_build(${name})
 endfunction()
 
 # pexil_test(<name> [CORE] [DEPS <targets>...] [SOURCES <files>...])
@@ -122,6 +154,7 @@ function(pexil_test name)
   target_compile_definitions(${name} PRIVATE
     PEXIL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   pexil_precompile_headers(${name})
+  pexil_unity_build(${name})
   # A test that hangs fails after five minutes instead of holding the whole run.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
