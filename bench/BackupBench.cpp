@@ -4,7 +4,9 @@
 // Prints MB/s for both and the ratio of their times; the backup should take at most 1.1 times
 // the deflate time. On a shared machine the real times of the two meet different loads, so the
 // ratio of their processor times is printed as well: of the whole process for the backup (the
-// writer thread does the work), of the deflating thread for zlib alone.
+// writer thread does the work), of the deflating thread for zlib alone. It leaves out the time
+// other work holds the processor, but cores and caches shared with that work still move it
+// (zlib alone from 11.4 to 14.1 s in three runs on a loaded machine): compare several runs.
 
 #include "BenchTiming.h"
 
