@@ -2,7 +2,13 @@
 // File > Backup does (writer thread, synchronised progress after every 16 KiB chunk, a read
 // transaction held during the copy), and compares it with zlib deflating the same bytes alone.
 // Prints MB/s for both and the ratio of their times; the backup should take at most 1.1 times
-// the deflate time.
+// the deflate time. On a shared machine the real times of the two meet different loads, so the
+// ratio of their processor times is printed as well: of the whole process for the backup (the
+// writer thread does the work), of the deflating thread for zlib alone. It leaves out the time
+// other work holds the processor, but cores and caches shared with that work still move it
+// (zlib alone from 11.4 to 14.1 s in three runs on a loaded machine): compare several runs.
+
+#include "BenchTiming.h"
 
 #include "classlib/Messages.h"
 #include "data/CKyvBBackupCtrl.h"
@@ -17,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,7 +31,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,29 +142,45 @@ private:
 std::filesystem::path folder;
 std::string bytes; // the database file
 
+// Processor time of the whole process, every thread, s.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor seconds per iteration, by benchmark.
+std::map<std::string, double> processorSeconds;
+
 double Megabytes() {
     return double(bytes.size()) / (1024.0 * 1024.0);
 }
 
 void BM_Backup(benchmark::State& state) {
+    double processor = 0;
     for (auto _ : state) {
+        const double start = ProcessSeconds();
         HeadlessForm form;
         CKyvBBackupCtrl backup(form);
         if (!backup.Backup(folder / "db", folder / "backups")) {
             state.SkipWithError("backup failed");
             return;
         }
+        processor += ProcessSeconds() - start;
         state.PauseTiming();
         std::filesystem::remove(backup.ArchivePath());
         state.ResumeTiming();
     }
+    processorSeconds["BM_Backup"] = processor / double(state.iterations());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
 // zlib alone: raw deflate at the default level, in the writer's 16 KiB chunks, output dropped.
 void BM_Deflate(benchmark::State& state) {
     std::vector<unsigned char> out(1 << 16);
+    double processor = 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         z_stream z{};
         deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         std::size_t total = 0;
@@ -178,7 +203,9 @@ void BM_Deflate(benchmark::State& state) {
         } while (rc != Z_STREAM_END);
         deflateEnd(&z);
         benchmark::DoNotOptimize(total);
+        processor += ThreadSeconds() - start;
     }
+    processorSeconds["BM_Deflate"] = processor / double(state.iterations());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
@@ -224,6 +251,12 @@ int main(int argc, char** argv) {
         std::printf("database %.1f MB: backup %.1f MB/s, zlib deflate alone %.1f MB/s, backup "
                     "time / deflate time = %.3f (at most 1.1)\n",
                     Megabytes(), Megabytes() / backup, Megabytes() / deflate, backup / deflate);
+    const double backupProcessor = processorSeconds["BM_Backup"];
+    const double deflateProcessor = processorSeconds["BM_Deflate"];
+    if (backupProcessor > 0 && deflateProcessor > 0)
+        std::printf("processor time: backup %.2f s (every thread), zlib deflate alone %.2f s, "
+                    "backup / deflate = %.3f (at most 1.1)\n",
+                    backupProcessor, deflateProcessor, backupProcessor / deflateProcessor);
     classlib::SetMessageResponder(nullptr);
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();

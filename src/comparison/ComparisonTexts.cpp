@@ -14,18 +14,27 @@ using classlib::FloatFormat;
 
 const char* const NA = "NA";
 
+std::string Fixed(double value, int decimals, const std::string& separator) {
+    return classlib::FloatToStrF(value, FloatFormat::Fixed, 10, decimals, separator);
+}
+
 std::string Fixed(double value, int decimals) {
-    return classlib::FloatToStrF(value, FloatFormat::Fixed, 10, decimals);
+    return Fixed(value, decimals, classlib::DecimalSeparator());
 }
 
 // The value with the decimals; "NA" where the record has none (no jump of the test had it).
-std::string Shown(const ComparedValues& v, Value value, int decimals) {
-    return v.Has(value) ? Fixed(v[value], decimals) : NA;
+std::string Shown(const ComparedValues& v, Value value, int decimals,
+                  const std::string& separator) {
+    return v.Has(value) ? Fixed(v[value], decimals, separator) : NA;
 }
 
+// The heading cells of a row of `columns` cells (at least the four), the others empty.
 Row Heading(int row, const RowHeading& heading, size_t columns) {
-    Row cells = HeadingCells(row, heading);
-    cells.resize(columns);
+    Row cells(std::max<size_t>(columns, 4));
+    cells[0] = classlib::IntToStr(row + 1);
+    cells[1] = heading.name;
+    cells[2] = heading.owner;
+    cells[3] = heading.created;
     return cells;
 }
 
@@ -39,6 +48,8 @@ Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const Com
               double baseline) {
     const bool drop = kind == ComparisonKind::Drop;
     Row cells = Heading(row, heading, drop ? 15 : 19);
+    // Read once for the row's numbers.
+    const std::string separator = classlib::DecimalSeparator();
     const Value shown[] = {Value::HeightByTakeoffVelocity,
                            Value::HeightByFlightTime,
                            Value::TakeoffVelocity,
@@ -51,11 +62,11 @@ Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const Com
                            Value::MeanForce,
                            Value::MeanPower};
     for (size_t i = 0; i < std::size(shown); ++i)
-        cells[4 + i] = Shown(v, shown[i], 2);
+        cells[4 + i] = Shown(v, shown[i], 2, separator);
     if (drop)
         return cells;
     const double contraction = v[Value::ContractionTime];
-    cells[15] = Shown(v, Value::ContractionTime, 3);
+    cells[15] = Shown(v, Value::ContractionTime, 3, separator);
     if (contraction == 0) {
         // No ratio to a contraction time that was not found.
         cells[16] = cells[17] = cells[18] = NA;
@@ -64,11 +75,11 @@ Row DataCells(ComparisonKind kind, int row, const RowHeading& heading, const Com
     // A ratio of a value the record lacks has none either.
     const bool flight = v.Has(Value::FlightTime);
     const double ratio = v[Value::FlightTime] / contraction;
-    cells[16] = flight ? Fixed(ratio, 3) : NA;
+    cells[16] = flight ? Fixed(ratio, 3, separator) : NA;
     cells[17] = v.Has(Value::HeightByTakeoffVelocity)
-                    ? Fixed(v[Value::HeightByTakeoffVelocity] / contraction, 3)
+                    ? Fixed(v[Value::HeightByTakeoffVelocity] / contraction, 3, separator)
                     : NA;
-    cells[18] = baseline == 0 || !flight ? NA : Fixed(ratio / baseline * 100, 2);
+    cells[18] = baseline == 0 || !flight ? NA : Fixed(ratio / baseline * 100, 2, separator);
     return cells;
 }
 
@@ -77,9 +88,10 @@ Row RecruitmentCells(ComparisonKind kind, int row, const RowHeading& heading,
     if (kind == ComparisonKind::Drop)
         return HeadingCells(row, heading);
     Row cells = Heading(row, heading, 11);
+    const std::string separator = classlib::DecimalSeparator();
     for (int i = 0; i < 7; ++i) {
         const Value value = Value(int(Value::Time0To30) + i);
-        cells[size_t(4 + i)] = v.Has(value) ? classlib::FloatToStr(v[value]) : NA;
+        cells[size_t(4 + i)] = v.Has(value) ? classlib::FloatToStr(v[value], separator) : NA;
     }
     return cells;
 }
@@ -96,15 +108,17 @@ std::string ReportRecruitmentText(const std::string& cell) {
 
 Row DropCells(int row, const RowHeading& heading, const ComparedValues& v) {
     Row cells = Heading(row, heading, 6);
-    cells[4] = Shown(v, Value::FlightTimeRatio, 2);
-    cells[5] = Shown(v, Value::ReactiveStrengthIndex, 2);
+    const std::string separator = classlib::DecimalSeparator();
+    cells[4] = Shown(v, Value::FlightTimeRatio, 2, separator);
+    cells[5] = Shown(v, Value::ReactiveStrengthIndex, 2, separator);
     return cells;
 }
 
 Row ElasticityCells(int row, const RowHeading& heading, const ComparedValues& v) {
     Row cells = Heading(row, heading, 6);
-    cells[4] = Shown(v, Value::HeightByTakeoffVelocity, 2);
-    cells[5] = Shown(v, Value::HeightByFlightTime, 2);
+    const std::string separator = classlib::DecimalSeparator();
+    cells[4] = Shown(v, Value::HeightByTakeoffVelocity, 2, separator);
+    cells[5] = Shown(v, Value::HeightByFlightTime, 2, separator);
     return cells;
 }
 
