@@ -1,5 +1,6 @@
 #include "analysis/Analysis.h"
 
+#include "analysis/CurveSearch.h"
 #include "analysis/NetIntegration.h"
 #include "analysis/PowerFormulas.h"
 #include "analysis/VectorRegisters.h"
@@ -232,26 +233,38 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
     int k = 1;
     for (; k < windowFirst; ++k)
-        pass.Step(k);
+        pass.Step<false>(k);
+    // The window's running values are locals, written to `window` once after the loop: kept in
+    // its fields they would go through memory in every step, since the curves' stores might
+    // alias them. So that they all fit in the processor's registers, the window's step count is
+    // the record's less s (both exact in a double), and its largest force is found apart.
     double windowImpulse = 0, powerSum = 0, forceSum = 0;
-    double windowIndex = k - s;
+    double lastNet = 0, maxNet = 0, maxPower = 0;
+    const double windowStart = s;
     for (; k < windowEnd; ++k) {
-        pass.Step(k);
+        pass.Step<false>(k);
         windowImpulse += pass.trap;
-        const double net = windowImpulse - windowIndex * weightStep;
-        windowIndex += 1;
+        const double net = windowImpulse - (pass.index - windowStart) * weightStep;
         const double force = pass.previous;
-        window.lastNet = net;
-        window.maxNet = std::max(window.maxNet, net);
-        window.peakForce = std::max(window.peakForce, force);
+        lastNet = net;
+        maxNet = std::max(maxNet, net);
         const double power = force * net * perMass;
         powerSum += std::abs(power);
         forceSum += force;
-        window.maxPower = std::max(window.maxPower, power);
+        maxPower = std::max(maxPower, power);
     }
     for (; k < n; ++k)
-        pass.Step(k);
+        pass.Step<false>(k);
     const int steps = std::max(1, e - s); // the window's final loop counter
+    window.lastNet = lastNet;
+    window.maxNet = maxNet;
+    // The largest force of the window's steps, k = s + 1 ... e - 1 (NaN samples left out, as
+    // std::max leaves them out).
+    window.peakForce =
+        windowEnd > windowFirst
+            ? double(CurveSearch::detail::RangeExtreme<false>(f, windowFirst, windowEnd - 1, 0.0f))
+            : 0.0;
+    window.maxPower = maxPower;
     window.hasStep = e - s > 1;
     window.meanPower = powerSum / steps;
     window.meanForce = forceSum / steps;
