@@ -1,5 +1,6 @@
 #include "analysis/Analysis.h"
 
+#include "analysis/CurveSearch.h"
 #include "analysis/NetIntegration.h"
 #include "analysis/PowerFormulas.h"
 #include "analysis/VectorRegisters.h"
@@ -166,40 +167,6 @@ void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
         PowerFormulas::AverageNeedsHeight(averageFormula) ? PersonHeight() : 0);
 }
 
-Analysis::PhaseWindow Analysis::IntegrateWindow(int s, int e, ResultCurve* netSeries) const {
-    const float* f = Samples().data();
-    const double w = results_.BodyWeight;
-    const double dt = results_.SampleTime;
-    const double m = Mass();
-    // Multiplications by constants computed once: a division per sample would set the pace.
-    const double perMass = m == 0 ? 0 : 1 / m;
-    const double weightStep = w * dt;
-    if (netSeries) {
-        netSeries->assign(std::max(1, e - s), 0.0);
-    }
-    PhaseWindow window;
-    double impulse = 0, powerSum = 0, forceSum = 0;
-    int i = 1;
-    for (; i < e - s; ++i) {
-        const int k = s + i;
-        impulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        const double net = impulse - i * weightStep;
-        if (netSeries)
-            (*netSeries)[i] = net;
-        window.lastNet = net;
-        window.maxNet = std::max(window.maxNet, net);
-        window.peakForce = std::max(window.peakForce, double(f[k]));
-        const double power = f[k] * net * perMass;
-        powerSum += std::abs(power);
-        forceSum += f[k];
-        window.maxPower = std::max(window.maxPower, power);
-    }
-    window.hasStep = e - s > 1;
-    window.meanPower = powerSum / i;
-    window.meanForce = forceSum / i;
-    return window;
-}
-
 Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                                  PhaseWindow& window) const {
     const std::vector<float>& samples = Samples();
@@ -219,8 +186,8 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     // One pass over the record. The running values stay in registers: writing and re-reading
     // b[k - 1] would put a store and a load into every step of the displacement sum. Without a
     // mass the displacement stays 0. The window's sums take the same trapezoid of each of its
-    // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of
-    // IntegrateWindow to the last bit.
+    // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of a
+    // pass over the window alone to the last bit.
     // The constants dt / m and 1 / m are computed once: a division per sample would set the
     // pace of the whole pass.
     const bool moves = m != 0;
@@ -232,26 +199,38 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
     int k = 1;
     for (; k < windowFirst; ++k)
-        pass.Step(k);
+        pass.Step<false>(k);
+    // The window's running values are locals, written to `window` once after the loop: kept in
+    // its fields they would go through memory in every step, since the curves' stores might
+    // alias them. So that they all fit in the processor's registers, the window's step count is
+    // the record's less s (both exact in a double), and its largest force is found apart.
     double windowImpulse = 0, powerSum = 0, forceSum = 0;
-    double windowIndex = k - s;
+    double lastNet = 0, maxNet = 0, maxPower = 0;
+    const double windowStart = s;
     for (; k < windowEnd; ++k) {
-        pass.Step(k);
+        pass.Step<false>(k);
         windowImpulse += pass.trap;
-        const double net = windowImpulse - windowIndex * weightStep;
-        windowIndex += 1;
+        const double net = windowImpulse - (pass.index - windowStart) * weightStep;
         const double force = pass.previous;
-        window.lastNet = net;
-        window.maxNet = std::max(window.maxNet, net);
-        window.peakForce = std::max(window.peakForce, force);
+        lastNet = net;
+        maxNet = std::max(maxNet, net);
         const double power = force * net * perMass;
         powerSum += std::abs(power);
         forceSum += force;
-        window.maxPower = std::max(window.maxPower, power);
+        maxPower = std::max(maxPower, power);
     }
     for (; k < n; ++k)
-        pass.Step(k);
+        pass.Step<false>(k);
     const int steps = std::max(1, e - s); // the window's final loop counter
+    window.lastNet = lastNet;
+    window.maxNet = maxNet;
+    // The largest force of the window's steps, k = s + 1 ... e - 1 (NaN samples left out, as
+    // std::max leaves them out).
+    window.peakForce =
+        windowEnd > windowFirst
+            ? double(CurveSearch::detail::RangeExtreme<false>(f, windowFirst, windowEnd - 1, 0.0f))
+            : 0.0;
+    window.maxPower = maxPower;
     window.hasStep = e - s > 1;
     window.meanPower = powerSum / steps;
     window.meanForce = forceSum / steps;

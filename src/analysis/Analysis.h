@@ -171,8 +171,6 @@ protected:
         double meanPower = 0; // power magnitudes summed, over the final loop counter
         double meanForce = 0; // forces summed, over the final loop counter
     };
-    // When netSeries is given it receives max(1, e - s) net impulses, the first being 0.
-    PhaseWindow IntegrateWindow(int s, int e, ResultCurve* netSeries) const;
 
     // The net impulse curve A and displacement curve B over the whole record from 0 at sample 0.
     struct RecordCurves {
@@ -181,7 +179,7 @@ protected:
         double maxDisplacement = 0; // largest B (from 0)
         bool finite = true;         // whether every sample of the record is a finite number
     };
-    // In the same pass, the window's sums of IntegrateWindow (s and e within the record).
+    // In the same pass, the window's sums (s and e within the record).
     RecordCurves IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                  PhaseWindow& window) const;
 

@@ -117,24 +117,47 @@ void DropAnalysis::ComputeResults() {
     const int e = Clamp(r.EndFlag, n);
     const int endFlight = GetEndFlightThreshold();
 
-    ResultCurve& window = impulseScratch_;
-    const PhaseWindow sums = IntegrateWindow(s, e, &window);
-
-    // Shift the window's net impulse by its mean over the ground contact (up to e - 1).
-    // A window that holds no contact sample (it ends where the contact begins, or before) has
-    // no mean to shift by: the curve stays unshifted and its largest value is not available.
+    // One pass over the window integrates the net impulse from 0 at s, i = 1 while i < e - s
+    // with sample k = s + i, keeps its largest net impulse and power, sums the powers and forces,
+    // and sums the net impulses over the ground contact (from the contact's first sample u, up to e
+    // - 1) for the mean the curve is shifted by. A window that holds no contact sample (it ends
+    // where the contact begins, or before) has no mean to shift by: the curve stays unshifted and
+    // its largest value is not available.
     const int u = FirstAtLeast(f, s, endFlight, n);
-    double shift = 0;
-    const bool contact = u < e && sums.hasStep;
-    if (contact) {
-        double sum = 0;
-        for (int i = u - s; i < int(window.size()); ++i)
-            sum += window[i];
-        shift = sum / (e - u);
-    }
-    for (double& value : window)
-        value -= shift;
-    const double maxNet = contact ? sums.maxNet - shift : NotAvailable;
+    const int size = std::max(1, e - s);
+    ResultCurve& window = impulseScratch_;
+    window.resize(size_t(size));
+    double* pw = window.data();
+    pw[0] = 0;
+    const double perMass = m == 0 ? 0 : 1 / m; // multiplications by constants computed once
+    const double weightStep = w * dt;
+    double windowImpulse = 0, powerSum = 0, forceSum = 0, contactSum = 0;
+    double lastNet = 0, windowMaxNet = 0, maxPower = 0;
+    auto stepAt = [&](int i) {
+        const int k = s + i;
+        windowImpulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        const double net = windowImpulse - i * weightStep;
+        pw[i] = net;
+        lastNet = net;
+        windowMaxNet = std::max(windowMaxNet, net);
+        const double power = f[k] * net * perMass;
+        powerSum += std::abs(power);
+        forceSum += f[k];
+        maxPower = std::max(maxPower, power);
+        return net;
+    };
+    const int contactFirst = std::clamp(u - s, 1, size); // the first step summed for the shift
+    int i = 1;
+    for (; i < contactFirst; ++i)
+        stepAt(i);
+    for (; i < size; ++i)
+        contactSum += stepAt(i);
+    const bool hasStep = e - s > 1;
+    const double meanCurvePower = powerSum / i;
+    const double meanForce = forceSum / i;
+    const bool contact = u < e && hasStep;
+    const double shift = contact ? contactSum / (e - u) : 0;
+    const double maxNet = contact ? windowMaxNet - shift : NotAvailable;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
     ResultCurve& b = displacementScratch_;
@@ -144,10 +167,16 @@ void DropAnalysis::ComputeResults() {
     double maxDisplacement = 0, maxWindowNet = 0;
     double displacement = boxHeight;
     double* pb = b.data();
-    const double* shifted = window.data() - s; // shifted[k] is the window value of sample k
+    double* shifted = pw - s; // shifted[k] is the window value of sample k
     pb[0] = boxHeight;
     const int windowFirst = std::clamp(s, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n);
+    // The window's values are shifted where the displacement reads them, the others (its first,
+    // when s is 0, and any after the last sample) apart.
+    for (int j = 0; j < windowFirst - s; ++j)
+        pw[j] -= shift;
+    for (int j = windowEnd - s; j < size; ++j)
+        pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
     // curve is filled before and after the window, before any value of them is used.
     std::int32_t damaged = NoNumber(f[0]);
@@ -157,7 +186,7 @@ void DropAnalysis::ComputeResults() {
         damaged |= NoNumber(f[size_t(k)]);
     }
     for (; k < windowEnd; ++k) {
-        const double net = shifted[k];
+        const double net = shifted[k] -= shift;
         displacement += net * step;
         pb[k] = displacement;
         maxDisplacement = std::max(maxDisplacement, displacement);
@@ -167,8 +196,8 @@ void DropAnalysis::ComputeResults() {
         pb[k] = displacement;
         damaged |= NoNumber(f[size_t(k)]);
     }
-    RequireFinite(sums.hasStep && windowEnd == e ? damaged == 0 && std::isfinite(sums.lastNet)
-                                                 : SamplesFinite(0, n));
+    RequireFinite(hasStep && windowEnd == e ? damaged == 0 && std::isfinite(lastNet)
+                                            : SamplesFinite(0, n));
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.
@@ -185,13 +214,13 @@ void DropAnalysis::ComputeResults() {
 
     const PushOffPeak peak = FindPushOff(s, e);
     // Without a step in the window nothing of the contact was measured.
-    const double pushOffForce = sums.hasStep ? peak.force : NotAvailable;
-    if (!sums.hasStep)
+    const double pushOffForce = hasStep ? peak.force : NotAvailable;
+    if (!hasStep)
         r.RelativeMaxForce = NotAvailable;
 
     double peakPower = 0, meanPower = 0;
-    SelectPower(sums.hasStep ? sums.maxPower : NotAvailable,
-                sums.hasStep ? sums.meanPower : NotAvailable, peakPower, meanPower);
+    SelectPower(hasStep ? maxPower : NotAvailable, hasStep ? meanCurvePower : NotAvailable,
+                peakPower, meanPower);
     r.ImpulseCurve.swap(impulseScratch_);
     r.DisplacementCurve.swap(displacementScratch_);
     r.MaxDisplacement = maxDisplacement;
@@ -202,7 +231,7 @@ void DropAnalysis::ComputeResults() {
     r.MaxForce = pushOffForce;
     r.MaxPower = peakPower;
     r.MeanPower = meanPower;
-    r.MeanForce = sums.hasStep ? sums.meanForce : NotAvailable;
+    r.MeanForce = hasStep ? meanForce : NotAvailable;
     r.StartingStrength = StartingStrength(peak);
 }
 

@@ -25,14 +25,17 @@ struct NetIntegration {
     double maxNet = 0;
     double maxDisplacement = 0;
 
-    // Step k; returns its net impulse.
-    double Step(int k) {
+    // Step k; returns its net impulse. Offset false leaves weightOffset out, for a pass that
+    // starts it at 0: 0 + k W dt is k W dt (a positive number), the same net impulse without an
+    // addition per step.
+    template <bool Offset = true> double Step(int k) {
         const double force = f[k];
         trap = (previous + force) * halfStep;
         previous = force;
         index += 1;
         impulse += trap;
-        const double net = impulse - (weightOffset + index * weightStep);
+        const double net =
+            impulse - (Offset ? weightOffset + index * weightStep : index * weightStep);
         a[k] = net;
         displacement += net * step;
         b[k] = displacement;

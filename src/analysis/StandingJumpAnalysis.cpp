@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace CurveSearch;
 
@@ -153,10 +154,12 @@ void StandingJumpAnalysis::ComputeResults() {
 int StandingJumpAnalysis::GetTimeBetweenForces(int fromN, int toN) {
     const std::vector<float>& f = Samples();
     const int last = std::min(Results().MaxForceIndex, int(f.size()));
+    // The levels compared in floats, as F > fromN does; counted without a branch, so that the
+    // loop runs on four samples at a time.
+    const float from = static_cast<float>(fromN), to = static_cast<float>(toN);
     int count = 0;
     for (int k = std::max(Results().MinForceIndex, 0); k < last; ++k)
-        if (f[k] > fromN && f[k] < toN)
-            ++count;
+        count += int(f[k] > from) & int(f[k] < to);
     return static_cast<int>(count * 1000 * Results().SampleTime);
 }
 
@@ -248,6 +251,8 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         return cumulated[size_t(std::clamp(level - base, 0, span))];
     };
 
+    // A pair's rate (h - g) * 1000 / t (t > 0, rounded down) beats the best one exactly when
+    // (h - g) * 1000 >= (best + 1) t: the division is made only for the pairs that do.
     int best = 0;
     for (int i = 0; i < (b - a) + window; ++i) {
         if (a + window + i > n - 1)
@@ -259,7 +264,9 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         if (g < h) {
             const int samples = std::max(count(below, h) - count(atMost, g), 0);
             const int t = static_cast<int>(samples * 1000 * dt);
-            best = std::max(best, t == 0 ? 0 : (h - g) * 1000 / t);
+            const int rise = (h - g) * 1000;
+            if (t > 0 && std::int64_t(rise) >= (std::int64_t(best) + 1) * t)
+                best = rise / t;
         }
     }
     return best;
