@@ -4,8 +4,9 @@
 // of the summary (a filter change): under 5 ms. The analyses alone and the drawing of the open
 // view are measured as well, so that the figures say where the time goes.
 //
-// A test of ten minutes is opened as well and set against what it needs at least: its analyses
-// with its curves and posturogram paths drawn once with QPainter. The figures printed at the end
+// A test of ten minutes is opened as well, its curves and posturogram drawn, and set against
+// what it needs at least: its analyses with each jump's curve, posturogram path and start and
+// end points drawn once with QPainter. The figures printed at the end
 // are the open time against that, and the open's peak memory against the bytes of the samples
 // (forces and centre of pressure); the aim is at most twice both.
 
@@ -14,6 +15,7 @@
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
 #include "analysis/FatigueSplit.h"
+#include "charting/ChartWidget.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
@@ -144,8 +146,9 @@ std::vector<std::unique_ptr<Analysis>> Analyse(CKyvFTest& test) {
     return analyses;
 }
 
-// Every jump's force curve over the others and every posturogram path, drawn once with QPainter
-// at the size of the view's two charts.
+// Every jump's force curve over the others and every posturogram path with the jump's start
+// and end points, drawn once with QPainter at the size of the view's two charts: what the view
+// draws of each jump.
 void PaintCurves(CKyvFTest& test, QImage& curves, QImage& balance) {
     curves.fill(Qt::white);
     balance.fill(Qt::white);
@@ -169,12 +172,17 @@ void PaintCurves(CKyvFTest& test, QImage& curves, QImage& balance) {
                 line.append(QPointF(balance.width() / 2.0 + p->DataX()[k],
                                     balance.height() / 2.0 - p->DataY()[k]));
         paths.drawPolyline(line);
+        // The start and end points: small triangles where the path begins and ends.
+        for (const QPointF& at : {line.value(0), line.value(line.size() - 1)})
+            if (!line.isEmpty())
+                paths.drawPolygon(
+                    QPolygonF{at + QPointF(0, -4), at + QPointF(4, 4), at + QPointF(-4, 4)});
     }
 }
 
 double longSampleBytes = 0;
 
-// Ten minutes of hopping opened as the browser opens it.
+// Ten minutes of hopping opened as the browser opens it, and its curves and posturogram drawn.
 void BM_OpenTenMinuteFatigueTest(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,7 +192,12 @@ void BM_OpenTenMinuteFatigueTest(benchmark::State& state) {
         views::CAnalyzeCtrl ctrl(std::move(test));
         if (!ctrl.Ok)
             state.SkipWithError("no view");
-        benchmark::DoNotOptimize(ctrl.FatigueView()->SummaryRows().size());
+        // Its charts drawn, each jump's curve and path: a chart is drawn when it is painted.
+        views::TFatigueAnalysisForm* view = ctrl.FatigueView();
+        for (QWidget* chart : {static_cast<QWidget*>(view->TestChart),
+                               static_cast<QWidget*>(view->PosturogramChart)})
+            benchmark::DoNotOptimize(chart->grab().cacheKey());
+        benchmark::DoNotOptimize(view->SummaryRows().size());
     }
     state.counters["jumps"] = double(Jumps(LongSeconds).size());
 }

@@ -5,6 +5,7 @@
 #include "charting/Envelope.h"
 #include "charting/LabelFitting.h"
 #include "charting/NumberFormat.h"
+#include "charting/SettledPicture.h"
 #include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
 
@@ -13,8 +14,10 @@
 #include <QPicture>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 
 namespace charting {
@@ -64,11 +67,15 @@ QCPRange AutomaticRange(const Chart& chart, bool horizontal, Series::ValueAxis v
         if (!horizontal &&
             (series->GetValueAxis() != valueAxis || series->GetKind() == Series::Kind::FlagLine))
             continue;
-        if (const SampledPoints* samples = series->Samples())
-            samples->ForEach([&](double x, double y) { range.Add(horizontal ? x : y); });
-        else
-            for (const ChartPoint& p : series->Points())
-                range.Add(horizontal ? p.x : p.y);
+        // Each series' smallest and largest value, kept as its points were added: the same
+        // ends as walking every point.
+        const Series::Extent& extent = series->Extents();
+        const double lower = horizontal ? extent.xLower : extent.yLower;
+        const double upper = horizontal ? extent.xUpper : extent.yUpper;
+        if (lower <= upper) {
+            range.Add(lower);
+            range.Add(upper);
+        }
         if (!horizontal && series->GetKind() == Series::Kind::Bar && series->Count() > 0) {
             const auto& bars = static_cast<const BarSeries&>(*series);
             range.Add(bars.UseOrigin() ? bars.Origin() : 0.0);
@@ -143,11 +150,11 @@ struct PlotLayout : QCustomPlot {
 };
 
 // The points' labels along the bottom axis where they fit; where they would run into each
-// other every n-th, from the first.
-void FitPointLabels(QCPAxis& axis) {
+// other every n-th, from the first. Whether it left any out.
+bool FitPointLabels(QCPAxis& axis) {
     const auto ticker = axis.ticker().dynamicCast<QCPAxisTickerText>();
     if (!ticker)
-        return;
+        return false;
     const QFontMetricsF metrics(axis.tickLabelFont());
     QMap<double, QString> shown;
     std::vector<double> centres, widths;
@@ -164,13 +171,14 @@ void FitPointLabels(QCPAxis& axis) {
     }
     const int step = LabelStep(centres, widths);
     if (step == 1)
-        return;
+        return false;
     QMap<double, QString> kept;
     int index = 0;
     for (auto it = shown.cbegin(); it != shown.cend(); ++it, ++index)
         if (index % step == 0)
             kept.insert(it.key(), it.value());
     ticker->setTicks(kept);
+    return true;
 }
 
 // The bottom, left and right axes' ranges, with the zoom the user chose.
@@ -194,7 +202,10 @@ void RenderAxes(const Chart& chart, QCustomPlot& plot) {
     RenderAxis(chart.RightAxis(), *plot.yAxis2, right);
     plot.yAxis2->setTickLabels(chart.RightAxis().Visible());
     PlotLayout::Update(plot);
-    FitPointLabels(*plot.xAxis);
+    // Labels left out change the ticks, and may change the room beside the axes: laid out
+    // again as a drawing would.
+    if (FitPointLabels(*plot.xAxis))
+        PlotLayout::Update(plot);
 }
 
 QCPAxis* ValueAxisOf(const Series& series, QCustomPlot& plot) {
@@ -269,7 +280,12 @@ std::span<const ChartPoint> Shown(const std::vector<ChartPoint>& points, const Q
     return std::span<const ChartPoint>(points).subspan(from, std::max(end, from + 1) - from);
 }
 
-void RenderLine(const LineSeries& series, QCustomPlot& plot) {
+constexpr size_t AllPoints = std::numeric_limits<size_t>::max();
+
+// The line's points from index `from` on, up to the stretch that ends at index `to`: both are
+// 0, the end, or where one stretch of a path ends and the next begins.
+void RenderLine(const LineSeries& series, QCustomPlot& plot, size_t from = 0,
+                size_t to = AllPoints) {
     QCPAxis* valueAxis = ValueAxisOf(series, plot);
     const QCPRange bottom = plot.xAxis->range();
     // A path that turns back in x (a posturogram) is drawn in its own order as a parametric
@@ -281,47 +297,60 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot) {
                               [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
     const std::span<const ChartPoint> points = cut ? Shown(all, bottom) : std::span(all);
     const int columns = series.EnvelopeDrawn() && inXOrder ? EnvelopeColumns(plot) : 0;
-    bool first = true;
-    size_t start = 0;
+    bool first = from == 0;
+    // From a later point: the segments that lead on from it.
+    size_t start = from == 0 ? 0 : from + 1;
     while (start < points.size()) {
         // A run of equal colour; the next run starts at the run's last point, so the line
         // stays joined and each segment takes the colour of the point it leads to.
         size_t end = start + 1;
         while (end < points.size() && points[end].colour == points[start].colour)
             ++end;
-        const size_t from = start == 0 ? 0 : start - 1;
-        const std::vector<const ChartPoint*> kept =
-            Envelope(points.data() + from, end - from, bottom.lower, bottom.upper, columns);
-        QVector<double> xs, ys;
-        xs.reserve(int(kept.size()));
-        ys.reserve(int(kept.size()));
-        for (const ChartPoint* p : kept) {
-            xs.push_back(p->x);
-            ys.push_back(p->y);
+        // Its points [piece, last], a path's in stretches.
+        size_t piece = start == 0 ? 0 : start - 1;
+        for (;;) {
+            size_t last = end - 1;
+            if (!inXOrder)
+                last = std::min(last, (piece / SettledPicture::PathStretch + 1) *
+                                          SettledPicture::PathStretch);
+            const std::vector<const ChartPoint*> kept = Envelope(
+                points.data() + piece, last + 1 - piece, bottom.lower, bottom.upper, columns);
+            QVector<double> xs, ys;
+            xs.reserve(int(kept.size()));
+            ys.reserve(int(kept.size()));
+            for (const ChartPoint* p : kept) {
+                xs.push_back(p->x);
+                ys.push_back(p->y);
+            }
+            QCPAbstractPlottable* drawn = nullptr;
+            const QCPScatterStyle pointer = series.PointerVisible()
+                                                ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
+                                                : QCPScatterStyle(QCPScatterStyle::ssNone);
+            if (inXOrder) {
+                QCPGraph* graph = plot.addGraph(plot.xAxis, valueAxis);
+                graph->setData(xs, ys, true);
+                graph->setScatterStyle(pointer);
+                drawn = graph;
+            } else {
+                auto* curve = new QCPCurve(plot.xAxis, valueAxis);
+                QVector<double> order(xs.size());
+                for (int i = 0; i < order.size(); ++i)
+                    order[i] = i;
+                curve->setData(order, xs, ys, true);
+                curve->setScatterStyle(pointer);
+                drawn = curve;
+            }
+            drawn->setPen(QPen(points[start].colour, series.PenWidth()));
+            drawn->setName(ToQString(series.Title()));
+            if (!first || series.Title().empty())
+                drawn->removeFromLegend();
+            first = false;
+            if (last == to)
+                return;
+            if (last == end - 1)
+                break;
+            piece = last;
         }
-        QCPAbstractPlottable* drawn = nullptr;
-        const QCPScatterStyle pointer = series.PointerVisible()
-                                            ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
-                                            : QCPScatterStyle(QCPScatterStyle::ssNone);
-        if (inXOrder) {
-            QCPGraph* graph = plot.addGraph(plot.xAxis, valueAxis);
-            graph->setData(xs, ys, true);
-            graph->setScatterStyle(pointer);
-            drawn = graph;
-        } else {
-            auto* curve = new QCPCurve(plot.xAxis, valueAxis);
-            QVector<double> order(xs.size());
-            for (int i = 0; i < order.size(); ++i)
-                order[i] = i;
-            curve->setData(order, xs, ys, true);
-            curve->setScatterStyle(pointer);
-            drawn = curve;
-        }
-        drawn->setPen(QPen(points[start].colour, series.PenWidth()));
-        drawn->setName(ToQString(series.Title()));
-        if (!first || series.Title().empty())
-            drawn->removeFromLegend();
-        first = false;
         start = end;
     }
 }
@@ -471,9 +500,8 @@ bool DrawsNothing(const Series& series) {
            series.Count() == 0;
 }
 
-} // namespace
-
-void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
+// The plot's look and axes for the chart, without its series.
+void Prepare(const Chart& chart, QCustomPlot& plot) {
     // Tick labels drawn as text, never from cached pictures of themselves: those land on whole
     // pixels, text drawn on a page does not, and the screen shows what the page shows.
     plot.setPlottingHint(QCP::phCacheLabels, false);
@@ -486,47 +514,90 @@ void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
     plot.axisRect()->setBackground(QBrush(chart.BackWallColor()));
     RenderTitle(chart, plot);
     RenderAxes(chart, plot);
+}
 
+// The series from `from` on, in their order; `reached` is called where `at` lies.
+void RenderSeries(const Chart& chart, QCustomPlot& plot, DrawnUpTo from,
+                  std::optional<DrawnUpTo> at = {}, const std::function<void()>& reached = {}) {
     // The curves that stacked areas reach up to, by value axis.
     std::map<Series::ValueAxis, std::vector<double>> stacks;
     std::vector<QRectF> marks;
     AddTickLabelBoxes(*plot.yAxis, marks);
     AddTickLabelBoxes(*plot.yAxis2, marks);
     CurveBatch* batch = nullptr;
-    for (const auto& series : chart.AllSeries()) {
-        if (!series->Visible() || DrawsNothing(*series))
+    const auto& all = chart.AllSeries();
+    for (size_t i = from.series; i < all.size(); ++i) {
+        const Series& series = *all[i];
+        const size_t begin = i == from.series ? from.points : 0;
+        if (at && at->series == i && at->points == 0)
+            reached();
+        if (!series.Visible() || DrawsNothing(series))
             continue;
-        if (AddToBatch(*series, chart, plot, batch))
+        if (at && at->series == i && at->points > 0) {
+            // A path's stretches up to there, then the rest.
+            const auto& line = static_cast<const LineSeries&>(series);
+            RenderLine(line, plot, begin, at->points);
+            reached();
+            RenderLine(line, plot, at->points);
+            batch = nullptr;
+            continue;
+        }
+        if (AddToBatch(series, chart, plot, batch))
             continue;
         batch = nullptr;
-        switch (series->GetKind()) {
+        switch (series.GetKind()) {
         case Series::Kind::Line:
-            RenderLine(static_cast<const LineSeries&>(*series), plot);
+            RenderLine(static_cast<const LineSeries&>(series), plot, begin);
             break;
         case Series::Kind::Bar:
-            RenderBars(static_cast<const BarSeries&>(*series), plot);
+            RenderBars(static_cast<const BarSeries&>(series), plot);
             break;
         case Series::Kind::Area:
-            if (static_cast<const AreaSeries&>(*series).Stacked())
-                RenderStackedArea(static_cast<const AreaSeries&>(*series), plot,
-                                  stacks[series->GetValueAxis()]);
+            if (static_cast<const AreaSeries&>(series).Stacked())
+                RenderStackedArea(static_cast<const AreaSeries&>(series), plot,
+                                  stacks[series.GetValueAxis()]);
             else
-                RenderArea(static_cast<const AreaSeries&>(*series), plot);
+                RenderArea(static_cast<const AreaSeries&>(series), plot);
             break;
         case Series::Kind::FlagLine:
-            RenderFlagLines(static_cast<const FlagLineSeries&>(*series), plot);
+            RenderFlagLines(static_cast<const FlagLineSeries&>(series), plot);
             break;
         case Series::Kind::Shape:
-            RenderShape(static_cast<const ShapeSeries&>(*series), plot);
+            RenderShape(static_cast<const ShapeSeries&>(series), plot);
             break;
         case Series::Kind::Point:
-            RenderPoints(static_cast<const PointSeries&>(*series), plot);
+            RenderPoints(static_cast<const PointSeries&>(series), plot);
             break;
         }
-        if (series->MarksVisible())
-            AddMarks(*series, plot, marks);
+        if (series.MarksVisible())
+            AddMarks(series, plot, marks);
     }
+    if (at && at->series >= all.size())
+        reached();
     plot.legend->setVisible(chart.LegendVisible() && plot.legend->itemCount() > 0);
+    // The batches' helpers, as their first drawing makes them: the plot holds them before.
+    for (int i = 0, n = plot.plottableCount(); i < n; ++i)
+        if (auto* made = dynamic_cast<CurveBatch*>(plot.plottable(i)))
+            made->MakeHelpers();
+}
+
+} // namespace
+
+void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot) {
+    Prepare(chart, plot);
+    RenderSeries(chart, plot, {});
+}
+
+void ChartRenderer::Render(const Chart& chart, QCustomPlot& plot, SettledPicture& settled) {
+    Prepare(chart, plot);
+    const SettledPicture::Plan plan = settled.Begin(chart);
+    if (plan.from > DrawnUpTo{})
+        settled.PlaceDrawing();
+    if (plan.keep > plan.from)
+        RenderSeries(chart, plot, plan.from, plan.keep, [&settled] { settled.PlaceTaking(); });
+    else
+        RenderSeries(chart, plot, plan.from);
+    settled.End(chart);
 }
 
 void ChartRenderer::Paint(const Chart& chart, QPainter& painter, const QRect& rect) {

@@ -1,6 +1,7 @@
 #include "charting/ChartWidget.h"
 
 #include "charting/ChartRenderer.h"
+#include "charting/SettledPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QTimer>
@@ -22,6 +24,10 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), plot_(new QCustomPl
     observer_ = chart_.AddObserver([this] { ScheduleRefresh(); });
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
+    connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++draws_; });
+    // The plot queues a drawing of itself when it is made: taken back, the chart is drawn when
+    // it is painted, at the size it has then.
+    QCoreApplication::removePostedEvents(plot_, QEvent::MetaCall);
     Refresh();
 }
 
@@ -29,14 +35,34 @@ ChartWidget::~ChartWidget() {
     chart_.RemoveObserver(observer_);
 }
 
+void ChartWidget::SetLive(bool live) {
+    if (live == Live())
+        return;
+    settled_ = live ? std::make_unique<SettledPicture>(*plot_) : nullptr;
+    ScheduleRefresh();
+}
+
 void ChartWidget::Refresh() {
+    Update(isVisible());
+}
+
+void ChartWidget::Update(bool draw) {
     pending_ = false;
     // The plot fills the widget; a widget not shown yet has not laid it out, and the texts
     // that fit depend on the size the plot is drawn at.
+    refreshing_ = true;
     if (plot_->geometry() != rect())
         plot_->setGeometry(rect());
-    ChartRenderer::Render(chart_, *plot_);
-    plot_->replot();
+    refreshing_ = false;
+    if (settled_)
+        ChartRenderer::Render(chart_, *plot_, *settled_);
+    else
+        ChartRenderer::Render(chart_, *plot_);
+    renderedSize_ = plot_->size();
+    owed_ = !draw;
+    // Within a paint the plot is put on screen by the paint itself.
+    if (draw)
+        plot_->replot(QCustomPlot::rpQueuedRefresh);
     sinceRefresh_.start();
 }
 
@@ -88,8 +114,21 @@ bool ChartWidget::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:
-        // Labels and marks are fitted to the size: a new size draws them anew.
-        ScheduleRefresh();
+        // Labels and marks are fitted to the size: a new size sets the plot up anew, once, at
+        // the refresh or the paint that comes first. The plot's own drawing of its old set-up
+        // at the new size is left out.
+        if (!refreshing_ && plot_->size() != renderedSize_) {
+            owed_ = true;
+            ScheduleRefresh();
+        }
+        return true;
+    case QEvent::Paint:
+        if (plot_->size() != renderedSize_) {
+            Update(true);
+        } else if (owed_) {
+            owed_ = false;
+            plot_->replot(QCustomPlot::rpQueuedRefresh);
+        }
         break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

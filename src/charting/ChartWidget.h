@@ -8,12 +8,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCustomPlot;
 class QMouseEvent;
 class QRubberBand;
 
 namespace charting {
+
+class SettledPicture;
 
 // A chart on screen: owns its chart model and a QCustomPlot that draws it, set up by
 // ChartRenderer::Render as ChartRenderer::Paint sets up the plot it paints onto a page, so
@@ -39,8 +42,21 @@ public:
     const Chart& Model() const { return chart_; }
     QCustomPlot* Plot() const { return plot_; }
 
-    // Draws the model now.
+    // Sets the plot up from the model now, and draws it now when the chart is on screen (else
+    // when it is painted).
     void Refresh();
+    // Whether a change of the model or of the size waits for its refresh.
+    bool RefreshPending() const { return pending_; }
+    // How often the plot has been drawn (its picture made, not merely put on screen again).
+    int DrawCount() const { return draws_; }
+
+    // A live chart shows a recording as it grows: its first series, and the stretches of a path
+    // already drawn, stay as they are while the last ones change. Each refresh then draws only
+    // what changed since the one before, onto a picture kept of the rest, so that a refresh
+    // costs as much after ten minutes as after ten seconds; the chart looks exactly as when
+    // drawn whole. Off by default: the plot then holds a plottable of every series.
+    void SetLive(bool live);
+    bool Live() const { return settled_ != nullptr; }
 
     // The axis values at a position of this widget as last drawn: the bottom axis' value and
     // both value axes' (the right one's also while it is hidden).
@@ -90,6 +106,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sets the plot up; draws it when `draw`, else owes the drawing to the next paint.
+    void Update(bool draw);
     void ScheduleRefresh();
     // Ends a rubber band dragged from dragStart_ to the position: zoom or undo.
     void FinishDrag(const QPoint& end);
@@ -103,8 +121,16 @@ private:
 
     Chart chart_;
     QCustomPlot* plot_;
+    // A live chart's picture of what stayed as it was.
+    std::unique_ptr<SettledPicture> settled_;
     int observer_ = 0;
     bool pending_ = false;
+    // Set up but not drawn yet (the chart was not on screen); the size it was set up at.
+    bool owed_ = false;
+    QSize renderedSize_;
+    // Within Refresh, which gives the plot the widget's size itself.
+    bool refreshing_ = false;
+    int draws_ = 0;
     QElapsedTimer sinceRefresh_;
     bool zoomEnabled_ = true;
     bool dragging_ = false;

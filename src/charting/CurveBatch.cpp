@@ -88,6 +88,15 @@ CurveBatch::Graph& CurveBatch::HiddenGraph() {
     return *graph_;
 }
 
+void CurveBatch::MakeHelpers() {
+    for (const Item& item : items_) {
+        if (item.pointer || lines_[item.index].points.InXOrder())
+            HiddenGraph();
+        else if (!curve_)
+            curve_ = MakeHidden<Curve>(mKeyAxis, mValueAxis);
+    }
+}
+
 void CurveBatch::draw(QCPPainter* painter) {
     if (!mKeyAxis || !mValueAxis)
         return;

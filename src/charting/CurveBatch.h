@@ -27,6 +27,9 @@ public:
     // A pointer at (x, y): its outline in pixels, drawn with a black pen and filled.
     void AddPointer(double x, double y, const QPainterPath& shape, const QColor& fill);
     bool Empty() const { return items_.empty(); }
+    // Makes the hidden graph and curve the items are drawn with, in the order the drawing
+    // would, so that the plot holds them before it is first drawn.
+    void MakeHelpers();
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;

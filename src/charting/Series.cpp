@@ -1,7 +1,9 @@
 #include "charting/Series.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace charting {
 
@@ -119,15 +121,23 @@ void Series::SetSamples(SampledPoints samples) {
 }
 
 int Series::AddXY(double x, double y, const std::string& label, const QColor& colour) {
+    // Samples turned into points, or a line that turns back in x, are drawn otherwise.
+    bool redrawn = false;
     if (sampled_) {
         points_ = Points();
         inXOrder_ = Sorted(points_);
         DropSamples();
+        redrawn = true;
     }
-    if (std::isnan(x) || (!points_.empty() && x < points_.back().x))
+    if (inXOrder_ && (std::isnan(x) || (!points_.empty() && x < points_.back().x))) {
         inXOrder_ = false;
+        redrawn = true;
+    }
     points_.push_back(ChartPoint{x, y, label, colour.isValid() ? colour : colour_});
-    Changed();
+    if (redrawn)
+        Changed();
+    else
+        Appended(points_.back());
     return int(points_.size()) - 1;
 }
 
@@ -150,7 +160,49 @@ void Series::SetXY(const std::vector<double>& xs, const std::vector<double>& ys)
     Changed();
 }
 
+namespace {
+
+void Widen(Series::Extent& extent, double x, double y) {
+    // As an automatic axis took them, point by point: a NaN changes neither end.
+    extent.xLower = std::min(extent.xLower, x);
+    extent.xUpper = std::max(extent.xUpper, x);
+    extent.yLower = std::min(extent.yLower, y);
+    extent.yUpper = std::max(extent.yUpper, y);
+}
+
+} // namespace
+
+const Series::Extent& Series::Extents() const {
+    if (!extentKnown_) {
+        constexpr double Inf = std::numeric_limits<double>::infinity();
+        extent_ = {Inf, -Inf, Inf, -Inf};
+        if (sampled_)
+            sampled_->points.ForEach([this](double x, double y) { Widen(extent_, x, y); });
+        else
+            for (const ChartPoint& p : points_)
+                Widen(extent_, p.x, p.y);
+        extentKnown_ = true;
+    }
+    return extent_;
+}
+
+uint64_t Series::NextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void Series::Appended(const ChartPoint& point) {
+    if (extentKnown_)
+        Widen(extent_, point.x, point.y);
+    revision_ = NextRevision();
+    if (changed_)
+        changed_();
+}
+
 void Series::Changed() const {
+    extentKnown_ = false;
+    revision_ = NextRevision();
+    generation_ = revision_;
     if (changed_)
         changed_();
 }

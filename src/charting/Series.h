@@ -4,6 +4,7 @@
 
 #include <QColor>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,21 @@ public:
     // The samples the series shows, or null for a series of ordinary points.
     const SampledPoints* Samples() const { return sampled_ ? &sampled_->points : nullptr; }
 
+    // The smallest and largest x and y of the points (a NaN counts for nothing); a lower above
+    // the upper when there is no point. Kept as points are added, so that an automatic axis need
+    // not walk a live curve.
+    struct Extent {
+        double xLower, xUpper, yLower, yUpper;
+    };
+    const Extent& Extents() const;
+
+    // What a drawing may keep of the series: the revision changes with every change, the
+    // generation with every change but a point added at the end, which leaves the drawing of
+    // the points before it as it was. Numbers no other series has had, so that a series made
+    // in place of another never passes for it.
+    uint64_t Revision() const { return revision_; }
+    uint64_t Generation() const { return generation_; }
+
     // The chart's notice of changes; set by the chart that takes the series.
     void SetChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
@@ -85,6 +101,9 @@ protected:
 
 private:
     void DropSamples();
+    // A point was added at the end, the others left as they were.
+    void Appended(const ChartPoint& point);
+    static uint64_t NextRevision();
 
     Kind kind_;
     std::string title_;
@@ -104,6 +123,10 @@ private:
         bool isListed = false;
     };
     mutable std::unique_ptr<Sampled> sampled_;
+    mutable Extent extent_{};
+    mutable bool extentKnown_ = false;
+    mutable uint64_t revision_ = NextRevision();
+    mutable uint64_t generation_ = revision_;
     std::function<void()> changed_;
 };
 

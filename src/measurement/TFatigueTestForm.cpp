@@ -82,6 +82,10 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
         SetBigFont(label);
     SetLabelColour(PWeightLabel, Qt::red);
 
+    // Live: a refresh draws the curve and the stretch of the path that grew onto a picture of
+    // the jumps and the path before, so that it costs the same late in a series as early on.
+    TestChart->SetLive(true);
+    PosturogramChart->SetLive(true);
     charting::Chart& forces = TestChart->Model();
     forces.SetBackColor(Qt::white);
     forces.SetBackWallColor(Qt::white);

@@ -9,6 +9,8 @@
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
 
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -499,6 +501,46 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
 INSTANTIATE_TEST_SUITE_P(Hops, FatigueLockStep, testing::Bool(), [](const auto& tested) {
     return tested.param ? "Fatiguing" : "Constant";
 });
+
+// During the series the force curves and the posturogram are drawn from a picture of what
+// stayed as it was: both charts look exactly as the same charts painted whole, while their
+// plots hold only the curve and the path that grew.
+TEST_F(FatigueLockStepTest, TheLiveChartsLookAsPaintedWholeAndDrawOnlyWhatGrew) {
+    simulator::PersonModel::HopSeries series;
+    series.duration = 11;
+    const simulator::Movement hops = platform->Person().Hops(series, 1.0);
+    platform->QueueMovement(platform->Person().Standing());
+    platform->QueueMovement(hops);
+    auto form = Open(Seconds);
+    ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
+    for (int i = 0; i < 900; ++i) {
+        Tick(*form);
+        if (i % 3 == 2) {
+            form->TestChart->Refresh();
+            form->PosturogramChart->Refresh();
+        }
+    }
+    ASSERT_GT(form->ForceCurveCount(), 5);
+    ASSERT_GT(form->SeriesPosturogram->Count(), 300);
+    EXPECT_LE(form->TestChart->Plot()->plottableCount(), 3);
+    EXPECT_LE(form->PosturogramChart->Plot()->plottableCount(), 4);
+    for (charting::ChartWidget* chart : {form->TestChart, form->PosturogramChart}) {
+        chart->Refresh();
+        const QImage live = chart->grab().toImage();
+        // The same chart drawn whole.
+        chart->SetLive(false);
+        chart->Refresh();
+        const QImage whole = chart->grab().toImage();
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (live.pixel(x, y) != whole.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    // Drawn whole, the force chart holds a plottable per curve.
+    EXPECT_GT(form->TestChart->Plot()->plottableCount(), 5);
+}
 
 class FatigueNoJumps : public FatigueLockStepTest {
 protected:

@@ -14,6 +14,8 @@
 #include "views/StoredJumpAnalysis.h"
 #include "views/TAnalyzeForm.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -558,6 +561,32 @@ TEST_F(AnalyzeFormTest, TitlesValuesAndLegendFitLargerFonts) {
     EXPECT_GE((*displacement)->width(),
               (*displacement)->fontMetrics().horizontalAdvance("Displacement"));
     EXPECT_GE((*displacement)->height(), (*displacement)->heightForWidth((*displacement)->width()));
+}
+
+// The lower panel puts the view, made before it has a size, into its layout and shows it. The
+// chart is drawn once, at the size the panel gives it, and no refresh is left to draw it again.
+TEST_F(AnalyzeFormTest, OpeningInTheLowerPanelDrawsTheChartOnceAtItsSize) {
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    panel.resize(1280, 760);
+    panel.show();
+    QCoreApplication::processEvents();
+    Open(CounterMovementTest({2.3, 2.5, 2.4}));
+    charting::ChartWidget& chart = *view->TestChart;
+    view->setParent(&panel);
+    layout->addWidget(view);
+    view->show();
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(chart.DrawCount(), 1);
+    EXPECT_FALSE(chart.RefreshPending());
+    const QCustomPlot& plot = *chart.Plot();
+    EXPECT_EQ(plot.size(), chart.size());
+    EXPECT_EQ(plot.viewport().size(), plot.size());
+    EXPECT_GT(plot.graphCount(), 0);
+    // The controller owns the view.
+    view->setParent(nullptr);
 }
 
 } // namespace

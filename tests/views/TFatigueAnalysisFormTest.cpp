@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <qcustomplot.h>
@@ -389,6 +390,42 @@ TEST_F(FatigueViewTest, ChartsOfManyJumpsKeepAFewPlotObjects) {
     expectFew("velocity");
     view.JumpComboBox->setCurrentIndex(7);
     expectFew("jump 8 selected");
+}
+
+// The lower panel shows the view on its Summary page: the summary chart is drawn once, at the
+// size the panel gives it; the curves and the posturogram, on the page not shown, are drawn
+// when their page shows, once each. No refresh is left to draw any of them again.
+TEST_F(FatigueViewTest, OpeningDrawsEachChartOnceWhenItsPageShows) {
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    panel.resize(1280, 760);
+    panel.show();
+    QCoreApplication::processEvents();
+    CAnalyzeCtrl ctrl(HopTest(8));
+    ASSERT_TRUE(ctrl.Ok);
+    TFatigueAnalysisForm& view = *ctrl.FatigueView();
+    view.setParent(&panel);
+    layout->addWidget(&view);
+    view.show();
+    auto settle = [] {
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+    };
+    auto expectDrawnOnceAtItsSize = [](charting::ChartWidget* chart, const char* name) {
+        EXPECT_EQ(chart->DrawCount(), 1) << name;
+        EXPECT_FALSE(chart->RefreshPending()) << name;
+        EXPECT_EQ(chart->Plot()->viewport().size(), chart->size()) << name;
+    };
+    settle();
+    expectDrawnOnceAtItsSize(view.SummaryChart, "summary");
+    EXPECT_EQ(view.TestChart->DrawCount(), 0);
+    EXPECT_EQ(view.PosturogramChart->DrawCount(), 0);
+
+    view.PageControl->setCurrentWidget(view.DataTabSheet);
+    settle();
+    expectDrawnOnceAtItsSize(view.TestChart, "curves");
+    expectDrawnOnceAtItsSize(view.PosturogramChart, "posturogram");
+    EXPECT_EQ(view.SummaryChart->DrawCount(), 1);
 }
 
 // Drawing a jump moves each of its posturogram series (path, start points, end points) one
