@@ -9,6 +9,8 @@
 #include "comparison/TComparisonForm.h"
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvFBaseTest.h"
+#include "data/CKyvGroup.h"
+#include "data/CKyvPerson.h"
 #include "data/TestKind.h"
 
 #include <QWidget>
@@ -148,6 +150,23 @@ ComparisonCtrl::~ComparisonCtrl() {
     if (TComparisonForm* view = ComparisonView())
         view->Controller = nullptr;
     ReleaseView(KeepView);
+}
+
+views::ShownRecords ComparisonCtrl::Shown() const {
+    views::ShownRecords::Comparison c;
+    c.kind = Code(CompareKind);
+    c.source = Code(CompareSource);
+    c.personID = SelectedPerson ? SelectedPerson->ID() : -1;
+    c.groupID = SelectedGroup ? SelectedGroup->ID() : -1;
+    for (const CKyvFBaseTest* test : TestList)
+        c.tests.push_back({test->Kind(), test->ID()});
+    for (const CKyvGroup* group : GroupList)
+        c.groupIDs.push_back(group->ID());
+    for (const CKyvPerson* person : PersonList)
+        c.personIDs.push_back(person->ID());
+    views::ShownRecords shown;
+    shown.comparison = std::move(c);
+    return shown;
 }
 
 TComparisonForm* ComparisonCtrl::ComparisonView() const {

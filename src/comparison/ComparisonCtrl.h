@@ -57,9 +57,11 @@ public:
     bool CanExport() override { return ExportAllowed; }
     bool CanPrint() override { return PrintAllowed; }
 
+    // Its kind and source, the selection and the lists, by ID.
+    views::ShownRecords Shown() const override;
+
     // The test comparison view, when that is the one shown.
     TComparisonForm* ComparisonView() const;
-    QWidget* ShownView() const { return View() ? View()->Form() : nullptr; }
 
     bool ExportAllowed = false;
     bool PrintAllowed = false;

@@ -78,30 +78,21 @@ CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
         return shown;
     // A view the user closed is not brought back.
     if (LowerViewShown()) {
-        if (const auto* analysis =
-                dynamic_cast<const views::CAnalyzeCtrl*>(lowerController_.get())) {
-            const CKyvFBaseTest* test = analysis->JumpTest();
-            if (!test)
-                test = analysis->GDATest();
-            if (!test)
-                test = analysis->ElasticityTest();
-            if (test)
-                shown = {test->Kind(), test->ID(), {}};
-        } else if (const auto* compared =
-                       dynamic_cast<const comparison::ComparisonCtrl*>(lowerController_.get())) {
-            // Only IDs are kept: the records go with the reload.
+        // Only IDs are kept: the records go with the reload.
+        views::ShownRecords records = lowerController_->Shown();
+        if (records.test) {
+            shown = {records.test->kind, records.test->id, {}};
+        } else if (records.comparison) {
+            views::ShownRecords::Comparison& compared = *records.comparison;
             ShownView::Comparison c;
-            c.kind = compared->CompareKind;
-            c.source = compared->CompareSource;
-            c.personID = compared->SelectedPerson ? compared->SelectedPerson->ID() : -1;
-            c.groupID = compared->SelectedGroup ? compared->SelectedGroup->ID() : -1;
-            for (const CKyvFBaseTest* test : compared->TestList)
-                c.tests.push_back({test->Kind(), test->ID()});
-            for (const CKyvGroup* group : compared->GroupList)
-                c.groupIDs.push_back(group->ID());
-            for (const CKyvPerson* person : compared->PersonList)
-                c.personIDs.push_back(person->ID());
-            c.settings = ViewSettings::Of(compared->ShownView());
+            c.kind = static_cast<ComparisonKind>(compared.kind);
+            c.source = static_cast<ComparisonSource>(compared.source);
+            c.personID = compared.personID;
+            c.groupID = compared.groupID;
+            c.tests = std::move(compared.tests);
+            c.groupIDs = std::move(compared.groupIDs);
+            c.personIDs = std::move(compared.personIDs);
+            c.settings = ViewSettings::Of(lowerController_->GetForm());
             shown.comparison = std::move(c);
         }
     }

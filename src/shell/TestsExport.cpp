@@ -1,8 +1,6 @@
 #include "shell/TestsExport.h"
 
-#include "analysis/AnalysisFactory.h"
 #include "analysis/ContractionTimeError.h"
-#include "analysis/UnanalysedJump.h"
 #include "classlib/DateTime.h"
 #include "classlib/Exception.h"
 #include "classlib/NumberText.h"
@@ -13,6 +11,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/TestKind.h"
+#include "views/StoredJumpAnalysis.h"
 
 #include <QDateTime>
 
@@ -49,9 +48,7 @@ void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& lis
             // A jump that cannot be analysed keeps its place in a fatigue chain, as in the
             // test's own view.
             try {
-                entry.analysis = MakeAnalysis(jump, *test, previous);
-            } catch (const ContractionTimeError&) {
-                entry.analysis = std::make_unique<UnanalysedJump>(jump);
+                entry.analysis = views::AnalyseStoredJump(*test, jump, previous);
             } catch (const classlib::Exception&) {
                 // No analysis can be made of the test's recordings (no sampling rate).
             }

@@ -29,7 +29,7 @@ using WorkList = std::vector<ExportJump>;
 // Appends the jumps of the person's counter movement, squat, drop and fatigue tests, in the data
 // manager's order, loading recordings that are not in memory yet. A fatigue test's first jump is
 // a counter movement analysis and each later one continues the one before it, across a jump
-// that cannot be analysed as the test's analysis view does (MakeAnalysis).
+// that cannot be analysed as the test's analysis view does (views::AnalyseStoredJump).
 void AddPersonJumps(CKyvBDataManager& manager, CKyvPerson& person, WorkList& list);
 
 // The tab-separated table: the header line, then one row of 18 fields per jump, each field

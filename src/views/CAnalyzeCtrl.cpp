@@ -96,6 +96,18 @@ CAnalyzeCtrl::~CAnalyzeCtrl() {
     test_.reset();
 }
 
+ShownRecords CAnalyzeCtrl::Shown() const {
+    const CKyvFBaseTest* test = JumpTest();
+    if (!test)
+        test = GDATest();
+    if (!test)
+        test = ElasticityTest();
+    ShownRecords shown;
+    if (test)
+        shown.test = ShownRecords::Test{test->Kind(), test->ID()};
+    return shown;
+}
+
 TAnalyzeForm* CAnalyzeCtrl::JumpView() const {
     return dynamic_cast<TAnalyzeForm*>(View());
 }

@@ -61,6 +61,8 @@ public:
         return counterAnalyses_;
     }
     const std::vector<std::unique_ptr<Analysis>>& SquatAnalyses() const { return squatAnalyses_; }
+    // The analysed stored test, by the kind and ID of whichever test the controller holds.
+    ShownRecords Shown() const override;
     // The view as its kind (null when the view is of another kind).
     TAnalyzeForm* JumpView() const;
     TGDAAnalyzeForm* GDAView() const;

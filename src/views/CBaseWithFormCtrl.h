@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/TestKind.h"
 #include "views/LowerPanelView.h"
 
 #include <QPointer>
@@ -9,9 +10,34 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace views {
+
+// What a lower-panel view shows, by what outlives a reload of the data manager whose records
+// it points into (IDs; the records go), so that the browser can open it again afterwards.
+struct ShownRecords {
+    // An analysis: the stored test's kind and ID.
+    struct Test {
+        TestKind kind = TestKind::CounterMovement;
+        int id = -1;
+    };
+    std::optional<Test> test;
+    // A comparison: the codes of its kind and source (comparison::ComparisonKind and
+    // ComparisonSource, as its controller was made with), the selected person and group (-1:
+    // none) and what it compared.
+    struct Comparison {
+        int kind = 0;
+        int source = 0;
+        int personID = -1;
+        int groupID = -1;
+        std::vector<std::pair<TestKind, int>> tests; // kind, ID
+        std::vector<int> groupIDs;
+        std::vector<int> personIDs;
+    };
+    std::optional<Comparison> comparison;
+};
 
 // The base of the controllers whose window fills the browser's lower panel: the browser holds
 // one at a time and owns it, embeds its window, highlights its header panel while the panel
@@ -42,6 +68,8 @@ public:
 
     // The view shown, null without one or once its window is gone.
     LowerPanelView* View() const;
+    // What the view shows, to be opened again after a reload; nothing by default.
+    virtual ShownRecords Shown() const { return {}; }
 
     // The last export dialog's result, empty until the first export.
     std::string ExportFileName;
