@@ -205,10 +205,6 @@ bool CKyvBDataManager::ReloadTests() {
     return true;
 }
 
-bool CKyvBDataManager::Reload() {
-    return ReloadWhole({});
-}
-
 bool CKyvBDataManager::FileBusy() {
     CKyvDatabase_SQLite::NoLockWait noWait(*Database());
     SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
@@ -221,7 +217,7 @@ bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReloa
         return false;
     if (beforeReload)
         beforeReload();
-    return ReloadWhole({});
+    return CKyvBDataManager::Reload();
 }
 
 bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLock& loads) {
@@ -251,7 +247,7 @@ bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLo
     return false;
 }
 
-bool CKyvBDataManager::ReloadWhole(const std::function<void()>& beforeReload) {
+bool CKyvBDataManager::Reload() {
     // The controllers are made again outside a transaction: they may create tables and the
     // connection's triggers, which inside one would fail for good on a table another program
     // renamed. They hold no records, so a lock met here costs nothing that is stored.
@@ -268,8 +264,6 @@ bool CKyvBDataManager::ReloadWhole(const std::function<void()>& beforeReload) {
     ReadLock loads;
     if (!BeginReading(reading, loads))
         return false;
-    if (beforeReload)
-        beforeReload();
     std::list<CKyvGroup> groups;
     CKyvPersonIndex persons;
     CKyvBTestDataCtrl::BegunLoad begun;

@@ -215,8 +215,6 @@ private:
         CKyvFGDATestMap gdaTests;
         CKyvBaselineMap baselines;
     };
-    // Reload, with `beforeReload` run once the file's read locks are held.
-    bool ReloadWhole(const std::function<void()>& beforeReload);
     // Begins the read transaction of a reload on the program's connection (`reading`) and, when
     // the loads have a connection of their own, on that one (`loads`), each holding the file's
     // read lock. False, with neither begun, when a lock could not be had.

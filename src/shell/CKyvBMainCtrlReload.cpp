@@ -1,4 +1,4 @@
-// The lower panel's view around a reload of the data manager.
+// The reload after a change of the file, and the lower panel's view around it.
 
 #include "shell/CKyvBMainCtrl.h"
 
@@ -42,6 +42,22 @@ int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, ComparisonKind ki
 }
 
 } // namespace
+
+bool CKyvBMainCtrl::ReloadUnlessBusy() {
+    if (!dataManager_ || !browser_)
+        return false;
+    // Only the ID of the focused group or person is taken before the reload: the record goes
+    // with it. The lower panel's view points into the records too: it goes once the reload is
+    // sure to begin and, when it was shown, comes back after; also when the reload was refused
+    // after it went, since every record it showed is then still held.
+    const int keptID = browser_->Form()->FocusedRecordID();
+    ShownView shown{};
+    const bool reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
+    if (reloaded)
+        browser_->FillTree(keptID);
+    ReopenView(shown);
+    return reloaded;
+}
 
 CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
     ShownView shown;

@@ -251,6 +251,8 @@ private:
     QMetaObject::Connection focusConnection_;
     // A reload found the database busy: the next tick of the poll reloads.
     bool reloadPending_ = false;
-    // The reload of Reload; false, with what is shown kept, when the database was busy.
+    // The reload of Reload and of the poll's tick (CKyvBMainCtrl::ReloadUnlessBusy); false, with
+    // what is shown kept, the busy note shown and the next tick to try again, when the database
+    // was busy.
     bool ReloadIfFree();
 };
