@@ -97,6 +97,25 @@ public:
 
     // The change poll (every 5000 ms).
     void SetPollEnabled(bool enabled);
+    // Stops the change poll of the window (none: nothing) for its lifetime, so that no reload
+    // replaces the records that a test or a dialog works on; the poll runs again however the
+    // scope is left.
+    class PollPause {
+    public:
+        explicit PollPause(TBaseDBBrowserForm* form) : form_(form) {
+            if (form_)
+                form_->SetPollEnabled(false);
+        }
+        ~PollPause() {
+            if (form_)
+                form_->SetPollEnabled(true);
+        }
+        PollPause(const PollPause&) = delete;
+        PollPause& operator=(const PollPause&) = delete;
+
+    private:
+        TBaseDBBrowserForm* form_;
+    };
 
     // The lower panel: a view's controller places its window in LowerPanel().
     QWidget* LowerPanel() const;
