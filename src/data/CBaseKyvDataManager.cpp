@@ -247,7 +247,7 @@ std::string CBaseKyvDataManager::Named(const CKyvGroup& group) {
 
 CBaseKyvDataManager::CBaseKyvDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : cursor_(groups_.end()), database_(std::move(database)) {
-    CreateControllers();
+    CreateGroupAndPersonControllers();
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
 }
 
@@ -265,7 +265,7 @@ CBaseKyvDataManager::~CBaseKyvDataManager() {
     database_.reset();
 }
 
-void CBaseKyvDataManager::CreateControllers() {
+void CBaseKyvDataManager::CreateGroupAndPersonControllers() {
     groupsCtrl_ = std::make_unique<CGroupKyvDataCtrl>(database_.get());
     personsCtrl_ = std::make_unique<CPersonKyvDataCtrl>(database_.get());
 }
@@ -284,14 +284,14 @@ void CBaseKyvDataManager::ReleaseRetired() {
 }
 
 bool CBaseKyvDataManager::Reload() {
-    RecreateControllers();
+    RecreateGroupAndPersonControllers();
     return ReloadGroups();
 }
 
-void CBaseKyvDataManager::RecreateControllers() {
+void CBaseKyvDataManager::RecreateGroupAndPersonControllers() {
     groupsCtrl_.reset();
     personsCtrl_.reset();
-    CreateControllers();
+    CreateGroupAndPersonControllers();
     EnsurePersonColumn("Persons", "CustomID", "varchar(50)");
 }
 

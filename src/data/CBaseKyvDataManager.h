@@ -229,10 +229,11 @@ protected:
     // waited for first (it is long done by then), and the destructor waits for the last.
     void ReleaseRetired();
 
-    // Reload in its two steps: the controllers again (which may create tables, so never inside
-    // a transaction), then the groups and persons, read beside the stored ones and taken only
-    // when the read succeeded (false otherwise, every stored record kept).
-    void RecreateControllers();
+    // Reload in its two steps: the controllers of the groups' and persons' tables again (which
+    // may create tables, so never inside a transaction), then the groups and persons, read
+    // beside the stored ones and taken only when the read succeeded (false otherwise, every
+    // stored record kept).
+    void RecreateGroupAndPersonControllers();
     // `beforePersons`, when given, runs once the groups are read and before their persons are.
     bool ReloadGroups(const std::function<void()>& beforePersons = {});
     // ReloadGroups in its two steps: every group with its persons read into `loaded` (and
@@ -243,7 +244,8 @@ protected:
     void TakeGroups(std::list<CKyvGroup>&& loaded);
 
 private:
-    void CreateControllers();
+    // The controllers of the Groups and Persons tables.
+    void CreateGroupAndPersonControllers();
     bool LoadGroups(CKyvPersonIndex* loaded, const std::function<void()>& beforePersons = {});
     // Whether another program reads or writes the file, so that a write now would wait for it;
     // asked without waiting, outside a transaction (inside one: false).

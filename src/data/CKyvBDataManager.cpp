@@ -84,7 +84,7 @@ template <class Test> Test* Store(std::map<CKyvPerson*, std::list<Test>>& tests,
 
 CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database)
     : CBaseKyvDataManager(std::move(database)) {
-    CreateControllers(true);
+    CreateTestControllers(true);
     // The table of jump tests, the largest by far, is stepped through the loads' connection on
     // a thread of its own while the persons are read through the program's connection (see
     // CKyvBTestDataCtrl::BeginLoadingAllTests). The groups come first: their load may rewrite
@@ -113,10 +113,10 @@ CKyvBDataManager::CKyvBDataManager(std::unique_ptr<CKyvDatabase_SQLite> database
 }
 
 CKyvBDataManager::~CKyvBDataManager() {
-    DeleteControllers();
+    DeleteTestControllers();
 }
 
-void CKyvBDataManager::CreateControllers(bool constructing) {
+void CKyvBDataManager::CreateTestControllers(bool constructing) {
     versionCtrl_ = std::make_unique<CKyvVersionDataCtrl>(Database());
     const std::string fileVersion = GetVersionString("FileVersion");
     std::string recorded;
@@ -142,7 +142,7 @@ void CKyvBDataManager::CreateControllers(bool constructing) {
     baselinesCtrl_ = std::make_unique<CKyvFlightContractionBaselineDataCtrl>(Database());
 }
 
-void CKyvBDataManager::DeleteControllers() {
+void CKyvBDataManager::DeleteTestControllers() {
     testrefCtrl_.reset();
     testsCtrl_.reset();
     elasticityCtrl_.reset();
@@ -150,6 +150,11 @@ void CKyvBDataManager::DeleteControllers() {
     recordingsCtrl_.reset();
     versionCtrl_.reset();
     baselinesCtrl_.reset();
+}
+
+void CKyvBDataManager::RecreateTestControllers() {
+    DeleteTestControllers();
+    CreateTestControllers(false);
 }
 
 // A read transaction on the loads' connection that holds the file's read lock; ended with it.
@@ -187,8 +192,7 @@ private:
 };
 
 bool CKyvBDataManager::ReloadTests() {
-    DeleteControllers();
-    CreateControllers(false);
+    RecreateTestControllers();
     // Every table of tests from one committed state, as in Reload.
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
     std::optional<SqlSavepoint> reading;
@@ -205,10 +209,6 @@ bool CKyvBDataManager::ReloadTests() {
     return true;
 }
 
-bool CKyvBDataManager::Reload() {
-    return ReloadWhole({});
-}
-
 bool CKyvBDataManager::FileBusy() {
     CKyvDatabase_SQLite::NoLockWait noWait(*Database());
     SqlStatement probe(Database()->GetHandle(), "SELECT COUNT(*) FROM sqlite_master");
@@ -221,7 +221,7 @@ bool CKyvBDataManager::ReloadUnlessBusy(const std::function<void()>& beforeReloa
         return false;
     if (beforeReload)
         beforeReload();
-    return ReloadWhole({});
+    return CKyvBDataManager::Reload();
 }
 
 bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLock& loads) {
@@ -251,13 +251,12 @@ bool CKyvBDataManager::BeginReading(std::optional<SqlSavepoint>& reading, ReadLo
     return false;
 }
 
-bool CKyvBDataManager::ReloadWhole(const std::function<void()>& beforeReload) {
+bool CKyvBDataManager::Reload() {
     // The controllers are made again outside a transaction: they may create tables and the
     // connection's triggers, which inside one would fail for good on a table another program
     // renamed. They hold no records, so a lock met here costs nothing that is stored.
-    RecreateControllers();
-    DeleteControllers();
-    CreateControllers(false);
+    RecreateGroupAndPersonControllers();
+    RecreateTestControllers();
     // The loads' connection is taken before the read transaction, inside which it is not.
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
     // Both connections hold the file's read lock from before the first table is read until the
@@ -268,8 +267,6 @@ bool CKyvBDataManager::ReloadWhole(const std::function<void()>& beforeReload) {
     ReadLock loads;
     if (!BeginReading(reading, loads))
         return false;
-    if (beforeReload)
-        beforeReload();
     std::list<CKyvGroup> groups;
     CKyvPersonIndex persons;
     CKyvBTestDataCtrl::BegunLoad begun;

@@ -207,7 +207,13 @@ private:
     // elasticity rows that name it as a part.
     bool DeleteTestRows(CKyvFTest& test);
     bool DeleteGDATestRows(CKyvFGDATest& test);
-    void CreateControllers(bool constructing);
+    // The controllers of this program's tables: SoftwareVersion (whose row of this program is
+    // added or brought up to date), TestReferences (see EnsureTestReferences), the tests, their
+    // recordings and the baselines.
+    void CreateTestControllers(bool constructing);
+    void DeleteTestControllers();
+    // Both, outside a transaction: they may create tables and the connection's triggers.
+    void RecreateTestControllers();
     // Every test and baseline of a load, read beside the stored ones.
     struct LoadedTests {
         CKyvFTestMap tests;
@@ -215,8 +221,6 @@ private:
         CKyvFGDATestMap gdaTests;
         CKyvBaselineMap baselines;
     };
-    // Reload, with `beforeReload` run once the file's read locks are held.
-    bool ReloadWhole(const std::function<void()>& beforeReload);
     // Begins the read transaction of a reload on the program's connection (`reading`) and, when
     // the loads have a connection of their own, on that one (`loads`), each holding the file's
     // read lock. False, with neither begun, when a lock could not be had.
@@ -234,7 +238,6 @@ private:
     // With `begun`, the jump tests are those of that load.
     int LoadTests(const CKyvPersonIndex& persons, CKyvBTestDataCtrl::BegunLoad begun = nullptr);
     int LoadBaselines(const CKyvPersonIndex& persons);
-    void DeleteControllers();
     // The old tests of one imported person, stored under `person`; false when a write failed.
     // Elasticity tests left out because a part is missing are counted in `partsMissing`.
     bool ConvertOldTests(ParadoxTable& jumps, ParadoxTable& elasticity, ParadoxTable& gda,

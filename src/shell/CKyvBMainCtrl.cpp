@@ -263,17 +263,7 @@ int CKyvBMainCtrl::PerformTest(int code) {
         return 0;
     // No reload may replace the person or the data manager's lists while the test runs; the
     // poll starts again on every way out.
-    struct PollPause {
-        CKyvBDBBrowserCtrl* browser;
-        explicit PollPause(CKyvBDBBrowserCtrl* b) : browser(b) {
-            if (browser)
-                browser->Form()->SetPollEnabled(false);
-        }
-        ~PollPause() {
-            if (browser)
-                browser->Form()->SetPollEnabled(true);
-        }
-    } pause(browser_.get());
+    const TBaseDBBrowserForm::PollPause pause(browser_ ? browser_->Form() : nullptr);
     int result = 0;
     switch (kind) {
     case LauncherKind::CounterMovement:

@@ -135,6 +135,14 @@ public:
     views::CBaseWithFormCtrl* LowerController() const { return lowerController_.get(); }
     // The test of the browser's focused contents entry, when it is one, goes to AnalyseTest.
     void AnalyseSelectedTest();
+    // The reload after another program's change of the file, or the browser's Refresh: unless
+    // another program holds the file, the lower panel's view goes (CloseLowerView), the data
+    // manager reads every record again (CKyvBDataManager::ReloadUnlessBusy), the browser's tree
+    // is filled again with the focused group or person kept (FillTree, which finds the
+    // container's and the contents list's entries again by ID), and the view that was shown
+    // comes back (ReopenView). False, with every record and what is shown kept, when the file
+    // was busy or could not be read.
+    bool ReloadUnlessBusy();
     // Around a reload of the data manager, whose records the lower panel's view points into:
     // the view and its controller go first, and after the reload a view that was shown is
     // opened again: an analysis when the manager still holds its test, a comparison with the

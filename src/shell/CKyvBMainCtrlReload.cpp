@@ -1,4 +1,4 @@
-// The lower panel's view around a reload of the data manager.
+// The reload after a change of the file, and the lower panel's view around it.
 
 #include "shell/CKyvBMainCtrl.h"
 
@@ -15,42 +15,13 @@ namespace {
 using comparison::ComparisonKind;
 using comparison::ComparisonSource;
 
-// The stored test of the type with the ID; null when the manager holds none.
-CKyvFBaseTest* FindTest(CKyvBDataManager& manager, TestKind type, int id) {
-    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup()) {
-        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
-            if (type == TestKind::Elasticity) {
-                for (CKyvFElasticityTest* t = manager.FirstElasticityTest(person); t;
-                     t = manager.NextElasticityTest())
-                    if (t->ID() == id)
-                        return t;
-            } else if (IsGDATest(type)) {
-                for (CKyvFGDATest* t = manager.FirstGDATest(person); t; t = manager.NextGDATest())
-                    if (t->ID() == id && t->Kind() == type)
-                        return t;
-            } else {
-                for (CKyvFTest* t = manager.FirstTest(person); t; t = manager.NextTest())
-                    if (t->ID() == id && t->Kind() == type)
-                        return t;
-            }
-        }
-    }
-    return nullptr;
-}
-
-CKyvGroup* FindGroup(CKyvBDataManager& manager, int id) {
-    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup())
-        if (group->ID() == id)
-            return group;
-    return nullptr;
-}
-
-CKyvPerson* FindPerson(CKyvBDataManager& manager, int id) {
-    for (CKyvGroup* group = manager.FirstGroup(); group; group = manager.NextGroup())
-        for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson())
-            if (person->ID() == id)
-                return person;
-    return nullptr;
+// The stored test of the kind with the ID; null when the manager holds none.
+CKyvFBaseTest* FindTest(CKyvBDataManager::RecordFinder& records, TestKind type, int id) {
+    if (type == TestKind::Elasticity)
+        return records.ElasticityTest(id);
+    CKyvFBaseTest* test = IsGDATest(type) ? static_cast<CKyvFBaseTest*>(records.GDATest(id))
+                                          : static_cast<CKyvFBaseTest*>(records.Test(id));
+    return test && test->Kind() == type ? test : nullptr;
 }
 
 // How many of the person's tests a comparison of the kind lists.
@@ -71,6 +42,22 @@ int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, ComparisonKind ki
 }
 
 } // namespace
+
+bool CKyvBMainCtrl::ReloadUnlessBusy() {
+    if (!dataManager_ || !browser_)
+        return false;
+    // Only the ID of the focused group or person is taken before the reload: the record goes
+    // with it. The lower panel's view points into the records too: it goes once the reload is
+    // sure to begin and, when it was shown, comes back after; also when the reload was refused
+    // after it went, since every record it showed is then still held.
+    const int keptID = browser_->Form()->FocusedRecordID();
+    ShownView shown{};
+    const bool reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
+    if (reloaded)
+        browser_->FillTree(keptID);
+    ReopenView(shown);
+    return reloaded;
+}
 
 CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
     ShownView shown;
@@ -108,7 +95,8 @@ void CKyvBMainCtrl::ReopenView(const ShownView& shown) {
     if (!dataManager_)
         return;
     if (shown.id >= 0) {
-        if (CKyvFBaseTest* test = FindTest(*dataManager_, shown.type, shown.id))
+        CKyvBDataManager::RecordFinder records(*dataManager_);
+        if (CKyvFBaseTest* test = FindTest(records, shown.type, shown.id))
             AnalyseTest(test);
         return;
     }
@@ -119,14 +107,15 @@ void CKyvBMainCtrl::ReopenView(const ShownView& shown) {
 void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
     CKyvBDataManager& manager = *dataManager_;
     // What it compared is found again by ID; without two of them left it stays closed, unasked.
+    CKyvBDataManager::RecordFinder records(manager);
     std::vector<comparison::ContentsEntry> entries;
     std::unique_ptr<comparison::ComparisonCtrl> controller;
     if (!c.groupIDs.empty() || !c.personIDs.empty()) {
         for (int id : c.groupIDs)
-            if (CKyvGroup* group = FindGroup(manager, id))
+            if (CKyvGroup* group = records.Group(id))
                 entries.push_back({BrowserKind::Group, group});
         for (int id : c.personIDs)
-            if (CKyvPerson* person = FindPerson(manager, id))
+            if (CKyvPerson* person = records.Person(id))
                 entries.push_back({BrowserKind::Person, person});
         if (entries.size() < 2)
             return;
@@ -136,15 +125,15 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
     } else if (c.source == ComparisonSource::Container ||
                c.source == ComparisonSource::SearchResults) {
         for (const auto& [type, id] : c.tests)
-            if (CKyvFBaseTest* test = FindTest(manager, type, id))
+            if (CKyvFBaseTest* test = FindTest(records, type, id))
                 entries.push_back({BrowserKindOf(type), test});
         if (entries.size() < 2)
             return;
         controller = std::make_unique<comparison::ComparisonCtrl>(&manager, entries, Code(c.source),
                                                                   Code(c.kind));
     } else {
-        CKyvPerson* person = c.personID >= 0 ? FindPerson(manager, c.personID) : nullptr;
-        CKyvGroup* group = c.groupID >= 0 ? FindGroup(manager, c.groupID) : nullptr;
+        CKyvPerson* person = c.personID >= 0 ? records.Person(c.personID) : nullptr;
+        CKyvGroup* group = c.groupID >= 0 ? records.Group(c.groupID) : nullptr;
         if ((c.personID >= 0 && !person) || (c.groupID >= 0 && !group))
             return;
         int tests = 0;

@@ -586,29 +586,12 @@ void TBaseDBBrowserForm::Reload() {
 }
 
 bool TBaseDBBrowserForm::ReloadIfFree() {
-    // Only the ID is taken before the reload: the focused record is freed by it. The lower
-    // panel's view points into the records too: it goes first, once the reload is sure to
-    // happen, and, when it was shown, comes back after.
-    const int keptID = FocusedRecordID();
+    // The application controller runs the reload; the window notes whether it has to try again.
     CKyvBMainCtrl* main = controller_->GetMainCtrl();
-    CKyvBMainCtrl::ShownView shown{};
-    CKyvBDataManager* manager = controller_->GetDataManager();
-    const bool reloaded = manager->ReloadUnlessBusy([&] {
-        if (main)
-            shown = main->CloseLowerView();
-    });
+    const bool reloaded = main && main->ReloadUnlessBusy();
     reloadPending_ = !reloaded;
     BusyLabel->setVisible(!reloaded);
-    if (!reloaded) {
-        // Refused after the view went, the records it showed are all still held: it comes back.
-        if (main)
-            main->ReopenView(shown);
-        return false;
-    }
-    controller_->FillTree(keptID);
-    if (main)
-        main->ReopenView(shown);
-    return true;
+    return reloaded;
 }
 
 void TBaseDBBrowserForm::Refill(const void* expand) {

@@ -97,6 +97,25 @@ public:
 
     // The change poll (every 5000 ms).
     void SetPollEnabled(bool enabled);
+    // Stops the change poll of the window (none: nothing) for its lifetime, so that no reload
+    // replaces the records that a test or a dialog works on; the poll runs again however the
+    // scope is left.
+    class PollPause {
+    public:
+        explicit PollPause(TBaseDBBrowserForm* form) : form_(form) {
+            if (form_)
+                form_->SetPollEnabled(false);
+        }
+        ~PollPause() {
+            if (form_)
+                form_->SetPollEnabled(true);
+        }
+        PollPause(const PollPause&) = delete;
+        PollPause& operator=(const PollPause&) = delete;
+
+    private:
+        TBaseDBBrowserForm* form_;
+    };
 
     // The lower panel: a view's controller places its window in LowerPanel().
     QWidget* LowerPanel() const;
@@ -251,6 +270,8 @@ private:
     QMetaObject::Connection focusConnection_;
     // A reload found the database busy: the next tick of the poll reloads.
     bool reloadPending_ = false;
-    // The reload of Reload; false, with what is shown kept, when the database was busy.
+    // The reload of Reload and of the poll's tick (CKyvBMainCtrl::ReloadUnlessBusy); false, with
+    // what is shown kept, the busy note shown and the next tick to try again, when the database
+    // was busy.
     bool ReloadIfFree();
 };

@@ -52,18 +52,6 @@ std::string FolderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
-// Stops the change poll for its lifetime; the poll runs again however the scope is left.
-class PollPause {
-public:
-    explicit PollPause(TBaseDBBrowserForm& form) : form_(form) { form_.SetPollEnabled(false); }
-    ~PollPause() { form_.SetPollEnabled(true); }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    TBaseDBBrowserForm& form_;
-};
-
 } // namespace
 
 void TBaseDBBrowserForm::SetOpenFileChooser(OpenFileChooser chooser) {
@@ -71,7 +59,7 @@ void TBaseDBBrowserForm::SetOpenFileChooser(OpenFileChooser chooser) {
 }
 
 void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
-    PollPause pause(*this);
+    const PollPause pause(this);
     Settings& settings = Settings::Instance();
     const std::optional<std::string> chosen = Chooser()(
         "Load database", "SQLite-database files (*.s3db)", FolderOf(settings.GetOptionalPath()));
@@ -128,7 +116,7 @@ void TBaseDBBrowserForm::BrowseDBSpeedButtonClick() {
 }
 
 void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
-    PollPause pause(*this);
+    const PollPause pause(this);
     std::string report;
     controller_->GetDataManager()->Database()->CheckIntegrity(report);
     if (report == "ok\n") {
@@ -143,14 +131,14 @@ void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
 }
 
 void TBaseDBBrowserForm::SynchronizeItemClick() {
-    PollPause pause(*this);
+    const PollPause pause(this);
     TSyncForm dialog(this, controller_->GetDataManager());
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
 void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
-    PollPause pause(*this);
+    const PollPause pause(this);
     std::error_code error;
     const std::filesystem::path oldFolder = classlib::DataFolder() / "KyvDB20";
     const std::string start = std::filesystem::is_directory(oldFolder, error)
