@@ -27,6 +27,7 @@
 #include "analysis/SquatAnalysis.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/MemoryReuse.h"
+#include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
 #include "simulator/PersonModel.h"
@@ -98,7 +99,7 @@ struct FloorAnswer {
 FloorAnswer TwoPassFloor(const float* f, int n, double w, Running& run, std::vector<double>& a,
                          std::vector<double>& b) {
     const double dt = 1.0 / Rate;
-    const double m = w / 9.81;
+    const double m = w / classlib::Gravity;
     float peak = 0;
     for (int k = 0; k < n; ++k)
         peak = f[k] > peak ? f[k] : peak;
@@ -123,7 +124,7 @@ FloorAnswer TwoPassFloor(const float* f, int n, double w, Running& run, std::vec
 // The floor: the same answers in one pass, with dt / m computed once.
 FloorAnswer OnePassFloor(const float* f, int n, double w, Running& run, double* pa, double* pb) {
     const double dt = 1.0 / Rate;
-    const double step = dt / (w / 9.81);
+    const double step = dt / (w / classlib::Gravity);
     const double weightStep = w * dt;
     double impulse = run.impulse, displacement = run.displacement, last = run.lastForce;
     double maxNet = 0, maxDisplacement = 0;

@@ -8,6 +8,7 @@
 #include "charting/SettledPicture.h"
 #include "charting/ShapeRendering.h"
 #include "classlib/NumberText.h"
+#include "classlib/QtText.h"
 
 #include <qcustomplot.h>
 
@@ -24,9 +25,7 @@ namespace charting {
 
 namespace {
 
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 void RenderTitle(const Chart& chart, QCustomPlot& plot) {
     QCPLayoutGrid* layout = plot.plotLayout();
@@ -35,7 +34,7 @@ void RenderTitle(const Chart& chart, QCustomPlot& plot) {
         layout->rowCount() > 1 ? qobject_cast<QCPTextElement*>(layout->element(0, 0)) : nullptr;
     if (wanted && !current) {
         layout->insertRow(0);
-        current = new QCPTextElement(&plot, ToQString(chart.Title()));
+        current = new QCPTextElement(&plot, Q(chart.Title()));
         layout->addElement(0, 0, current);
     } else if (!wanted && current) {
         layout->remove(current);
@@ -43,7 +42,7 @@ void RenderTitle(const Chart& chart, QCustomPlot& plot) {
         current = nullptr;
     }
     if (current)
-        current->setText(ToQString(chart.Title()));
+        current->setText(Q(chart.Title()));
 }
 
 struct Range {
@@ -114,7 +113,7 @@ void RenderNumberTicks(const Axis& axis, QCPAxis& target) {
 void RenderAxis(const Axis& axis, QCPAxis& target, const QCPRange& range) {
     RenderNumberTicks(axis, target);
     target.setVisible(axis.Visible());
-    target.setLabel(ToQString(axis.Title()));
+    target.setLabel(Q(axis.Title()));
     target.setBasePen(axis.AxisLineVisible() ? QPen(Qt::black) : QPen(Qt::NoPen));
     target.setRange(range);
 }
@@ -131,7 +130,7 @@ void RenderPointLabels(const Chart& chart, QCPAxis& axis) {
                 continue;
             for (const ChartPoint& p : series->Points())
                 if (!p.label.empty() && !labels.contains(p.x))
-                    labels.insert(p.x, ToQString(p.label));
+                    labels.insert(p.x, Q(p.label));
         }
     if (labels.isEmpty())
         return;
@@ -248,7 +247,7 @@ void AddMarks(const Series& series, QCustomPlot& plot, std::vector<QRectF>& draw
                                      ? FormatNumber(p.y, series.MarksFormat())
                                  : p.label.empty() ? classlib::FloatToStr(p.y)
                                                    : p.label;
-        mark->setText(ToQString(text));
+        mark->setText(Q(text));
         if (series.MarksFontSize() > 0) {
             QFont font = mark->font();
             font.setPointSizeF(series.MarksFontSize());
@@ -341,7 +340,7 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot, size_t from = 0,
                 drawn = curve;
             }
             drawn->setPen(QPen(points[start].colour, series.PenWidth()));
-            drawn->setName(ToQString(series.Title()));
+            drawn->setName(Q(series.Title()));
             if (!first || series.Title().empty())
                 drawn->removeFromLegend();
             first = false;
@@ -382,7 +381,7 @@ void RenderStackedArea(const AreaSeries& series, QCustomPlot& plot, std::vector<
     area->setPen(QPen(series.Colour()));
     area->setBrush(QBrush(series.Colour()));
     area->setChannelFillGraph(base);
-    area->setName(ToQString(series.Title()));
+    area->setName(Q(series.Title()));
     if (series.Title().empty())
         area->removeFromLegend();
 }
@@ -413,7 +412,7 @@ void RenderArea(const AreaSeries& series, QCustomPlot& plot) {
     area->setPen(QPen(series.Colour()));
     area->setBrush(QBrush(series.Colour()));
     area->setChannelFillGraph(base);
-    area->setName(ToQString(series.Title()));
+    area->setName(Q(series.Title()));
     if (series.Title().empty())
         area->removeFromLegend();
 }
@@ -451,7 +450,7 @@ void RenderBars(const BarSeries& series, QCustomPlot& plot) {
             bars->setBaseValue(base);
             bars->setPen(QPen(p.colour));
             bars->setBrush(QBrush(p.colour));
-            bars->setName(ToQString(series.Title()));
+            bars->setName(Q(series.Title()));
             if (!first || series.Title().empty())
                 bars->removeFromLegend();
             first = false;
@@ -475,7 +474,7 @@ bool AddToBatch(const Series& series, const Chart& chart, QCustomPlot& plot, Cur
         const bool inLegend = chart.LegendVisible() && !series.Title().empty();
         if (!joins || inLegend) {
             batch = new CurveBatch(plot.xAxis, valueAxis, EnvelopeColumns(plot));
-            batch->setName(ToQString(series.Title()));
+            batch->setName(Q(series.Title()));
             if (!inLegend)
                 batch->removeFromLegend();
         }

@@ -1,6 +1,7 @@
 #include "classlib/Messages.h"
 
 #include "classlib/ModalGuard.h"
+#include "classlib/QtText.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -27,10 +28,6 @@ bool OnUiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-QString ToQ(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // Refuses a text of more UTF-8 bytes than its limit: the key that would make it longer does
 // nothing, instead of a longer text being cut afterwards.
 class Utf8BytesValidator : public QValidator {
@@ -50,40 +47,40 @@ MessageAnswer ShowDialog(const MessageRequest& request) {
     MessageAnswer answer;
     switch (request.kind) {
     case MessageKind::Information:
-        QMessageBox::information(request.parent, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::information(request.parent, Q(request.caption), Q(request.text));
         break;
     case MessageKind::Warning:
-        QMessageBox::warning(request.parent, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::warning(request.parent, Q(request.caption), Q(request.text));
         break;
     case MessageKind::Error:
-        QMessageBox::critical(request.parent, ToQ(request.caption), ToQ(request.text));
+        QMessageBox::critical(request.parent, Q(request.caption), Q(request.text));
         break;
     case MessageKind::Question: {
-        auto chosen = QMessageBox::question(request.parent, ToQ(request.caption), ToQ(request.text),
+        auto chosen = QMessageBox::question(request.parent, Q(request.caption), Q(request.text),
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         answer.button = chosen == QMessageBox::Yes ? MessageButton::Yes : MessageButton::No;
         break;
     }
     case MessageKind::Confirmation: {
         auto chosen =
-            QMessageBox::information(request.parent, ToQ(request.caption), ToQ(request.text),
+            QMessageBox::information(request.parent, Q(request.caption), Q(request.text),
                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         answer.button = chosen == QMessageBox::Ok ? MessageButton::Ok : MessageButton::Cancel;
         break;
     }
     case MessageKind::RetryCancel: {
         auto chosen =
-            QMessageBox::warning(request.parent, ToQ(request.caption), ToQ(request.text),
+            QMessageBox::warning(request.parent, Q(request.caption), Q(request.text),
                                  QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
         answer.button = chosen == QMessageBox::Retry ? MessageButton::Retry : MessageButton::Cancel;
         break;
     }
     case MessageKind::Input: {
         QInputDialog dialog(request.parent);
-        dialog.setWindowTitle(ToQ(request.caption));
-        dialog.setLabelText(ToQ(request.text));
+        dialog.setWindowTitle(Q(request.caption));
+        dialog.setLabelText(Q(request.text));
         dialog.setInputMode(QInputDialog::TextInput);
-        dialog.setTextValue(ToQ(request.defaultInput));
+        dialog.setTextValue(Q(request.defaultInput));
         if (request.maxInputBytes > 0)
             if (auto* line = dialog.findChild<QLineEdit*>())
                 line->setValidator(new Utf8BytesValidator(request.maxInputBytes, line));

@@ -20,6 +20,18 @@ inline constexpr float KgPerNewtonSingle = float(KgPerNewton);
 // extended precision.
 inline constexpr long double KgPerNewtonExtended = 0.1019367991845056L;
 
+// Exceptions, each kept for what was computed with it:
+// - the general data acquisition's reference weight (the person's, below which the plate counts
+//   as empty when the zero points are measured again) is the stored grams × 0.001 × 9.81 in
+//   single precision, as it has always been computed;
+inline constexpr float GravitySingle = 9.81f;
+// - a calibration weight's load is grams × 0.001 × 9.8 in extended precision: the slopes stored
+//   on every calibrated platform were found with it, so a new calibration agrees with them;
+inline constexpr long double CalibrationGravity = 9.8L;
+// - the fatigue window shows its live weight in kilograms of 1 / 9.8 to 14 digits, not of the
+//   1 / 9.81 above.
+inline constexpr double FatigueLiveKgPerNewton = 0.10204081632653;
+
 // The pound of the U.S. units display and entry: 454 g.
 inline constexpr double GramsPerPound = 454.0;
 inline constexpr double KgPerPound = GramsPerPound / 1000;

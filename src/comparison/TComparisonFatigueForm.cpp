@@ -1,5 +1,7 @@
 #include "comparison/TComparisonFatigueForm.h"
 
+#include "classlib/Clipboard.h"
+#include "classlib/QtText.h"
 #include "ui_TComparisonFatigueForm.h"
 
 #include "analysis/Analysis.h"
@@ -23,10 +25,8 @@
 #include "views/StoredJumpAnalysis.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -46,9 +46,7 @@ constexpr int OwnerWidth = 124;
 constexpr int CreatedWidth = 131;
 constexpr int PartWidth = 64;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 // Empty cells are drawn as "-"; the cell itself stays empty, for the export. The selected row's
 // text stays black.
@@ -485,8 +483,7 @@ std::string TComparisonFatigueForm::GetExportText() {
     const std::string text = FatigueComparisonExportText(
         TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
         NumberOfItemsLabel->text().toStdString(), table_);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 

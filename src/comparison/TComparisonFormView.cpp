@@ -5,7 +5,9 @@
 #include "comparison/TComparisonForm.h"
 
 #include "charting/ChartWidget.h"
+#include "classlib/Clipboard.h"
 #include "classlib/DateTime.h"
+#include "classlib/QtText.h"
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/reports/TElasticComparisonReportForm.h"
 #include "comparison/reports/TStandardComparisonReportForm.h"
@@ -19,11 +21,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -39,9 +39,7 @@ namespace comparison {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 const int DataWidths[] = {22, 79, 95, 103, 89, 77, 55, 63, 55, 49,
                           69, 55, 47, 55,  55, 71, 71, 95, 108};
@@ -505,8 +503,7 @@ std::string TComparisonForm::GetExportText() {
     else
         text = ExportText(CompareKind, CellsOf(*DataStringGrid), CellsOf(*SecondGrid()),
                           MaxFRLabel->text().toStdString());
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "comparison/TComparisonGDAForm.h"
 
+#include "classlib/Clipboard.h"
+#include "classlib/QtText.h"
 #include "ui_TComparisonGDAForm.h"
 
 #include "charting/ChartWidget.h"
@@ -17,11 +19,9 @@
 #include "data/TestKind.h"
 #include "views/GridColumns.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -33,9 +33,7 @@ namespace {
 
 constexpr int NotEnoughTests = 6311;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 } // namespace
 
@@ -289,8 +287,7 @@ std::string TComparisonGDAForm::GetExportText(const std::string&) {
     const std::string text =
         GDAExportText(TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
                       NumberOfItemsLabel->text().toStdString(), GridCells(*DataStringGrid));
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 

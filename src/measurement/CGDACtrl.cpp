@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTestPerformance.h"
@@ -136,7 +137,7 @@ void CGDACtrl::StopAcquisition() {
 }
 
 float CGDACtrl::ReferenceWeight() const {
-    return person_ ? float(person_->Weight()) * 0.001f * 9.81f : 0.0f;
+    return person_ ? float(person_->Weight()) * 0.001f * classlib::GravitySingle : 0.0f;
 }
 
 bool CGDACtrl::ZeroPointsHold() {

@@ -6,6 +6,7 @@
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/NumberText.h"
+#include "classlib/Units.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
@@ -33,8 +34,8 @@
 namespace {
 
 constexpr int CountdownTickMs = 100;
-// The live weight's own kilograms: 1 / 9.8, not the 1 / 9.81 of classlib/Units.h.
-constexpr double KgPerNewton = 0.10204081632653;
+// The live weight's own kilograms (classlib/Units.h says why they are not those of 1 / 9.81).
+constexpr double KgPerNewton = classlib::FatigueLiveKgPerNewton;
 const char* const NotSavedText = "The test could not be saved.";
 
 std::string Kilograms(double kg) {

@@ -1,5 +1,6 @@
 #include "measurement/TGdaqForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TGdaqForm.h"
 
 #include "charting/ChartCursors.h"
@@ -37,9 +38,7 @@ constexpr double ShownAhead = 1000;
 
 const QColor SeriesColours[5] = {Qt::blue, Qt::red, Qt::green, Qt::yellow, Qt::black};
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 std::string Fixed(double value, int digits) {
     return classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 15, digits);
@@ -308,9 +307,9 @@ void TGdaqForm::UpdateLive(int n, int32_t t, const CPlatformRecord& record,
     else
         chart.BottomAxis().SetMinMax(t - ShownBack, t + ShownAhead);
     CounterEdit->setText(QString::number(t));
-    MaxEdit->setText(extremesShown_ ? Text(Fixed(shownMaximum_, 2)) : QString());
-    MinEdit->setText(extremesShown_ ? Text(Fixed(shownMinimum_, 2)) : QString());
-    SumEdit->setText(Text(Fixed(sum, 0)));
+    MaxEdit->setText(extremesShown_ ? Q(Fixed(shownMaximum_, 2)) : QString());
+    MinEdit->setText(extremesShown_ ? Q(Fixed(shownMinimum_, 2)) : QString());
+    SumEdit->setText(Q(Fixed(sum, 0)));
 }
 
 void TGdaqForm::SetChoicesEnabled(bool enabled) {

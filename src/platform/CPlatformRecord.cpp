@@ -93,8 +93,3 @@ void CPlatformRecord::SetCalibratedBy(const std::string& text) {
     CalibratedBy.fill('\0');
     std::copy_n(text.begin(), std::min(text.size(), CalibratedBy.size()), CalibratedBy.begin());
 }
-
-double CPlatformRecord::SensorForce(int sensor, uint16_t raw) const {
-    const CPlatformSensor& s = Sensors.at(size_t(sensor));
-    return double(s.Slope) * (int(raw) - int(s.Zero));
-}

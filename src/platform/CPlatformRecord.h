@@ -55,8 +55,5 @@ public:
     // Stores at most 15 bytes of the text, the rest of the field NUL.
     void SetCalibratedBy(const std::string& text);
 
-    // The force in newtons of sensor i (0..3) for a raw sample: Slope × (raw − Zero).
-    double SensorForce(int sensor, uint16_t raw) const;
-
     bool operator==(const CPlatformRecord& other) const { return ToBytes() == other.ToBytes(); }
 };

@@ -1,6 +1,7 @@
 #include "platform/Calibration.h"
 
 #include "classlib/Messages.h"
+#include "classlib/Units.h"
 #include "data/Settings.h"
 #include "data/SettingsFailures.h"
 #include "platform/CalibrationCheck.h"
@@ -56,7 +57,7 @@ void Calibration::SetCalibrationWeight(int grams) {
 }
 
 float Calibration::LoadOf(int grams) {
-    return float(static_cast<long double>(grams) * 0.001L * 9.8L);
+    return float(static_cast<long double>(grams) * 0.001L * classlib::CalibrationGravity);
 }
 
 uint16_t Calibration::ZeroValueOf(float mean) {

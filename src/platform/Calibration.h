@@ -78,7 +78,7 @@ public:
     // The sum of the first n values divided by n, as a float; 0 when n is 0.
     static float Mean(const uint16_t* values, size_t n);
     static int ClampWeight(int grams);
-    // grams × 0.001 × 9.8 newtons.
+    // grams × 0.001 × classlib::CalibrationGravity newtons.
     static float LoadOf(int grams);
     // The raw zero value of a mean: within 0…65535, truncated toward zero.
     static uint16_t ZeroValueOf(float mean);

@@ -1,5 +1,6 @@
 #include "reporting/ReportLayout.h"
 
+#include "classlib/QtText.h"
 #include "reporting/Report.h"
 
 #include <QFontMetricsF>
@@ -26,9 +27,7 @@ const QImage& Reference() {
     return reference;
 }
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 // The font in the largest size, down from its own, that prints the text within the width.
 QFont FittingFont(const QFont& font, const QString& text, double widthMm) {

@@ -3,6 +3,7 @@
 #include "shell/CKyvBDBBrowserCtrl.h"
 
 #include "classlib/BusyCursor.h"
+#include "classlib/Clipboard.h"
 #include "classlib/Messages.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvGroup.h"
@@ -11,9 +12,7 @@
 #include "shell/TBaseDBBrowserForm.h"
 #include "views/ExportFile.h"
 
-#include <QClipboard>
 #include <QFileDialog>
-#include <QGuiApplication>
 
 #include <filesystem>
 
@@ -136,10 +135,7 @@ bool CKyvBDBBrowserCtrl::ExportTests(tests_export::WorkList& list, bool raw) {
         classlib::BusyCursor busy;
         text = tests_export::VariableDataText(list, Settings::Instance().ExportSubjectName);
     }
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(QString::fromStdString(text));
-    }
+    classlib::CopyToClipboard(text);
     if (std::string reason; !views::WriteExportFile(path, text, &reason)) {
         classlib::ShowError("The file " + path + " could not be written:\n" + reason);
         return false;

@@ -4,6 +4,7 @@
 #include "shell/TBaseDBBrowserForm.h"
 
 #include "classlib/BusyCursor.h"
+#include "classlib/Clipboard.h"
 #include "classlib/Exception.h"
 #include "classlib/Messages.h"
 #include "classlib/Paths.h"
@@ -18,10 +19,8 @@
 #include "shell/TestsExport.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 
@@ -123,10 +122,7 @@ void TBaseDBBrowserForm::IntegritySpeedButtonClick() {
         classlib::ShowMessage("No errors found!");
         return;
     }
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(QString::fromStdString(report));
-    }
+    classlib::CopyToClipboard(report);
     classlib::ShowMessage(report + "\nResults were copied to the clipboard.");
 }
 

@@ -1,5 +1,6 @@
 #include "shell/TDBSettingsForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TDBSettingsForm.h"
 
 #include "classlib/Messages.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 std::string S(const QString& text) {
     return text.toStdString();

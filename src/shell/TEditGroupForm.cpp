@@ -1,5 +1,6 @@
 #include "shell/TEditGroupForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TEditGroupForm.h"
 
 #include "classlib/Messages.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 } // namespace
 

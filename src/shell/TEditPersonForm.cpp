@@ -1,5 +1,6 @@
 #include "shell/TEditPersonForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TEditPersonForm.h"
 
 #include "classlib/DateTime.h"
@@ -36,9 +37,7 @@
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 std::string S(const QString& text) {
     return text.toStdString();

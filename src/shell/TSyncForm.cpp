@@ -1,5 +1,6 @@
 #include "shell/TSyncForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TSyncForm.h"
 
 #include "classlib/BusyCursor.h"
@@ -42,9 +43,7 @@ constexpr const char* OtherDatabaseName = "Temp Kyv Database";
 constexpr int AnimationFrames = 62;
 constexpr int AnimationStopFrame = 61;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 std::optional<std::string> DialogChoice(const std::string& title, const std::string& filter,
                                         const std::string& folder) {

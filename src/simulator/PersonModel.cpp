@@ -235,7 +235,7 @@ Movement PersonModel::Hops(const HopSeries& series, double onset) const {
 
 Movement PersonModel::CalibrationWeight(double grams, int sensor) {
     Movement m(Movement::Kind::CalibrationWeight);
-    m.Append(ForceSegment::Constant(grams * 0.001 * 9.8, Open));
+    m.Append(ForceSegment::Constant(grams * 0.001 * CalibrationGravity, Open));
     m.SetLoadedSensor(sensor);
     return m;
 }

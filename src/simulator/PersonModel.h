@@ -20,7 +20,11 @@ namespace simulator {
 // not thread-safe by itself.
 class PersonModel {
 public:
-    static constexpr double Gravity = 9.81; // m/s^2, as the analysis uses it
+    // m/s^2, as the analysis uses it (classlib::Gravity; the simulator links no class library).
+    static constexpr double Gravity = 9.81;
+    // m/s^2 of a calibration weight's load, as the platform's calibration computes it
+    // (classlib::CalibrationGravity, in double precision here).
+    static constexpr double CalibrationGravity = 9.8;
     // The force up to which an edge of a chosen slope runs straight (above every threshold an
     // analysis or a recording's split finds the edges by).
     static constexpr double EdgeLevel = 100; // N
@@ -66,7 +70,7 @@ public:
                       double touchdown = 1.5) const;
     // A counter movement into continuous hops for series.duration seconds, then a landing.
     Movement Hops(const HopSeries& series, double onset = 1.2) const;
-    // grams of calibration weight on one sensor alone (F = grams * 0.001 * 9.8).
+    // grams of calibration weight on one sensor alone (F = grams * 0.001 * CalibrationGravity).
     static Movement CalibrationWeight(double grams, int sensor);
     // A recorded force table played back, linear between its points.
     static Movement ForceTable(const std::vector<TablePoint>& points);

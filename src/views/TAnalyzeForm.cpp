@@ -1,4 +1,6 @@
 #include "views/TAnalyzeForm.h"
+#include "classlib/Clipboard.h"
+#include "classlib/QtText.h"
 #include "views/reports/TDropReportForm.h"
 #include "views/reports/TStandardReportForm.h"
 
@@ -14,11 +16,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,19 +34,12 @@ namespace views {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 // The pen colours of a jump's curves: strong for the selected jump, pale for the others.
 const QColor SelectedColours[3] = {Qt::red, QColor(0, 128, 128), QColor(128, 128, 128)};
 const QColor OtherColours[3] = {QColor(255, 168, 168), QColor(192, 220, 192),
                                 QColor(192, 192, 192)};
-
-void SetClipboardText(const std::string& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
-}
 
 } // namespace
 
@@ -622,7 +615,7 @@ ExportSource TAnalyzeForm::Source() const {
 
 std::string TAnalyzeForm::GetExportText(const std::string& style) {
     const std::string text = JumpExportText(style, Source(), tables_);
-    SetClipboardText(text);
+    classlib::CopyToClipboard(text);
     return text;
 }
 
@@ -630,7 +623,7 @@ std::string TAnalyzeForm::AllReadings1Click() {
     const classlib::BusyCursor busy;
     std::vector<const Analysis*> analyses(analyses_.begin(), analyses_.end());
     const std::string text = AllDataText(*test_, analyses);
-    SetClipboardText(text);
+    classlib::CopyToClipboard(text);
     return text;
 }
 

@@ -6,6 +6,8 @@
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "classlib/BusyCursor.h"
+#include "classlib/Clipboard.h"
+#include "classlib/QtText.h"
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvPerson.h"
@@ -17,11 +19,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,9 +40,7 @@ namespace views {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 int RateOf(const Analysis* analysis) {
     const CKyvFTestPerformance* p = analysis ? analysis->Performance() : nullptr;
@@ -438,8 +436,7 @@ ElasticExportSource TElasticAnalyzeForm::Source() const {
 std::string TElasticAnalyzeForm::GetExportText(const std::string& style) {
     const std::string text =
         ElasticExportText(Source(), style, Settings::Instance().ExportSubjectName);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 
@@ -449,8 +446,7 @@ std::string TElasticAnalyzeForm::AllReadings1Click() {
     const std::string text = ElasticAllDataText(
         counter_ && counter_->Performance() ? counter_->Performance()->Data() : none,
         squat_ && squat_->Performance() ? squat_->Performance()->Data() : none);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 

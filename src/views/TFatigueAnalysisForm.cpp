@@ -5,7 +5,9 @@
 #include "charting/ChartWidget.h"
 #include "charting/SampledPoints.h"
 #include "classlib/BusyCursor.h"
+#include "classlib/Clipboard.h"
 #include "classlib/NumberText.h"
+#include "classlib/QtText.h"
 #include "data/CKyvFTest.h"
 #include "data/Settings.h"
 #include "views/CAnalyzeCtrl.h"
@@ -17,10 +19,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -35,9 +35,7 @@ namespace views {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 // Per curve (force, velocity, displacement), the colours of the selected jump and of the
 // others; the posturogram path, start and end points take those of the same place.
@@ -496,8 +494,7 @@ FatigueExportSource TFatigueAnalysisForm::Source() const {
 std::string TFatigueAnalysisForm::GetExportText(const std::string& style) {
     const std::string text =
         FatigueExportText(Source(), style, Settings::Instance().ExportSubjectName);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
+    classlib::CopyToClipboard(text);
     return text;
 }
 

@@ -5,16 +5,16 @@
 #include "charting/ChartWidget.h"
 #include "charting/LineSeries.h"
 #include "classlib/BusyCursor.h"
+#include "classlib/Clipboard.h"
 #include "classlib/NumberText.h"
+#include "classlib/QtText.h"
 #include "data/CKyvFGDATest.h"
 #include "data/Settings.h"
 #include "views/reports/TGDAReportForm.h"
 
-#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,14 +31,7 @@ namespace views {
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-void SetClipboardText(const std::string& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(Q(text));
-}
+using classlib::Q;
 
 QLineEdit* ReadOnly(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -347,14 +340,14 @@ void TGDAAnalyzeForm::TestChartMouseMove(const QPoint& position) {
 
 std::string TGDAAnalyzeForm::GetExportText(const std::string&) {
     const std::string text = model_.ExportText(Settings::Instance().ExportSubjectName);
-    SetClipboardText(text);
+    classlib::CopyToClipboard(text);
     return text;
 }
 
 std::string TGDAAnalyzeForm::ExportAllReadings1Click() {
     const classlib::BusyCursor busy;
     const std::string text = model_.AllReadingsText();
-    SetClipboardText(text);
+    classlib::CopyToClipboard(text);
     return text;
 }
 

@@ -98,16 +98,6 @@ TEST(CPlatformRecord, ReadsTheFieldsOfARecord) {
     EXPECT_EQ(r.ToBytes(), bytes);
 }
 
-TEST(CPlatformRecord, ForceIsSlopeTimesRawLessZero) {
-    CPlatformRecord r;
-    r.Sensors[1].Slope = 0.02f;
-    r.Sensors[1].Intercept = 12345; // plays no part
-    r.Sensors[1].Zero = 30000;
-    EXPECT_NEAR(r.SensorForce(1, 31000), 20.0, 1e-4);
-    EXPECT_NEAR(r.SensorForce(1, 29000), -20.0, 1e-4);
-    EXPECT_NEAR(r.SensorForce(1, 65535), 0.02 * 35535, 1e-2);
-}
-
 TEST(CPlatformRecord, CalibratedByKeepsAtMostFifteenBytes) {
     CPlatformRecord r;
     r.SetCalibratedBy("A name that is far too long");

@@ -42,8 +42,10 @@ protected:
             return forces;
         for (int32_t i = 0; i <= data->SampleIndex; ++i) {
             double f = 0;
-            for (int s = 0; s < PlatformRecord().SensorCount; ++s)
-                f += PlatformRecord().SensorForce(s, data->Channels[s][i]);
+            for (int s = 0; s < PlatformRecord().SensorCount; ++s) {
+                const CPlatformSensor& sensor = PlatformRecord().Sensors[size_t(s)];
+                f += double(sensor.Slope) * (int(data->Channels[s][i]) - int(sensor.Zero));
+            }
             forces.push_back(f);
         }
         return forces;

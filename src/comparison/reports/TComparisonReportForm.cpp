@@ -104,7 +104,7 @@ ReportMemo* CellMemo(ReportBand* band, double left, double width, bool numbers =
 
 } // namespace
 
-TComparisonReportForm::TComparisonReportForm(QWidget* owner) : owner_(owner) {
+TComparisonReportForm::TComparisonReportForm(QWidget* owner) : ReportForm(owner) {
     Page = AddComparisonReportPage(QuickRep);
     for (ResultBand& result : Bands)
         BuildResultBand(result);
@@ -189,14 +189,6 @@ void TComparisonReportForm::FillDropColumns(const TComparisonForm& source) {
         result.ftcMemo->Add(views::CellText(drop, 4, r));
         result.rsiMemo->Add(views::CellText(drop, 5, r));
     }
-}
-
-void TComparisonReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TComparisonReportForm::Preview() {
-    QuickRep.Preview(owner_);
 }
 
 } // namespace comparison

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparison/reports/ComparisonReportParts.h"
+#include "reporting/ReportForm.h"
 
 #include <array>
 #include <string>
@@ -19,7 +20,7 @@ namespace comparison {
 // they stand; nothing is computed, so printing again (from the preview) prints the same lines.
 // The view (owner and source) must outlive the report, which is printed or previewed once and
 // then destroyed. User-interface thread only.
-class TComparisonReportForm {
+class TComparisonReportForm : public reporting::ReportForm {
 public:
     // The columns of a result band, left to right.
     enum Column {
@@ -68,16 +69,10 @@ public:
     TComparisonReportForm(const TComparisonReportForm&) = delete;
     TComparisonReportForm& operator=(const TComparisonReportForm&) = delete;
 
-    // Prints on the shared printer, with its progress window.
-    void Print();
-    // The preview window, modal: returns when it has closed.
-    void Preview();
-
     // The band that holds the test of a row: 65 rows each to the first three, the rest to the
     // fourth.
     static int BandOfRow(int row);
 
-    reporting::Report QuickRep;
     ComparisonReportPage Page;
     // Result1QRBand is bands[0].band; the others are printed only once a test reaches them.
     std::array<ResultBand, BandCount> Bands;
@@ -98,8 +93,6 @@ protected:
 
 private:
     void BuildResultBand(ResultBand& result);
-
-    QWidget* owner_;
 };
 
 } // namespace comparison

@@ -27,7 +27,7 @@ constexpr double MemosTop = TitleHeight + HeadingsHeight + 0.3;
 
 } // namespace
 
-TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner) : owner_(owner) {
+TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner) : ReportForm(owner) {
     Page = AddComparisonReportPage(QuickRep);
     ReportBand* band = PersonGroupQRBand = QuickRep.AddBand(ReportBand::Kind::Detail, MemosTop + 3);
     band->ForceNewPage = true;
@@ -72,13 +72,5 @@ TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner,
 }
 
 TElasticComparisonReportForm::~TElasticComparisonReportForm() = default;
-
-void TElasticComparisonReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TElasticComparisonReportForm::Preview() {
-    QuickRep.Preview(owner_);
-}
 
 } // namespace comparison

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparison/reports/ComparisonReportParts.h"
+#include "reporting/ReportForm.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ namespace comparison {
 // A snapshot of the view's captions, grid cells and chart points; the view (owner and source)
 // must outlive the report, which is printed or previewed once and then destroyed.
 // User-interface thread only.
-class TElasticComparisonReportForm {
+class TElasticComparisonReportForm : public reporting::ReportForm {
 public:
     enum Column { Number, Name, Owner, Created, JHPer1, JHPer2, ColumnCount };
 
@@ -28,18 +29,11 @@ public:
     TElasticComparisonReportForm(const TElasticComparisonReportForm&) = delete;
     TElasticComparisonReportForm& operator=(const TElasticComparisonReportForm&) = delete;
 
-    void Print();
-    void Preview();
-
-    reporting::Report QuickRep;
     ComparisonReportPage Page;
     reporting::ReportBand* PersonGroupQRBand = nullptr;
     reporting::ReportLabel* ElasticityTitle = nullptr; // "Elasticity % by"
     std::array<reporting::ReportLabel*, ColumnCount> Headings{};
     std::array<reporting::ReportMemo*, ColumnCount> Memos{};
-
-private:
-    QWidget* owner_;
 };
 
 } // namespace comparison

@@ -20,7 +20,7 @@ std::string CellOf(const Cells& rows, size_t row, size_t column) {
 
 } // namespace
 
-TFComparisonReportForm::TFComparisonReportForm(QWidget* owner) : owner_(owner) {
+TFComparisonReportForm::TFComparisonReportForm(QWidget* owner) : ReportForm(owner) {
     Page = AddComparisonReportPage(QuickRep, QPageLayout::Portrait);
     const std::vector<std::string> headings = {"Owner", "Created"};
     ContinuedQRBand = QuickRep.AddBand(reporting::ReportBand::Kind::SubDetail, 6 + ContinuedGap);
@@ -48,14 +48,6 @@ TFComparisonReportForm::TFComparisonReportForm(QWidget* owner, const TComparison
 }
 
 TFComparisonReportForm::~TFComparisonReportForm() = default;
-
-void TFComparisonReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TFComparisonReportForm::Preview() {
-    QuickRep.Preview(owner_);
-}
 
 int TFComparisonReportForm::Parts() const {
     return rows_.empty() ? 0 : std::max(0, int(rows_.front().size()) - 2);

@@ -2,6 +2,7 @@
 
 #include "comparison/ComparisonTexts.h"
 #include "comparison/reports/ComparisonReportParts.h"
+#include "reporting/ReportForm.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ class TComparisonFatigueForm;
 // The captions and the chart are a snapshot taken at construction; the lines are read from the
 // view's table while printing, so the view (owner and source) must stay unchanged and outlive
 // the report, which is printed or previewed once and then destroyed. User-interface thread only.
-class TFComparisonReportForm {
+class TFComparisonReportForm : public reporting::ReportForm {
 public:
     static constexpr int PartColumns = 8;
 
@@ -33,10 +34,6 @@ public:
     TFComparisonReportForm(const TFComparisonReportForm&) = delete;
     TFComparisonReportForm& operator=(const TFComparisonReportForm&) = delete;
 
-    void Print();
-    void Preview();
-
-    reporting::Report QuickRep;
     ComparisonReportPage Page;
     // Columns: Owner, Created, then part columns 1 to 8.
     ComparisonReportTable Table;
@@ -54,7 +51,6 @@ private:
     void ShowHeadings(std::vector<reporting::ReportLabel*>& headings, int firstPart) const;
     int Parts() const;
 
-    QWidget* owner_;
     const TComparisonFatigueForm* source_ = nullptr;
     Cells rows_;
     int printed_ = 0;

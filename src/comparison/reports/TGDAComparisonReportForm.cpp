@@ -17,7 +17,7 @@ const std::vector<std::string> Headings = {"#",        "Test Name", "Owner",   "
 
 } // namespace
 
-TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner) : owner_(owner) {
+TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner) : ReportForm(owner) {
     Page = AddComparisonReportPage(QuickRep, QPageLayout::Portrait);
     Table = AddComparisonReportTable(QuickRep, Widths, Headings);
     QuickRep.BeforePrint = [this] { QuickRepBeforePrint(); };
@@ -34,14 +34,6 @@ TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner, const TCompar
 }
 
 TGDAComparisonReportForm::~TGDAComparisonReportForm() = default;
-
-void TGDAComparisonReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TGDAComparisonReportForm::Preview() {
-    QuickRep.Preview(owner_);
-}
 
 void TGDAComparisonReportForm::QuickRepBeforePrint() {
     printed_ = 0;

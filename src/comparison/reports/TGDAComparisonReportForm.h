@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparison/reports/ComparisonReportParts.h"
+#include "reporting/ReportForm.h"
 
 class QTableWidget;
 class QWidget;
@@ -18,7 +19,7 @@ class TComparisonGDAForm;
 // The captions and the chart are a snapshot taken at construction; the lines are read from the
 // view's grid while printing, so the view (owner and source) must stay unchanged and outlive the
 // report, which is printed or previewed once and then destroyed. User-interface thread only.
-class TGDAComparisonReportForm {
+class TGDAComparisonReportForm : public reporting::ReportForm {
 public:
     enum Column { Index, TestName, Owner, Created, MaxKg, MinKg, MaxN, MinN, ColumnCount };
 
@@ -29,10 +30,6 @@ public:
     TGDAComparisonReportForm(const TGDAComparisonReportForm&) = delete;
     TGDAComparisonReportForm& operator=(const TGDAComparisonReportForm&) = delete;
 
-    void Print();
-    void Preview();
-
-    reporting::Report QuickRep;
     ComparisonReportPage Page;
     ComparisonReportTable Table;
 
@@ -43,7 +40,6 @@ private:
     // not printed.
     bool QuickRepNeedData();
 
-    QWidget* owner_;
     const QTableWidget* grid_ = nullptr;
     int printed_ = 0;
 };

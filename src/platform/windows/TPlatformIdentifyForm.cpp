@@ -1,5 +1,6 @@
 #include "platform/windows/TPlatformIdentifyForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TPlatformIdentifyForm.h"
 
 #include "classlib/DateTime.h"
@@ -45,9 +46,7 @@ QString Fixed(float value) {
     return QString::fromStdString(classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 7, 4));
 }
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 void SetUpList(QTreeWidget* list, const std::vector<int>& rightAligned) {
     list->header()->setSectionsClickable(false);
@@ -163,23 +162,22 @@ std::unique_ptr<TPlatformIdentifyForm> CreatePlatformIdentifyForm(QWidget* owner
     auto form = std::make_unique<TPlatformIdentifyForm>(owner);
     const TFtDevice& device = connection.Data.Device;
     using Form = TPlatformIdentifyForm;
-    Form::AddRow(form->DAQListView, {"DAQ Description", Text(device.Description.substr(0, 63))});
-    Form::AddRow(form->DAQListView, {"DAQ Serial Number", Text(device.SerialNumber.substr(0, 15))});
-    Form::AddRow(form->DAQListView, {"DAQ Manufacturer", Text(device.Manufacturer.substr(0, 31))});
-    Form::AddRow(form->DAQListView, {"DAQ Soft. version", Text(device.SoftwareVersion)});
-    Form::AddRow(form->DAQListView, {"DAQ Hard. version", Text(device.HardwareVersion)});
+    Form::AddRow(form->DAQListView, {"DAQ Description", Q(device.Description.substr(0, 63))});
+    Form::AddRow(form->DAQListView, {"DAQ Serial Number", Q(device.SerialNumber.substr(0, 15))});
+    Form::AddRow(form->DAQListView, {"DAQ Manufacturer", Q(device.Manufacturer.substr(0, 31))});
+    Form::AddRow(form->DAQListView, {"DAQ Soft. version", Q(device.SoftwareVersion)});
+    Form::AddRow(form->DAQListView, {"DAQ Hard. version", Q(device.HardwareVersion)});
 
     const CPlatformRecord& record = PlatformRecord();
-    Form::AddRow(form->GeneralInformationListView, {"Platform Name", Text(record.NameText())});
-    Form::AddRow(form->GeneralInformationListView, {"Platform Model", Text(record.ModelText())});
+    Form::AddRow(form->GeneralInformationListView, {"Platform Name", Q(record.NameText())});
+    Form::AddRow(form->GeneralInformationListView, {"Platform Model", Q(record.ModelText())});
     Form::AddRow(form->GeneralInformationListView,
                  {"Number of Sensors", QString::number(record.SensorCount)});
     Form::AddRow(form->GeneralInformationListView,
-                 {"Last Calibrated", Text(classlib::DateTimeToString(record.CalibrationTime))});
+                 {"Last Calibrated", Q(classlib::DateTimeToString(record.CalibrationTime))});
     Form::AddRow(form->GeneralInformationListView,
                  {"Calibration Weight [gramm]", QString::number(record.CalibrationWeight)});
-    Form::AddRow(form->GeneralInformationListView,
-                 {"Calibrated by", Text(record.CalibratedByText())});
+    Form::AddRow(form->GeneralInformationListView, {"Calibrated by", Q(record.CalibratedByText())});
 
     for (int i = 0; i < count; ++i) {
         const CPlatformSensor& sensor = record.Sensors[size_t(i)];

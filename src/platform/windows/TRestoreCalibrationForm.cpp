@@ -1,5 +1,6 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
 
+#include "classlib/QtText.h"
 #include "ui_TRestoreCalibrationForm.h"
 
 #include "classlib/BusyCursor.h"
@@ -28,9 +29,7 @@ QString Fixed(double value) {
     return QString::fromStdString(classlib::FloatToStrF(value, classlib::FloatFormat::Fixed, 7, 4));
 }
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using classlib::Q;
 
 void AddRow(QTreeWidget* list, const QStringList& texts) {
     new QTreeWidgetItem(list, texts);
@@ -38,10 +37,10 @@ void AddRow(QTreeWidget* list, const QStringList& texts) {
 
 void AddGeneral(QTreeWidget* list, const char* timeCaption, classlib::DateTime time, int weight,
                 const std::string& calibratedBy, int sensors) {
-    AddRow(list, {timeCaption, Text(classlib::DateTimeToString(time))});
-    AddRow(list, {"Calibration Weight [gramm]", Text(classlib::IntToStr(weight))});
-    AddRow(list, {"Calibrated by", Text(calibratedBy)});
-    AddRow(list, {"Number of Sensors", Text(classlib::IntToStr(sensors))});
+    AddRow(list, {timeCaption, Q(classlib::DateTimeToString(time))});
+    AddRow(list, {"Calibration Weight [gramm]", Q(classlib::IntToStr(weight))});
+    AddRow(list, {"Calibrated by", Q(calibratedBy)});
+    AddRow(list, {"Number of Sensors", Q(classlib::IntToStr(sensors))});
 }
 
 } // namespace
@@ -147,7 +146,7 @@ void TRestoreCalibrationForm::ShowPreviousCalibration() {
                {QString::number(i), QString::number(settings_.GetX(i)),
                 QString::number(settings_.GetY(i)), Fixed(settings_.GetSlopeChannel(i)),
                 Fixed(settings_.GetInterception(i)),
-                Text(classlib::FloatToStr(settings_.GetZeroValue(i)))});
+                Q(classlib::FloatToStr(settings_.GetZeroValue(i)))});
 }
 
 void TRestoreCalibrationForm::ShowPresentCalibration() {

@@ -60,7 +60,7 @@ double ColumnWidthOf(int column) {
 
 } // namespace
 
-TElasticReportForm::TElasticReportForm(QWidget* owner) : owner_(owner) {
+TElasticReportForm::TElasticReportForm(QWidget* owner) : ReportForm(owner) {
     QuickRep.Orientation = QPageLayout::Landscape;
     QuickRep.MarginMm = 10;
     const ReportPageHeader header = AddReportPageHeader(QuickRep, "Elasticity Test Report", 8);
@@ -200,14 +200,6 @@ void TElasticReportForm::BuildData(const TElasticAnalyzeForm& source, const std:
     chart.SetBackColor(Qt::white);
     chart.SetBackWallColor(Qt::white);
     reporting::CopyBarAndLineSeries(source.TestChart->Model(), chart);
-}
-
-void TElasticReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TElasticReportForm::Preview() {
-    QuickRep.Preview(owner_);
 }
 
 } // namespace views

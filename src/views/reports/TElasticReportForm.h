@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporting/Report.h"
+#include "reporting/ReportForm.h"
 
 #include <string>
 
@@ -19,7 +19,7 @@ class TElasticAnalyzeForm;
 // A snapshot: the data constructor copies the view's captions, grid cells and chart as they
 // stand; nothing is computed. The view (owner and source) must outlive the report, which is
 // printed or previewed once and then destroyed. User-interface thread only.
-class TElasticReportForm {
+class TElasticReportForm : public reporting::ReportForm {
 public:
     // The layout with its design texts.
     explicit TElasticReportForm(QWidget* owner);
@@ -27,13 +27,6 @@ public:
     ~TElasticReportForm();
     TElasticReportForm(const TElasticReportForm&) = delete;
     TElasticReportForm& operator=(const TElasticReportForm&) = delete;
-
-    // Prints on the shared printer, with its progress window.
-    void Print();
-    // The preview window, modal: returns when it has closed.
-    void Preview();
-
-    reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
     reporting::ReportBand* PersonGroupQRBand = nullptr; // person and test information
@@ -86,8 +79,6 @@ public:
 private:
     void BuildInformation();
     void BuildData(const TElasticAnalyzeForm& source, const std::string& title);
-
-    QWidget* owner_;
 };
 
 } // namespace views

@@ -119,7 +119,7 @@ void CopyFatigueChart(const charting::Chart& source, charting::Chart& target) {
 } // namespace
 
 TFatigueReportForm::TFatigueReportForm(QWidget* owner, TFatigueAnalysisForm& source)
-    : owner_(owner), source_(source) {
+    : ReportForm(owner), source_(source) {
     QuickRep.Orientation = QPageLayout::Landscape;
     QuickRep.MarginMm = 10;
     QuickRep.BeforePrint = [this] { row_ = 0; };
@@ -268,14 +268,6 @@ bool TFatigueReportForm::NeedData() {
     }
     ++row_;
     return true;
-}
-
-void TFatigueReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TFatigueReportForm::Preview() {
-    QuickRep.Preview(owner_);
 }
 
 } // namespace views

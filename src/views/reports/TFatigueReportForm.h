@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporting/Report.h"
+#include "reporting/ReportForm.h"
 
 #include <array>
 #include <string>
@@ -23,19 +23,12 @@ class TFatigueAnalysisForm;
 // prints, so the view (owner and source) must stay unchanged and outlive the report, which is
 // printed or previewed once (the preview is modal) and then destroyed. User-interface thread
 // only.
-class TFatigueReportForm {
+class TFatigueReportForm : public reporting::ReportForm {
 public:
     TFatigueReportForm(QWidget* owner, TFatigueAnalysisForm& source);
     ~TFatigueReportForm();
     TFatigueReportForm(const TFatigueReportForm&) = delete;
     TFatigueReportForm& operator=(const TFatigueReportForm&) = delete;
-
-    // Prints on the shared printer, with its progress window.
-    void Print();
-    // The preview window, modal: returns when it has closed.
-    void Preview();
-
-    reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
     reporting::ReportBand* QRBand2 = nullptr;            // test information
@@ -77,7 +70,6 @@ private:
     void BuildData();
     bool NeedData();
 
-    QWidget* owner_;
     TFatigueAnalysisForm& source_;
     int row_ = 0;
 };

@@ -42,7 +42,7 @@ std::string Text(const QLineEdit* edit) {
 
 } // namespace
 
-TGDAReportForm::TGDAReportForm(QWidget* owner) : owner_(owner) {
+TGDAReportForm::TGDAReportForm(QWidget* owner) : ReportForm(owner) {
     QuickRep.Orientation = QPageLayout::Portrait;
     QuickRep.MarginMm = 10;
     const ReportPageHeader header = AddReportPageHeader(QuickRep, "Information", 10);
@@ -173,14 +173,6 @@ void TGDAReportForm::BuildData(const TGDAAnalyzeForm& source, const std::string&
     QRLabel2->Caption = std::string("Test Graph - ") + type;
     if (type == "All Sensors")
         chart.SetLegendVisible(true);
-}
-
-void TGDAReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TGDAReportForm::Preview() {
-    QuickRep.Preview(owner_);
 }
 
 } // namespace views

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporting/Report.h"
+#include "reporting/ReportForm.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ class TGDAAnalyzeForm;
 // acquisition recorded as they stand; nothing is computed. The view (owner and source) must
 // outlive the report, which is printed or previewed once and then destroyed. User-interface
 // thread only.
-class TGDAReportForm {
+class TGDAReportForm : public reporting::ReportForm {
 public:
     // The layout with its design texts.
     explicit TGDAReportForm(QWidget* owner);
@@ -28,13 +28,6 @@ public:
     ~TGDAReportForm();
     TGDAReportForm(const TGDAReportForm&) = delete;
     TGDAReportForm& operator=(const TGDAReportForm&) = delete;
-
-    // Prints on the shared printer, with its progress window.
-    void Print();
-    // The preview window, modal: returns when it has closed.
-    void Preview();
-
-    reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
     reporting::ReportBand* PersonGroupQRBand = nullptr; // person and test information
@@ -87,8 +80,6 @@ public:
 private:
     void BuildInformation();
     void BuildData(const TGDAAnalyzeForm& source, const std::string& title);
-
-    QWidget* owner_;
 };
 
 } // namespace views

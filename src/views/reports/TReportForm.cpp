@@ -75,7 +75,7 @@ std::string CellText(const QTableWidget& grid, int column, int row) {
     return item ? item->text().toStdString() : std::string();
 }
 
-TReportForm::TReportForm(QWidget* owner) : owner_(owner) {
+TReportForm::TReportForm(QWidget* owner) : ReportForm(owner) {
     QuickRep.Orientation = QPageLayout::Landscape;
     QuickRep.MarginMm = 10;
     BuildPageHeader();
@@ -305,14 +305,6 @@ void TReportForm::FillRecruitment(const std::vector<Analysis*>& analyses,
         TimePercQRMemo->Add(classlib::IntToStr(analysis.GetTimeBetweenPercents(p1, p2)));
         RatePercQRMemo->Add(classlib::IntToStr(analysis.GetRateBetweenPercents(p1, p2)));
     }
-}
-
-void TReportForm::Print() {
-    QuickRep.Print(owner_);
-}
-
-void TReportForm::Preview() {
-    QuickRep.Preview(owner_);
 }
 
 } // namespace views

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporting/Report.h"
+#include "reporting/ReportForm.h"
 
 #include <string>
 #include <vector>
@@ -22,18 +22,11 @@ class TAnalyzeForm;
 // series as they stand and asks the analyses for four recruitment values per jump; nothing
 // else is computed. The view (owner and source) must outlive the report, which is printed or
 // previewed once and then destroyed. User-interface thread only.
-class TReportForm {
+class TReportForm : public reporting::ReportForm {
 public:
     virtual ~TReportForm();
     TReportForm(const TReportForm&) = delete;
     TReportForm& operator=(const TReportForm&) = delete;
-
-    // Prints on the shared printer, with its progress window.
-    void Print();
-    // The preview window, modal: returns when it has closed.
-    void Preview();
-
-    reporting::Report QuickRep;
 
     reporting::ReportBand* TitleQRBand = nullptr;
     reporting::ReportBand* PersonGroupQRBand = nullptr; // person and test information
@@ -127,7 +120,6 @@ private:
     void BuildGraphBand();
     void FillRecruitment(const std::vector<Analysis*>& analyses, const TAnalyzeForm& source);
 
-    QWidget* owner_;
     std::vector<std::pair<reporting::ReportMemo*, int>> resultColumns_;
     std::vector<reporting::ReportElement*> recruitment_;
 };
