@@ -221,7 +221,7 @@ bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& ol
                 ReadOldBlob(table.Blob(blobs[number]), values);
                 CKyvFTestPerformance recording(&test);
                 recording.SetExecuteNumber(number);
-                recording.SetDataType(0);
+                recording.SetDataType(RecordingUnit::Newtons);
                 recording.SetData(std::move(values));
                 test.AddPerformance(recording);
             }

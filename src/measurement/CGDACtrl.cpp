@@ -287,7 +287,7 @@ bool CGDACtrl::SaveTest() {
                     channels.emplace_back(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
             if (kind == TestKind::GDASum)
                 channels.emplace_back(0, SumRecording());
-            const int unit = window_->ValuesChoice();
+            const RecordingUnit unit = RecordingUnitOf(window_->ValuesChoice());
             for (auto& [number, data] : channels) {
                 CKyvFTestPerformance recording(test.get());
                 recording.SetExecuteNumber(number);

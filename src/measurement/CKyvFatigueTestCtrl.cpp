@@ -257,7 +257,7 @@ bool CKyvFatigueTestCtrl::BuildTest() {
         std::copy(xs.begin() + long(start), xs.begin() + long(end), performance.DataX().begin());
         std::copy(ys.begin() + long(start), ys.begin() + long(end), performance.DataY().begin());
         performance.SetExecuteNumber(int(j));
-        performance.SetDataType(0);
+        performance.SetDataType(RecordingUnit::Newtons);
         test->AddPerformance(performance);
     }
     std::vector<int32_t> coordinates;

@@ -218,7 +218,7 @@ bool TElasticTestForm::MeasureJump() {
     }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     recording.SetExecuteNumber(0);
 
     CKyvFTest& test = squat ? squatTest_ : counterTest_;

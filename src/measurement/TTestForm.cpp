@@ -283,7 +283,7 @@ bool TTestForm::MeasureJump() {
     }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     recording.SetExecuteNumber(JumpNumber() - 1);
     test_.SetSamplingRate(JumpRate);
     CKyvFTestPerformance* stored = test_.AddPerformance(recording);

@@ -33,7 +33,7 @@ Recording::Recording(std::vector<float> forces, int personWeight, TestKind type,
     person.SetHeight(180);
     CKyvFTestPerformance jump;
     jump.SetData(std::move(forces));
-    jump.SetDataType(0);
+    jump.SetDataType(RecordingUnit::Newtons);
     performance = test.AddPerformance(jump);
 }
 

@@ -50,7 +50,7 @@ inline CKyvPerson MakePerson(CKyvGroup* group, const std::string& lastName,
 inline CKyvFTestPerformance MakeRecording(int number, float first, int samples = 5) {
     CKyvFTestPerformance recording;
     recording.SetExecuteNumber(number);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     std::vector<float> data(static_cast<size_t>(samples));
     for (int i = 0; i < samples; ++i)
         data[static_cast<size_t>(i)] = first + static_cast<float>(i);
@@ -88,7 +88,7 @@ inline CKyvFGDATest MakeGDATest(CKyvPerson* person, TestKind type, const std::st
     test.SetCreated(45001.5);
     for (int i = 0; i < recordings; ++i) {
         CKyvFTestPerformance recording = MakeRecording(i, 7.0f * static_cast<float>(i + 1));
-        recording.SetDataType(2);
+        recording.SetDataType(RecordingUnit::Raw);
         test.AddPerformance(recording); // its Test stays null, as a creator may leave it
     }
     return test;

@@ -109,7 +109,7 @@ protected:
         for (size_t i = 0; i < jumps.size(); ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(int(i) + 1);
-            jump.SetDataType(0);
+            jump.SetDataType(RecordingUnit::Newtons);
             jump.SetData(jumps[i]);
             test.AddPerformance(jump);
         }

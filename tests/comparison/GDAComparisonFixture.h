@@ -13,10 +13,10 @@
 
 namespace comparison_testing {
 
-inline CKyvFTestPerformance Recording(int dataType, const std::vector<float>& samples) {
+inline CKyvFTestPerformance Recording(RecordingUnit unit, const std::vector<float>& samples) {
     CKyvFTestPerformance recording;
     recording.SetExecuteNumber(1);
-    recording.SetDataType(dataType);
+    recording.SetDataType(unit);
     recording.SetData(samples);
     return recording;
 }
@@ -40,7 +40,8 @@ protected:
         return stored;
     }
     CKyvFGDATest* Sum(const std::string& name, std::vector<float> newtons, int day = 0) {
-        return StoreGDA(name, TestKind::GDASum, {Recording(0, std::move(newtons))}, day);
+        return StoreGDA(name, TestKind::GDASum,
+                        {Recording(RecordingUnit::Newtons, std::move(newtons))}, day);
     }
 };
 

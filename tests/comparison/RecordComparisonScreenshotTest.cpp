@@ -98,7 +98,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
         test.SetCreated(classlib::EncodeDate(2024, 3, 5 + 2 * t) + 0.45);
         CKyvFTestPerformance recording;
         recording.SetExecuteNumber(1);
-        recording.SetDataType(0);
+        recording.SetDataType(RecordingUnit::Newtons);
         std::vector<float> samples;
         for (int k = 0; k < 1000; ++k)
             samples.push_back(float(peaks[t] * std::sin(k / 1000.0 * 3.14159) - 3.7));

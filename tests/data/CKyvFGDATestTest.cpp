@@ -12,7 +12,7 @@ namespace {
 CKyvFTestPerformance Channel(CKyvFBaseTest* test, int sensor, std::vector<float> data) {
     CKyvFTestPerformance p(test);
     p.SetExecuteNumber(sensor);
-    p.SetDataType(2);
+    p.SetDataType(RecordingUnit::Raw);
     p.SetData(std::move(data));
     return p;
 }

@@ -13,7 +13,7 @@ namespace {
 CKyvFTestPerformance Jump(int number, std::vector<float> data) {
     CKyvFTestPerformance p;
     p.SetExecuteNumber(number);
-    p.SetDataType(0);
+    p.SetDataType(RecordingUnit::Newtons);
     p.SetData(std::move(data));
     return p;
 }

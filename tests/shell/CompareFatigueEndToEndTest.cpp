@@ -40,7 +40,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(i + 1);
-            jump.SetDataType(0);
+            jump.SetDataType(RecordingUnit::Newtons);
             jump.SetData(jumps[size_t(i)]);
             test.AddPerformance(jump);
         }

@@ -53,7 +53,7 @@ protected:
             for (int i = 1; i <= 2; ++i) {
                 CKyvFTestPerformance performance;
                 performance.SetExecuteNumber(i);
-                performance.SetDataType(0);
+                performance.SetDataType(RecordingUnit::Newtons);
                 performance.SetData(jump);
                 test.AddPerformance(performance);
             }
@@ -81,7 +81,7 @@ protected:
             gda.SetCreated(45130 + i);
             CKyvFTestPerformance recording;
             recording.SetExecuteNumber(1);
-            recording.SetDataType(0);
+            recording.SetDataType(RecordingUnit::Newtons);
             recording.SetData(std::vector<float>(1000, float(700 + 50 * i)));
             gda.AddPerformance(recording);
             ASSERT_NE(manager.AddGDATest(gda), nullptr);

@@ -396,7 +396,7 @@ protected:
         test->SetSamplingRate(100);
         for (const auto& values : channels) {
             CKyvFTestPerformance p(test.get());
-            p.SetDataType(0);
+            p.SetDataType(RecordingUnit::Newtons);
             p.SetData(values);
             test->AddPerformance(p);
         }
