@@ -44,7 +44,7 @@ template <class Row> void ReadGDATest(const Row& row, const GDAColumns& c, CKyvF
     test.SetInfo(row.Text(c.info));
     test.SetSupervisor(row.Text(c.supervisor));
     test.SetSamplingRate(static_cast<std::uint16_t>(row.Int(c.rate)));
-    test.SetType(row.Int(c.type));
+    test.SetType(TestKindOf(row.Int(c.type)));
     test.SetTypeName("GDA");
 }
 
@@ -157,7 +157,7 @@ bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
             test.SetName(table.Text("TestName"));
             test.SetInfo(table.Text("TestInfo"));
             test.SetSupervisor(table.Text("Supervisor"));
-            test.SetType(table.WholeNumber("TestType") - 1);
+            test.SetType(TestKindOf(table.WholeNumber("TestType") - 1));
             const TestKind kind = test.Kind();
             test.SetSamplingRate(std::uint16_t(table.WholeNumber("SampleRate")));
             const RecordingUnit unit = RecordingUnitOf(table.WholeNumber("DataType"));

@@ -274,7 +274,7 @@ bool CGDACtrl::SaveTest() {
     // The rate the samples were taken at, whatever the list shows now.
     test->SetSamplingRate(
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
-    test->SetType(Code(kind));
+    test->SetType(kind);
     test->SetTypeName("GDA");
     // The recordings are added once, whichever person the test is stored for in the end.
     bool recorded = false;

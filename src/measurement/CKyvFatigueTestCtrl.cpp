@@ -230,7 +230,7 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
 
 bool CKyvFatigueTestCtrl::BuildTest() {
     auto test = std::make_unique<CKyvFTest>(person_);
-    test->SetType(Code(TestKind::Fatigue));
+    test->SetType(TestKind::Fatigue);
     test->SetTypeName("Fatigue");
     test->SetSamplingRate(uint16_t(sampleRate_));
 

@@ -96,7 +96,7 @@ TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataMana
     AddNextStep();
 
     const KindInfo info = InfoOf(static_cast<JumpWindowKind>(kind));
-    test_.SetType(Code(info.type));
+    test_.SetType(info.type);
     test_.SetTypeName(info.typeName);
     StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
 

@@ -311,7 +311,7 @@ void CKyvBMainCtrl::CreateElasticityTest() {
     if (!person)
         return;
     CKyvFElasticityTest test(person);
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetTypeName("Elasticity");
     TCreateElasticForm composer(mainForm_, dataManager_.get(), &test, person);
     if (composer.ShowModal() == QDialog::Accepted && composer.StoredTest())

@@ -26,7 +26,7 @@ void AnalysisFixture::TearDown() {
 
 Recording::Recording(std::vector<float> forces, int personWeight, TestKind type, int samplingRate,
                      int dropHeight) {
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetPersonWeight(personWeight);
     test.SetSamplingRate(static_cast<std::uint16_t>(samplingRate));
     test.SetDropHeight(dropHeight);

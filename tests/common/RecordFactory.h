@@ -61,7 +61,7 @@ inline CKyvFTestPerformance MakeRecording(int number, float first, int samples =
 inline CKyvFTest MakeJumpTest(CKyvPerson* person, TestKind type, const std::string& name,
                               int recordings) {
     CKyvFTest test(person);
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetTypeName(TestKindName(type));
     test.SetName(name);
     test.SetSupervisor("Dr. Vidmar");
@@ -81,7 +81,7 @@ inline CKyvFTest MakeJumpTest(CKyvPerson* person, TestKind type, const std::stri
 inline CKyvFGDATest MakeGDATest(CKyvPerson* person, TestKind type, const std::string& name,
                                 int recordings) {
     CKyvFGDATest test(person);
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetTypeName("GDA");
     test.SetName(name);
     test.SetSamplingRate(500);

@@ -28,7 +28,7 @@ protected:
     CKyvFGDATest* StoreGDA(const std::string& name, TestKind kind,
                            const std::vector<CKyvFTestPerformance>& recordings, int day = 0) {
         CKyvFGDATest test(person);
-        test.SetType(Code(kind));
+        test.SetType(kind);
         test.SetTypeName("GDA");
         test.SetName(name);
         test.SetSamplingRate(500);

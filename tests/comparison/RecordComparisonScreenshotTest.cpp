@@ -91,7 +91,7 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     const double peaks[] = {812.9, 905.4, 760.2, 988.7};
     for (int t = 0; t < 4; ++t) {
         CKyvFGDATest test(person);
-        test.SetType(Code(TestKind::GDASum));
+        test.SetType(TestKind::GDASum);
         test.SetTypeName("GDA");
         test.SetName("Pull " + std::to_string(t + 1));
         test.SetSamplingRate(500);

@@ -89,7 +89,7 @@ TEST(CKyvFGDATestTest, CopyLeavesOldIDAndCoordinatesEmptyAndCopiesTheRest) {
     source.SetSupervisor("Ole");
     source.SetInfo("eyes closed");
     source.SetTypeName("GDA");
-    source.SetType(Code(TestKind::GDASum));
+    source.SetType(TestKind::GDASum);
     source.SetOldID("g-9");
     source.SetCoordinates({1, 2});
     source.SetSamplingRate(600);

@@ -28,7 +28,7 @@ protected:
 
     CKyvFTest MakeTest(TestKind type) {
         CKyvFTest test(&person_);
-        test.SetType(Code(type));
+        test.SetType(type);
         test.SetName("Morning");
         test.SetInfo("windy");
         test.SetSupervisor("Coach");
@@ -249,7 +249,7 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
     jump.SetID(3);
     CKyvFGDATest gda(&person_);
     gda.SetID(3);
-    gda.SetType(Code(TestKind::GDA));
+    gda.SetType(TestKind::GDA);
     CKyvFTest elasticityKind = MakeTest(TestKind::Elasticity);
     elasticityKind.SetID(8);
 

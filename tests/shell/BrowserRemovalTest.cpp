@@ -216,7 +216,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
     const simulator::PersonModel model(75);
     auto jumpTest = [&](CKyvPerson* person, TestKind kind, const std::string& name) {
         CKyvFTest test(person);
-        test.SetType(Code(kind));
+        test.SetType(kind);
         test.SetTypeName(TestKindName(kind));
         test.SetName(name);
         test.SetPersonWeight(736);
@@ -250,7 +250,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
             return jumpTest(person, TestKind::CounterMovement, "CMJ");
         case 1: {
             CKyvFElasticityTest elasticity(person);
-            elasticity.SetType(Code(TestKind::Elasticity));
+            elasticity.SetType(TestKind::Elasticity);
             elasticity.SetTypeName("Elasticity");
             elasticity.SetName("Spring");
             elasticity.SetCounterTest(jumpTest(person, TestKind::CounterMovement, "CMJ"));
@@ -261,7 +261,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
             return jumpTest(person, TestKind::Fatigue, "Hops");
         default: {
             CKyvFGDATest acquisition(person);
-            acquisition.SetType(Code(TestKind::GDASum));
+            acquisition.SetType(TestKind::GDASum);
             acquisition.SetTypeName("General Data Aquisition");
             acquisition.SetName("Balance");
             acquisition.SetSamplingRate(100);

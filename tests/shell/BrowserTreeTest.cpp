@@ -173,7 +173,7 @@ TEST_F(BrowserTest, AnEntryWithoutARecordOrWithAnUnknownTestKindShowsNothing) {
     CKyvGroup group;
     CKyvPerson person(&group);
     CKyvFTest test(&person);
-    test.SetType(Code(TestKind::GDASensor3)); // no jump kind
+    test.SetType(TestKind::GDASensor3); // no jump kind
     test.SetName("odd");
     Form().AddContentsItem({BrowserKind::Test, static_cast<CKyvFBaseTest*>(&test), "odd", 1});
     Form().AddContentsItem({BrowserKind::Person, nullptr, "gone", 2});

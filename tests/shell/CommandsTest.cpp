@@ -150,7 +150,7 @@ TEST_F(CommandsTest, TheSelectedTestsIconFollowsItsKind) {
         {TestKind::GDASum, 10}};
     CKyvFTest test(&person);
     for (const auto& [kind, icon] : kinds) {
-        test.SetType(Code(kind));
+        test.SetType(kind);
         CKyvBMainCtrl::Selection selection{3, &group, &person, &test, 0};
         Controller().SetSelection(selection);
         EXPECT_EQ(Controller().GetSelectedTestIcon(), icon) << Code(kind);

@@ -31,7 +31,7 @@ protected:
         auto jumps = comparison_testing::SplitAtLandings(f);
         ASSERT_GE(int(jumps.size()), n);
         CKyvFTest test(person);
-        test.SetType(Code(TestKind::Fatigue));
+        test.SetType(TestKind::Fatigue);
         test.SetTypeName(TestKindName(TestKind::Fatigue));
         test.SetName(name);
         test.SetCreated(created);

@@ -43,7 +43,7 @@ protected:
         double created = 45100;
         auto store = [&](TestKind kind, const std::string& name, const std::vector<float>& jump) {
             CKyvFTest test(eva);
-            test.SetType(Code(kind));
+            test.SetType(kind);
             test.SetTypeName(TestKindName(kind));
             test.SetName(name);
             test.SetCreated(created++);
@@ -74,7 +74,7 @@ protected:
             AddElasticity(manager, eva, "Elastic " + n, counter[i], squat[i], 45120 + i);
 
             CKyvFGDATest gda(eva);
-            gda.SetType(Code(TestKind::GDASum));
+            gda.SetType(TestKind::GDASum);
             gda.SetTypeName("GDA");
             gda.SetName("GDA " + n);
             gda.SetSamplingRate(500);

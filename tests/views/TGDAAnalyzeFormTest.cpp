@@ -40,7 +40,7 @@ protected:
                                                   RecordingUnit unit = RecordingUnit::Newtons,
                                                   int rate = 100) {
         auto test = std::make_unique<CKyvFGDATest>(&person);
-        test->SetType(Code(kind));
+        test->SetType(kind);
         test->SetTypeName("General Data Aquisition");
         test->SetName("Balance");
         test->SetSupervisor("Coach Lind");
@@ -315,7 +315,7 @@ TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
     orphan->SetPerson(nullptr);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(orphan)).Ok);
     auto jumpKind = MakeAcquisition(TestKind::GDASensor2, {{1}});
-    jumpKind->SetType(Code(TestKind::CounterMovement));
+    jumpKind->SetType(TestKind::CounterMovement);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(jumpKind)).Ok);
     EXPECT_FALSE(CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest>()).Ok);
 }

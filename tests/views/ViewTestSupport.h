@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<CKyvFTest> MakeTest(TestKind kind, const std::vector<std::vector<float>>& jumps,
                                         int dropHeight = 0) {
         auto test = std::make_unique<CKyvFTest>(&person);
-        test->SetType(Code(kind));
+        test->SetType(kind);
         test->SetTypeName(kind == TestKind::Drop    ? "Drop"
                           : kind == TestKind::Squat ? "Squat"
                                                     : "Counter Movement");
