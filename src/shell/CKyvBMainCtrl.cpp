@@ -26,6 +26,7 @@
 #include "shell/DatabaseOpening.h"
 #include "shell/LauncherKind.h"
 #include "shell/PexilApplication.h"
+#include "shell/ShellIcons.h"
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/ShowTestWindow.h"
 #include "shell/TBaseDBBrowserForm.h"
@@ -207,23 +208,23 @@ bool CKyvBMainCtrl::GetSelectedTestText(std::string& text) const {
     return true;
 }
 
-int CKyvBMainCtrl::GetSelectedTestIcon() const {
-    constexpr int OtherTestIcon = 10;
+ShellIcons::SelectionImage CKyvBMainCtrl::GetSelectedTestIcon() const {
+    using ShellIcons::SelectionImage;
     if (!selection_.test)
-        return OtherTestIcon;
+        return SelectionImage::GroupOrOtherTest;
     switch (selection_.test->Kind()) {
     case TestKind::CounterMovement:
-        return 5;
+        return SelectionImage::CounterMovement;
     case TestKind::Squat:
-        return 6;
+        return SelectionImage::Squat;
     case TestKind::Drop:
-        return 7;
+        return SelectionImage::Drop;
     case TestKind::Elasticity:
-        return 8;
+        return SelectionImage::Elasticity;
     case TestKind::Fatigue:
-        return 9;
+        return SelectionImage::Fatigue;
     default:
-        return OtherTestIcon;
+        return SelectionImage::GroupOrOtherTest;
     }
 }
 

@@ -21,6 +21,10 @@ class CKyvPerson;
 class QWidget;
 class TMainForm;
 
+namespace ShellIcons {
+enum class SelectionImage : int;
+} // namespace ShellIcons
+
 namespace views {
 class CAnalyzeCtrl;
 class CBaseWithFormCtrl;
@@ -97,7 +101,7 @@ public:
     bool GetSelectedPersonText(std::string& text) const;
     bool GetSelectedGroupText(std::string& text) const;
     bool GetSelectedTestText(std::string& text) const;
-    int GetSelectedTestIcon() const;
+    ShellIcons::SelectionImage GetSelectedTestIcon() const;
     void UpdateCommands();
 
     // Zero measurement, then for a selected person the test window of the launcher kind

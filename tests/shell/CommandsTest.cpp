@@ -8,6 +8,7 @@
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/LauncherKind.h"
+#include "shell/ShellIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,10 +145,15 @@ TEST_F(CommandsTest, SelectionTextsForTheStatusBar) {
 }
 
 TEST_F(CommandsTest, TheSelectedTestsIconFollowsItsKind) {
-    const std::pair<TestKind, int> kinds[] = {
-        {TestKind::CounterMovement, 5}, {TestKind::Squat, 6},   {TestKind::Drop, 7},
-        {TestKind::Elasticity, 8},      {TestKind::Fatigue, 9}, {TestKind::GDA, 10},
-        {TestKind::GDASum, 10}};
+    using ShellIcons::SelectionImage;
+    const std::pair<TestKind, SelectionImage> kinds[] = {
+        {TestKind::CounterMovement, SelectionImage::CounterMovement},
+        {TestKind::Squat, SelectionImage::Squat},
+        {TestKind::Drop, SelectionImage::Drop},
+        {TestKind::Elasticity, SelectionImage::Elasticity},
+        {TestKind::Fatigue, SelectionImage::Fatigue},
+        {TestKind::GDA, SelectionImage::GroupOrOtherTest},
+        {TestKind::GDASum, SelectionImage::GroupOrOtherTest}};
     CKyvFTest test(&person);
     for (const auto& [kind, icon] : kinds) {
         test.SetType(kind);
