@@ -50,7 +50,7 @@ std::unique_ptr<CKyvFTest> TenJumps() {
         return all;
     }();
     auto test = std::make_unique<CKyvFTest>(&person);
-    test->SetType(Code(TestKind::CounterMovement));
+    test->SetType(TestKind::CounterMovement);
     test->SetName("CM");
     test->SetPersonWeight(736);
     test->SetSamplingRate(Rate);

@@ -90,7 +90,7 @@ std::filesystem::path MakeDatabase() {
             CKyvPerson* storedPerson = manager.AddPerson(person);
             for (int t = 0; t < tests / 100 + 1; ++t) {
                 CKyvFTest test(storedPerson);
-                test.SetType(Code(TestKind::CounterMovement));
+                test.SetType(TestKind::CounterMovement);
                 test.SetName("Jump " + std::to_string(t));
                 test.SetSamplingRate(1000);
                 test.SetPersonWeight(600 + p * 10);

@@ -51,7 +51,7 @@ std::vector<std::unique_ptr<CKyvFTest>> MakeTests(int count) {
     std::vector<std::unique_ptr<CKyvFTest>> tests;
     for (int t = 0; t < count; ++t) {
         auto test = std::make_unique<CKyvFTest>(&person);
-        test->SetType(Code(TestKind::CounterMovement));
+        test->SetType(TestKind::CounterMovement);
         test->SetName(std::string("CMJ ") + std::to_string(t + 1));
         test->SetCreated(45000 + t);
         test->SetPersonWeight(736);

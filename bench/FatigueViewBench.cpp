@@ -78,7 +78,7 @@ const std::vector<std::vector<float>>& Jumps(double seconds = Seconds) {
 // centre of pressure of each sample and a platform of four sensors.
 std::unique_ptr<CKyvFTest> FatigueTest(double seconds) {
     auto test = std::make_unique<CKyvFTest>(&person);
-    test->SetType(Code(TestKind::Fatigue));
+    test->SetType(TestKind::Fatigue);
     test->SetName("Hops");
     test->SetPersonWeight(736);
     test->SetSamplingRate(Rate);

@@ -35,7 +35,7 @@ CKyvPerson person(&group);
 std::unique_ptr<CKyvFTest> TenJumps() {
     const simulator::PersonModel model(75);
     auto test = std::make_unique<CKyvFTest>(&person);
-    test->SetType(Code(TestKind::CounterMovement));
+    test->SetType(TestKind::CounterMovement);
     test->SetName("CM");
     test->SetPersonWeight(736);
     test->SetSamplingRate(Rate);

@@ -64,7 +64,7 @@ const simulator::PersonModel& Person() {
 
 struct JumpTest {
     explicit JumpTest(TestKind type, int dropHeight = 0) : person(nullptr), test(&person) {
-        test.SetType(Code(type));
+        test.SetType(type);
         test.SetPersonWeight(Weight);
         test.SetSamplingRate(Rate);
         test.SetDropHeight(dropHeight);

@@ -63,7 +63,8 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager, int source, int ki
         PrintAllowed = Built;
         return;
     }
-    auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind, person, group);
+    auto* view =
+        new TComparisonForm(nullptr, this, dataManager, CompareSource, CompareKind, person, group);
     Show(view);
     ExportAllowed = PrintAllowed = true;
 }
@@ -88,7 +89,7 @@ ComparisonCtrl::ComparisonCtrl(CKyvBDataManager* dataManager,
         PrintAllowed = Built;
         return;
     }
-    auto* view = new TComparisonForm(nullptr, this, dataManager, source, kind);
+    auto* view = new TComparisonForm(nullptr, this, dataManager, CompareSource, CompareKind);
     Show(view);
     ExportAllowed = PrintAllowed = true;
 }
@@ -125,18 +126,17 @@ ComparisonCtrl::ComparisonCtrl(const std::vector<ContentsEntry>& contents)
 }
 
 void ComparisonCtrl::ShowFatigueOrGDAView(ComparisonKind kind) {
-    const int source = Code(CompareSource);
     if (kind == ComparisonKind::Fatigue) {
         auto* view = CompareSource <= ComparisonSource::Group
                          ? new TComparisonFatigueForm(nullptr, SelectedGroup, SelectedPerson,
-                                                      source, DataManager, this)
-                         : new TComparisonFatigueForm(nullptr, source, DataManager, this);
+                                                      CompareSource, DataManager, this)
+                         : new TComparisonFatigueForm(nullptr, CompareSource, DataManager, this);
         Show(view);
         return;
     }
     auto* view = CompareSource >= ComparisonSource::Container
-                     ? new TComparisonGDAForm(nullptr, source, DataManager, this)
-                     : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, source,
+                     ? new TComparisonGDAForm(nullptr, CompareSource, DataManager, this)
+                     : new TComparisonGDAForm(nullptr, SelectedGroup, SelectedPerson, CompareSource,
                                               DataManager, this);
     Show(view);
 }

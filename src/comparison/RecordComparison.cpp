@@ -60,12 +60,12 @@ DateSpan OldestAndYoungest(const std::vector<classlib::DateTime>& dates, classli
 std::optional<GDAResults> GDAExtremes(const std::vector<CKyvFTestPerformance>& recordings) {
     for (const CKyvFTestPerformance& recording : recordings) {
         const std::vector<float>& samples = recording.Data();
-        if (recording.DataType() == 2 || samples.empty())
+        if (recording.DataType() == RecordingUnit::Raw || samples.empty())
             continue;
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
         const int min = Truncated(*low);
         const int max = Truncated(*high);
-        if (recording.DataType() == 1)
+        if (recording.DataType() == RecordingUnit::Kilograms)
             return GDAResults{max, min, Truncated(max * classlib::Gravity),
                               Truncated(min * classlib::Gravity)};
         return GDAResults{Truncated(max * classlib::KgPerNewton),

@@ -62,19 +62,20 @@ public:
 } // namespace
 
 TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
-                                               int source, CKyvBDataManager* dataManager,
+                                               ComparisonSource source,
+                                               CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
     : QWidget(owner), Controller(controller), dataManager_(dataManager), group_(group),
-      person_(person), source_(static_cast<ComparisonSource>(source)) {
+      person_(person), source_(source) {
     SetUpForm();
     {
         const classlib::BusyCursor busy;
         Rebuild();
     }
-    if (source == 0 && person) {
+    if (source == ComparisonSource::Person && person) {
         OwnerLabel->setText("Person:");
         FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
-    } else if (source == 1 && group) {
+    } else if (source == ComparisonSource::Group && group) {
         OwnerLabel->setText("Group:");
         FromLabel->setText(Q(group->Name()));
     }
@@ -82,11 +83,10 @@ TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group,
     PageControl->setCurrentWidget(ResultTabSheet);
 }
 
-TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, int source,
+TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, ComparisonSource source,
                                                CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller), dataManager_(dataManager),
-      source_(static_cast<ComparisonSource>(source)) {
+    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(source) {
     SetUpForm();
     OwnerLabel->setText("Tests Taken From:");
     FromLabel->setText("Container");

@@ -50,11 +50,12 @@ class ComparisonCtrl;
 // its means are taken. The view is owned by its controller. User-interface thread only.
 class TComparisonFatigueForm : public QWidget, public views::LowerPanelView {
 public:
-    // The fatigue tests of the person (source 0) or of the group's persons (source 1).
-    TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person, int source,
-                           CKyvBDataManager* dataManager, ComparisonCtrl* controller);
+    // The fatigue tests of the person (source Person) or of the group's persons (source Group).
+    TComparisonFatigueForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
+                           ComparisonSource source, CKyvBDataManager* dataManager,
+                           ComparisonCtrl* controller);
     // The fatigue tests the controller collected from the container or the search list.
-    TComparisonFatigueForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
+    TComparisonFatigueForm(QWidget* owner, ComparisonSource source, CKyvBDataManager* dataManager,
                            ComparisonCtrl* controller);
     ~TComparisonFatigueForm() override;
 

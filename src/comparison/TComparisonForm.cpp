@@ -51,14 +51,14 @@ TComparisonForm::TComparisonForm(QWidget* owner) : QWidget(owner) {
 }
 
 TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
-                                 CKyvBDataManager* dataManager, int source, int kind,
-                                 CKyvPerson* person, CKyvGroup* group)
+                                 CKyvBDataManager* dataManager, ComparisonSource source,
+                                 ComparisonKind kind, CKyvPerson* person, CKyvGroup* group)
     : QWidget(owner) {
     SetUpForm();
     const classlib::BusyCursor busy;
     DataManager = dataManager;
-    CompareSource = static_cast<ComparisonSource>(source);
-    CompareKind = static_cast<ComparisonKind>(kind);
+    CompareSource = source;
+    CompareKind = kind;
     SourcePerson = person;
     SourceGroup = group;
     Controller = controller;
@@ -79,14 +79,15 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
 }
 
 TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
-                                 CKyvBDataManager* dataManager, int source, int kind)
+                                 CKyvBDataManager* dataManager, ComparisonSource source,
+                                 ComparisonKind kind)
     : QWidget(owner) {
     SetUpForm();
     const classlib::BusyCursor busy;
     Controller = controller;
     DataManager = dataManager;
-    CompareSource = static_cast<ComparisonSource>(source);
-    CompareKind = static_cast<ComparisonKind>(kind);
+    CompareSource = source;
+    CompareKind = kind;
     FromList = true;
     OwnerLabel->setText("Tests Taken From:");
     FromLabel->setText("Container");

@@ -58,12 +58,13 @@ class TComparisonForm : public QWidget, public views::LowerPanelView {
 public:
     // The form alone, without rows.
     explicit TComparisonForm(QWidget* owner);
-    // The tests of the person (source 0) or of the group's persons (source 1).
+    // The tests of the person (source Person) or of the group's persons (source Group).
     TComparisonForm(QWidget* owner, ComparisonCtrl* controller, CKyvBDataManager* dataManager,
-                    int source, int kind, CKyvPerson* person, CKyvGroup* group);
-    // The tests of the controller's list (sources 2 and 3), read once here.
+                    ComparisonSource source, ComparisonKind kind, CKyvPerson* person,
+                    CKyvGroup* group);
+    // The tests of the controller's list (sources Container and SearchResults), read once here.
     TComparisonForm(QWidget* owner, ComparisonCtrl* controller, CKyvBDataManager* dataManager,
-                    int source, int kind);
+                    ComparisonSource source, ComparisonKind kind);
     ~TComparisonForm() override;
 
     // Build the comparison again from the person, the group or the list.

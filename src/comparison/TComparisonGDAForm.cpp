@@ -42,10 +42,10 @@ TComparisonGDAForm::TComparisonGDAForm(QWidget* owner) : QWidget(owner) {
 }
 
 TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
-                                       int source, CKyvBDataManager* dataManager,
+                                       ComparisonSource source, CKyvBDataManager* dataManager,
                                        ComparisonCtrl* controller)
     : QWidget(owner), DataManager(dataManager), Controller(controller), SourcePerson(person),
-      SourceGroup(group), CompareSource(static_cast<ComparisonSource>(source)) {
+      SourceGroup(group), CompareSource(source) {
     SetUpForm();
     const classlib::BusyCursor busy;
     Rebuild();
@@ -60,10 +60,9 @@ TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPer
     PageControl->setCurrentWidget(ResultTabSheet);
 }
 
-TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
-                                       ComparisonCtrl* controller)
-    : QWidget(owner), DataManager(dataManager), Controller(controller),
-      CompareSource(static_cast<ComparisonSource>(source)) {
+TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, ComparisonSource source,
+                                       CKyvBDataManager* dataManager, ComparisonCtrl* controller)
+    : QWidget(owner), DataManager(dataManager), Controller(controller), CompareSource(source) {
     SetUpForm();
     const classlib::BusyCursor busy;
     OwnerLabel->setText("Tests Taken From:");

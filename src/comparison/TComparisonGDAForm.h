@@ -45,11 +45,12 @@ class TComparisonGDAForm : public QWidget, public views::LowerPanelView {
 
 public:
     explicit TComparisonGDAForm(QWidget* owner);
-    // The tests of the person (source 0) or of the group's persons (source 1).
-    TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person, int source,
-                       CKyvBDataManager* dataManager, ComparisonCtrl* controller);
-    // The tests of the controller's list (sources 2 and 3).
-    TComparisonGDAForm(QWidget* owner, int source, CKyvBDataManager* dataManager,
+    // The tests of the person (source Person) or of the group's persons (source Group).
+    TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPerson* person,
+                       ComparisonSource source, CKyvBDataManager* dataManager,
+                       ComparisonCtrl* controller);
+    // The tests of the controller's list (sources Container and SearchResults).
+    TComparisonGDAForm(QWidget* owner, ComparisonSource source, CKyvBDataManager* dataManager,
                        ComparisonCtrl* controller);
     ~TComparisonGDAForm() override;
 

@@ -44,7 +44,7 @@ struct TestColumns {
 // once, out of the row.
 template <class Row> void ReadTest(const Row& row, const TestColumns& c, CKyvFTest& test) {
     test.SetID(row.Int(c.id));
-    test.SetType(row.Int(c.type));
+    test.SetType(TestKindOf(row.Int(c.type)));
     test.SetCreated(row.Double(c.created));
     test.SetName(row.Text(c.name));
     test.SetInfo(row.Text(c.info));
@@ -209,7 +209,7 @@ bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& ol
             test.SetCreated(table.DateTime("Created"));
             test.SetName(table.Text("TestName"));
             // The old kinds are numbered from 1.
-            test.SetType(table.WholeNumber("TestType") - 1);
+            test.SetType(TestKindOf(table.WholeNumber("TestType") - 1));
             test.SetInfo(table.Text("TestInfo"));
             test.SetPersonWeight(table.WholeNumber("PersonTestWeight"));
             test.SetDropHeight(table.WholeNumber("DropHeight"));
@@ -221,7 +221,7 @@ bool CKyvBTestDataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& ol
                 ReadOldBlob(table.Blob(blobs[number]), values);
                 CKyvFTestPerformance recording(&test);
                 recording.SetExecuteNumber(number);
-                recording.SetDataType(0);
+                recording.SetDataType(RecordingUnit::Newtons);
                 recording.SetData(std::move(values));
                 test.AddPerformance(recording);
             }

@@ -32,7 +32,7 @@ bool LoadRecordings(CKyvDatabase_SQLite& database, const char* sql, Test& test) 
     while ((rc = stmt.Step()) == SQLITE_ROW) {
         CKyvFTestPerformance& recording = loaded.emplace_back(&test);
         recording.SetExecuteNumber(stmt.ColumnInt(number));
-        recording.SetDataType(stmt.ColumnInt(type));
+        recording.SetDataType(RecordingUnitOf(stmt.ColumnInt(type)));
         const auto dataBlob = stmt.ColumnBlob(data);
         recording.ResizeData(static_cast<int>(SeriesBlobCount(dataBlob)));
         ReadFloatSeries(dataBlob, recording.Data());
@@ -84,7 +84,7 @@ bool CKyvBTestPerformanceDataCtrl::Add(CKyvFTestPerformance& performance) {
         !stmt.BindBlob(3, FloatSeriesBlob(performance.Data())) ||
         !stmt.BindBlob(4, FloatSeriesBlob(performance.DataX())) ||
         !stmt.BindBlob(5, FloatSeriesBlob(performance.DataY())) ||
-        !stmt.BindInt(6, performance.DataType()) || !stmt.BindText(7, parent))
+        !stmt.BindInt(6, Code(performance.DataType())) || !stmt.BindText(7, parent))
         return false;
     return datactrl::FinishInsert(stmt, kAddPrefix);
 }

@@ -45,7 +45,7 @@ void ReadElasticityTest(const Row& row, const ElasticityColumns& c, CKyvFTestMap
     test.SetName(row.Text(c.name));
     test.SetInfo(row.Text(c.info));
     test.SetSupervisor(row.Text(c.supervisor));
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetTypeNameOfKind(TestKind::Elasticity);
     const auto parts = jumpTests.find(test.Person());
     if (parts == jumpTests.end())
@@ -191,7 +191,7 @@ bool CKyvElasticityDataCtrl::ImportOldTests(
             continue;
         }
         // As a stored elasticity test reads back, so that a second import finds it equal.
-        test.SetType(Code(TestKind::Elasticity));
+        test.SetType(TestKind::Elasticity);
         test.SetTypeNameOfKind(TestKind::Elasticity);
         test.SetCounterTest(counter);
         test.SetSquatTest(squat);

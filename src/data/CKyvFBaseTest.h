@@ -24,9 +24,9 @@ public:
     const std::string& Info() const { return info_; }
     // Display name of the kind; never stored, set by whoever creates or loads the test.
     const std::string& TypeName() const { return typeName_.Get(); }
-    // Kind code, see TestKind.
-    int Type() const { return type_; }
-    TestKind Kind() const { return TestKindOf(type_); }
+    // The stored code of the kind.
+    int Type() const { return Code(kind_); }
+    TestKind Kind() const { return kind_; }
     // The test's ID in an imported older database; nothing stores it.
     const std::string& OldID() const { return oldID_.Get(); }
     // Sensor positions of a fatigue test in millimetres: X(0), Y(0), X(1), Y(1), ...; empty for
@@ -61,8 +61,9 @@ public:
     bool SetTypeName(std::string text);
     // The same as SetTypeName(TestKindName(kind)).
     bool SetTypeNameOfKind(TestKind kind);
-    bool SetType(int type) {
-        type_ = type;
+    // A kind read from a stored code (TestKindOf) may name no kind; it is kept as it is.
+    bool SetType(TestKind kind) {
+        kind_ = kind;
         return true;
     }
     bool SetOldID(std::string text) {
@@ -83,7 +84,7 @@ protected:
 
 private:
     int id_ = 0;
-    int type_ = 0;
+    TestKind kind_ = TestKind::CounterMovement;
     CKyvPerson* person_ = nullptr;
     classlib::DateTime created_ = 0;
     std::string name_;

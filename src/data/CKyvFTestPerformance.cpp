@@ -28,8 +28,8 @@ bool CKyvFTestPerformance::SetExecuteNumber(int number) {
     return true;
 }
 
-bool CKyvFTestPerformance::SetDataType(int type) {
-    dataType_ = type;
+bool CKyvFTestPerformance::SetDataType(RecordingUnit unit) {
+    dataType_ = unit;
     return true;
 }
 

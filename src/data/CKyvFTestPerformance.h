@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RecordingUnit.h"
+
 #include <vector>
 
 class CKyvFBaseTest;
@@ -14,8 +16,8 @@ public:
 
     CKyvFBaseTest* Test() const { return test_; }
     int ExecuteNumber() const { return executeNumber_; }
-    // Data units by DataType: 0 newtons, 1 kilograms, 2 raw sensor values.
-    int DataType() const { return dataType_; }
+    // The unit of the samples; its code is what the DataType column keeps.
+    RecordingUnit DataType() const { return dataType_; }
     const std::vector<float>& Data() const { return data_; }
     const std::vector<float>& DataX() const { return dataX_; }
     const std::vector<float>& DataY() const { return dataY_; }
@@ -26,7 +28,7 @@ public:
 
     bool SetTest(CKyvFBaseTest* test);
     bool SetExecuteNumber(int number);
-    bool SetDataType(int type);
+    bool SetDataType(RecordingUnit unit);
     bool SetData(std::vector<float> values);
 
     // Makes Data exactly count long: zeros appended or the tail dropped.
@@ -40,5 +42,5 @@ private:
     std::vector<float> data_;
     std::vector<float> dataX_;
     std::vector<float> dataY_;
-    int dataType_ = 0;
+    RecordingUnit dataType_ = RecordingUnit::Newtons;
 };

@@ -44,7 +44,7 @@ template <class Row> void ReadGDATest(const Row& row, const GDAColumns& c, CKyvF
     test.SetInfo(row.Text(c.info));
     test.SetSupervisor(row.Text(c.supervisor));
     test.SetSamplingRate(static_cast<std::uint16_t>(row.Int(c.rate)));
-    test.SetType(row.Int(c.type));
+    test.SetType(TestKindOf(row.Int(c.type)));
     test.SetTypeName("GDA");
 }
 
@@ -121,13 +121,13 @@ void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,
     ReadFloatSeries(blob, values);
 }
 
-CKyvFTestPerformance* CKyvGDADataCtrl::ReadOldRecord(CKyvFGDATest& test, int dataType,
+CKyvFTestPerformance* CKyvGDADataCtrl::ReadOldRecord(CKyvFGDATest& test, RecordingUnit unit,
                                                      const std::vector<unsigned char>& blob,
                                                      int executeNumber) {
     std::vector<float> values;
     ReadOldBlob(blob, values);
     CKyvFTestPerformance recording(&test);
-    recording.SetDataType(dataType);
+    recording.SetDataType(unit);
     recording.SetExecuteNumber(executeNumber);
     recording.SetData(std::move(values));
     return test.AddPerformance(recording);
@@ -157,21 +157,21 @@ bool CKyvGDADataCtrl::ImportOldTests(ParadoxTable& table, const CKyvPerson& old,
             test.SetName(table.Text("TestName"));
             test.SetInfo(table.Text("TestInfo"));
             test.SetSupervisor(table.Text("Supervisor"));
-            test.SetType(table.WholeNumber("TestType") - 1);
+            test.SetType(TestKindOf(table.WholeNumber("TestType") - 1));
             const TestKind kind = test.Kind();
             test.SetSamplingRate(std::uint16_t(table.WholeNumber("SampleRate")));
-            const int dataType = table.WholeNumber("DataType");
+            const RecordingUnit unit = RecordingUnitOf(table.WholeNumber("DataType"));
             // Which blobs hold the recordings, by the new type: all four sensors, one sensor,
             // or their sum; any other type has none.
             static const char* const sensors[] = {"Sensor1", "Sensor2", "Sensor3", "Sensor4"};
             if (kind == TestKind::GDA) {
                 for (int number = 0; number < 4; ++number)
-                    ReadOldRecord(test, dataType, table.Blob(sensors[number]), number);
+                    ReadOldRecord(test, unit, table.Blob(sensors[number]), number);
             } else if (kind >= TestKind::GDASensor1 && kind <= TestKind::GDASensor4) {
                 const int sensor = Code(kind) - Code(TestKind::GDASensor1);
-                ReadOldRecord(test, dataType, table.Blob(sensors[sensor]), 0);
+                ReadOldRecord(test, unit, table.Blob(sensors[sensor]), 0);
             } else if (kind == TestKind::GDASum) {
-                ReadOldRecord(test, dataType, table.Blob("SumOfAll"), 0);
+                ReadOldRecord(test, unit, table.Blob("SumOfAll"), 0);
             }
         } catch (const ParadoxTable::Error&) {
             read.pop_back();

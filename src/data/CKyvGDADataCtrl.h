@@ -51,7 +51,7 @@ public:
                                std::list<CKyvFGDATest>& tests);
     static void ReadOldBlob(const std::vector<unsigned char>& blob, std::vector<float>& values);
     // A new recording of the test with the blob's values, the data type and the number.
-    static CKyvFTestPerformance* ReadOldRecord(CKyvFGDATest& test, int dataType,
+    static CKyvFTestPerformance* ReadOldRecord(CKyvFGDATest& test, RecordingUnit unit,
                                                const std::vector<unsigned char>& blob,
                                                int executeNumber);
     bool CreateTable();

@@ -275,7 +275,7 @@ bool CGDACtrl::SaveTest() {
     // The rate the samples were taken at, whatever the list shows now.
     test->SetSamplingRate(
         uint16_t(recordedRate_ != 0 ? recordedRate_ : uint32_t(window_->GetSamplingRate())));
-    test->SetType(Code(kind));
+    test->SetType(kind);
     test->SetTypeName("GDA");
     // The recordings are added once, whichever person the test is stored for in the end.
     bool recorded = false;
@@ -288,7 +288,7 @@ bool CGDACtrl::SaveTest() {
                     channels.emplace_back(sensor, ConvertRecording(raw_[size_t(sensor)], sensor));
             if (kind == TestKind::GDASum)
                 channels.emplace_back(0, SumRecording());
-            const int unit = window_->ValuesChoice();
+            const RecordingUnit unit = RecordingUnitOf(window_->ValuesChoice());
             for (auto& [number, data] : channels) {
                 CKyvFTestPerformance recording(test.get());
                 recording.SetExecuteNumber(number);

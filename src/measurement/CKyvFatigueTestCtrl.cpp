@@ -230,7 +230,7 @@ void CKyvFatigueTestCtrl::AcquisitionDone(HDConnectionData& data) {
 
 bool CKyvFatigueTestCtrl::BuildTest() {
     auto test = std::make_unique<CKyvFTest>(person_);
-    test->SetType(Code(TestKind::Fatigue));
+    test->SetType(TestKind::Fatigue);
     test->SetTypeName("Fatigue");
     test->SetSamplingRate(uint16_t(sampleRate_));
 
@@ -257,7 +257,7 @@ bool CKyvFatigueTestCtrl::BuildTest() {
         std::copy(xs.begin() + long(start), xs.begin() + long(end), performance.DataX().begin());
         std::copy(ys.begin() + long(start), ys.begin() + long(end), performance.DataY().begin());
         performance.SetExecuteNumber(int(j));
-        performance.SetDataType(0);
+        performance.SetDataType(RecordingUnit::Newtons);
         test->AddPerformance(performance);
     }
     std::vector<int32_t> coordinates;

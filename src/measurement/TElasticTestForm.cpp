@@ -67,9 +67,9 @@ TElasticTestForm::TElasticTestForm(QWidget* owner, CKyvPerson* person,
     StepListView->setFont(stepFont);
     StepListView->header()->setStretchLastSection(true);
 
-    counterTest_.SetType(Code(TestKind::CounterMovement));
+    counterTest_.SetType(TestKind::CounterMovement);
     counterTest_.SetTypeName("Counter Movement");
-    squatTest_.SetType(Code(TestKind::Squat));
+    squatTest_.SetType(TestKind::Squat);
     squatTest_.SetTypeName("Squat");
     elasticityTest_.SetTypeName("Elasticity");
     elasticityTest_.SetCounterTest(&counterTest_);
@@ -218,7 +218,7 @@ bool TElasticTestForm::MeasureJump() {
     }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     recording.SetExecuteNumber(0);
 
     CKyvFTest& test = squat ? squatTest_ : counterTest_;
@@ -292,7 +292,7 @@ void TElasticTestForm::SaveTest() {
     }
     counterTest_.SetPersonWeight(int(referenceWeight_));
     squatTest_.SetPersonWeight(int(referenceWeight_));
-    elasticityTest_.SetType(Code(TestKind::Elasticity));
+    elasticityTest_.SetType(TestKind::Elasticity);
     elasticityTest_.SetTypeName("Elasticity");
     // Tests that were not stored stay here, so that saving can be tried again.
     if (!StoreTests())

@@ -96,7 +96,7 @@ TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataMana
     AddNextStep();
 
     const KindInfo info = InfoOf(static_cast<JumpWindowKind>(kind));
-    test_.SetType(Code(info.type));
+    test_.SetType(info.type);
     test_.SetTypeName(info.typeName);
     StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
 
@@ -283,7 +283,7 @@ bool TTestForm::MeasureJump() {
     }
     CKyvFTestPerformance recording;
     recording.SetData(controller_->Forces);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     recording.SetExecuteNumber(JumpNumber() - 1);
     test_.SetSamplingRate(JumpRate);
     CKyvFTestPerformance* stored = test_.AddPerformance(recording);

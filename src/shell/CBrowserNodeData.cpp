@@ -5,6 +5,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/TestKind.h"
+#include "shell/ShellIcons.h"
 
 #include <QLocale>
 #include <QString>
@@ -96,10 +97,12 @@ std::string ContentsText(const CBrowserNodeData& entry, int column) {
 
 namespace {
 
+using ShellIcons::BrowserImage;
+
 int PersonImage(const CKyvPerson* person, int without) {
     if (!person)
         return without;
-    return person->Sex() == "M" ? 2 : 3;
+    return Code(person->Sex() == "M" ? BrowserImage::Man : BrowserImage::OtherPerson);
 }
 
 } // namespace
@@ -107,9 +110,9 @@ int PersonImage(const CKyvPerson* person, int without) {
 int TreeImage(const CBrowserNodeData& node) {
     switch (node.Kind) {
     case BrowserKind::Database:
-        return 0;
+        return Code(BrowserImage::Database);
     case BrowserKind::Group:
-        return 1;
+        return Code(BrowserImage::Group);
     case BrowserKind::Person:
         return PersonImage(node.Person(), -1);
     default:
@@ -120,34 +123,34 @@ int TreeImage(const CBrowserNodeData& node) {
 int ContentsImage(const CBrowserNodeData& entry) {
     switch (entry.Kind) {
     case BrowserKind::Database:
-        return 0;
+        return Code(BrowserImage::Database);
     case BrowserKind::Group:
-        return 1;
+        return Code(BrowserImage::Group);
     case BrowserKind::Person:
-        return PersonImage(entry.Person(), 2);
+        return PersonImage(entry.Person(), Code(BrowserImage::Man));
     case BrowserKind::Test: {
         const CKyvFBaseTest* test = entry.Test();
         if (!test)
             return -1;
         switch (test->Kind()) {
         case TestKind::CounterMovement:
-            return 6;
+            return Code(BrowserImage::CounterMovement);
         case TestKind::Squat:
-            return 7;
+            return Code(BrowserImage::Squat);
         case TestKind::Drop:
-            return 8;
+            return Code(BrowserImage::Drop);
         case TestKind::Elasticity:
-            return 9;
+            return Code(BrowserImage::Elasticity);
         case TestKind::Fatigue:
-            return 10;
+            return Code(BrowserImage::Fatigue);
         default:
             return -1;
         }
     }
     case BrowserKind::GDA:
-        return 11;
+        return Code(BrowserImage::GDA);
     case BrowserKind::Elasticity:
-        return 9;
+        return Code(BrowserImage::Elasticity);
     default:
         return -1;
     }

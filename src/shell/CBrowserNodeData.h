@@ -41,8 +41,9 @@ std::string ContentsText(const CBrowserNodeData& entry, int column);
 std::string CreatedText(classlib::DateTime created);
 // The creation time of the entry's record; 0 without one.
 classlib::DateTime Created(const CBrowserNodeData& entry);
-// The index into the small image list; -1 for none. The tree and the contents list differ only
-// for a person entry without a record (none in the tree, 2 in the list).
+// The index into the small image list (a ShellIcons::BrowserImage); -1 for none. The tree and
+// the contents list differ only for a person entry without a record (none in the tree, a man's
+// in the list).
 int TreeImage(const CBrowserNodeData& node);
 int ContentsImage(const CBrowserNodeData& entry);
 // Case-insensitive comparison of two texts, letter case of A to Z ignored: <0, 0, >0.

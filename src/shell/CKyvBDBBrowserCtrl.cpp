@@ -48,8 +48,8 @@ void CKyvBDBBrowserCtrl::SelectionChanged() {
         selectedPerson_ = test->Person();
         selectedGroup_ = selectedPerson_ ? selectedPerson_->Group() : nullptr;
     }
-    mainCtrl_->SetSelection({Code(selectionKind_), selectedGroup_, selectedPerson_, selectedTest_,
-                             form_->InfoPanelKind()});
+    mainCtrl_->SetSelection(
+        {selectionKind_, selectedGroup_, selectedPerson_, selectedTest_, form_->InfoPanelKind()});
 }
 
 std::string CKyvBDBBrowserCtrl::TestQuestion() const {
@@ -64,7 +64,7 @@ void CKyvBDBBrowserCtrl::RemoveSelected() {
     // A comparison in the lower panel may list the records about to go.
     if (mainCtrl_)
         mainCtrl_->CloseComparison();
-    switch (static_cast<BrowserKind>(GetSelectionLevel())) {
+    switch (GetSelectionLevel()) {
     case BrowserKind::Group: {
         CKyvGroup* group = selectedGroup_;
         if (!classlib::AskYesNo("Do you want to permanently remove from Database\nGroup: " +
@@ -256,7 +256,7 @@ void CKyvBDBBrowserCtrl::DropRemovedNode(const RecordSet& removed) {
     } else if (row >= 0) {
         f.DeleteContentsRow(row);
     }
-    if (mode_ == 2)
+    if (mode_ == BrowserMode::Container)
         f.ShowContainerCount("Objects in Container: ", GetContainerCount());
 
     if (row >= 0) {
@@ -355,7 +355,7 @@ void CKyvBDBBrowserCtrl::AddTestEntry(CKyvFBaseTest* test) {
 }
 
 bool CKyvBDBBrowserCtrl::OpenSelectedPerson() {
-    const auto level = static_cast<BrowserKind>(GetSelectionLevel());
+    const BrowserKind level = GetSelectionLevel();
     if (level < BrowserKind::Person)
         return false;
     if (level == BrowserKind::Person) {

@@ -45,10 +45,10 @@ public:
     void AddAllToContainer() override;
     void ShowContainer() override;
     void ClearContainer() override;
-    void SetContainerFilter(int code) override;
+    void SetContainerFilter(ListFilter filter) override;
     void RemoveDuplicates() override;
     int GetContainerCount() override { return static_cast<int>(container_.size()); }
-    int GetSelectionLevel() override { return Code(selectionKind_); }
+    BrowserKind GetSelectionLevel() override { return selectionKind_; }
     void ResolveEntries() override;
     void ExportGroupTests(bool raw) override;
     void ExportPersonTests(bool raw) override;
@@ -85,10 +85,10 @@ public:
     // forgotten before the removal); the focus moves as the removal of the focused entry asks.
     void DropRemovedNode(const RecordSet& removed = {});
 
-    // Whether the container lists the entry under the filter code.
-    static bool FilterLists(int code, const CDataReference& entry);
+    // Whether the container lists the entry under the filter.
+    static bool FilterLists(ListFilter filter, const CDataReference& entry);
     const std::vector<CDataReference>& Container() const { return container_; }
-    int ContainerFilter() const { return filter_; }
+    ListFilter ContainerFilter() const { return filter_; }
 
     CKyvGroup* SelectedGroup() const { return selectedGroup_; }
     CKyvPerson* SelectedPerson() const { return selectedPerson_; }
@@ -118,5 +118,5 @@ private:
     CKyvPerson* selectedPerson_ = nullptr;
     CKyvFBaseTest* selectedTest_ = nullptr;
     std::vector<CDataReference> container_;
-    int filter_ = 0;
+    ListFilter filter_ = ListFilter::All;
 };

@@ -30,36 +30,35 @@ CBrowserNodeData EntryOf(const CDataReference& reference) {
 
 } // namespace
 
-bool CKyvBDBBrowserCtrl::FilterLists(int code, const CDataReference& entry) {
+bool CKyvBDBBrowserCtrl::FilterLists(ListFilter filter, const CDataReference& entry) {
     const CKyvFBaseTest* test =
         IsTestEntry(entry.Kind) ? static_cast<const CKyvFBaseTest*>(entry.Object) : nullptr;
     const auto jumpOf = [&](TestKind kind) {
         return entry.Kind == BrowserKind::Test && test && test->Kind() == kind;
     };
-    switch (code) {
-    case 0:
+    switch (filter) {
+    case ListFilter::All:
         return entry.Kind >= BrowserKind::Group && entry.Kind <= BrowserKind::Elasticity;
-    case 1:
+    case ListFilter::Groups:
         return entry.Kind == BrowserKind::Group;
-    case 2:
+    case ListFilter::Persons:
         return entry.Kind == BrowserKind::Person;
-    case 3:
+    case ListFilter::Tests:
         return IsTestEntry(entry.Kind);
-    case 4:
+    case ListFilter::CounterMovement:
         return jumpOf(TestKind::CounterMovement);
-    case 5:
+    case ListFilter::Squat:
         return jumpOf(TestKind::Squat);
-    case 6:
+    case ListFilter::Drop:
         return jumpOf(TestKind::Drop);
-    case 7:
+    case ListFilter::Elasticity:
         return entry.Kind == BrowserKind::Elasticity;
-    case 8:
+    case ListFilter::GDA:
         return entry.Kind == BrowserKind::GDA;
-    case 9:
+    case ListFilter::Fatigue:
         return jumpOf(TestKind::Fatigue);
-    default:
-        return false;
     }
+    return false;
 }
 
 void CKyvBDBBrowserCtrl::AddToContainer(const CBrowserNodeData& entry) {
@@ -109,8 +108,8 @@ void CKyvBDBBrowserCtrl::ClearContainer() {
     form_->ContentsModel->Clear();
 }
 
-void CKyvBDBBrowserCtrl::SetContainerFilter(int code) {
-    filter_ = code;
+void CKyvBDBBrowserCtrl::SetContainerFilter(ListFilter filter) {
+    filter_ = filter;
     ShowContainer();
 }
 
@@ -184,10 +183,10 @@ void CKyvBDBBrowserCtrl::ResolveEntries() {
     container_ = std::move(resolved);
 
     switch (mode_) {
-    case 0:
+    case BrowserMode::Browse:
         form_->UpdateInfoPanel();
         break;
-    case 2:
+    case BrowserMode::Container:
         ShowContainer();
         break;
     default: {

@@ -26,6 +26,7 @@
 #include "shell/DatabaseOpening.h"
 #include "shell/LauncherKind.h"
 #include "shell/PexilApplication.h"
+#include "shell/ShellIcons.h"
 #include "shell/ShowJumpTestWindow.h"
 #include "shell/ShowTestWindow.h"
 #include "shell/TBaseDBBrowserForm.h"
@@ -59,12 +60,11 @@ std::string FolderOf(const std::string& path) {
 
 } // namespace
 
-CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(int level, bool platformReady,
+CKyvBMainCtrl::CommandStates CKyvBMainCtrl::StatesFor(BrowserKind level, bool platformReady,
                                                       bool containerShown) {
-    // The levels are the browser kinds of the selection.
-    const int database = Code(BrowserKind::Database);
-    const int group = Code(BrowserKind::Group);
-    const int person = Code(BrowserKind::Person);
+    constexpr BrowserKind database = BrowserKind::Database;
+    constexpr BrowserKind group = BrowserKind::Group;
+    constexpr BrowserKind person = BrowserKind::Person;
     CommandStates s;
     s.deleteButton = level > database;
     s.deleteDown = level <= database;
@@ -207,28 +207,29 @@ bool CKyvBMainCtrl::GetSelectedTestText(std::string& text) const {
     return true;
 }
 
-int CKyvBMainCtrl::GetSelectedTestIcon() const {
-    constexpr int OtherTestIcon = 10;
+ShellIcons::SelectionImage CKyvBMainCtrl::GetSelectedTestIcon() const {
+    using ShellIcons::SelectionImage;
     if (!selection_.test)
-        return OtherTestIcon;
+        return SelectionImage::GroupOrOtherTest;
     switch (selection_.test->Kind()) {
     case TestKind::CounterMovement:
-        return 5;
+        return SelectionImage::CounterMovement;
     case TestKind::Squat:
-        return 6;
+        return SelectionImage::Squat;
     case TestKind::Drop:
-        return 7;
+        return SelectionImage::Drop;
     case TestKind::Elasticity:
-        return 8;
+        return SelectionImage::Elasticity;
     case TestKind::Fatigue:
-        return 9;
+        return SelectionImage::Fatigue;
     default:
-        return OtherTestIcon;
+        return SelectionImage::GroupOrOtherTest;
     }
 }
 
 void CKyvBMainCtrl::UpdateCommands() {
-    const CommandStates s = StatesFor(selection_.level, platformReady_, selection_.infoPanel == -2);
+    const CommandStates s =
+        StatesFor(selection_.level, platformReady_, selection_.infoPanel == InfoPanel::Container);
     TMainForm& f = *mainForm_;
     f.SetCommandEnabled(f.DeleteToolButton, s.deleteButton);
     f.DeleteToolButton->setDown(s.deleteDown);
@@ -301,7 +302,7 @@ void CKyvBMainCtrl::CreateElasticityTest() {
     if (!person)
         return;
     CKyvFElasticityTest test(person);
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetTypeName("Elasticity");
     TCreateElasticForm composer(mainForm_, dataManager_.get(), &test, person);
     if (composer.ShowModal() == QDialog::Accepted && composer.StoredTest())
@@ -492,21 +493,21 @@ void CKyvBMainCtrl::CompareTests(int kind) {
     if (!dataManager_ || !browser_)
         return;
     std::unique_ptr<comparison::ComparisonCtrl> controller;
-    const int panel = selection_.infoPanel;
-    if (panel == -2 || panel == -1) {
+    const InfoPanel panel = selection_.infoPanel;
+    if (panel == InfoPanel::Container || panel == InfoPanel::SearchResults) {
         std::vector<comparison::ContentsEntry> contents;
         for (const CBrowserNodeData& entry : browser_->Form()->ContentsModel->Entries())
             contents.push_back({entry.Kind, entry.Object});
-        const ComparisonSource source =
-            panel == -2 ? ComparisonSource::Container : ComparisonSource::SearchResults;
+        const ComparisonSource source = panel == InfoPanel::Container
+                                            ? ComparisonSource::Container
+                                            : ComparisonSource::SearchResults;
         controller = std::make_unique<comparison::ComparisonCtrl>(dataManager_.get(), contents,
                                                                   Code(source), kind);
-    } else if (selection_.level == Code(BrowserKind::Group)) {
+    } else if (selection_.level == BrowserKind::Group) {
         controller = std::make_unique<comparison::ComparisonCtrl>(
             dataManager_.get(), Code(ComparisonSource::Group), kind, nullptr, selection_.group);
     } else {
-        CKyvPerson* person =
-            selection_.level >= Code(BrowserKind::Person) ? selection_.person : nullptr;
+        CKyvPerson* person = selection_.level >= BrowserKind::Person ? selection_.person : nullptr;
         controller = std::make_unique<comparison::ComparisonCtrl>(
             dataManager_.get(), Code(ComparisonSource::Person), kind, person, nullptr);
     }

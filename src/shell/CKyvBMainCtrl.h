@@ -2,6 +2,7 @@
 
 #include "comparison/ComparisonKind.h"
 #include "data/TestKind.h"
+#include "shell/BrowserCodes.h"
 #include "shell/CKyvMainCtrl.h"
 #include "shell/LauncherKind.h"
 #include "shell/ViewSettings.h"
@@ -21,6 +22,10 @@ class CKyvPerson;
 class QWidget;
 class TMainForm;
 
+namespace ShellIcons {
+enum class SelectionImage : int;
+} // namespace ShellIcons
+
 namespace views {
 class CAnalyzeCtrl;
 class CBaseWithFormCtrl;
@@ -35,17 +40,18 @@ class CBaseWithFormCtrl;
 // destroyed before the data manager, so that no view outlives the records it shows.
 // User-interface thread only.
 //
-// Selection: the browser reports its selection (level 0 database root, 1 group, 2 person, 3 or
-// more a test) through SetSelection; the controller keeps it and updates the commands.
+// Selection: the browser reports its selection (level: the kind of the selected entry, the
+// database root, a group, a person or a test) through SetSelection; the controller keeps it and
+// updates the commands.
 class CKyvBMainCtrl : public CKyvMainCtrl {
 public:
     struct Selection {
-        int level = 0;
+        BrowserKind level = BrowserKind::Database;
         CKyvGroup* group = nullptr;
         CKyvPerson* person = nullptr;
         CKyvFBaseTest* test = nullptr;
-        // The browser's information panel shown last; -2 the container's.
-        int infoPanel = 0;
+        // The browser's information panel shown last.
+        InfoPanel infoPanel = InfoPanel::Database;
     };
 
     // Which of the selection-dependent commands are enabled, and whether Delete is drawn
@@ -64,7 +70,7 @@ public:
         bool editPersonButton = false;
         bool operator==(const CommandStates&) const = default;
     };
-    static CommandStates StatesFor(int level, bool platformReady, bool containerShown);
+    static CommandStates StatesFor(BrowserKind level, bool platformReady, bool containerShown);
 
     // Shows the jump test window of the kind for a person; ShowJumpTestWindow by default. The
     // owner is the main window, to which the test windows are modal.
@@ -92,12 +98,12 @@ public:
 
     void SetSelection(const Selection& selection);
     const Selection& CurrentSelection() const { return selection_; }
-    int GetSelectionLevel() const { return selection_.level; }
+    BrowserKind GetSelectionLevel() const { return selection_.level; }
     CKyvPerson* GetSelectedPerson() const { return selection_.person; }
     bool GetSelectedPersonText(std::string& text) const;
     bool GetSelectedGroupText(std::string& text) const;
     bool GetSelectedTestText(std::string& text) const;
-    int GetSelectedTestIcon() const;
+    ShellIcons::SelectionImage GetSelectedTestIcon() const;
     void UpdateCommands();
 
     // Zero measurement, then for a selected person the test window of the launcher kind

@@ -121,14 +121,14 @@ void CaKyvDBBrowserCtrl::ToolButtonClick(QToolButton* sender) {
     form_->BrowserPanel->show();
     ShowForm(form_.get());
     if (sender == searchButton_) {
-        mode_ = 1;
+        mode_ = BrowserMode::Search;
         form_->ShowSearchMode();
     } else if (sender == databaseButton_) {
-        mode_ = 0;
+        mode_ = BrowserMode::Browse;
         form_->ShowBrowseMode();
         SelectionChanged();
     } else if (sender == containerButton_) {
-        mode_ = 2;
+        mode_ = BrowserMode::Container;
         form_->ShowContainerMode();
         ShowContainer();
         SelectionChanged();

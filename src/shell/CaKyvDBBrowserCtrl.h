@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/BrowserCodes.h"
 #include "shell/CBrowserNodeData.h"
 #include "shell/CBrowserTreeModel.h"
 
@@ -62,10 +63,11 @@ public:
     virtual void AddAllToContainer() = 0;
     virtual void ShowContainer() = 0;
     virtual void ClearContainer() = 0;
-    virtual void SetContainerFilter(int code) = 0;
+    virtual void SetContainerFilter(ListFilter filter) = 0;
     virtual void RemoveDuplicates() = 0;
     virtual int GetContainerCount() = 0;
-    virtual int GetSelectionLevel() = 0;
+    // The kind of the selected entry.
+    virtual BrowserKind GetSelectionLevel() = 0;
     // After the tree was refilled from reloaded records: the container and the contents list
     // are found again by (kind, ID) and drop what is gone.
     virtual void ResolveEntries() = 0;
@@ -99,15 +101,14 @@ public:
     void FilterContents(const std::string& text, int kind, bool beginsWith, bool caseSensitive);
 
     TBaseDBBrowserForm* Form() const { return form_.get(); }
-    // 0 browse, 1 search, 2 container.
-    int Mode() const { return mode_; }
+    BrowserMode Mode() const { return mode_; }
 
 protected:
     std::unique_ptr<TBaseDBBrowserForm> form_;
     QToolButton* databaseButton_ = nullptr;
     QToolButton* searchButton_ = nullptr;
     QToolButton* containerButton_ = nullptr;
-    int mode_ = 0;
+    BrowserMode mode_ = BrowserMode::Browse;
 
 private:
     void Bind(QToolButton* button);

@@ -208,21 +208,23 @@ QPixmap ToolPixmap(Tool tool) {
 } // namespace
 
 std::vector<QPixmap> SelectionImageList() {
-    std::vector<QPixmap> list(13, Blank(16));
-    list[0] = Painted(16, [](QPainter& p, const QRectF& r) {
+    std::vector<QPixmap> list(size_t(Code(SelectionImage::OtherPerson)) + 1, Blank(16));
+    const auto at = [&list](SelectionImage image) -> QPixmap& { return list[size_t(Code(image))]; };
+    at(SelectionImage::Database) = Painted(16, [](QPainter& p, const QRectF& r) {
         DrawDatabase(p, r.adjusted(2, 0, -2, 0), QColor(90, 130, 190));
     });
-    list[1] = Arrow();
-    list[5] = TestIcon(QColor(40, 110, 200), "C");
-    list[6] = TestIcon(QColor(40, 150, 80), "S");
-    list[7] = TestIcon(QColor(200, 110, 30), "D");
-    list[8] = TestIcon(QColor(140, 70, 170), "E");
-    list[9] = TestIcon(QColor(190, 40, 50), "F");
-    list[10] = Painted(16, [](QPainter& p, const QRectF& r) { DrawGroup(p, r); });
-    list[11] = Painted(16, [](QPainter& p, const QRectF& r) {
+    at(SelectionImage::Arrow) = Arrow();
+    at(SelectionImage::CounterMovement) = TestIcon(QColor(40, 110, 200), "C");
+    at(SelectionImage::Squat) = TestIcon(QColor(40, 150, 80), "S");
+    at(SelectionImage::Drop) = TestIcon(QColor(200, 110, 30), "D");
+    at(SelectionImage::Elasticity) = TestIcon(QColor(140, 70, 170), "E");
+    at(SelectionImage::Fatigue) = TestIcon(QColor(190, 40, 50), "F");
+    at(SelectionImage::GroupOrOtherTest) =
+        Painted(16, [](QPainter& p, const QRectF& r) { DrawGroup(p, r); });
+    at(SelectionImage::Man) = Painted(16, [](QPainter& p, const QRectF& r) {
         DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(80, 130, 210));
     });
-    list[12] = Painted(16, [](QPainter& p, const QRectF& r) {
+    at(SelectionImage::OtherPerson) = Painted(16, [](QPainter& p, const QRectF& r) {
         DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(210, 90, 130));
     });
     return list;
@@ -233,23 +235,25 @@ QIcon ToolIcon(Tool tool) {
 }
 
 std::vector<QIcon> BrowserImageList() {
-    std::vector<QIcon> list(12, QIcon(Blank(16)));
-    list[0] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+    std::vector<QIcon> list(size_t(Code(BrowserImage::GDA)) + 1, QIcon(Blank(16)));
+    const auto at = [&list](BrowserImage image) -> QIcon& { return list[size_t(Code(image))]; };
+    at(BrowserImage::Database) = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
         DrawDatabase(p, r.adjusted(2, 0, -2, 0), QColor(90, 130, 190));
     }));
-    list[1] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) { DrawGroup(p, r); }));
-    list[2] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+    at(BrowserImage::Group) =
+        QIcon(Painted(16, [](QPainter& p, const QRectF& r) { DrawGroup(p, r); }));
+    at(BrowserImage::Man) = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
         DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(80, 130, 210));
     }));
-    list[3] = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
+    at(BrowserImage::OtherPerson) = QIcon(Painted(16, [](QPainter& p, const QRectF& r) {
         DrawPerson(p, r.adjusted(2, 0, -2, 0), QColor(210, 90, 130));
     }));
-    list[6] = QIcon(TestIcon(QColor(40, 110, 200), "C"));
-    list[7] = QIcon(TestIcon(QColor(40, 150, 80), "S"));
-    list[8] = QIcon(TestIcon(QColor(200, 110, 30), "D"));
-    list[9] = QIcon(TestIcon(QColor(140, 70, 170), "E"));
-    list[10] = QIcon(TestIcon(QColor(190, 40, 50), "F"));
-    list[11] = QIcon(TestIcon(QColor(90, 90, 90), "G"));
+    at(BrowserImage::CounterMovement) = QIcon(TestIcon(QColor(40, 110, 200), "C"));
+    at(BrowserImage::Squat) = QIcon(TestIcon(QColor(40, 150, 80), "S"));
+    at(BrowserImage::Drop) = QIcon(TestIcon(QColor(200, 110, 30), "D"));
+    at(BrowserImage::Elasticity) = QIcon(TestIcon(QColor(140, 70, 170), "E"));
+    at(BrowserImage::Fatigue) = QIcon(TestIcon(QColor(190, 40, 50), "F"));
+    at(BrowserImage::GDA) = QIcon(TestIcon(QColor(90, 90, 90), "G"));
     return list;
 }
 

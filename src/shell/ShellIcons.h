@@ -5,11 +5,26 @@
 
 #include <vector>
 
-// The pictures of the main window: the status bar's selection icons (16 × 16, by the indexes
-// the main window's status bar uses: 0 and 1 beside "DB Selection"; 5 counter movement, 6 squat,
-// 7 drop, 8 elasticity, 9 fatigue, 10 group or any other test; 11 a man, 12 any other person)
-// and the 24 × 24 tool-button images.
+// The pictures of the main window: the status bar's selection icons (16 × 16) and the 24 × 24
+// tool-button images.
 namespace ShellIcons {
+
+// The status bar's selection icons by their indexes in SelectionImageList; 2 to 4 are blank.
+enum class SelectionImage : int {
+    Database = 0, // Database and Arrow stand beside "DB Selection"
+    Arrow = 1,
+    CounterMovement = 5,
+    Squat = 6,
+    Drop = 7,
+    Elasticity = 8,
+    Fatigue = 9,
+    GroupOrOtherTest = 10, // a group, or a test of any other kind
+    Man = 11,
+    OtherPerson = 12, // any other person
+};
+constexpr int Code(SelectionImage image) {
+    return static_cast<int>(image);
+}
 
 std::vector<QPixmap> SelectionImageList();
 
@@ -30,9 +45,24 @@ enum class Tool {
 };
 QIcon ToolIcon(Tool tool);
 
-// The browser's small image list (16 × 16) by the indexes its trees use: 0 database, 1 group,
-// 2 man, 3 any other person, 6 counter movement, 7 squat, 8 drop, 9 elasticity, 10 fatigue,
-// 11 general data acquisition; 4 and 5 are blank.
+// The browser's small image list (16 × 16) by the indexes its trees use.
+enum class BrowserImage : int {
+    Database = 0,
+    Group = 1,
+    Man = 2,
+    OtherPerson = 3, // any other person
+    Blank = 4,       // 4 and 5 are blank
+    CounterMovement = 6,
+    Squat = 7,
+    Drop = 8,
+    Elasticity = 9,
+    Fatigue = 10,
+    GDA = 11, // a general data acquisition
+};
+constexpr int Code(BrowserImage image) {
+    return static_cast<int>(image);
+}
+
 std::vector<QIcon> BrowserImageList();
 
 // The browser's pictures (177 × 105) above its information panels; Person is a man's, in the

@@ -400,9 +400,9 @@ void TBaseDBBrowserForm::OpenContentsNode(const CBrowserNodeData* entry) {
 
 void TBaseDBBrowserForm::UpdateInfoPanel() {
     Node* node = FocusedTreeNode();
-    if (controller_->Mode() != 0 || !node)
+    if (controller_->Mode() != BrowserMode::Browse || !node)
         return;
-    ShowInfoPanel(Code(node->data.Kind));
+    ShowInfoPanel(InfoPanelOf(node->data.Kind));
     ListContents(node);
     switch (node->data.Kind) {
     case BrowserKind::Database:
@@ -433,22 +433,22 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
     }
 }
 
-void TBaseDBBrowserForm::ShowInfoPanel(int kind) {
-    infoPanelKind_ = kind;
-    if (kind == -1) {
+void TBaseDBBrowserForm::ShowInfoPanel(InfoPanel panel) {
+    infoPanelKind_ = panel;
+    if (panel == InfoPanel::SearchResults) {
         InfoViewScrollBox->hide();
         SearchResultScrollBox->show();
         return;
     }
-    if (kind == -2) {
+    if (panel == InfoPanel::Container) {
         DatabaseViewPanel->hide();
         GroupViewPanel->hide();
         PersonViewPanel->hide();
         ContainerViewPanel->show();
     } else {
-        DatabaseViewPanel->setVisible(kind == Code(BrowserKind::Database));
-        GroupViewPanel->setVisible(kind == Code(BrowserKind::Group));
-        PersonViewPanel->setVisible(kind == Code(BrowserKind::Person));
+        DatabaseViewPanel->setVisible(panel == InfoPanel::Database);
+        GroupViewPanel->setVisible(panel == InfoPanel::Group);
+        PersonViewPanel->setVisible(panel == InfoPanel::Person);
         ContainerViewPanel->hide();
     }
     InfoViewScrollBox->setFixedWidth(InfoWidth + 2);
@@ -485,7 +485,7 @@ void TBaseDBBrowserForm::ShowContainerMode() {
     SearchPanel->hide();
     DBTree->hide();
     ContainerPanel->show();
-    ShowInfoPanel(-2);
+    ShowInfoPanel(InfoPanel::Container);
     ContainerPanel->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/BrowserCodes.h"
 #include "shell/CBrowserContentsModel.h"
 #include "shell/CBrowserTreeModel.h"
 
@@ -83,10 +84,10 @@ public:
     void RemoveFocusedNode();
     void OpenContentsNode(const CBrowserNodeData* entry);
 
-    // Information panels: -2 container, -1 search results, 0 database, 1 group, 2 person.
+    // Information panels: the container's, the search results', or the focused tree node's.
     void UpdateInfoPanel();
-    void ShowInfoPanel(int kind);
-    int InfoPanelKind() const { return infoPanelKind_; }
+    void ShowInfoPanel(InfoPanel panel);
+    InfoPanel InfoPanelKind() const { return infoPanelKind_; }
     void SetTestInfo(const std::string& created, const std::string& kindName);
     void ShowContainerCount(const std::string& prefix, int count);
 
@@ -263,7 +264,7 @@ private:
     CaKyvDBBrowserCtrl* controller_;
     int sortColumn_ = 0;
     int sortDirection_ = 0;
-    int infoPanelKind_ = 0;
+    InfoPanel infoPanelKind_ = InfoPanel::Database;
     // Set while code changes a view's current index: the views' signals are not the user's.
     bool silent_ = false;
     // The watch on the focus entering the lower panel; it goes before the controls do.

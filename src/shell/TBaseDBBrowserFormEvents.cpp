@@ -181,7 +181,7 @@ void TBaseDBBrowserForm::BuildMenus() {
 }
 
 QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const {
-    const bool inContainer = infoPanelKind_ == -2;
+    const bool inContainer = infoPanelKind_ == InfoPanel::Container;
     if (!entry)
         return inContainer ? ContentsListViewInContainerPopupMenu : ContentsListViewPopupMenu;
     if (IsTestEntry(entry->Kind))
@@ -214,7 +214,7 @@ void TBaseDBBrowserForm::ConnectHandlers() {
     connect(SearchNowButton, &QPushButton::clicked, this,
             &TBaseDBBrowserForm::SearchNowButtonClick);
     connect(ContainerNodesRadioGroup, &QButtonGroup::idClicked, this,
-            [c](int index) { c->SetContainerFilter(index); });
+            [c](int id) { c->SetContainerFilter(ListFilterOf(id)); });
     connect(ClearContainerButton, &QPushButton::clicked, this, [c] { c->ClearContainer(); });
     connect(RemoveDuplicatesButton, &QPushButton::clicked, this, [c] { c->RemoveDuplicates(); });
     connect(DBTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -307,7 +307,7 @@ void TBaseDBBrowserForm::DBTreeChange(Node* node) {
         !node->data.Object)
         return;
     controller_->SelectionChanged();
-    if (controller_->Mode() == 0)
+    if (controller_->Mode() == BrowserMode::Browse)
         UpdateInfoPanel();
 }
 
@@ -354,7 +354,7 @@ void TBaseDBBrowserForm::ContentsTreeHeaderClick(int column) {
 }
 
 void TBaseDBBrowserForm::SearchNowButtonClick() {
-    ShowInfoPanel(-1);
+    ShowInfoPanel(InfoPanel::SearchResults);
     ContentsModel->BeginUpdate();
     StopSearchButton->setEnabled(true);
     SearchNowButton->setEnabled(false);

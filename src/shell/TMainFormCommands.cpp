@@ -19,6 +19,7 @@
 #include "reporting/ReportPrinter.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/LauncherKind.h"
+#include "shell/ShellIcons.h"
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
 #include "simulator/SimulatedPlatform.h"
@@ -328,11 +329,21 @@ void TMainForm::MainStatusBarDrawPanel(int panel, QPainter& painter, const QRect
         DrawSelectionPanel(painter, inner);
 }
 
+namespace {
+
+const QPixmap& Picture(const std::vector<QPixmap>& list, ShellIcons::SelectionImage image) {
+    return list[static_cast<size_t>(Code(image))];
+}
+
+} // namespace
+
 void TMainForm::DrawDatabasePanel(QPainter& painter, const QRect& rect) {
     const int end = DrawLine(painter, "DB Selection", rect);
     const int top = rect.top() + (rect.height() - 16) / 2;
-    painter.drawPixmap(end + 2, top, SelectionImageList[1]);
-    painter.drawPixmap(end + 20, top, SelectionImageList[0]);
+    painter.drawPixmap(end + 2, top,
+                       Picture(SelectionImageList, ShellIcons::SelectionImage::Arrow));
+    painter.drawPixmap(end + 20, top,
+                       Picture(SelectionImageList, ShellIcons::SelectionImage::Database));
 }
 
 void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
@@ -342,7 +353,8 @@ void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
     if (!controller_->GetSelectedGroupText(group))
         return;
     const int top = rect.top() + (rect.height() - 16) / 2;
-    painter.drawPixmap(rect.left() + 2, top, SelectionImageList[10]);
+    painter.drawPixmap(rect.left() + 2, top,
+                       Picture(SelectionImageList, ShellIcons::SelectionImage::GroupOrOtherTest));
     const int groupLeft = rect.left() + 18;
     int end = DrawLine(
         painter, QString::fromStdString(group),
@@ -352,7 +364,10 @@ void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
     if (!controller_->GetSelectedPersonText(person))
         return;
     const CKyvPerson* selected = controller_->GetSelectedPerson();
-    painter.drawPixmap(end, top, SelectionImageList[selected && selected->Sex() == "M" ? 11 : 12]);
+    painter.drawPixmap(end, top,
+                       Picture(SelectionImageList, selected && selected->Sex() == "M"
+                                                       ? ShellIcons::SelectionImage::Man
+                                                       : ShellIcons::SelectionImage::OtherPerson));
     const int personLeft = end + 16;
     if (personLeft >= rect.right())
         return;
@@ -363,7 +378,7 @@ void TMainForm::DrawSelectionPanel(QPainter& painter, const QRect& rect) {
     std::string test;
     if (!controller_->GetSelectedTestText(test) || end >= rect.right())
         return;
-    painter.drawPixmap(end, top, SelectionImageList[controller_->GetSelectedTestIcon()]);
+    painter.drawPixmap(end, top, Picture(SelectionImageList, controller_->GetSelectedTestIcon()));
     const int testLeft = end + 16;
     if (testLeft < rect.right())
         DrawLine(painter, QString::fromStdString(test),

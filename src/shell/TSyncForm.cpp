@@ -64,8 +64,11 @@ TSyncForm::FileChooser& Chooser() {
 // The tree's pictures by its image indexes: 1 database, 2 group, 3 a person, 4 a man.
 QIcon TreeIcon(int index) {
     static const std::vector<QIcon> browser = ShellIcons::BrowserImageList();
-    static const std::array<int, 5> inBrowser = {4, 0, 1, 3, 2};
-    return browser[static_cast<size_t>(inBrowser[static_cast<size_t>(index)])];
+    using ShellIcons::BrowserImage;
+    static const std::array<BrowserImage, 5> inBrowser = {
+        BrowserImage::Blank, BrowserImage::Database, BrowserImage::Group, BrowserImage::OtherPerson,
+        BrowserImage::Man};
+    return browser[static_cast<size_t>(Code(inBrowser[static_cast<size_t>(index)]))];
 }
 
 // The text's Windows-1252 bytes; nothing when a character has none.

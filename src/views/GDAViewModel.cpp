@@ -56,9 +56,9 @@ std::string GDAViewModel::TestTypeText() const {
 
 std::string GDAViewModel::UnitAxisTitle() const {
     switch (unit) {
-    case KilogramUnit:
+    case RecordingUnit::Kilograms:
         return "Weight (kg)";
-    case RawUnit:
+    case RecordingUnit::Raw:
         return "Uncalibrated Data (16 bit/sensor)";
     default:
         return "Vudud (N)";
@@ -67,9 +67,9 @@ std::string GDAViewModel::UnitAxisTitle() const {
 
 std::string GDAViewModel::UnitSuffix() const {
     switch (unit) {
-    case KilogramUnit:
+    case RecordingUnit::Kilograms:
         return " (kg)";
-    case RawUnit:
+    case RecordingUnit::Raw:
         return " (raw)";
     default:
         return " (N)";
@@ -81,7 +81,7 @@ GDAViewModel::SumTexts GDAViewModel::Sums() const {
     if (!SumGroupShown())
         return s;
     const double mx = *sumMax, mn = *sumMin;
-    if (unit == NewtonUnit) {
+    if (unit == RecordingUnit::Newtons) {
         s = {Fixed7(mx * KgPerNewton, 2), Fixed7(mn * KgPerNewton, 2), Fixed7(mx, 2),
              Fixed7(mn, 2)};
     } else {
@@ -170,7 +170,8 @@ GDAViewModel MakeGDAViewModel(CKyvFGDATest& test, bool siUnits) {
     m.info = test.Info();
     m.testDate = classlib::DateTimeToString(test.Created());
     if (const CKyvFTestPerformance* first = test.FirstPerformance())
-        m.unit = std::clamp(first->DataType(), 0, 2);
+        m.unit = RecordingUnitOf(std::clamp(Code(first->DataType()), Code(RecordingUnit::Newtons),
+                                            Code(RecordingUnit::Raw)));
     if (m.kind == TestKind::GDASum) {
         if (const CKyvFTestPerformance* p = test.FirstPerformance())
             m.sum = p->Data();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RecordingUnit.h"
 #include "data/TestKind.h"
 
 #include <array>
@@ -11,16 +12,13 @@ class CKyvFGDATest;
 
 namespace views {
 
-// Units of the shown values, the data type of the acquisition's recordings.
-enum GDAUnit { NewtonUnit = 0, KilogramUnit = 1, RawUnit = 2 };
-
 // What the general data acquisition view shows, read once from the acquisition, its person and
 // group. Pure data, so the view and its export show the same.
 struct GDAViewModel {
     TestKind kind = TestKind::GDA;
     int rate = 0;
-    int unit = NewtonUnit;
-    std::array<std::vector<float>, 4> sensors; // sensors 1 to 4
+    RecordingUnit unit = RecordingUnit::Newtons; // of the first recording
+    std::array<std::vector<float>, 4> sensors;   // sensors 1 to 4
     std::vector<float> sum;
     // The extremes of the sum recording; none without sum samples.
     std::optional<double> sumMin;
@@ -51,7 +49,9 @@ struct GDAViewModel {
         std::string maxKg, minKg, maxN, minN;
     };
     SumTexts Sums() const;
-    bool SumGroupShown() const { return kind == TestKind::GDASum && unit != RawUnit && sumMax; }
+    bool SumGroupShown() const {
+        return kind == TestKind::GDASum && unit != RecordingUnit::Raw && sumMax;
+    }
 
     // The export text, line feeds; the person's name empty unless subjectName.
     std::string ExportText(bool subjectName) const;

@@ -318,10 +318,10 @@ void TGDAAnalyzeForm::TestChartMouseMove(const QPoint& position) {
     const double v = TestChart->ValueAt(position).left;
     std::string text;
     switch (model_.unit) {
-    case KilogramUnit:
+    case RecordingUnit::Kilograms:
         text = classlib::FloatToStrF(v, classlib::FloatFormat::Fixed, 10, 1) + " kg";
         break;
-    case RawUnit:
+    case RecordingUnit::Raw:
         text = classlib::FloatToStrF(v, classlib::FloatFormat::Fixed, 10, 0);
         break;
     default:

@@ -26,14 +26,14 @@ void AnalysisFixture::TearDown() {
 
 Recording::Recording(std::vector<float> forces, int personWeight, TestKind type, int samplingRate,
                      int dropHeight) {
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetPersonWeight(personWeight);
     test.SetSamplingRate(static_cast<std::uint16_t>(samplingRate));
     test.SetDropHeight(dropHeight);
     person.SetHeight(180);
     CKyvFTestPerformance jump;
     jump.SetData(std::move(forces));
-    jump.SetDataType(0);
+    jump.SetDataType(RecordingUnit::Newtons);
     performance = test.AddPerformance(jump);
 }
 

@@ -202,7 +202,7 @@ struct AnalysedSeries {
         : AnalysedSeries(Sample(m, int(seconds * Rate)), w, firstByCounterMovement) {}
     AnalysedSeries(const std::vector<float>& samples, int w, bool firstByCounterMovement) {
         jumps = SplitAtLandings(samples);
-        test.SetType(Code(TestKind::Fatigue));
+        test.SetType(TestKind::Fatigue);
         test.SetPersonWeight(w);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {

@@ -138,7 +138,7 @@ std::vector<Recorded> Compute() {
         const std::vector<std::vector<float>> jumps = SplitAtLandings(f);
         CKyvPerson someone(nullptr);
         CKyvFTest test(&someone);
-        test.SetType(Code(TestKind::Fatigue));
+        test.SetType(TestKind::Fatigue);
         test.SetPersonWeight(736);
         test.SetSamplingRate(uint16_t(Rate));
         for (const auto& jump : jumps) {

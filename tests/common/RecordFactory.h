@@ -50,7 +50,7 @@ inline CKyvPerson MakePerson(CKyvGroup* group, const std::string& lastName,
 inline CKyvFTestPerformance MakeRecording(int number, float first, int samples = 5) {
     CKyvFTestPerformance recording;
     recording.SetExecuteNumber(number);
-    recording.SetDataType(0);
+    recording.SetDataType(RecordingUnit::Newtons);
     std::vector<float> data(static_cast<size_t>(samples));
     for (int i = 0; i < samples; ++i)
         data[static_cast<size_t>(i)] = first + static_cast<float>(i);
@@ -61,7 +61,7 @@ inline CKyvFTestPerformance MakeRecording(int number, float first, int samples =
 inline CKyvFTest MakeJumpTest(CKyvPerson* person, TestKind type, const std::string& name,
                               int recordings) {
     CKyvFTest test(person);
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetTypeName(TestKindName(type));
     test.SetName(name);
     test.SetSupervisor("Dr. Vidmar");
@@ -81,14 +81,14 @@ inline CKyvFTest MakeJumpTest(CKyvPerson* person, TestKind type, const std::stri
 inline CKyvFGDATest MakeGDATest(CKyvPerson* person, TestKind type, const std::string& name,
                                 int recordings) {
     CKyvFGDATest test(person);
-    test.SetType(Code(type));
+    test.SetType(type);
     test.SetTypeName("GDA");
     test.SetName(name);
     test.SetSamplingRate(500);
     test.SetCreated(45001.5);
     for (int i = 0; i < recordings; ++i) {
         CKyvFTestPerformance recording = MakeRecording(i, 7.0f * static_cast<float>(i + 1));
-        recording.SetDataType(2);
+        recording.SetDataType(RecordingUnit::Raw);
         test.AddPerformance(recording); // its Test stays null, as a creator may leave it
     }
     return test;

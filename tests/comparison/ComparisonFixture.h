@@ -99,7 +99,7 @@ protected:
                            const std::vector<std::vector<float>>& jumps,
                            CKyvPerson* owner = nullptr, int day = 0) {
         CKyvFTest test(owner ? owner : person);
-        test.SetType(Code(kind));
+        test.SetType(kind);
         test.SetTypeName(TestKindName(kind));
         test.SetName(name);
         test.SetCreated(classlib::EncodeDate(2024, 3, 5) + day + classlib::EncodeTime(9, 30, 0, 0));
@@ -109,7 +109,7 @@ protected:
         for (size_t i = 0; i < jumps.size(); ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(int(i) + 1);
-            jump.SetDataType(0);
+            jump.SetDataType(RecordingUnit::Newtons);
             jump.SetData(jumps[i]);
             test.AddPerformance(jump);
         }
@@ -121,7 +121,7 @@ protected:
     CKyvFElasticityTest* StoreElasticity(const std::string& name, CKyvFTest* counter,
                                          CKyvFTest* squat, int day = 0) {
         CKyvFElasticityTest test(person);
-        test.SetType(Code(TestKind::Elasticity));
+        test.SetType(TestKind::Elasticity);
         test.SetTypeName(TestKindName(TestKind::Elasticity));
         test.SetName(name);
         test.SetCreated(classlib::EncodeDate(2024, 3, 5) + day);

@@ -21,7 +21,8 @@ TEST_F(FatigueComparisonScreenshotTest, ThreeHopSeriesBySeconds) {
     Fatigue("Hops week 1", 40, 0, 1.6, true);
     Fatigue("Hops week 2", 48, 7, 1.75, true);
     Fatigue("Hops week 3", 56, 14, 1.9, true);
-    TComparisonFatigueForm view(nullptr, nullptr, person, 0, manager.get(), nullptr);
+    TComparisonFatigueForm view(nullptr, nullptr, person, comparison::ComparisonSource::Person,
+                                manager.get(), nullptr);
     ASSERT_TRUE(view.Built());
     view.DataStringGrid->setCurrentCell(1, 0);
     view.resize(1100, 600);

@@ -13,10 +13,10 @@
 
 namespace comparison_testing {
 
-inline CKyvFTestPerformance Recording(int dataType, const std::vector<float>& samples) {
+inline CKyvFTestPerformance Recording(RecordingUnit unit, const std::vector<float>& samples) {
     CKyvFTestPerformance recording;
     recording.SetExecuteNumber(1);
-    recording.SetDataType(dataType);
+    recording.SetDataType(unit);
     recording.SetData(samples);
     return recording;
 }
@@ -28,7 +28,7 @@ protected:
     CKyvFGDATest* StoreGDA(const std::string& name, TestKind kind,
                            const std::vector<CKyvFTestPerformance>& recordings, int day = 0) {
         CKyvFGDATest test(person);
-        test.SetType(Code(kind));
+        test.SetType(kind);
         test.SetTypeName("GDA");
         test.SetName(name);
         test.SetSamplingRate(500);
@@ -40,7 +40,8 @@ protected:
         return stored;
     }
     CKyvFGDATest* Sum(const std::string& name, std::vector<float> newtons, int day = 0) {
-        return StoreGDA(name, TestKind::GDASum, {Recording(0, std::move(newtons))}, day);
+        return StoreGDA(name, TestKind::GDASum,
+                        {Recording(RecordingUnit::Newtons, std::move(newtons))}, day);
     }
 };
 

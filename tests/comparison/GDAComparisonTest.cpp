@@ -32,18 +32,22 @@ TEST(GDAExtremesTest, TheFirstComparableRecordingTruncatedAndConverted) {
         std::optional<GDAResults> expected;
     };
     const Case cases[] = {
-        {"newtons", {Recording(0, newtons)}, GDAResults{82, 0, 812, -3}},
-        {"kilograms", {Recording(1, kilograms)}, GDAResults{82, 0, 804, 0}},
-        {"raw only", {Recording(2, newtons)}, std::nullopt},
-        {"empty", {Recording(0, {})}, std::nullopt},
+        {"newtons", {Recording(RecordingUnit::Newtons, newtons)}, GDAResults{82, 0, 812, -3}},
+        {"kilograms", {Recording(RecordingUnit::Kilograms, kilograms)}, GDAResults{82, 0, 804, 0}},
+        {"raw only", {Recording(RecordingUnit::Raw, newtons)}, std::nullopt},
+        {"empty", {Recording(RecordingUnit::Newtons, {})}, std::nullopt},
         {"none", {}, std::nullopt},
         {"raw and empty before",
-         {Recording(2, kilograms), Recording(0, {}), Recording(1, kilograms)},
+         {Recording(RecordingUnit::Raw, kilograms), Recording(RecordingUnit::Newtons, {}),
+          Recording(RecordingUnit::Kilograms, kilograms)},
          GDAResults{82, 0, 804, 0}},
         {"first comparable wins",
-         {Recording(0, newtons), Recording(1, kilograms)},
+         {Recording(RecordingUnit::Newtons, newtons),
+          Recording(RecordingUnit::Kilograms, kilograms)},
          GDAResults{82, 0, 812, -3}},
-        {"all negative", {Recording(0, {-20.5f, -100.9f})}, GDAResults{-2, -10, -20, -100}},
+        {"all negative",
+         {Recording(RecordingUnit::Newtons, {-20.5f, -100.9f})},
+         GDAResults{-2, -10, -20, -100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,9 +73,9 @@ protected:
 
 TEST_F(GDAComparisonTest, OnlySummedComparableRecordingsBecomeRows) {
     Sum("Pull 1", {-3.7f, 812.9f}, 0);
-    StoreGDA("Left sensor", TestKind::GDA, {Recording(0, {10, 500})}, 1);
-    StoreGDA("Raw only", TestKind::GDASum, {Recording(2, {10, 500})}, 2);
-    StoreGDA("Empty", TestKind::GDASum, {Recording(0, {})}, 3);
+    StoreGDA("Left sensor", TestKind::GDA, {Recording(RecordingUnit::Newtons, {10, 500})}, 1);
+    StoreGDA("Raw only", TestKind::GDASum, {Recording(RecordingUnit::Raw, {10, 500})}, 2);
+    StoreGDA("Empty", TestKind::GDASum, {Recording(RecordingUnit::Newtons, {})}, 3);
     Sum("Pull 2", {100, 250.5f}, 4);
     // The recordings are read from the database, as after a start.
     ASSERT_TRUE(manager->ReloadTests());
@@ -143,7 +147,7 @@ TEST_F(GDAComparisonTest, TheChosenValueRetitlesAndKeepsNegativeValuesInsideTheA
 
 TEST_F(GDAComparisonTest, TooFewTestsRefuseTheComparison) {
     Sum("Pull 1", {1, 2});
-    StoreGDA("Raw only", TestKind::GDASum, {Recording(2, {10, 500})});
+    StoreGDA("Raw only", TestKind::GDASum, {Recording(RecordingUnit::Raw, {10, 500})});
     responder.Answer(classlib::MessageButton::Ok);
     ComparisonCtrl ctrl(manager.get(), 0, 5, person, nullptr);
     EXPECT_FALSE(ctrl.Built);
@@ -169,7 +173,8 @@ TEST_F(GDAComparisonTest, AnalyzeOpensTheSelectedTestAndNothingOnTheEmptyRow) {
 
 TEST_F(GDAComparisonTest, TheExportOfTwoTests) {
     CKyvFGDATest* a = Sum("Pull 1", {-3.7f, 812.9f}, 0);
-    CKyvFGDATest* b = StoreGDA("Hold", TestKind::GDASum, {Recording(1, {0.4f, 82.9f})}, 1);
+    CKyvFGDATest* b =
+        StoreGDA("Hold", TestKind::GDASum, {Recording(RecordingUnit::Kilograms, {0.4f, 82.9f})}, 1);
     ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 5);
     auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
     EXPECT_EQ(view.OwnerLabel->text(), "Tests Taken From:");

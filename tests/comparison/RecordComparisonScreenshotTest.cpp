@@ -91,14 +91,14 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     const double peaks[] = {812.9, 905.4, 760.2, 988.7};
     for (int t = 0; t < 4; ++t) {
         CKyvFGDATest test(person);
-        test.SetType(Code(TestKind::GDASum));
+        test.SetType(TestKind::GDASum);
         test.SetTypeName("GDA");
         test.SetName("Pull " + std::to_string(t + 1));
         test.SetSamplingRate(500);
         test.SetCreated(classlib::EncodeDate(2024, 3, 5 + 2 * t) + 0.45);
         CKyvFTestPerformance recording;
         recording.SetExecuteNumber(1);
-        recording.SetDataType(0);
+        recording.SetDataType(RecordingUnit::Newtons);
         std::vector<float> samples;
         for (int k = 0; k < 1000; ++k)
             samples.push_back(float(peaks[t] * std::sin(k / 1000.0 * 3.14159) - 3.7));

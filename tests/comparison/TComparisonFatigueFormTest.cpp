@@ -37,8 +37,8 @@ using comparison::TComparisonFatigueForm;
 class TComparisonFatigueFormTest : public comparison_testing::FatigueComparisonFixture {
 protected:
     std::unique_ptr<TComparisonFatigueForm> PersonView() {
-        return std::make_unique<TComparisonFatigueForm>(nullptr, nullptr, person, 0, manager.get(),
-                                                        nullptr);
+        return std::make_unique<TComparisonFatigueForm>(
+            nullptr, nullptr, person, comparison::ComparisonSource::Person, manager.get(), nullptr);
     }
 
     // What a cell shows: the grid draws empty cells as "-".
@@ -300,7 +300,8 @@ TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOr
     ASSERT_NE(second, nullptr);
     Fatigue("Anna", 4);
     Fatigue("Erik", 4, 1, 1.7, false, second);
-    TComparisonFatigueForm view(nullptr, group, nullptr, 1, manager.get(), nullptr);
+    TComparisonFatigueForm view(nullptr, group, nullptr, comparison::ComparisonSource::Group,
+                                manager.get(), nullptr);
     ASSERT_TRUE(view.Built());
     EXPECT_EQ(view.OwnerLabel->text(), "Group:");
     EXPECT_EQ(view.FromLabel->text(), "Runners");

@@ -565,10 +565,10 @@ TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     TComparisonForm& view = *ctrl->ComparisonView();
     const std::string before = view.GetExportText();
     // Now the second test is no longer one of the kind compared.
-    b->SetType(Code(TestKind::Squat));
+    b->SetType(TestKind::Squat);
     responder.Answer(classlib::MessageButton::Ok);
     view.SelectButtons->button(1)->click();
-    b->SetType(Code(TestKind::CounterMovement));
+    b->SetType(TestKind::CounterMovement);
     EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{"Not enough tests to compare!"});
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(view.Built());

@@ -40,7 +40,7 @@ TEST_F(TestsAndBaselines, EveryChangeReachesTheFileAndTheStoredCopies) {
         {"compose elasticity test of stored tests",
          [&] {
              CKyvFElasticityTest test(anna_);
-             test.SetType(Code(TestKind::Elasticity));
+             test.SetType(TestKind::Elasticity);
              test.SetName("Composed");
              test.SetCounterTest(cmj);
              test.SetSquatTest(squat);

@@ -83,7 +83,7 @@ TEST_F(TestsAndBaselines, LoadsTheTestsAnotherProgramWrote) {
     ASSERT_TRUE(manager_->LoadGDATestPerformances(*gda));
     ASSERT_EQ(gda->Performances().size(), 1u);
     EXPECT_EQ(gda->Performances()[0].Data(), (std::vector<float>{4.0f}));
-    EXPECT_EQ(gda->Performances()[0].DataType(), 2);
+    EXPECT_EQ(gda->Performances()[0].DataType(), RecordingUnit::Raw);
 }
 
 // The loads hold the connection while they read; when they are done, another thread gets it.

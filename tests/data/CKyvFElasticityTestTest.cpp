@@ -27,7 +27,7 @@ TEST(CKyvFElasticityTestTest, CopyKeepsOldIDAndBothPartsButNotCoordinates) {
     source.SetSupervisor("Kim");
     source.SetInfo("composed");
     source.SetTypeName("Elasticity");
-    source.SetType(Code(TestKind::Elasticity));
+    source.SetType(TestKind::Elasticity);
     source.SetOldID("e-1");
     source.SetCoordinates({5, 6});
     EXPECT_TRUE(source.SetCounterTest(&counter));

@@ -12,7 +12,7 @@ namespace {
 CKyvFTestPerformance Channel(CKyvFBaseTest* test, int sensor, std::vector<float> data) {
     CKyvFTestPerformance p(test);
     p.SetExecuteNumber(sensor);
-    p.SetDataType(2);
+    p.SetDataType(RecordingUnit::Raw);
     p.SetData(std::move(data));
     return p;
 }
@@ -89,7 +89,7 @@ TEST(CKyvFGDATestTest, CopyLeavesOldIDAndCoordinatesEmptyAndCopiesTheRest) {
     source.SetSupervisor("Ole");
     source.SetInfo("eyes closed");
     source.SetTypeName("GDA");
-    source.SetType(Code(TestKind::GDASum));
+    source.SetType(TestKind::GDASum);
     source.SetOldID("g-9");
     source.SetCoordinates({1, 2});
     source.SetSamplingRate(600);

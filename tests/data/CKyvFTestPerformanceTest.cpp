@@ -27,7 +27,7 @@ TEST(CKyvFTestPerformanceTest, CopyCopiesAllSixFieldsIndependently) {
     CKyvFTest test(nullptr);
     CKyvFTestPerformance p(&test);
     EXPECT_TRUE(p.SetExecuteNumber(3));
-    EXPECT_TRUE(p.SetDataType(2));
+    EXPECT_TRUE(p.SetDataType(RecordingUnit::Raw));
     EXPECT_TRUE(p.SetData({1.5f, -2.0f, 3.25f}));
     EXPECT_TRUE(p.ResizeDataXY(2));
     p.DataX()[0] = 10.0f;
@@ -38,7 +38,7 @@ TEST(CKyvFTestPerformanceTest, CopyCopiesAllSixFieldsIndependently) {
     CKyvFTestPerformance copy(p);
     EXPECT_EQ(copy.Test(), &test);
     EXPECT_EQ(copy.ExecuteNumber(), 3);
-    EXPECT_EQ(copy.DataType(), 2);
+    EXPECT_EQ(copy.DataType(), RecordingUnit::Raw);
     EXPECT_EQ(copy.Data(), (std::vector<float>{1.5f, -2.0f, 3.25f}));
     EXPECT_EQ(copy.DataX(), (std::vector<float>{10.0f, 11.0f}));
     EXPECT_EQ(copy.DataY(), (std::vector<float>{-5.0f, -6.0f}));

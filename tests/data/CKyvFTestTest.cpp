@@ -13,7 +13,7 @@ namespace {
 CKyvFTestPerformance Jump(int number, std::vector<float> data) {
     CKyvFTestPerformance p;
     p.SetExecuteNumber(number);
-    p.SetDataType(0);
+    p.SetDataType(RecordingUnit::Newtons);
     p.SetData(std::move(data));
     return p;
 }
@@ -34,7 +34,7 @@ void FillBase(CKyvFBaseTest& t, CKyvPerson* person) {
     EXPECT_TRUE(t.SetSupervisor("Jørgen"));
     EXPECT_TRUE(t.SetInfo("after warm-up"));
     EXPECT_TRUE(t.SetTypeName("Fatigue"));
-    EXPECT_TRUE(t.SetType(Code(TestKind::Fatigue)));
+    EXPECT_TRUE(t.SetType(TestKind::Fatigue));
     EXPECT_TRUE(t.SetOldID("t-old"));
     EXPECT_TRUE(t.SetCoordinates({-200, 150, 200, 150, 0, -250}));
 }

@@ -76,7 +76,7 @@ TEST_F(ChangeCounter, OwnChangesOfEveryWatchedTableAreNotReported) {
     elasticity.SetSquatTest(&squat);
     ASSERT_TRUE(myTables_->elasticity.Add(elasticity));
     CKyvFGDATest gda(&person_);
-    gda.SetType(Code(TestKind::GDA));
+    gda.SetType(TestKind::GDA);
     ASSERT_TRUE(myTables_->gda.Add(gda));
     EXPECT_TRUE(mine_->IsUnchanged());
 

@@ -32,7 +32,7 @@ protected:
     CKyvFTest Jump(int id, TestKind type) {
         CKyvFTest test(&person_);
         test.SetID(id);
-        test.SetType(Code(type));
+        test.SetType(type);
         return test;
     }
 
@@ -124,7 +124,7 @@ TEST_F(TestTables, GdaRoundTripAndItsOwnNumbering) {
     CKyvFTest jump = Jump(0, TestKind::Squat);
     ASSERT_TRUE(tests_->Add(jump));
     CKyvFGDATest test(&person_);
-    test.SetType(Code(TestKind::GDASum));
+    test.SetType(TestKind::GDASum);
     test.SetSamplingRate(1200);
     test.SetName("Channels");
     test.SetInfo("info");

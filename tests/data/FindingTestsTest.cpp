@@ -55,7 +55,7 @@ const EqualTestCase kEqualTestCases[] = {
     {"name", [](CKyvFBaseTest& t) { t.SetName("CMJ 2"); }, false},
     {"name case", [](CKyvFBaseTest& t) { t.SetName("cmj"); }, false},
     {"created", [](CKyvFBaseTest& t) { t.SetCreated(45000.26); }, false},
-    {"type", [](CKyvFBaseTest& t) { t.SetType(t.Type() + 1); }, false},
+    {"type", [](CKyvFBaseTest& t) { t.SetType(TestKindOf(t.Type() + 1)); }, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, FindEqualTest, testing::ValuesIn(kEqualTestCases),
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, FindEqualTest, testing::ValuesIn(kEqualTestCase
 TEST_F(TestsAndBaselines, FindsAnEqualElasticityTestOfThePerson) {
     CKyvFElasticityTest* stored = AddElasticity(anna_, "Pair");
     CKyvFElasticityTest probe(anna_);
-    probe.SetType(Code(TestKind::Elasticity));
+    probe.SetType(TestKind::Elasticity);
     probe.SetName("Pair");
     probe.SetCreated(stored->Created());
     EXPECT_TRUE(manager_->FindEqualElasticityTest(probe, anna_));

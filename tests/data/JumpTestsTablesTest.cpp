@@ -28,7 +28,7 @@ protected:
 
     CKyvFTest MakeTest(TestKind type) {
         CKyvFTest test(&person_);
-        test.SetType(Code(type));
+        test.SetType(type);
         test.SetName("Morning");
         test.SetInfo("windy");
         test.SetSupervisor("Coach");
@@ -41,7 +41,7 @@ protected:
     CKyvFTestPerformance Recording(int number, std::vector<float> data) {
         CKyvFTestPerformance recording;
         recording.SetExecuteNumber(number);
-        recording.SetDataType(0);
+        recording.SetDataType(RecordingUnit::Newtons);
         recording.SetData(std::move(data));
         return recording;
     }
@@ -189,7 +189,7 @@ TEST_F(JumpTestsTables, RecordingBlobsHoldTheExactFloatBytes) {
     const CKyvFTestPerformance& back = loaded.Performances()[0];
     EXPECT_EQ(back.Test(), &loaded);
     EXPECT_EQ(back.ExecuteNumber(), 0);
-    EXPECT_EQ(back.DataType(), 0);
+    EXPECT_EQ(back.DataType(), RecordingUnit::Newtons);
     EXPECT_EQ(back.Data(), (std::vector<float>{1.0f, -2.5f}));
     EXPECT_TRUE(back.DataX().empty());
     EXPECT_TRUE(back.DataY().empty());
@@ -235,7 +235,7 @@ TEST_F(JumpTestsTables, UnevenBlobsAreReadWithinTheirBounds) {
     ASSERT_EQ(test.Performances().size(), 2u);
     const CKyvFTestPerformance& first = test.Performances()[0];
     EXPECT_EQ(first.Data(), (std::vector<float>{1.0f, -2.5f}));
-    EXPECT_EQ(first.DataType(), 2);
+    EXPECT_EQ(first.DataType(), RecordingUnit::Raw);
     EXPECT_EQ(first.DataX(), std::vector<float>{1.0f});
     EXPECT_EQ(first.DataY(), std::vector<float>{-2.5f});
     const CKyvFTestPerformance& second = test.Performances()[1];
@@ -249,7 +249,7 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
     jump.SetID(3);
     CKyvFGDATest gda(&person_);
     gda.SetID(3);
-    gda.SetType(Code(TestKind::GDA));
+    gda.SetType(TestKind::GDA);
     CKyvFTest elasticityKind = MakeTest(TestKind::Elasticity);
     elasticityKind.SetID(8);
 
@@ -259,7 +259,7 @@ TEST_F(JumpTestsTables, RecordingsOfTheTwoParentTablesStayApart) {
     for (int sensor = 0; sensor < 4; ++sensor) {
         CKyvFTestPerformance channel(&gda);
         channel.SetExecuteNumber(sensor);
-        channel.SetDataType(2);
+        channel.SetDataType(RecordingUnit::Raw);
         channel.SetData({static_cast<float>(sensor)});
         ASSERT_TRUE(performances_->Add(channel));
     }

@@ -46,7 +46,7 @@ protected:
         CKyvFTest counter = MakeJumpTest(person, TestKind::CounterMovement, name + " cm", 2);
         CKyvFTest squat = MakeJumpTest(person, TestKind::Squat, name + " sj", 2);
         CKyvFElasticityTest test(person);
-        test.SetType(Code(TestKind::Elasticity));
+        test.SetType(TestKind::Elasticity);
         test.SetName(name);
         test.SetCounterTest(&counter);
         test.SetSquatTest(&squat);

@@ -171,7 +171,7 @@ TEST_F(OldDatabaseImport, EachOldTestRowBecomesItsTestWithItsRecordings) {
         for (std::size_t i = 0; i < c.recordings.size(); ++i) {
             const CKyvFTestPerformance& r = (*recordings)[i];
             EXPECT_EQ(r.ExecuteNumber(), c.recordings[i].executeNumber);
-            EXPECT_EQ(r.DataType(), c.gda ? 2 : 0);
+            EXPECT_EQ(r.DataType(), c.gda ? RecordingUnit::Raw : RecordingUnit::Newtons);
             if (c.recordings[i].values.size() == 6000) { // the long blob: count and shape
                 ASSERT_EQ(r.Data().size(), 6000u);
                 EXPECT_FLOAT_EQ(r.Data()[5999], 5999 * 0.25f);

@@ -116,7 +116,7 @@ void ReplaceElasticity(CKyvBDataManager& a, const Held& held) {
     CKyvFTest counter = MakeJumpTest(anna, TestKind::CounterMovement, "A's cm", 1);
     CKyvFTest squat = MakeJumpTest(anna, TestKind::Squat, "A's sj", 1);
     CKyvFElasticityTest test(anna);
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetName("A's pair");
     test.SetCounterTest(&counter);
     test.SetSquatTest(&squat);
@@ -127,7 +127,7 @@ void ReplaceElasticity(CKyvBDataManager& a, const Held& held) {
 
 CKyvFElasticityTest ElasticityOf(CKyvPerson* person, CKyvFTest* counter, CKyvFTest* squat) {
     CKyvFElasticityTest test(person);
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetName("Pair");
     test.SetCounterTest(counter);
     test.SetSquatTest(squat);

@@ -74,7 +74,7 @@ void RemoveSquat(CKyvBDataManager& b, const Held& held) {
 
 CKyvFElasticityTest ElasticityOf(CKyvPerson* person, CKyvFTest* counter, CKyvFTest* squat) {
     CKyvFElasticityTest test(person);
-    test.SetType(Code(TestKind::Elasticity));
+    test.SetType(TestKind::Elasticity);
     test.SetName("Pair");
     test.SetCounterTest(counter);
     test.SetSquatTest(squat);

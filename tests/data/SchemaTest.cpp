@@ -277,7 +277,7 @@ TEST(Schema, AFileWithoutTheRecordingsIndexGainsItOnOpenUnderAReadingProgram) {
         CKyvBTestPerformanceDataCtrl recordings(db.get());
         CKyvFTest test(nullptr);
         test.SetID(2);
-        test.SetType(Code(TestKind::CounterMovement));
+        test.SetType(TestKind::CounterMovement);
         ASSERT_TRUE(recordings.LoadTestPerformances(test));
         EXPECT_EQ(test.Performances().size(), 3u);
     }

@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(groups_->Add(group_));
         person_.SetLastName("Novak");
         ASSERT_TRUE(persons_->Add(person_));
-        counter_.SetType(Code(TestKind::CounterMovement));
-        squat_.SetType(Code(TestKind::Squat));
+        counter_.SetType(TestKind::CounterMovement);
+        squat_.SetType(TestKind::Squat);
         ASSERT_TRUE(tests_->Add(counter_));
         ASSERT_TRUE(tests_->Add(squat_));
         recording_.SetData({1.0f, 2.0f});
@@ -56,7 +56,7 @@ protected:
         elastic_.SetCounterTest(&counter_);
         elastic_.SetSquatTest(&squat_);
         ASSERT_TRUE(elasticity_->Add(elastic_));
-        gdaTest_.SetType(Code(TestKind::GDASum));
+        gdaTest_.SetType(TestKind::GDASum);
         ASSERT_TRUE(gda_->Add(gdaTest_));
         baseline_.SetPerson(&person_);
         baseline_.SetRatio(0.9);
@@ -225,7 +225,7 @@ TEST_F(WriteFailures, ATestAndItsRecordingsInOneTransactionAreAllOrNothing) {
     RawConnection raw(file_.Path());
     const std::string before = raw.Dump();
     CKyvFTest test(&person_);
-    test.SetType(Code(TestKind::Drop));
+    test.SetType(TestKind::Drop);
     for (int jump = 0; jump < 3; ++jump) {
         CKyvFTestPerformance recording;
         recording.SetExecuteNumber(jump);

@@ -176,7 +176,7 @@ TEST_F(FatigueSeriesTest, ASeriesCopiesEverySampleAndBuildsOneRecordingPerLandin
     for (size_t j = 0; j < test->Performances().size(); ++j) {
         const CKyvFTestPerformance& p = test->Performances()[j];
         EXPECT_EQ(p.ExecuteNumber(), int(j));
-        EXPECT_EQ(p.DataType(), 0);
+        EXPECT_EQ(p.DataType(), RecordingUnit::Newtons);
         EXPECT_EQ(p.DataX().size(), p.Data().size());
         EXPECT_EQ(p.DataY().size(), p.Data().size());
         covered += p.Data().size();

@@ -57,7 +57,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     ASSERT_GT(total.size(), 0u);
     EXPECT_EQ(total.size(), std::min<size_t>(size_t(gda->LastElapsed()) * 500 / 1000, 1000));
     EXPECT_NEAR(Mean(total), Mass * G, 0.01 * Mass * G);
-    EXPECT_EQ(sum->Performances()[0].DataType(), TGdaqForm::Newtons);
+    EXPECT_EQ(sum->Performances()[0].DataType(), RecordingUnit::Newtons);
 
     // The same read as all sensors: four recordings adding up to the sum, sample by sample.
     Window().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
@@ -82,7 +82,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     const CKyvFGDATest* kilograms = Stored(*manager, person, "kilograms");
     ASSERT_NE(kilograms, nullptr);
     const auto& kg = kilograms->Performances()[0];
-    EXPECT_EQ(kg.DataType(), TGdaqForm::Kilograms);
+    EXPECT_EQ(kg.DataType(), RecordingUnit::Kilograms);
     ASSERT_EQ(kg.Data().size(), total.size());
     for (size_t k = 0; k < total.size(); ++k)
         ASSERT_NEAR(kg.Data()[k], total[k] / 9.81, 0.001) << "sample " << k;

@@ -26,7 +26,7 @@ class CreateElasticTest : public ComposerTest {
 protected:
     void SetUp() override {
         ComposerTest::SetUp();
-        elasticity.SetType(Code(TestKind::Elasticity));
+        elasticity.SetType(TestKind::Elasticity);
         elasticity.SetTypeName("Elasticity");
         form = std::make_unique<TCreateElasticForm>(nullptr, manager.get(), &elasticity, anna);
         form->show();

@@ -97,7 +97,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
     ASSERT_EQ(test.Performances().size(), 2u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(test.Performances()[i].ExecuteNumber(), i);
-        EXPECT_EQ(test.Performances()[i].DataType(), 0);
+        EXPECT_EQ(test.Performances()[i].DataType(), RecordingUnit::Newtons);
         EXPECT_EQ(test.Performances()[i].Data(), form->Test().Performances()[i].Data());
         EXPECT_EQ(test.Performances()[i].Data().size(), 6000u);
     }

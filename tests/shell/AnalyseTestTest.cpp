@@ -71,7 +71,7 @@ protected:
         ASSERT_NE(storedPerson, nullptr);
         const simulator::PersonModel model(75);
         CKyvFTest test(storedPerson);
-        test.SetType(Code(TestKind::CounterMovement));
+        test.SetType(TestKind::CounterMovement);
         test.SetTypeName("Counter Movement");
         test.SetName("CM morning");
         test.SetSupervisor("Coach Lind");
@@ -100,7 +100,7 @@ protected:
         CKyvBDataManager& manager = *Controller().DataManager();
         CKyvPerson* person = manager.FirstGroup()->FirstPerson();
         CKyvFTest fatigue(person);
-        fatigue.SetType(Code(TestKind::Fatigue));
+        fatigue.SetType(TestKind::Fatigue);
         fatigue.SetTypeName("Fatigue");
         fatigue.SetName("Hops");
         fatigue.SetPersonWeight(736);
@@ -293,7 +293,7 @@ TEST_F(AnalyseTestTest, KindsWithoutAViewOpenNothing) {
     ASSERT_NE(stored, nullptr);
     Controller().AnalyseTest(nullptr);
     CKyvFTest other(*stored);
-    other.SetType(11);
+    other.SetType(TestKindOf(11));
     Controller().AnalyseTest(&other);
     EXPECT_EQ(Controller().LowerController(), nullptr);
 }
@@ -351,7 +351,7 @@ TEST_F(AnalyseTestTest, ASavedAcquisitionOpensItsViewInTheLowerPanel) {
     CKyvPerson* person = manager.FirstGroup()->FirstPerson();
     ASSERT_NE(person, nullptr);
     CKyvFGDATest acquisition(person);
-    acquisition.SetType(Code(TestKind::GDASum));
+    acquisition.SetType(TestKind::GDASum);
     acquisition.SetTypeName("General Data Aquisition");
     acquisition.SetName("Balance");
     acquisition.SetSamplingRate(100);
@@ -387,13 +387,13 @@ TEST_F(AnalyseTestTest, ASavedElasticityTestOpensItsViewInTheLowerPanel) {
     ASSERT_NE(counter, nullptr);
     ASSERT_TRUE(manager.LoadTestPerformances(*counter));
     CKyvFTest squat(*counter);
-    squat.SetType(Code(TestKind::Squat));
+    squat.SetType(TestKind::Squat);
     squat.SetTypeName("Squat");
     squat.SetName("SJ morning");
     CKyvFTest* storedSquat = manager.AddTest(squat);
     ASSERT_NE(storedSquat, nullptr);
     CKyvFElasticityTest elasticity(person);
-    elasticity.SetType(Code(TestKind::Elasticity));
+    elasticity.SetType(TestKind::Elasticity);
     elasticity.SetName("Spring test");
     elasticity.SetCounterTest(counter);
     elasticity.SetSquatTest(storedSquat);

@@ -28,7 +28,7 @@ protected:
             Browser().AddToContainer(*Form().FocusedContentsEntry());
         }
         form->ContainerToolButton->click();
-        ASSERT_EQ(Browser().Mode(), 2);
+        ASSERT_EQ(Browser().Mode(), BrowserMode::Container);
     }
 
     long Listed(const std::string& caption) {
@@ -49,7 +49,7 @@ class ContainerFilterTest : public ContainerTest, public testing::WithParamInter
 TEST_P(ContainerFilterTest, TheFilterCodeListsItsKinds) {
     FillContainer();
     Filter(GetParam().code);
-    EXPECT_EQ(Browser().ContainerFilter(), GetParam().code);
+    EXPECT_EQ(Code(Browser().ContainerFilter()), GetParam().code);
     EXPECT_EQ(ContentsCaptions(), GetParam().listed);
     // The count is of every entry, also those the filter hides.
     EXPECT_EQ(Form().ObjectsInContainerLabel->text(), "Objects in Container: 8");
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContainerTest, EntriesAreKeptInOrderWithDuplicatesUntilRemoved) {
     FillContainer();
     TBaseDBBrowserForm& f = Form();
-    EXPECT_EQ(f.InfoPanelKind(), -2);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Container);
     EXPECT_TRUE(f.ContainerViewPanel->isVisibleTo(&f));
     // The same test twice: two entries, listed twice.
     ClickContentsEntry("SJ one");

@@ -65,7 +65,7 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
     EXPECT_TRUE(pollStopped);
     EXPECT_TRUE(Form().TriggerTimer->isActive());
     // Back in the database view with the person's new test listed.
-    EXPECT_EQ(Browser().Mode(), 0);
+    EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
     EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Sprinters", "Berg Anna"));
     ASSERT_EQ(ContentsCaptions(), std::vector<std::string>{"Evening CMJ"});
     EXPECT_EQ(ContentsColumn(1), std::vector<std::string>{"Berg Anna"});

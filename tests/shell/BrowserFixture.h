@@ -78,7 +78,7 @@ protected:
         AddJumpTest(manager, ida, TestKind::Drop, "DJ 40 cm", 45013);
         AddJumpTest(manager, ida, TestKind::Fatigue, "Fatigue 30", 45009);
         CKyvFGDATest gda(ida);
-        gda.SetType(Code(TestKind::GDA));
+        gda.SetType(TestKind::GDA);
         gda.SetTypeName("GDA");
         gda.SetName("GDA raw");
         gda.SetCreated(45014);
@@ -121,7 +121,7 @@ protected:
     static CKyvFTest* AddJumpTest(CKyvBDataManager& manager, CKyvPerson* person, TestKind type,
                                   const std::string& name, double created) {
         CKyvFTest test(person);
-        test.SetType(Code(type));
+        test.SetType(type);
         test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(created);
@@ -135,7 +135,7 @@ protected:
                               const std::string& name, CKyvFTest* cm, CKyvFTest* squat,
                               double created) {
         CKyvFElasticityTest test(person);
-        test.SetType(Code(TestKind::Elasticity));
+        test.SetType(TestKind::Elasticity);
         test.SetTypeName("Elasticity");
         test.SetName(name);
         test.SetCreated(created);

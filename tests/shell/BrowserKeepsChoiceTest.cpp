@@ -80,7 +80,7 @@ TEST_F(BrowserKeepsChoiceTest, TheContentsListTakingTheFocusSelectsNoEntry) {
         SCOPED_TRACE(c.name);
         FocusIn(c.reason);
         EXPECT_EQ(Form().FocusedContentsEntry(), nullptr);
-        EXPECT_EQ(Browser().GetSelectionLevel(), 0);
+        EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Database);
         EXPECT_EQ(Controller().CurrentSelection().group, nullptr);
         EXPECT_FALSE(GroupCommandsOn());
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
@@ -91,12 +91,12 @@ TEST_F(BrowserKeepsChoiceTest, TheContentsListTakingTheFocusSelectsNoEntry) {
     FocusIn(Qt::PopupFocusReason);
     EXPECT_EQ(Form().FocusedTreeNode(), Form().RootNode());
     EXPECT_EQ(Form().FocusedContentsEntry(), nullptr);
-    EXPECT_EQ(Browser().GetSelectionLevel(), 0);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Database);
     EXPECT_FALSE(GroupCommandsOn());
 
     // A click still picks its entry, and the list taking the focus back keeps it.
     ClickContentsEntry("Jumpers");
-    EXPECT_EQ(Browser().GetSelectionLevel(), 1);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Group);
     FocusIn(Qt::ActiveWindowFocusReason);
     ASSERT_NE(Form().FocusedContentsEntry(), nullptr);
     EXPECT_EQ(Form().FocusedContentsEntry()->Caption, "Jumpers");

@@ -52,7 +52,7 @@ protected:
             const double speeds[] = {2.3, 2.5, 2.4};
             for (int t = 0; t < 3; ++t) {
                 CKyvFTest test(anna);
-                test.SetType(Code(TestKind::CounterMovement));
+                test.SetType(TestKind::CounterMovement);
                 test.SetTypeName(TestKindName(TestKind::CounterMovement));
                 test.SetName("CMJ " + std::to_string(t + 1));
                 test.SetCreated(45020 + t);

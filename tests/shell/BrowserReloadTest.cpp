@@ -105,7 +105,7 @@ TEST_F(ReloadTest, AChangeElsewhereIsTakenAtTheNextPollKeepingTheFocusedPerson) 
                                         "Elastic A", "Elastic B"}));
     ASSERT_NE(Form().FocusedContentsEntry(), nullptr);
     EXPECT_EQ(Form().FocusedContentsEntry()->Caption, "SJ one");
-    EXPECT_EQ(Browser().GetSelectionLevel(), 3);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Test);
     std::string text;
     ASSERT_TRUE(Controller().GetSelectedPersonText(text));
     EXPECT_EQ(text, "Cole Idina");
@@ -123,7 +123,7 @@ TEST_F(ReloadTest, AGroupRemovedElsewhereWhileSelectedLeavesTheRootFocused) {
     Poll();
     EXPECT_EQ(Form().FocusedTreeNode(), Form().RootNode());
     EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"Alpha", "Jumpers"}));
-    EXPECT_EQ(Browser().GetSelectionLevel(), 0);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Database);
     EXPECT_EQ(Controller().CurrentSelection().group, nullptr);
     ExpectNoStaleEntry();
 }

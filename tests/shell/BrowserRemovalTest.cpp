@@ -93,7 +93,7 @@ TEST_F(RemovalTest, AJumpTestUsedByElasticityTestsAsksAboutEachOfThem) {
     EXPECT_EQ(Browser().Container()[0].Kind, BrowserKind::Test);
     EXPECT_EQ(Browser().Container()[1].Kind, BrowserKind::Elasticity);
     // Not the last entry: the person is selected again.
-    EXPECT_EQ(Browser().GetSelectionLevel(), 2);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Person);
     ExpectNoStaleEntry();
 }
 
@@ -125,7 +125,7 @@ TEST_F(RemovalTest, TheLastEntryRemovedFocusesTheOneBeforeIt) {
     EXPECT_EQ(Responder().ShownTexts().size(), 2u);
     ASSERT_NE(Form().FocusedContentsEntry(), nullptr);
     EXPECT_EQ(Form().FocusedContentsEntry()->Caption, "Elastic A");
-    EXPECT_EQ(Browser().GetSelectionLevel(), Code(BrowserKind::Elasticity));
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Elasticity);
     EXPECT_EQ(Rows("ForceTests"), 5); // the parts stay
     ExpectNoStaleEntry();
 }
@@ -159,7 +159,7 @@ TEST_F(RemovalTest, APersonGoesWithItsTestsBaselineAndContainerEntries) {
               std::vector<std::string>{Question + "Person: Cole Ida\nand related tests?"});
     EXPECT_TRUE(TreeNode("Jumpers")->children.empty());
     EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers"));
-    EXPECT_EQ(Browser().GetSelectionLevel(), 1);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Group);
     EXPECT_EQ(Rows("Persons", "ID = " + std::to_string(ida)), 0);
     EXPECT_EQ(Rows("ForceTests"), 0);
     EXPECT_EQ(Rows("ForceFlightContractionBaselines", "PersonID = " + std::to_string(ida)), 0);
@@ -216,7 +216,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
     const simulator::PersonModel model(75);
     auto jumpTest = [&](CKyvPerson* person, TestKind kind, const std::string& name) {
         CKyvFTest test(person);
-        test.SetType(Code(kind));
+        test.SetType(kind);
         test.SetTypeName(TestKindName(kind));
         test.SetName(name);
         test.SetPersonWeight(736);
@@ -250,7 +250,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
             return jumpTest(person, TestKind::CounterMovement, "CMJ");
         case 1: {
             CKyvFElasticityTest elasticity(person);
-            elasticity.SetType(Code(TestKind::Elasticity));
+            elasticity.SetType(TestKind::Elasticity);
             elasticity.SetTypeName("Elasticity");
             elasticity.SetName("Spring");
             elasticity.SetCounterTest(jumpTest(person, TestKind::CounterMovement, "CMJ"));
@@ -261,7 +261,7 @@ TEST_F(RemovalTest, RemovingAPersonOrGroupClosesTheViewOfTheirTest) {
             return jumpTest(person, TestKind::Fatigue, "Hops");
         default: {
             CKyvFGDATest acquisition(person);
-            acquisition.SetType(Code(TestKind::GDASum));
+            acquisition.SetType(TestKind::GDASum);
             acquisition.SetTypeName("General Data Aquisition");
             acquisition.SetName("Balance");
             acquisition.SetSamplingRate(100);
@@ -357,12 +357,12 @@ protected:
         ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
         AddEntryToContainer("DJ 40 cm");
         form->ContainerToolButton->click();
-        ASSERT_EQ(Browser().Mode(), 2);
+        ASSERT_EQ(Browser().Mode(), BrowserMode::Container);
     }
 
     void SearchE() {
         form->SearchToolButton->click();
-        ASSERT_EQ(Browser().Mode(), 1);
+        ASSERT_EQ(Browser().Mode(), BrowserMode::Search);
         TBaseDBBrowserForm& f = Form();
         f.SearchNameEdit->setText("e");
         f.SearchTypeComboBox->setCurrentIndex(0);

@@ -50,12 +50,12 @@ TEST_F(BrowserTest, AnEmptyDatabaseShowsOnlyTheRootWhichCannotBeCollapsed) {
     // The program starts in browse mode on the root: the database panel and an empty list.
     EXPECT_EQ(Controller().WorkAreaForm(), &f);
     EXPECT_TRUE(form->DatabaseToolButton->isChecked());
-    EXPECT_EQ(Browser().Mode(), 0);
-    EXPECT_EQ(f.InfoPanelKind(), 0);
+    EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Database);
     EXPECT_EQ(f.ContentsModel->Count(), 0);
     EXPECT_EQ(f.DBLocationEdit->toPlainText().toStdString(), databasePath);
     EXPECT_FALSE(f.DatabaseVersionEdit->text().isEmpty());
-    EXPECT_EQ(Browser().GetSelectionLevel(), 0);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Database);
 }
 
 // The database's location shows whole in the panel at the browser's default size: the path
@@ -120,7 +120,7 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
             << created;
 
     ClickTreeNode(TreeNode("Sprinters"));
-    EXPECT_EQ(f.InfoPanelKind(), 1);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Group);
     EXPECT_EQ(f.GroupNameEdit->text(), "Sprinters");
     EXPECT_EQ(f.GroupContactPersonEdit->text(), "Koch Mira");
     EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"Adler Jon", "Berg Anna"}));
@@ -128,12 +128,12 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     EXPECT_EQ(ContentsColumn(2), std::vector<std::string>(2, "Person"));
     EXPECT_EQ(ContentsColumn(3)[0],
               BrowserTexts::CreatedText(Form().ContentsModel->Entries()[0].Person()->Created()));
-    EXPECT_EQ(Browser().GetSelectionLevel(), 1);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Group);
     EXPECT_EQ(Controller().CurrentSelection().group, TreeNode("Sprinters")->data.Object);
 
     // A person lists jump and fatigue tests, then data acquisitions, then elasticity tests.
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
-    EXPECT_EQ(f.InfoPanelKind(), 2);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Person);
     EXPECT_EQ(f.PersonFullNameEdit->text(), "Ida Cole");
     EXPECT_EQ(f.PersonPhoneEdit->text(), "+386 1 Cole");
     EXPECT_EQ(f.PersonEmailLabel->text(), "Ida@example.org");
@@ -155,11 +155,11 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
               (std::vector<std::string>{"Counter Movement", "Squat", "Squat", "Drop", "Fatigue",
                                         "GDA", "Elasticity", "Elasticity"}));
     EXPECT_EQ(ContentsColumn(3)[0], "25.03.2023 00:00:00");
-    EXPECT_EQ(Browser().GetSelectionLevel(), 2);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Person);
 
     // A test entry becomes the selection, with its person and group.
     ClickContentsEntry("DJ 40 cm");
-    EXPECT_EQ(Browser().GetSelectionLevel(), 3);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Test);
     const CKyvBMainCtrl::Selection& s = Controller().CurrentSelection();
     ASSERT_NE(s.test, nullptr);
     EXPECT_EQ(s.test->Name(), "DJ 40 cm");
@@ -173,7 +173,7 @@ TEST_F(BrowserTest, AnEntryWithoutARecordOrWithAnUnknownTestKindShowsNothing) {
     CKyvGroup group;
     CKyvPerson person(&group);
     CKyvFTest test(&person);
-    test.SetType(Code(TestKind::GDASensor3)); // no jump kind
+    test.SetType(TestKind::GDASensor3); // no jump kind
     test.SetName("odd");
     Form().AddContentsItem({BrowserKind::Test, static_cast<CKyvFBaseTest*>(&test), "odd", 1});
     Form().AddContentsItem({BrowserKind::Person, nullptr, "gone", 2});
@@ -258,7 +258,7 @@ TEST_P(SearchTest, ListsTheMatches) {
         ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     form->SearchToolButton->click();
     TBaseDBBrowserForm& f = Form();
-    EXPECT_EQ(Browser().Mode(), 1);
+    EXPECT_EQ(Browser().Mode(), BrowserMode::Search);
     EXPECT_TRUE(f.SearchPanel->isVisibleTo(&f));
     f.SearchNameEdit->setText(QString::fromStdString(c.text));
     f.SearchTypeComboBox->setCurrentIndex(c.kind);
@@ -269,7 +269,7 @@ TEST_P(SearchTest, ListsTheMatches) {
         ->setChecked(true);
     f.SearchNowButton->click();
     EXPECT_EQ(ContentsCaptions(), c.found);
-    EXPECT_EQ(f.InfoPanelKind(), -1);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::SearchResults);
     EXPECT_TRUE(f.SearchNowButton->isEnabled());
     EXPECT_FALSE(f.StopSearchButton->isEnabled());
 }
@@ -322,7 +322,7 @@ TEST_F(BrowserTest, EnterInTheSearchTextRunsTheSearchAndInsertsNothing) {
     // Opening a found person goes back to the tree with it focused.
     ClickContentsEntry("Berg Anna");
     f.ContentsTreeDblClick();
-    EXPECT_EQ(Browser().Mode(), 0);
+    EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
     EXPECT_TRUE(form->DatabaseToolButton->isChecked());
     EXPECT_FALSE(form->SearchToolButton->isChecked());
     EXPECT_EQ(f.FocusedTreeNode(), TreeNode("Sprinters", "Berg Anna"));
@@ -335,7 +335,7 @@ TEST_F(BrowserTest, ClickingThePressedModeButtonHidesTheLeftPanel) {
     EXPECT_TRUE(Form().BrowserPanel->isHidden());
     form->DatabaseToolButton->click();
     EXPECT_FALSE(Form().BrowserPanel->isHidden());
-    EXPECT_EQ(Browser().Mode(), 0);
+    EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
     EXPECT_FALSE(Form().DBTree->isHidden());
 }
 
@@ -343,18 +343,18 @@ TEST_F(BrowserTest, FocusLostToAPopupMenuKeepsTheSelectedTest) {
     StartSeeded();
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     ClickContentsEntry("CMJ morning");
-    ASSERT_EQ(Browser().GetSelectionLevel(), 3);
+    ASSERT_EQ(Browser().GetSelectionLevel(), BrowserKind::Test);
     for (Qt::FocusReason reason :
          {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(Form().ContentsTree, &out);
-        EXPECT_EQ(Browser().GetSelectionLevel(), 3) << reason;
+        EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Test) << reason;
         EXPECT_NE(Browser().GetSelectedTest(), nullptr);
     }
     // Focus moved to another control leaves the person selected.
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
     QCoreApplication::sendEvent(Form().ContentsTree, &out);
-    EXPECT_EQ(Browser().GetSelectionLevel(), 2);
+    EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Person);
     EXPECT_EQ(Browser().GetSelectedTest(), nullptr);
 }
 
@@ -391,7 +391,7 @@ TEST_F(BrowserTest, TheContentsMenuFollowsTheEntryAndTheContainer) {
     ClickContentsEntry("Cole Ida");
     EXPECT_EQ(f.ContentsMenuFor(f.FocusedContentsEntry()), f.PersonPopupMenu);
     form->ContainerToolButton->click();
-    EXPECT_EQ(f.InfoPanelKind(), -2);
+    EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Container);
     const CBrowserNodeData group{BrowserKind::Group, nullptr, "g", 1};
     EXPECT_EQ(f.ContentsMenuFor(&group), f.GroupInContainerPopupMenu);
     EXPECT_EQ(f.ContentsMenuFor(nullptr), f.ContentsListViewInContainerPopupMenu);

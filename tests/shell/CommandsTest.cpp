@@ -8,6 +8,7 @@
 #include "platform/windows/TPlatformCalibrationForm.h"
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/LauncherKind.h"
+#include "shell/ShellIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +25,7 @@ using classlib::MessageButton;
 using States = CKyvBMainCtrl::CommandStates;
 
 struct StatesCase {
-    int level;
+    BrowserKind level;
     bool ready;
     bool container; // the container was the information panel shown last
     // deleteButton, deleteDown, testCommands, compareButton, compareSubmenu, addGroupItem,
@@ -45,21 +46,21 @@ INSTANTIATE_TEST_SUITE_P(
     LevelsAndPlatform, CommandStatesTest,
     testing::Values(
         // The database root: only Add Group; Delete drawn pressed.
-        StatesCase{0, F, F, {F, T, F, F, F, T, F, F, T, F, F}},
-        StatesCase{0, T, F, {F, T, F, F, F, T, F, F, T, F, F}},
+        StatesCase{BrowserKind::Database, F, F, {F, T, F, F, F, T, F, F, T, F, F}},
+        StatesCase{BrowserKind::Database, T, F, {F, T, F, F, F, T, F, F, T, F, F}},
         // The container shown last enables Compare without a selection.
-        StatesCase{0, T, T, {F, T, F, T, F, T, F, F, T, F, F}},
+        StatesCase{BrowserKind::Database, T, T, {F, T, F, T, F, T, F, F, T, F, F}},
         // A group.
-        StatesCase{1, F, F, {T, F, F, T, T, T, T, F, F, T, F}},
-        StatesCase{1, T, F, {T, F, F, T, T, T, T, F, F, T, F}},
+        StatesCase{BrowserKind::Group, F, F, {T, F, F, T, T, T, T, F, F, T, F}},
+        StatesCase{BrowserKind::Group, T, F, {T, F, F, T, T, T, T, F, F, T, F}},
         // A person: the tests need the platform.
-        StatesCase{2, F, F, {T, F, F, T, T, T, F, T, F, F, T}},
-        StatesCase{2, T, F, {T, F, T, T, T, T, F, T, F, F, T}},
-        // Tests of every kind (3 jump or fatigue, 4 general data acquisition, 5 elasticity).
-        StatesCase{3, F, F, {T, F, F, T, T, T, F, F, F, F, F}},
-        StatesCase{3, T, F, {T, F, T, T, T, T, F, F, F, F, F}},
-        StatesCase{4, T, T, {T, F, T, T, T, T, F, F, F, F, F}},
-        StatesCase{5, T, F, {T, F, T, T, T, T, F, F, F, F, F}}));
+        StatesCase{BrowserKind::Person, F, F, {T, F, F, T, T, T, F, T, F, F, T}},
+        StatesCase{BrowserKind::Person, T, F, {T, F, T, T, T, T, F, T, F, F, T}},
+        // Tests of every kind: jump or fatigue, general data acquisition, elasticity.
+        StatesCase{BrowserKind::Test, F, F, {T, F, F, T, T, T, F, F, F, F, F}},
+        StatesCase{BrowserKind::Test, T, F, {T, F, T, T, T, T, F, F, F, F, F}},
+        StatesCase{BrowserKind::GDA, T, T, {T, F, T, T, T, T, F, F, F, F, F}},
+        StatesCase{BrowserKind::Elasticity, T, F, {T, F, T, T, T, T, F, F, F, F, F}}));
 
 // The states reach the main window's commands; those whose windows are not part of this build
 // stay disabled whatever the states say.
@@ -73,11 +74,11 @@ protected:
         person.SetFirstName("Anna");
         person.SetSex("F");
     }
-    void Select(int level) {
+    void Select(BrowserKind level) {
         CKyvBMainCtrl::Selection selection;
         selection.level = level;
-        selection.group = level >= 1 ? &group : nullptr;
-        selection.person = level >= 2 ? &person : nullptr;
+        selection.group = level >= BrowserKind::Group ? &group : nullptr;
+        selection.person = level >= BrowserKind::Person ? &person : nullptr;
         Controller().SetSelection(selection);
     }
 
@@ -87,10 +88,11 @@ protected:
 };
 
 TEST_F(CommandsTest, UpdateCommandsSetsTheAvailableCommandsAndKeepsTheOthersDisabled) {
-    for (int level : {0, 1, 2, 3}) {
+    for (BrowserKind level :
+         {BrowserKind::Database, BrowserKind::Group, BrowserKind::Person, BrowserKind::Test}) {
         Select(level);
         const States s = CKyvBMainCtrl::StatesFor(level, true, false);
-        SCOPED_TRACE(level);
+        SCOPED_TRACE(Code(level));
         EXPECT_EQ(form->CounterMovementItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->DropJumpItem->isEnabled(), s.testCommands);
         EXPECT_EQ(form->PerformTestToolButton->isEnabled(), s.testCommands);
@@ -132,7 +134,7 @@ TEST_F(CommandsTest, SelectionTextsForTheStatusBar) {
     std::string text;
     EXPECT_FALSE(Controller().GetSelectedGroupText(text));
     EXPECT_FALSE(Controller().GetSelectedPersonText(text));
-    Select(2);
+    Select(BrowserKind::Person);
     ASSERT_TRUE(Controller().GetSelectedGroupText(text));
     EXPECT_EQ(text, "Runners");
     ASSERT_TRUE(Controller().GetSelectedPersonText(text));
@@ -144,14 +146,20 @@ TEST_F(CommandsTest, SelectionTextsForTheStatusBar) {
 }
 
 TEST_F(CommandsTest, TheSelectedTestsIconFollowsItsKind) {
-    const std::pair<TestKind, int> kinds[] = {
-        {TestKind::CounterMovement, 5}, {TestKind::Squat, 6},   {TestKind::Drop, 7},
-        {TestKind::Elasticity, 8},      {TestKind::Fatigue, 9}, {TestKind::GDA, 10},
-        {TestKind::GDASum, 10}};
+    using ShellIcons::SelectionImage;
+    const std::pair<TestKind, SelectionImage> kinds[] = {
+        {TestKind::CounterMovement, SelectionImage::CounterMovement},
+        {TestKind::Squat, SelectionImage::Squat},
+        {TestKind::Drop, SelectionImage::Drop},
+        {TestKind::Elasticity, SelectionImage::Elasticity},
+        {TestKind::Fatigue, SelectionImage::Fatigue},
+        {TestKind::GDA, SelectionImage::GroupOrOtherTest},
+        {TestKind::GDASum, SelectionImage::GroupOrOtherTest}};
     CKyvFTest test(&person);
     for (const auto& [kind, icon] : kinds) {
-        test.SetType(Code(kind));
-        CKyvBMainCtrl::Selection selection{3, &group, &person, &test, 0};
+        test.SetType(kind);
+        CKyvBMainCtrl::Selection selection{BrowserKind::Test, &group, &person, &test,
+                                           InfoPanel::Database};
         Controller().SetSelection(selection);
         EXPECT_EQ(Controller().GetSelectedTestIcon(), icon) << Code(kind);
     }
@@ -171,7 +179,7 @@ protected:
 };
 
 TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerson) {
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     form->SquatJumpItem->trigger();
 
@@ -182,13 +190,13 @@ TEST_F(TestLaunchTest, ATestChoiceShowsTheZeroWindowThenTheTestWindowForThePerso
     EXPECT_FALSE(form->CounterMovement1->isChecked());
     EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Squat));
     // After a test the browser reports its own selection again; the person is chosen anew.
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
     EXPECT_EQ(jumpWindows,
               (std::vector<JumpWindowKind>{JumpWindowKind::Squat, JumpWindowKind::Squat}));
 
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     form->DropJump1->trigger();
     EXPECT_EQ(jumpWindows,
@@ -209,20 +217,20 @@ TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
             windows.push_back(kind);
             return newTest;
         });
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     form->ElasticityTestItem->trigger();
     EXPECT_EQ(windows, std::vector<LauncherKind>{LauncherKind::Elasticity});
     EXPECT_TRUE(form->ElasticityTest1->isChecked());
     EXPECT_TRUE(form->Newelasticitytest1->isChecked());
     EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Elasticity));
-    Select(2); // after a test the browser reports its own selection
+    Select(BrowserKind::Person); // after a test the browser reports its own selection
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
     EXPECT_EQ(windows,
               (std::vector<LauncherKind>{LauncherKind::Elasticity, LauncherKind::Elasticity}));
 
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     form->FatigueTest1->trigger();
     EXPECT_EQ(windows,
@@ -231,7 +239,7 @@ TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
     EXPECT_TRUE(form->FatigueTest1->isChecked());
     EXPECT_FALSE(form->ElasticityTest1->isChecked());
     EXPECT_EQ(form->PerformTestToolButtonTag, Code(LauncherKind::Fatigue));
-    Select(2); // after a test the browser reports its own selection
+    Select(BrowserKind::Person); // after a test the browser reports its own selection
     CloseNextModalWindow();
     form->PerformTestToolButton->click();
     EXPECT_EQ(windows,
@@ -239,17 +247,17 @@ TEST_F(TestLaunchTest, ElasticityAndFatigueRunTheirWindows) {
                                          LauncherKind::Fatigue, LauncherKind::Fatigue}));
     EXPECT_TRUE(jumpWindows.empty());
 
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::Elasticity)), 1);
     newTest = false;
-    Select(2);
+    Select(BrowserKind::Person);
     CloseNextModalWindow();
     EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::Elasticity)), 0);
 }
 
 TEST_F(TestLaunchTest, WithoutASelectedPersonOnlyTheZeroWindowIsShown) {
-    Select(1);
+    Select(BrowserKind::Group);
     CloseNextModalWindow();
     EXPECT_EQ(Controller().PerformTest(Code(LauncherKind::CounterMovement)), 0);
     EXPECT_EQ(modalWindowsClosed, 1);

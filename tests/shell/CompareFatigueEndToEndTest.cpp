@@ -31,7 +31,7 @@ protected:
         auto jumps = comparison_testing::SplitAtLandings(f);
         ASSERT_GE(int(jumps.size()), n);
         CKyvFTest test(person);
-        test.SetType(Code(TestKind::Fatigue));
+        test.SetType(TestKind::Fatigue);
         test.SetTypeName(TestKindName(TestKind::Fatigue));
         test.SetName(name);
         test.SetCreated(created);
@@ -40,7 +40,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(i + 1);
-            jump.SetDataType(0);
+            jump.SetDataType(RecordingUnit::Newtons);
             jump.SetData(jumps[size_t(i)]);
             test.AddPerformance(jump);
         }

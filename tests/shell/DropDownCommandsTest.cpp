@@ -43,7 +43,7 @@ protected:
         double created = 45100;
         auto store = [&](TestKind kind, const std::string& name, const std::vector<float>& jump) {
             CKyvFTest test(eva);
-            test.SetType(Code(kind));
+            test.SetType(kind);
             test.SetTypeName(TestKindName(kind));
             test.SetName(name);
             test.SetCreated(created++);
@@ -53,7 +53,7 @@ protected:
             for (int i = 1; i <= 2; ++i) {
                 CKyvFTestPerformance performance;
                 performance.SetExecuteNumber(i);
-                performance.SetDataType(0);
+                performance.SetDataType(RecordingUnit::Newtons);
                 performance.SetData(jump);
                 test.AddPerformance(performance);
             }
@@ -74,14 +74,14 @@ protected:
             AddElasticity(manager, eva, "Elastic " + n, counter[i], squat[i], 45120 + i);
 
             CKyvFGDATest gda(eva);
-            gda.SetType(Code(TestKind::GDASum));
+            gda.SetType(TestKind::GDASum);
             gda.SetTypeName("GDA");
             gda.SetName("GDA " + n);
             gda.SetSamplingRate(500);
             gda.SetCreated(45130 + i);
             CKyvFTestPerformance recording;
             recording.SetExecuteNumber(1);
-            recording.SetDataType(0);
+            recording.SetDataType(RecordingUnit::Newtons);
             recording.SetData(std::vector<float>(1000, float(700 + 50 * i)));
             gda.AddPerformance(recording);
             ASSERT_NE(manager.AddGDATest(gda), nullptr);

@@ -88,7 +88,7 @@ TEST_F(EditorCommandsTest, USUnitsChosenInTheSettingsAreShownByTheNextPersonEdit
     draft.SetName("Sprinters");
     CKyvGroup* group = Controller().DataManager()->AddGroup(draft);
     ASSERT_NE(group, nullptr);
-    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    Controller().SetSelection({BrowserKind::Group, group, nullptr, nullptr, InfoPanel::Database});
     ASSERT_TRUE(form->AddPersonItem->isEnabled());
     ASSERT_TRUE(form->AddPersonToolButton->isEnabled());
     OnNextModal<TEditPersonForm>([](TEditPersonForm& editor) {
@@ -127,7 +127,7 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
     EXPECT_EQ(group->Name(), "Sprinters");
     EXPECT_EQ(TreeCaptions(), std::vector<std::string>{"Sprinters"});
 
-    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    Controller().SetSelection({BrowserKind::Group, group, nullptr, nullptr, InfoPanel::Database});
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
         EXPECT_EQ(editor.NameEdit->text(), "Sprinters");
         editor.NameEdit->setText("Jumpers");
@@ -140,7 +140,7 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
 
     // A cancelled editor changes neither the group nor the tree. (The test chose the group
     // behind the tree's back; the refilled tree reported its own selection.)
-    Controller().SetSelection({1, group, nullptr, nullptr, 0});
+    Controller().SetSelection({BrowserKind::Group, group, nullptr, nullptr, InfoPanel::Database});
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
         editor.NameEdit->setText("Throwers");
         editor.CancelBitBtn->click();

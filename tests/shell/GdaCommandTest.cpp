@@ -29,7 +29,7 @@ protected:
     }
     void SelectPerson() {
         CKyvBMainCtrl::Selection selection;
-        selection.level = 2;
+        selection.level = BrowserKind::Person;
         selection.group = &group;
         selection.person = &person;
         Controller().SetSelection(selection);

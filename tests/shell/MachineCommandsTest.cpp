@@ -193,7 +193,7 @@ void ExpectToolWindowUsableDuring(TMainForm& form, CKyvBMainCtrl& controller, in
     CKyvGroup group;
     CKyvPerson person(&group);
     person.SetLastName("Berg");
-    controller.SetSelection({2, &group, &person, nullptr, 0});
+    controller.SetSelection({BrowserKind::Person, &group, &person, nullptr, InfoPanel::Database});
 
     struct Seen {
         bool shown = false, mainBlocked = false, toolBlocked = true;

@@ -41,7 +41,7 @@ protected:
     // A person selected in the browser.
     void SelectPerson() {
         CKyvBMainCtrl::Selection selection;
-        selection.level = 2;
+        selection.level = BrowserKind::Person;
         selection.person = &person;
         Controller().SetSelection(selection);
     }

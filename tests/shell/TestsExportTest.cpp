@@ -105,7 +105,7 @@ protected:
         tim.SetFirstName("Tim");
         CKyvPerson* storedTim = manager->AddPerson(tim);
         CKyvFGDATest gda(storedTim);
-        gda.SetType(Code(TestKind::GDA));
+        gda.SetType(TestKind::GDA);
         gda.SetTypeName("GDA");
         gda.SetName("GDA only");
         ASSERT_NE(manager->AddGDATest(gda), nullptr);
@@ -120,7 +120,7 @@ protected:
     CKyvFTest* AddTest(TestKind type, const std::string& name,
                        const std::vector<std::vector<float>>& jumps) {
         CKyvFTest test(eva);
-        test.SetType(Code(type));
+        test.SetType(type);
         test.SetTypeName(TestKindName(type));
         test.SetName(name);
         test.SetCreated(45100.5);
@@ -234,7 +234,7 @@ TEST_F(TestsExportTest, TheAnalysisViewTheComparisonAndThisExportAgreeOnEverySto
     for (TestKind kind : kinds) {
         for (int t = 0; t < 2; ++t) {
             CKyvFTest test(eva);
-            test.SetType(Code(kind));
+            test.SetType(kind);
             test.SetTypeName(TestKindName(kind));
             test.SetName(TestKindName(kind) + " " + std::to_string(t + 1));
             test.SetCreated(45100.5 + t);

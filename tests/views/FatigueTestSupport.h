@@ -27,7 +27,7 @@ protected:
         if (int(jumps.size()) > maxJumps)
             jumps.resize(size_t(maxJumps));
         auto test = MakeTest(TestKind::CounterMovement, jumps);
-        test->SetType(Code(TestKind::Fatigue));
+        test->SetType(TestKind::Fatigue);
         test->SetTypeName("Fatigue");
         test->SetName("Hops");
         test->SetCoordinates(std::move(sensors));

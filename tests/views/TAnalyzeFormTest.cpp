@@ -453,7 +453,7 @@ TEST_F(AnalyzeCtrlTest, NothingToShow) {
     EXPECT_FALSE(CAnalyzeCtrl(MakeTest(TestKind::CounterMovement, {})).Ok);
     // A kind no jump-test view shows (fatigue tests, 10, have their own view now).
     auto other = CounterMovementTest({2.3});
-    other->SetType(11);
+    other->SetType(TestKindOf(11));
     EXPECT_FALSE(CAnalyzeCtrl(std::move(other)).Ok);
     auto orphan = CounterMovementTest({2.3});
     orphan->SetPerson(nullptr);

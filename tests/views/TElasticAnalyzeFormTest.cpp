@@ -195,7 +195,7 @@ protected:
         auto squat = MakeTest(TestKind::Squat, squats);
         squat->SetSamplingRate(std::uint16_t(squatRate));
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(Code(TestKind::Elasticity));
+        elasticity->SetType(TestKind::Elasticity);
         elasticity->SetName("Spring test");
         elasticity->SetSupervisor("Coach Lind");
         elasticity->SetCreated(classlib::EncodeDate(2024, 3, 5) +
@@ -314,7 +314,7 @@ TEST_F(ElasticViewTest, AMissingPartIsNamedWhenTheTestCannotOpen) {
     };
     for (const auto& c : cases) {
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(Code(TestKind::Elasticity));
+        elasticity->SetType(TestKind::Elasticity);
         elasticity->SetName("Spring test");
         Responder().Answer(classlib::MessageButton::Ok);
         CAnalyzeCtrl ctrl(std::move(elasticity), c.counter ? CounterMovementTest({2.4}) : nullptr,

@@ -37,9 +37,10 @@ protected:
     // An acquisition of the kind with one recording per channel list, of the data type.
     std::unique_ptr<CKyvFGDATest> MakeAcquisition(TestKind kind,
                                                   const std::vector<std::vector<float>>& channels,
-                                                  int dataType = 0, int rate = 100) {
+                                                  RecordingUnit unit = RecordingUnit::Newtons,
+                                                  int rate = 100) {
         auto test = std::make_unique<CKyvFGDATest>(&person);
-        test->SetType(Code(kind));
+        test->SetType(kind);
         test->SetTypeName("General Data Aquisition");
         test->SetName("Balance");
         test->SetSupervisor("Coach Lind");
@@ -48,7 +49,7 @@ protected:
         test->SetSamplingRate(std::uint16_t(rate));
         for (const auto& values : channels) {
             CKyvFTestPerformance p(test.get());
-            p.SetDataType(dataType);
+            p.SetDataType(unit);
             p.SetData(values);
             test->AddPerformance(p);
         }
@@ -114,7 +115,7 @@ TEST_F(GDAViewTest, ASensorThreeAcquisitionShowsOneTealCurve) {
 }
 
 struct SumCase {
-    int dataType;
+    RecordingUnit unit;
     std::vector<float> sum;
     std::string maxKg, minKg, maxN, minN;
     std::string axisTitle;
@@ -126,7 +127,7 @@ class GDASumTest : public GDAViewTest, public testing::WithParamInterface<SumCas
 
 TEST_P(GDASumTest, TheSumGroupInTheRecordingsUnit) {
     const SumCase& c = GetParam();
-    auto test = MakeAcquisition(TestKind::GDASum, {c.sum}, c.dataType);
+    auto test = MakeAcquisition(TestKind::GDASum, {c.sum}, c.unit);
     TGDAAnalyzeForm view(*test);
     EXPECT_EQ(view.MaxKgEdit->text().toStdString(), c.maxKg);
     EXPECT_EQ(view.MinKgEdit->text().toStdString(), c.minKg);
@@ -141,47 +142,49 @@ TEST_P(GDASumTest, TheSumGroupInTheRecordingsUnit) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, GDASumTest,
-                         testing::Values(
-                             // Newtons: 981 N is 100 kg.
-                             SumCase{0,
-                                     {500, 981, 20},
-                                     "100.00",
-                                     "2.04",
-                                     "981.00",
-                                     "20.00",
-                                     "Vudud (N)",
-                                     "Sum Results (N)",
-                                     true},
-                             // Kilograms: 100 kg is 981 N.
-                             SumCase{1,
-                                     {100, 50.5f},
-                                     "100.00",
-                                     "50.50",
-                                     "981.00",
-                                     "495.41",
-                                     "Weight (kg)",
-                                     "Sum Results (kg)",
-                                     true},
-                             // Raw values: no conversion, the group stays hidden.
-                             SumCase{2,
-                                     {30000, 100},
-                                     "",
-                                     "",
-                                     "",
-                                     "",
-                                     "Uncalibrated Data (16 bit/sensor)",
-                                     "Sum Results (raw)",
-                                     false},
-                             // A sum recording without samples leaves the sum values empty.
-                             SumCase{
-                                 0, {}, "", "", "", "", "Vudud (N)", "Sum Results (N)", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Units, GDASumTest,
+    testing::Values(
+        // Newtons: 981 N is 100 kg.
+        SumCase{RecordingUnit::Newtons,
+                {500, 981, 20},
+                "100.00",
+                "2.04",
+                "981.00",
+                "20.00",
+                "Vudud (N)",
+                "Sum Results (N)",
+                true},
+        // Kilograms: 100 kg is 981 N.
+        SumCase{RecordingUnit::Kilograms,
+                {100, 50.5f},
+                "100.00",
+                "50.50",
+                "981.00",
+                "495.41",
+                "Weight (kg)",
+                "Sum Results (kg)",
+                true},
+        // Raw values: no conversion, the group stays hidden.
+        SumCase{RecordingUnit::Raw,
+                {30000, 100},
+                "",
+                "",
+                "",
+                "",
+                "Uncalibrated Data (16 bit/sensor)",
+                "Sum Results (raw)",
+                false},
+        // A sum recording without samples leaves the sum values empty.
+        SumCase{
+            RecordingUnit::Newtons, {}, "", "", "", "", "Vudud (N)", "Sum Results (N)", false}));
 
 TEST_F(GDAViewTest, SampleTimesAreExactWholeMilliseconds) {
     EXPECT_EQ(GDASampleMs(6, 1200), 5);
     EXPECT_EQ(GDASampleMs(1206, 1200), 1005); // a floating quotient gives 1004
     EXPECT_EQ(GDASampleMs(3, 0), 0);
-    auto test = MakeAcquisition(TestKind::GDASensor1, {std::vector<float>(1207, 1.0f)}, 0, 1200);
+    auto test = MakeAcquisition(TestKind::GDASensor1, {std::vector<float>(1207, 1.0f)},
+                                RecordingUnit::Newtons, 1200);
     TGDAAnalyzeForm view(*test);
     const auto& points = view.Series(0)->Points();
     ASSERT_EQ(points.size(), 1207u);
@@ -268,7 +271,7 @@ TEST_F(GDAViewTest, ViewAsAUserSeesIt) {
     std::vector<float> sum;
     for (int i = 0; i < 1200; ++i)
         sum.push_back(float(736 + 300 * std::sin(i / 120.0)));
-    auto test = MakeAcquisition(TestKind::GDASum, {sum}, 0, 200);
+    auto test = MakeAcquisition(TestKind::GDASum, {sum}, RecordingUnit::Newtons, 200);
     TGDAAnalyzeForm view(*test);
     view.resize(1200, 720);
     view.show();
@@ -286,7 +289,7 @@ TEST_F(GDAViewTest, ViewAsAUserSeesIt) {
 // shown whole.
 TEST_F(GDAViewTest, TheTestDateFieldHoldsItsWholeText) {
     classlib::SetDateTimeLocale(QLocale::c());
-    auto test = MakeAcquisition(TestKind::GDASum, {{700, 720, 710}}, 0, 200);
+    auto test = MakeAcquisition(TestKind::GDASum, {{700, 720, 710}}, RecordingUnit::Newtons, 200);
     test->SetCreated(classlib::EncodeDate(2024, 12, 15) + classlib::EncodeTime(9, 30, 0, 0));
     TGDAAnalyzeForm view(*test);
     view.resize(1200, 720);
@@ -312,7 +315,7 @@ TEST_F(GDAViewTest, ControllerMakesTheViewOfAnAcquisition) {
     orphan->SetPerson(nullptr);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(orphan)).Ok);
     auto jumpKind = MakeAcquisition(TestKind::GDASensor2, {{1}});
-    jumpKind->SetType(Code(TestKind::CounterMovement));
+    jumpKind->SetType(TestKind::CounterMovement);
     EXPECT_FALSE(CAnalyzeCtrl(std::move(jumpKind)).Ok);
     EXPECT_FALSE(CAnalyzeCtrl(std::unique_ptr<CKyvFGDATest>()).Ok);
 }

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<CKyvFTest> MakeTest(TestKind kind, const std::vector<std::vector<float>>& jumps,
                                         int dropHeight = 0) {
         auto test = std::make_unique<CKyvFTest>(&person);
-        test->SetType(Code(kind));
+        test->SetType(kind);
         test->SetTypeName(kind == TestKind::Drop    ? "Drop"
                           : kind == TestKind::Squat ? "Squat"
                                                     : "Counter Movement");
@@ -84,7 +84,7 @@ protected:
         for (size_t i = 0; i < jumps.size(); ++i) {
             CKyvFTestPerformance jump;
             jump.SetExecuteNumber(int(i) + 1);
-            jump.SetDataType(0);
+            jump.SetDataType(RecordingUnit::Newtons);
             jump.SetData(jumps[i]);
             test->AddPerformance(jump);
         }

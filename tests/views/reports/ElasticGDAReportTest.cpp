@@ -191,7 +191,7 @@ protected:
             squats.push_back(Sample(model.SquatJump(v, 1.2)));
         auto squat = MakeTest(TestKind::Squat, squats);
         auto elasticity = std::make_unique<CKyvFElasticityTest>(&person);
-        elasticity->SetType(Code(TestKind::Elasticity));
+        elasticity->SetType(TestKind::Elasticity);
         elasticity->SetName("Spring test");
         elasticity->SetSupervisor("Coach Lind");
         elasticity->SetInfo("Indoor\nSecond session");
@@ -387,7 +387,7 @@ class GDAReportTest : public ViewFixture {
 protected:
     void Open(TestKind kind, const std::vector<std::vector<float>>& channels) {
         auto test = std::make_unique<CKyvFGDATest>(&person);
-        test->SetType(Code(kind));
+        test->SetType(kind);
         test->SetTypeName("General Data Aquisition");
         test->SetName("Balance");
         test->SetSupervisor("Coach Lind");
@@ -396,7 +396,7 @@ protected:
         test->SetSamplingRate(100);
         for (const auto& values : channels) {
             CKyvFTestPerformance p(test.get());
-            p.SetDataType(0);
+            p.SetDataType(RecordingUnit::Newtons);
             p.SetData(values);
             test->AddPerformance(p);
         }
