@@ -168,29 +168,10 @@ double Points(const TFatigueTestForm& form) {
 void CompareLengths() {
     LiveWindow shortWindow(10), longWindow(600);
     ShownOnce floor(*longWindow.form);
-    std::vector<double> shortTimes, longTimes, floorTimes;
-    auto time = [](auto&& work, std::vector<double>& into) {
-        constexpr int Times = 5;
-        const double start = ThreadSeconds();
-        for (int i = 0; i < Times; ++i)
-            work();
-        into.push_back((ThreadSeconds() - start) / Times);
-    };
-    for (int round = 0; round < 31; ++round) {
-        auto refreshShort = [&] { shortWindow.Refresh(); };
-        auto refreshLong = [&] { longWindow.Refresh(); };
-        auto draw = [&] { floor.Draw(); };
-        if (round % 2 == 0) {
-            time(refreshShort, shortTimes);
-            time(refreshLong, longTimes);
-            time(draw, floorTimes);
-        } else {
-            time(draw, floorTimes);
-            time(refreshLong, longTimes);
-            time(refreshShort, shortTimes);
-        }
-    }
-    const double s = Median(shortTimes), l = Median(longTimes), f = Median(floorTimes);
+    const std::vector<double> medians = InterleavedMedians(
+        31, 5,
+        {[&] { shortWindow.Refresh(); }, [&] { longWindow.Refresh(); }, [&] { floor.Draw(); }});
+    const double s = medians[0], l = medians[1], f = medians[2];
     std::printf("\nFatigue window refresh (one tick, both charts drawn), interleaved rounds, "
                 "medians of processor time:\n");
     std::printf("%-40s %10s %10s %8s\n", "", "ms", "points", "curves");
