@@ -109,6 +109,14 @@ function(pexil_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# pexil_share_forms(<target>)
+# The classes generated from the target's .ui files ("ui_<Form>.h") can be included by its users
+# too: a test, or another window, reaches a form's widgets through them (the form's Widgets()).
+function(pexil_share_forms target)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include>)
+endfunction()
+
 # pexil_library(<name> [PUBLIC <targets>...] [PRIVATE <targets>...])
 # One static library from the sources of the current folder (and its sub-folders that are no
 # library of their own). PUBLIC: what the library's own headers include, so every user gets it
@@ -124,6 +132,9 @@ function(pexil_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(sources MATCHES "\\.ui(;|$)")
+    pexil_share_forms(${name})
+  endif()
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   pexil_precompile_headers(${name})
@@ -146,6 +157,8 @@ function(pexil_test name)
   endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
+  # A test has no form of its own: the "ui_<Form>.h" it includes is its library's.
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   if(ARG_CORE)
     target_link_libraries(${name} PRIVATE pexil_testmain_core ${ARG_DEPS})
   else()
@@ -168,6 +181,7 @@ function(pexil_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
   target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS})
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
   if(NOT TARGET benchmarks)
     add_custom_target(benchmarks)

@@ -17,19 +17,8 @@
 #define PEXIL_WEB_ADDRESS ""
 #endif
 
-TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
-    Ui::TAboutForm ui;
-    ui.setupUi(this);
-    Image2 = ui.Image2;
-    Label2 = ui.Label2;
-    Label4 = ui.Label4;
-    LinkLabel = ui.LinkLabel;
-    Label1 = ui.Label1;
-    VersionLabel = ui.VersionLabel;
-    Label3 = ui.Label3;
-    BuildLabel = ui.BuildLabel;
-    Image1 = ui.Image1;
-    CloseButton = ui.CloseButton;
+TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TAboutForm>()) {
+    ui_->setupUi(this);
 
     // Single border with only the close box; white; not scaled.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,33 +29,36 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    Image2->setPixmap(EditorPictures::AboutBanner(Image2->width(), Image2->height()));
-    Image1->setPixmap(EditorPictures::PlatformEmblem(Image1->width()));
+    ui_->Image2->setPixmap(
+        EditorPictures::AboutBanner(ui_->Image2->width(), ui_->Image2->height()));
+    ui_->Image1->setPixmap(EditorPictures::PlatformEmblem(ui_->Image1->width()));
     QFont title("DejaVu Sans", 24, QFont::Bold);
-    Label2->setFont(title);
-    Label2->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette onBanner = Label2->palette();
+    ui_->Label2->setFont(title);
+    ui_->Label2->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette onBanner = ui_->Label2->palette();
     onBanner.setColor(QPalette::WindowText, Qt::white);
-    Label2->setPalette(onBanner);
-    Label2->raise();
+    ui_->Label2->setPalette(onBanner);
+    ui_->Label2->raise();
 
     const QString address = QString::fromStdString(WebAddress());
-    LinkLabel->setVisible(!address.isEmpty());
-    LinkLabel->setText("<a href=\"" + address.toHtmlEscaped() + "\">" + address.toHtmlEscaped() +
-                       "</a>");
-    LinkLabel->setTextFormat(Qt::RichText);
-    LinkLabel->setCursor(Qt::PointingHandCursor);
-    LinkLabel->setOpenExternalLinks(false);
+    ui_->LinkLabel->setVisible(!address.isEmpty());
+    ui_->LinkLabel->setText("<a href=\"" + address.toHtmlEscaped() + "\">" +
+                            address.toHtmlEscaped() + "</a>");
+    ui_->LinkLabel->setTextFormat(Qt::RichText);
+    ui_->LinkLabel->setCursor(Qt::PointingHandCursor);
+    ui_->LinkLabel->setOpenExternalLinks(false);
 
-    VersionLabel->setText(QString::fromStdString(GetVersionInfo("FileVersion")));
+    ui_->VersionLabel->setText(QString::fromStdString(GetVersionInfo("FileVersion")));
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     if (executable.isFile())
-        BuildLabel->setText(QString::fromStdString(
+        ui_->BuildLabel->setText(QString::fromStdString(
             classlib::DateTimeToString(classlib::ToDateTime(executable.lastModified()))));
 
-    connect(CloseButton, &QPushButton::clicked, this, &TAboutForm::CloseButtonClick);
-    connect(LinkLabel, &QLabel::linkActivated, this, &TAboutForm::LinkLabelClick);
+    connect(ui_->CloseButton, &QPushButton::clicked, this, &TAboutForm::CloseButtonClick);
+    connect(ui_->LinkLabel, &QLabel::linkActivated, this, &TAboutForm::LinkLabelClick);
 }
+
+TAboutForm::~TAboutForm() = default;
 
 std::string TAboutForm::GetVersionInfo(const std::string& key) {
     return TSplashForm::GetVersionInfo(key);

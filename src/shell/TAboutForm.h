@@ -2,10 +2,12 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
-class QLabel;
-class QPushButton;
+namespace Ui {
+class TAboutForm;
+}
 
 // The about window: the product's title over a banner, a notice, the maker's web link (hidden
 // when the build names no address), the program's version and its build: the modification
@@ -18,6 +20,7 @@ class TAboutForm : public QDialog {
 
 public:
     explicit TAboutForm(QWidget* owner = nullptr);
+    ~TAboutForm() override;
 
     int ShowModal() { return exec(); }
     // One text of the program's version information, as the splash window's.
@@ -25,18 +28,13 @@ public:
     // The web address behind the link; empty when the build names none.
     static std::string WebAddress();
 
-    QLabel* Image2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* LinkLabel = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* VersionLabel = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* BuildLabel = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* CloseButton = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TAboutForm.h").
+    const Ui::TAboutForm& Widgets() const { return *ui_; }
 
     // Event handlers.
     void CloseButtonClick();
     void LinkLabelClick();
+
+private:
+    std::unique_ptr<Ui::TAboutForm> ui_;
 };

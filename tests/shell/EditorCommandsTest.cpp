@@ -13,6 +13,7 @@
 #include "shell/TEditGroupForm.h"
 #include "shell/TEditPersonForm.h"
 #include "shell/TSplashForm.h"
+#include "ui_TAboutForm.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -170,17 +171,18 @@ TEST_F(EditorCommandsTest, AboutShowsTheVersionAndTheExecutablesTime) {
     OnNextModal<TAboutForm>([this](TAboutForm& about) {
         EXPECT_EQ(about.parentWidget(), form.get());
         EXPECT_EQ(about.windowTitle(), "About");
-        EXPECT_EQ(about.Label2->text(), "Kyv Pexil");
-        EXPECT_EQ(about.Label2->font().family(), "DejaVu Sans");
-        EXPECT_EQ(about.VersionLabel->text().toStdString(),
+        EXPECT_EQ(about.Widgets().Label2->text(), "Kyv Pexil");
+        EXPECT_EQ(about.Widgets().Label2->font().family(), "DejaVu Sans");
+        EXPECT_EQ(about.Widgets().VersionLabel->text().toStdString(),
                   TSplashForm::GetVersionInfo("FileVersion"));
-        EXPECT_FALSE(about.VersionLabel->text().isEmpty());
+        EXPECT_FALSE(about.Widgets().VersionLabel->text().isEmpty());
         const QFileInfo executable(QCoreApplication::applicationFilePath());
-        EXPECT_EQ(about.BuildLabel->text().toStdString(),
+        EXPECT_EQ(about.Widgets().BuildLabel->text().toStdString(),
                   classlib::DateTimeToString(classlib::ToDateTime(executable.lastModified())));
         // No address in this build: no link.
-        EXPECT_EQ(about.LinkLabel->isVisibleTo(&about), !TAboutForm::WebAddress().empty());
-        about.CloseButton->click();
+        EXPECT_EQ(about.Widgets().LinkLabel->isVisibleTo(&about),
+                  !TAboutForm::WebAddress().empty());
+        about.Widgets().CloseButton->click();
         EXPECT_FALSE(about.isVisible());
     });
     form->MenuItem2->trigger();
