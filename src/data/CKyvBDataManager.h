@@ -14,6 +14,7 @@
 #include "data/CKyvTestrefDataCtrl.h"
 #include "data/CKyvVersionDataCtrl.h"
 #include "data/KyvTestMaps.h"
+#include "data/TestKind.h"
 
 #include <functional>
 #include <list>
@@ -160,6 +161,9 @@ public:
         CKyvFTest* Test(int id);
         CKyvFGDATest* GDATest(int id);
         CKyvFElasticityTest* ElasticityTest(int id);
+        // The stored test of the kind with the ID, looked up where that kind is kept; null when
+        // the manager holds none, or its test of that ID is of another kind.
+        CKyvFBaseTest* Test(TestKind kind, int id);
 
     private:
         template <class Record> struct Table {

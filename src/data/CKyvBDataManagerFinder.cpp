@@ -2,6 +2,8 @@
 
 #include "data/CKyvBDataManager.h"
 
+#include "data/TestKind.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <list>
@@ -101,4 +103,12 @@ CKyvFGDATest* CKyvBDataManager::RecordFinder::GDATest(int id) {
 
 CKyvFElasticityTest* CKyvBDataManager::RecordFinder::ElasticityTest(int id) {
     return Find(elasticityTests_, manager_.elasticityTests_, id);
+}
+
+CKyvFBaseTest* CKyvBDataManager::RecordFinder::Test(TestKind kind, int id) {
+    if (kind == TestKind::Elasticity)
+        return ElasticityTest(id);
+    CKyvFBaseTest* test = IsGDATest(kind) ? static_cast<CKyvFBaseTest*>(GDATest(id))
+                                          : static_cast<CKyvFBaseTest*>(Test(id));
+    return test && test->Kind() == kind ? test : nullptr;
 }

@@ -477,14 +477,14 @@ void CKyvBMainCtrl::CloseComparison() {
 }
 
 const CKyvPerson* CKyvBMainCtrl::AnalysedPerson() const {
-    const auto* analysis = dynamic_cast<const views::CAnalyzeCtrl*>(lowerController_.get());
-    if (!analysis)
+    if (!lowerController_ || !dataManager_)
         return nullptr;
-    const CKyvFBaseTest* test = analysis->JumpTest();
-    if (!test)
-        test = analysis->GDATest();
-    if (!test)
-        test = analysis->ElasticityTest();
+    // The view shows a copy of a stored test; the stored one names the same person.
+    const views::ShownRecords shown = lowerController_->Shown();
+    if (!shown.test)
+        return nullptr;
+    CKyvBDataManager::RecordFinder records(*dataManager_);
+    const CKyvFBaseTest* test = records.Test(shown.test->kind, shown.test->id);
     return test ? test->Person() : nullptr;
 }
 

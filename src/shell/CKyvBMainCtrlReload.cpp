@@ -15,15 +15,6 @@ namespace {
 using comparison::ComparisonKind;
 using comparison::ComparisonSource;
 
-// The stored test of the kind with the ID; null when the manager holds none.
-CKyvFBaseTest* FindTest(CKyvBDataManager::RecordFinder& records, TestKind type, int id) {
-    if (type == TestKind::Elasticity)
-        return records.ElasticityTest(id);
-    CKyvFBaseTest* test = IsGDATest(type) ? static_cast<CKyvFBaseTest*>(records.GDATest(id))
-                                          : static_cast<CKyvFBaseTest*>(records.Test(id));
-    return test && test->Kind() == type ? test : nullptr;
-}
-
 // How many of the person's tests a comparison of the kind lists.
 int TestsOfKind(CKyvBDataManager& manager, CKyvPerson* person, ComparisonKind kind) {
     int count = 0;
@@ -96,7 +87,7 @@ void CKyvBMainCtrl::ReopenView(const ShownView& shown) {
         return;
     if (shown.id >= 0) {
         CKyvBDataManager::RecordFinder records(*dataManager_);
-        if (CKyvFBaseTest* test = FindTest(records, shown.type, shown.id))
+        if (CKyvFBaseTest* test = records.Test(shown.type, shown.id))
             AnalyseTest(test);
         return;
     }
@@ -125,7 +116,7 @@ void CKyvBMainCtrl::ReopenComparison(const ShownView::Comparison& c) {
     } else if (c.source == ComparisonSource::Container ||
                c.source == ComparisonSource::SearchResults) {
         for (const auto& [type, id] : c.tests)
-            if (CKyvFBaseTest* test = FindTest(records, type, id))
+            if (CKyvFBaseTest* test = records.Test(type, id))
                 entries.push_back({BrowserKindOf(type), test});
         if (entries.size() < 2)
             return;

@@ -165,4 +165,31 @@ TEST_F(TestsAndBaselines, TheFinderFindsEveryTestOfManyPersonsByID) {
     }
 }
 
+TEST_F(TestsAndBaselines, TheFinderFindsATestByItsKindWhereThatKindIsKept) {
+    CKyvFTest* squat = AddJump(anna_, TestKind::Squat, "SJ", 1);
+    CKyvFTest* fatigue = AddJump(bo_, TestKind::Fatigue, "Hops", 1);
+    CKyvFElasticityTest* elasticity = AddElasticity(anna_, "Pair");
+    CKyvFGDATest acquisition = MakeGDATest(bo_, TestKind::GDASensor2, "Plate", 1);
+    CKyvFGDATest* gda = manager_->AddGDATest(acquisition);
+    ASSERT_NE(gda, nullptr);
+    CKyvBDataManager::RecordFinder finder(*manager_);
+    const struct {
+        const CKyvFBaseTest* stored;
+        TestKind other; // a kind kept in the same table, which the test is not
+    } cases[] = {
+        {squat, TestKind::CounterMovement},
+        {fatigue, TestKind::Drop},
+        {elasticity->CounterTest(), TestKind::Squat},
+        {gda, TestKind::GDASum},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(finder.Test(c.stored->Kind(), c.stored->ID()), c.stored) << c.stored->Name();
+        EXPECT_EQ(finder.Test(c.other, c.stored->ID()), nullptr) << c.stored->Name();
+    }
+    EXPECT_EQ(finder.Test(TestKind::Elasticity, elasticity->ID()), elasticity);
+    EXPECT_EQ(finder.Test(TestKind::Elasticity, 1 << 30), nullptr);
+    EXPECT_EQ(finder.Test(TestKind::Squat, 1 << 30), nullptr);
+    EXPECT_EQ(finder.Test(TestKind::GDASensor2, 1 << 30), nullptr);
+}
+
 } // namespace
