@@ -35,6 +35,14 @@ enum class ListFilter : int {
     Fatigue = 9,
 };
 
+// What a search looks for, by the entries of the search options' kind list.
+enum class SearchKind : int {
+    Any = 0, // groups, persons and tests
+    Group = 1,
+    Person = 2,
+    Test = 3,
+};
+
 constexpr int Code(BrowserMode mode) {
     return static_cast<int>(mode);
 }
@@ -43,6 +51,9 @@ constexpr int Code(InfoPanel panel) {
 }
 constexpr int Code(ListFilter filter) {
     return static_cast<int>(filter);
+}
+constexpr int Code(SearchKind kind) {
+    return static_cast<int>(kind);
 }
 
 // The panel of a tree node of the kind (the tree holds the database, groups and persons; another
@@ -53,4 +64,9 @@ constexpr InfoPanel InfoPanelOf(BrowserKind kind) {
 // The filter of a radio button's id; an id that names no filter stays itself and lists nothing.
 constexpr ListFilter ListFilterOf(int id) {
     return static_cast<ListFilter>(id);
+}
+// The search kind of an entry of the kind list; an index that names no kind (none chosen)
+// stays itself and finds nothing.
+constexpr SearchKind SearchKindOf(int index) {
+    return static_cast<SearchKind>(index);
 }

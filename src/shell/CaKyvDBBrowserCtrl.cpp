@@ -169,19 +169,19 @@ void CaKyvDBBrowserCtrl::ActivateLowerPanel(bool active) {
 
 namespace {
 
-bool SearchesGroups(int kind) {
-    return kind == 0 || kind == 1;
+bool SearchesGroups(SearchKind kind) {
+    return kind == SearchKind::Any || kind == SearchKind::Group;
 }
-bool SearchesPersons(int kind) {
-    return kind == 0 || kind == 2;
+bool SearchesPersons(SearchKind kind) {
+    return kind == SearchKind::Any || kind == SearchKind::Person;
 }
-bool SearchesTests(int kind) {
-    return kind == 0 || kind == 3;
+bool SearchesTests(SearchKind kind) {
+    return kind == SearchKind::Any || kind == SearchKind::Test;
 }
 
 } // namespace
 
-void CaKyvDBBrowserCtrl::Search(const std::string& text, int kind, bool beginsWith,
+void CaKyvDBBrowserCtrl::Search(const std::string& text, SearchKind kind, bool beginsWith,
                                 bool caseSensitive) {
     TBaseDBBrowserForm& f = *form_;
     f.ContentsModel->BeginUpdate();
@@ -203,7 +203,7 @@ void CaKyvDBBrowserCtrl::Search(const std::string& text, int kind, bool beginsWi
     f.ContentsModel->EndUpdate();
 }
 
-void CaKyvDBBrowserCtrl::FilterContents(const std::string& text, int kind, bool beginsWith,
+void CaKyvDBBrowserCtrl::FilterContents(const std::string& text, SearchKind kind, bool beginsWith,
                                         bool caseSensitive) {
     std::vector<CBrowserNodeData> kept;
     for (const CBrowserNodeData& entry : form_->ContentsModel->Entries()) {

@@ -95,10 +95,11 @@ public:
     // true does nothing while the panel is hidden.
     void ActivateLowerPanel(bool active);
 
-    // Lists the matches of the whole database; kind 0 any, 1 group, 2 person, 3 test.
-    void Search(const std::string& text, int kind, bool beginsWith, bool caseSensitive);
+    // Lists the matches of the whole database, of the kind the search looks for.
+    void Search(const std::string& text, SearchKind kind, bool beginsWith, bool caseSensitive);
     // Removes the contents entries that do not match.
-    void FilterContents(const std::string& text, int kind, bool beginsWith, bool caseSensitive);
+    void FilterContents(const std::string& text, SearchKind kind, bool beginsWith,
+                        bool caseSensitive);
 
     TBaseDBBrowserForm* Form() const { return form_.get(); }
     BrowserMode Mode() const { return mode_; }

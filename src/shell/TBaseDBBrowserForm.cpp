@@ -143,7 +143,7 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
     WorkPanel->setSizes({201, 700});
 
     SearchTypeComboBox->addItems({"any", "Group", "Person", "Test"});
-    SearchTypeComboBox->setCurrentIndex(0);
+    SearchTypeComboBox->setCurrentIndex(Code(SearchKind::Any));
     ContainerNodesRadioGroup = new QButtonGroup(this);
     const QList<QRadioButton*> filters =
         ui_->ContainerNodesRadioGroup->findChildren<QRadioButton*>();

@@ -359,7 +359,7 @@ void TBaseDBBrowserForm::SearchNowButtonClick() {
     StopSearchButton->setEnabled(true);
     SearchNowButton->setEnabled(false);
     const std::string text = SearchNameEdit->text().toStdString();
-    const int kind = SearchTypeComboBox->currentIndex();
+    const SearchKind kind = SearchKindOf(SearchTypeComboBox->currentIndex());
     const bool beginsWith = BeginsWithRadioButton->isChecked();
     const bool caseSensitive = CaseSensitiveCheckBox->isChecked();
     {
