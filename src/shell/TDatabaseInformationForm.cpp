@@ -15,15 +15,12 @@
 #include <system_error>
 
 TDatabaseInformationForm::TDatabaseInformationForm(QWidget* owner, CBaseKyvDataManager* dataManager)
-    : QDialog(owner) {
-    Ui::TDatabaseInformationForm ui;
-    ui.setupUi(this);
-    Label1 = ui.Label1;
-    GeneralInformationListView = ui.GeneralInformationListView;
+    : QDialog(owner), ui_(std::make_unique<Ui::TDatabaseInformationForm>()) {
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont bold("Tahoma");
     bold.setBold(true);
-    Label1->setFont(bold);
+    ui_->Label1->setFont(bold);
 
     if (CKyvDatabase_SQLite* database = dataManager ? dataManager->Database() : nullptr) {
         const std::string file = database->GetFileName();
@@ -33,16 +30,18 @@ TDatabaseInformationForm::TDatabaseInformationForm(QWidget* owner, CBaseKyvDataM
         AddRow("Database File Size", GetFileSizeText(file));
         AddRow("Encryption", database->HasKey() ? "On" : "Off");
     }
-    QHeaderView* header = GeneralInformationListView->header();
+    QHeaderView* header = ui_->GeneralInformationListView->header();
     header->setSectionsClickable(false);
     header->setStretchLastSection(false);
     for (int column = 0; column < 2; ++column)
-        GeneralInformationListView->resizeColumnToContents(column);
+        ui_->GeneralInformationListView->resizeColumnToContents(column);
     // Wide enough for the longest path, within reason.
     const int wanted = header->sectionSize(0) + header->sectionSize(1) + 60;
     header->setStretchLastSection(true);
     resize(std::clamp(wanted, 420, 900), height());
 }
+
+TDatabaseInformationForm::~TDatabaseInformationForm() = default;
 
 std::string TDatabaseInformationForm::GetFileSizeText(const std::string& path) {
     std::error_code error;
@@ -56,7 +55,7 @@ std::string TDatabaseInformationForm::GetFileSizeText(const std::string& path) {
 }
 
 void TDatabaseInformationForm::AddRow(const std::string& attribute, const std::string& value) {
-    auto* item = new QTreeWidgetItem(GeneralInformationListView);
+    auto* item = new QTreeWidgetItem(ui_->GeneralInformationListView);
     item->setText(0, QString::fromStdString(attribute));
     item->setText(1, QString::fromStdString(value));
 }

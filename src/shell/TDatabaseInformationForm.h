@@ -2,11 +2,14 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class CBaseKyvDataManager;
-class QLabel;
-class QTreeWidget;
+
+namespace Ui {
+class TDatabaseInformationForm;
+}
 
 // Where the open database lies, its engine version, its file size and whether it is
 // enciphered, as a read-only list of attributes and values.
@@ -19,15 +22,19 @@ class TDatabaseInformationForm : public QDialog {
 
 public:
     TDatabaseInformationForm(QWidget* owner, CBaseKyvDataManager* dataManager);
+    ~TDatabaseInformationForm() override;
 
     int ShowModal() { return exec(); }
     // "<k> KB" with k the whole kibibytes when there is at least one, else "<s> bytes"; empty
     // when the file's size cannot be read.
     static std::string GetFileSizeText(const std::string& path);
 
-    QLabel* Label1 = nullptr;
-    QTreeWidget* GeneralInformationListView = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TDatabaseInformationForm.h").
+    const Ui::TDatabaseInformationForm& Widgets() const { return *ui_; }
 
 private:
     void AddRow(const std::string& attribute, const std::string& value);
+
+    std::unique_ptr<Ui::TDatabaseInformationForm> ui_;
 };

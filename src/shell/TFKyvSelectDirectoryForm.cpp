@@ -54,15 +54,8 @@ std::vector<fs::path> Entries(const fs::path& folder, bool folders) {
 } // namespace
 
 TFKyvSelectDirectoryForm::TFKyvSelectDirectoryForm(QWidget* owner, const std::string& folder)
-    : QDialog(owner) {
-    Ui::TFKyvSelectDirectoryForm ui;
-    ui.setupUi(this);
-    DirectoryEdit = ui.DirectoryEdit;
-    DirectoryListBox1 = ui.DirectoryListBox1;
-    x = ui.x;
-    DriveComboBox1 = ui.DriveComboBox1;
-    OkButton = ui.OkButton;
-    BitBtn2 = ui.BitBtn2;
+    : QDialog(owner), ui_(std::make_unique<Ui::TFKyvSelectDirectoryForm>()) {
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     FillDrives();
@@ -70,20 +63,22 @@ TFKyvSelectDirectoryForm::TFKyvSelectDirectoryForm(QWidget* owner, const std::st
     const fs::path start =
         IsFolder(folder) ? fs::absolute(folder, error).lexically_normal() : fs::current_path(error);
     SetCurrentFolder(start);
-    DirectoryEdit->setText(Q(current_));
+    ui_->DirectoryEdit->setText(Q(current_));
 
-    connect(DirectoryListBox1, &QListWidget::itemClicked, this,
+    connect(ui_->DirectoryListBox1, &QListWidget::itemClicked, this,
             &TFKyvSelectDirectoryForm::DirectoryListBox1Click);
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
+    connect(ui_->DirectoryListBox1, &QListWidget::itemActivated, this,
             &TFKyvSelectDirectoryForm::DirectoryListBox1DblClick);
-    connect(DriveComboBox1, &QComboBox::activated, this,
+    connect(ui_->DriveComboBox1, &QComboBox::activated, this,
             &TFKyvSelectDirectoryForm::DriveComboBox1Change);
-    connect(OkButton, &QPushButton::clicked, this, &TFKyvSelectDirectoryForm::OkButtonClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->OkButton, &QPushButton::clicked, this, &TFKyvSelectDirectoryForm::OkButtonClick);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TFKyvSelectDirectoryForm::~TFKyvSelectDirectoryForm() = default;
+
 std::string TFKyvSelectDirectoryForm::GetDirectory() const {
-    return DirectoryEdit->text().toStdString();
+    return ui_->DirectoryEdit->text().toStdString();
 }
 
 void TFKyvSelectDirectoryForm::SetCurrentFolder(const fs::path& folder) {
@@ -96,7 +91,7 @@ void TFKyvSelectDirectoryForm::SetCurrentFolder(const fs::path& folder) {
 }
 
 void TFKyvSelectDirectoryForm::FillDrives() {
-    DriveComboBox1->clear();
+    ui_->DriveComboBox1->clear();
     std::vector<QString> roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
@@ -108,15 +103,15 @@ void TFKyvSelectDirectoryForm::FillDrives() {
     if (roots.empty() || roots.front() != "/")
         roots.insert(roots.begin(), "/");
     for (const QString& root : roots)
-        DriveComboBox1->addItem(root, root);
+        ui_->DriveComboBox1->addItem(root, root);
 }
 
 void TFKyvSelectDirectoryForm::SelectDrive() {
     // The volume whose root is the longest leading part of the current folder.
     const QString path = Q(current_);
     int best = -1, bestLength = -1;
-    for (int i = 0; i < DriveComboBox1->count(); ++i) {
-        QString root = DriveComboBox1->itemData(i).toString();
+    for (int i = 0; i < ui_->DriveComboBox1->count(); ++i) {
+        QString root = ui_->DriveComboBox1->itemData(i).toString();
         const bool inside =
             path == root || root == "/" || path.startsWith(root.endsWith('/') ? root : root + "/");
         if (inside && root.size() > bestLength) {
@@ -124,11 +119,11 @@ void TFKyvSelectDirectoryForm::SelectDrive() {
             bestLength = static_cast<int>(root.size());
         }
     }
-    DriveComboBox1->setCurrentIndex(best);
+    ui_->DriveComboBox1->setCurrentIndex(best);
 }
 
 void TFKyvSelectDirectoryForm::FillFolders() {
-    DirectoryListBox1->clear();
+    ui_->DirectoryListBox1->clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     std::vector<fs::path> chain;
@@ -143,7 +138,8 @@ void TFKyvSelectDirectoryForm::FillFolders() {
     for (const fs::path& p : chain) {
         const QString name =
             p.has_filename() ? QString::fromStdString(p.filename().string()) : Q(p.root_path());
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, DirectoryListBox1);
+        auto* item =
+            new QListWidgetItem(open, QString(depth * 2, ' ') + name, ui_->DirectoryListBox1);
         item->setData(PathRole, Q(p));
         currentItem = item;
         ++depth;
@@ -151,35 +147,35 @@ void TFKyvSelectDirectoryForm::FillFolders() {
     for (const fs::path& p : Entries(current_, true)) {
         auto* item = new QListWidgetItem(
             closed, QString(depth * 2, ' ') + QString::fromStdString(p.filename().string()),
-            DirectoryListBox1);
+            ui_->DirectoryListBox1);
         item->setData(PathRole, Q(p));
     }
-    DirectoryListBox1->setCurrentItem(currentItem);
+    ui_->DirectoryListBox1->setCurrentItem(currentItem);
 }
 
 void TFKyvSelectDirectoryForm::FillFiles() {
-    x->clear();
+    ui_->x->clear();
     for (const fs::path& p : Entries(current_, false))
-        x->addItem(QString::fromStdString(p.filename().string()));
+        ui_->x->addItem(QString::fromStdString(p.filename().string()));
 }
 
 void TFKyvSelectDirectoryForm::DirectoryListBox1Click(QListWidgetItem* item) {
     if (item)
-        DirectoryEdit->setText(item->data(PathRole).toString());
+        ui_->DirectoryEdit->setText(item->data(PathRole).toString());
 }
 
 void TFKyvSelectDirectoryForm::DirectoryListBox1DblClick(QListWidgetItem* item) {
     if (!item)
         return;
     SetCurrentFolder(item->data(PathRole).toString().toStdString());
-    DirectoryEdit->setText(Q(current_));
+    ui_->DirectoryEdit->setText(Q(current_));
 }
 
 void TFKyvSelectDirectoryForm::DriveComboBox1Change(int index) {
     if (index < 0)
         return;
-    SetCurrentFolder(DriveComboBox1->itemData(index).toString().toStdString());
-    DirectoryEdit->setText(Q(current_));
+    SetCurrentFolder(ui_->DriveComboBox1->itemData(index).toString().toStdString());
+    ui_->DirectoryEdit->setText(Q(current_));
 }
 
 void TFKyvSelectDirectoryForm::OkButtonClick() {

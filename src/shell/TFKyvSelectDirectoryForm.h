@@ -3,13 +3,14 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QPushButton;
+
+namespace Ui {
+class TFKyvSelectDirectoryForm;
+}
 
 // Picks a folder (the backup folder of the settings dialog). The folder list shows the path
 // from its volume's root down to the current folder, then the current folder's sub-folders; a
@@ -25,6 +26,7 @@ class TFKyvSelectDirectoryForm : public QDialog {
 public:
     // Opens on the given folder when it exists, else on the process's current folder.
     TFKyvSelectDirectoryForm(QWidget* owner, const std::string& folder);
+    ~TFKyvSelectDirectoryForm() override;
 
     int ShowModal() { return exec(); }
     // The picked folder: the Directory edit's text.
@@ -33,12 +35,9 @@ public:
     // Makes the folder the folder list's current one.
     void SetCurrentFolder(const std::filesystem::path& folder);
 
-    QLineEdit* DirectoryEdit = nullptr;
-    QListWidget* DirectoryListBox1 = nullptr;
-    QListWidget* x = nullptr;
-    QComboBox* DriveComboBox1 = nullptr;
-    QPushButton* OkButton = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TFKyvSelectDirectoryForm.h").
+    const Ui::TFKyvSelectDirectoryForm& Widgets() const { return *ui_; }
 
     // Event handlers.
     void DirectoryListBox1Click(QListWidgetItem* item);
@@ -52,5 +51,6 @@ private:
     void FillFiles();
     void SelectDrive();
 
+    std::unique_ptr<Ui::TFKyvSelectDirectoryForm> ui_;
     std::filesystem::path current_;
 };

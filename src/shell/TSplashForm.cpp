@@ -83,13 +83,8 @@ TSplashForm::TSplashForm(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       ui_(std::make_unique<Ui::TSplashForm>()) {
     ui_->setupUi(this);
-    BackPanel = ui_->BackPanel;
-    SplashImage = ui_->SplashImage;
-    OperationLabel = ui_->OperationLabel;
-    Label1 = ui_->Label1;
-    VersionLabel = ui_->VersionLabel;
-    SplashImage->setPixmap(StartupPicture());
-    for (QLabel* label : {OperationLabel, Label1, VersionLabel}) {
+    ui_->SplashImage->setPixmap(StartupPicture());
+    for (QLabel* label : {ui_->OperationLabel, ui_->Label1, ui_->VersionLabel}) {
         label->setAttribute(Qt::WA_TranslucentBackground);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
@@ -107,7 +102,7 @@ TSplashForm::TSplashForm(QWidget* owner)
     // window, always on top, would stand over the box that has the keyboard focus.
     qApp->installEventFilter(this);
 
-    VersionLabel->setText(QString::fromStdString(GetVersionInfo("FileVersion")));
+    ui_->VersionLabel->setText(QString::fromStdString(GetVersionInfo("FileVersion")));
 }
 
 TSplashForm::~TSplashForm() {
@@ -116,7 +111,7 @@ TSplashForm::~TSplashForm() {
 }
 
 void TSplashForm::SetOperation(const std::string& text) {
-    OperationLabel->setText(QString::fromStdString(text));
+    ui_->OperationLabel->setText(QString::fromStdString(text));
     if (isVisible())
         repaint();
 }
@@ -142,7 +137,7 @@ void TSplashForm::SplashImageClick() {
 }
 
 bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == SplashImage && event->type() == QEvent::MouseButtonRelease)
+    if (watched == ui_->SplashImage && event->type() == QEvent::MouseButtonRelease)
         SplashImageClick();
     else if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
         const auto* window = static_cast<QWidget*>(watched);

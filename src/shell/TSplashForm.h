@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-class QFrame;
-class QLabel;
 class QTimer;
 
 namespace Ui {
@@ -38,12 +36,9 @@ public:
     // One text of the program's version information; empty for a key it does not hold.
     static std::string GetVersionInfo(const std::string& key);
 
-    // Controls, by their form names.
-    QFrame* BackPanel = nullptr;
-    QLabel* SplashImage = nullptr;
-    QLabel* OperationLabel = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* VersionLabel = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TSplashForm.h").
+    const Ui::TSplashForm& Widgets() const { return *ui_; }
+    // The start-up timer, made by the window.
     QTimer* Timer1 = nullptr;
     // Ticks since StartTimer.
     int TimerTag = 0;

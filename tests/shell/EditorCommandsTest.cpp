@@ -14,6 +14,7 @@
 #include "shell/TEditPersonForm.h"
 #include "shell/TSplashForm.h"
 #include "ui_TAboutForm.h"
+#include "ui_TDatabaseInformationForm.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ TEST_F(EditorCommandsTest, DatabaseInformationShowsTheOpenDatabase) {
     Start();
     ASSERT_TRUE(form->DatabaseInformationItem->isEnabled());
     OnNextModal<TDatabaseInformationForm>([this](TDatabaseInformationForm& information) {
-        QTreeWidget* list = information.GeneralInformationListView;
+        QTreeWidget* list = information.Widgets().GeneralInformationListView;
         ASSERT_EQ(list->topLevelItemCount(), 4);
         EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), databasePath);
         EXPECT_EQ(list->topLevelItem(3)->text(1), "Off");

@@ -6,6 +6,7 @@
 #include "data/CKyvDatabase_SQLite.h"
 #include "data/CKyvPerson.h"
 #include "shell/TSplashForm.h"
+#include "ui_TSplashForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    std::string SplashText() const { return splash->OperationLabel->text().toStdString(); }
+    std::string SplashText() const {
+        return splash->Widgets().OperationLabel->text().toStdString();
+    }
 
     // A person selected in the browser.
     void SelectPerson() {

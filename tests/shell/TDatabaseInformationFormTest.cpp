@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "shell/TDatabaseInformationForm.h"
+#include "ui_TDatabaseInformationForm.h"
 
 #include <QTreeWidget>
 
@@ -30,12 +31,12 @@ std::vector<std::pair<std::string, std::string>> Rows(const std::string& file,
     CKyvBDataManager manager(std::move(database));
     TDatabaseInformationForm form(nullptr, &manager);
     std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < form.GeneralInformationListView->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = form.GeneralInformationListView->topLevelItem(i);
+    for (int i = 0; i < form.Widgets().GeneralInformationListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = form.Widgets().GeneralInformationListView->topLevelItem(i);
         rows.emplace_back(item->text(0).toStdString(), item->text(1).toStdString());
     }
-    EXPECT_EQ(form.GeneralInformationListView->headerItem()->text(0), "Attribute");
-    EXPECT_EQ(form.GeneralInformationListView->headerItem()->text(1), "Value");
+    EXPECT_EQ(form.Widgets().GeneralInformationListView->headerItem()->text(0), "Attribute");
+    EXPECT_EQ(form.Widgets().GeneralInformationListView->headerItem()->text(1), "Value");
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "shell/TFKyvSelectDirectoryForm.h"
+#include "ui_TFKyvSelectDirectoryForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,8 +24,8 @@ TEST_F(TFKyvSelectDirectoryFormTest, AnExistingFolderIsReturned) {
     WriteBytes(folder / "backups" / "old.zip", "zip");
     TFKyvSelectDirectoryForm picker(nullptr, (folder / "backups").string());
     EXPECT_EQ(picker.GetDirectory(), (folder / "backups").string());
-    EXPECT_EQ(picker.x->count(), 1);
-    EXPECT_EQ(picker.x->item(0)->text(), "old.zip");
+    EXPECT_EQ(picker.Widgets().x->count(), 1);
+    EXPECT_EQ(picker.Widgets().x->item(0)->text(), "old.zip");
     picker.OkButtonClick();
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_TRUE(Responder().Shown().empty());
@@ -33,7 +34,7 @@ TEST_F(TFKyvSelectDirectoryFormTest, AnExistingFolderIsReturned) {
 TEST_F(TFKyvSelectDirectoryFormTest, AMissingFolderWithAnExistingParentIsCreatedOnYes) {
     TFKyvSelectDirectoryForm picker(nullptr, folder.Path().string());
     const fs::path wanted = folder / "new";
-    picker.DirectoryEdit->setText(QString::fromStdString(wanted.string()));
+    picker.Widgets().DirectoryEdit->setText(QString::fromStdString(wanted.string()));
     Responder().Answer(MessageButton::Yes);
     picker.OkButtonClick();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Folder don't exist"});
@@ -49,7 +50,7 @@ TEST_F(TFKyvSelectDirectoryFormTest, AMissingParentCannotBeCreatedAndThePickerSt
     TFKyvSelectDirectoryForm picker(nullptr, folder.Path().string());
     picker.show();
     const fs::path wanted = folder / "missing" / "new";
-    picker.DirectoryEdit->setText(QString::fromStdString(wanted.string()));
+    picker.Widgets().DirectoryEdit->setText(QString::fromStdString(wanted.string()));
     Responder().Answer(MessageButton::Yes);
     Responder().Answer(MessageButton::Ok);
     picker.OkButtonClick();
@@ -64,7 +65,7 @@ TEST_F(TFKyvSelectDirectoryFormTest, AMissingParentCannotBeCreatedAndThePickerSt
 TEST_F(TFKyvSelectDirectoryFormTest, NoLeavesThePickerOpenAndCreatesNothing) {
     TFKyvSelectDirectoryForm picker(nullptr, folder.Path().string());
     picker.show();
-    picker.DirectoryEdit->setText(QString::fromStdString((folder / "new").string()));
+    picker.Widgets().DirectoryEdit->setText(QString::fromStdString((folder / "new").string()));
     Responder().Answer(MessageButton::No);
     picker.OkButtonClick();
     EXPECT_FALSE(fs::exists(folder / "new"));
@@ -83,25 +84,26 @@ TEST_F(TFKyvSelectDirectoryFormTest, AClickPicksAFolderADoubleClickOpensIt) {
     fs::create_directories(folder / "a" / "b");
     TFKyvSelectDirectoryForm picker(nullptr, (folder / "a").string());
     // The path from the root down to the current folder, then its sub-folder.
-    QListWidgetItem* child = picker.DirectoryListBox1->item(picker.DirectoryListBox1->count() - 1);
+    QListWidgetItem* child =
+        picker.Widgets().DirectoryListBox1->item(picker.Widgets().DirectoryListBox1->count() - 1);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->text().trimmed(), "b");
-    EXPECT_EQ(picker.DirectoryListBox1->item(0)->text(), "/");
+    EXPECT_EQ(picker.Widgets().DirectoryListBox1->item(0)->text(), "/");
     picker.DirectoryListBox1Click(child);
     EXPECT_EQ(picker.GetDirectory(), (folder / "a" / "b").string());
     EXPECT_EQ(picker.CurrentFolder(), folder / "a");
     // The second entry is the root's folder on the way, e.g. /tmp: opening it lists its own.
     const fs::path firstLevel = fs::path("/") / *std::next(folder.Path().begin());
-    picker.DirectoryListBox1DblClick(picker.DirectoryListBox1->item(1));
+    picker.DirectoryListBox1DblClick(picker.Widgets().DirectoryListBox1->item(1));
     EXPECT_EQ(picker.CurrentFolder(), firstLevel);
     EXPECT_EQ(picker.GetDirectory(), firstLevel.string());
 }
 
 TEST_F(TFKyvSelectDirectoryFormTest, TheDrivesListTheRootVolumeFirst) {
     TFKyvSelectDirectoryForm picker(nullptr, folder.Path().string());
-    ASSERT_GT(picker.DriveComboBox1->count(), 0);
-    EXPECT_EQ(picker.DriveComboBox1->itemText(0), "/");
-    EXPECT_GE(picker.DriveComboBox1->currentIndex(), 0);
+    ASSERT_GT(picker.Widgets().DriveComboBox1->count(), 0);
+    EXPECT_EQ(picker.Widgets().DriveComboBox1->itemText(0), "/");
+    EXPECT_GE(picker.Widgets().DriveComboBox1->currentIndex(), 0);
     picker.DriveComboBox1Change(0);
     EXPECT_EQ(picker.CurrentFolder(), fs::path("/"));
     EXPECT_EQ(picker.GetDirectory(), "/");

@@ -1,4 +1,5 @@
 #include "shell/TSplashForm.h"
+#include "ui_TSplashForm.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -17,11 +18,11 @@ void RunDeferredDeletes() {
 
 TEST(SplashFormTest, ShowsTheProgramsVersionAndTheFirstStep) {
     TSplashForm splash;
-    EXPECT_EQ(splash.VersionLabel->text().toStdString(),
+    EXPECT_EQ(splash.Widgets().VersionLabel->text().toStdString(),
               TSplashForm::GetVersionInfo("FileVersion"));
-    EXPECT_FALSE(splash.VersionLabel->text().isEmpty());
-    EXPECT_EQ(splash.OperationLabel->text(), "Initializing...");
-    EXPECT_EQ(splash.SplashImage->pixmap().size(), QSize(550, 350));
+    EXPECT_FALSE(splash.Widgets().VersionLabel->text().isEmpty());
+    EXPECT_EQ(splash.Widgets().OperationLabel->text(), "Initializing...");
+    EXPECT_EQ(splash.Widgets().SplashImage->pixmap().size(), QSize(550, 350));
     EXPECT_EQ(TSplashForm::GetVersionInfo("NoSuchKey"), "");
     EXPECT_FALSE(splash.Timer1->isActive());
 }
@@ -46,7 +47,7 @@ TEST(SplashFormTest, AClickOnThePictureFreesIt) {
     QPointer<TSplashForm> splash = new TSplashForm;
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(splash->SplashImage, &release);
+    QCoreApplication::sendEvent(splash->Widgets().SplashImage, &release);
     RunDeferredDeletes();
     EXPECT_TRUE(splash.isNull());
 }
