@@ -18,49 +18,42 @@ using classlib::Q;
 
 } // namespace
 
-TEditGroupForm::TEditGroupForm(QWidget* owner) : QDialog(owner) {
-    Ui::TEditGroupForm ui;
-    ui.setupUi(this);
-    NameEdit = ui.NameEdit;
-    AddInfoMemo = ui.AddInfoMemo;
-    FNameEdit = ui.FNameEdit;
-    LNameEdit = ui.LNameEdit;
-    PhoneEdit = ui.PhoneEdit;
-    EMailEdit = ui.EMailEdit;
-    MailBitBtn = ui.MailBitBtn;
-    OKBitBtn = ui.OKBitBtn;
-    CancelBitBtn = ui.CancelBitBtn;
-    MailBitBtn->setIcon(EditorPictures::MailIcon());
+TEditGroupForm::TEditGroupForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TEditGroupForm>()) {
+    ui_->setupUi(this);
+    ui_->MailBitBtn->setIcon(EditorPictures::MailIcon());
     // The memo wraps its lines at its width.
-    AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    connect(OKBitBtn, &QPushButton::clicked, this, &TEditGroupForm::OKBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->OKBitBtn, &QPushButton::clicked, this, &TEditGroupForm::OKBitBtnClick);
+    connect(ui_->CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TEditGroupForm::~TEditGroupForm() = default;
+
 void TEditGroupForm::SetGroup(const CKyvGroup& group) {
-    NameEdit->setText(Q(group.Name()));
-    AddInfoMemo->setPlainText(Q(group.AdditionalInfo()));
-    FNameEdit->setText(Q(group.ContactFirstName()));
-    LNameEdit->setText(Q(group.ContactLastName()));
-    PhoneEdit->setText(Q(group.ContactPhone()));
-    EMailEdit->setText(Q(group.ContactEmail()));
+    ui_->NameEdit->setText(Q(group.Name()));
+    ui_->AddInfoMemo->setPlainText(Q(group.AdditionalInfo()));
+    ui_->FNameEdit->setText(Q(group.ContactFirstName()));
+    ui_->LNameEdit->setText(Q(group.ContactLastName()));
+    ui_->PhoneEdit->setText(Q(group.ContactPhone()));
+    ui_->EMailEdit->setText(Q(group.ContactEmail()));
 }
 
 bool TEditGroupForm::GetGroup(CKyvGroup& group) const {
     // The name is stored without the blanks around it.
-    group.SetName(NameEdit->text().trimmed().toStdString());
-    group.SetAdditionalInfo(AddInfoMemo->toPlainText().toStdString());
-    group.SetContactFirstName(FNameEdit->text().toStdString());
-    group.SetContactLastName(LNameEdit->text().toStdString());
-    group.SetContactPhone(PhoneEdit->text().toStdString());
-    group.SetContactEmail(EMailEdit->text().toStdString());
+    group.SetName(ui_->NameEdit->text().trimmed().toStdString());
+    group.SetAdditionalInfo(ui_->AddInfoMemo->toPlainText().toStdString());
+    group.SetContactFirstName(ui_->FNameEdit->text().toStdString());
+    group.SetContactLastName(ui_->LNameEdit->text().toStdString());
+    group.SetContactPhone(ui_->PhoneEdit->text().toStdString());
+    group.SetContactEmail(ui_->EMailEdit->text().toStdString());
     return true;
 }
 
 void TEditGroupForm::OKBitBtnClick() {
-    if (NameEdit->text().trimmed().isEmpty()) {
+    if (ui_->NameEdit->text().trimmed().isEmpty()) {
         classlib::ShowMessage("Please give a name for the group!");
         return;
     }

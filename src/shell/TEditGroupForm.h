@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class CKyvGroup;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
+
+namespace Ui {
+class TEditGroupForm;
+}
 
 // The group editor: the group's name and additional information and its contact person.
 // SetGroup fills the controls from a group, GetGroup writes them back; OK refuses an empty name.
@@ -18,21 +20,18 @@ class TEditGroupForm : public QDialog {
 
 public:
     explicit TEditGroupForm(QWidget* owner = nullptr);
+    ~TEditGroupForm() override;
 
     int ShowModal() { return exec(); }
     void SetGroup(const CKyvGroup& group);
     bool GetGroup(CKyvGroup& group) const;
 
-    QLineEdit* NameEdit = nullptr;
-    QPlainTextEdit* AddInfoMemo = nullptr;
-    QLineEdit* FNameEdit = nullptr;
-    QLineEdit* LNameEdit = nullptr;
-    QLineEdit* PhoneEdit = nullptr;
-    QLineEdit* EMailEdit = nullptr;
-    QToolButton* MailBitBtn = nullptr;
-    QPushButton* OKBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TEditGroupForm.h").
+    const Ui::TEditGroupForm& Widgets() const { return *ui_; }
 
     // Closes with OK unless the name is empty or only blanks.
     void OKBitBtnClick();
+
+private:
+    std::unique_ptr<Ui::TEditGroupForm> ui_;
 };

@@ -157,62 +157,36 @@ private:
 TEditPersonForm::~TEditPersonForm() = default;
 
 TEditPersonForm::TEditPersonForm(CKyvEditPersonCtrl* controller, QWidget* owner)
-    : QDialog(owner), controller_(controller) {
-    Ui::TEditPersonForm ui;
-    ui.setupUi(this);
-    FirstNameEdit = ui.FirstNameEdit;
-    LastNameEdit = ui.LastNameEdit;
-    AddressEdit = ui.AddressEdit;
-    TownEdit = ui.TownEdit;
-    PostCodeEdit = ui.PostCodeEdit;
-    CountryComboBox = ui.CountryComboBox;
-    PhoneEdit = ui.PhoneEdit;
-    EmailEdit = ui.EmailEdit;
-    MailBitBtn = ui.MailBitBtn;
-    SubjectIDEdit = ui.SubjectIDEdit;
-    HeightLabel = ui.HeightLabel;
-    HeightEdit = ui.HeightEdit;
-    HeightUpDown = ui.HeightUpDown;
-    InchEdit = ui.InchEdit;
-    InchUpDown = ui.InchUpDown;
-    WeightLabel = ui.WeightLabel;
-    WeightEdit = ui.WeightEdit;
-    WeightUpDown = ui.WeightUpDown;
-    FlightContractionRatioEdit = ui.FlightContractionRatioEdit;
-    DateTimePicker = ui.DateTimePicker;
-    MaleRadioButton = ui.MaleRadioButton;
-    FemaleRadioButton = ui.FemaleRadioButton;
-    AddInfoMemo = ui.AddInfoMemo;
-    OKBitBtn = ui.OKBitBtn;
-    CancelBitBtn = ui.CancelBitBtn;
+    : QDialog(owner), ui_(std::make_unique<Ui::TEditPersonForm>()), controller_(controller) {
+    ui_->setupUi(this);
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    MailBitBtn->setIcon(EditorPictures::MailIcon());
+    ui_->MailBitBtn->setIcon(EditorPictures::MailIcon());
     // The memo wraps its lines at its width.
-    AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    HeightUpDown->SetRange(1, 250);
-    HeightUpDown->SetAssociate(HeightEdit);
-    HeightUpDown->SetPosition(175);
-    InchUpDown->SetRange(0, 11);
-    InchUpDown->SetAssociate(InchEdit);
-    InchUpDown->SetPosition(11);
-    WeightUpDown->SetRange(1, 999);
-    WeightUpDown->SetAssociate(WeightEdit);
-    WeightUpDown->SetPosition(70);
-    DateTimePicker->setDisplayFormat(BirthDateFormat());
+    ui_->AddInfoMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->HeightUpDown->SetRange(1, 250);
+    ui_->HeightUpDown->SetAssociate(ui_->HeightEdit);
+    ui_->HeightUpDown->SetPosition(175);
+    ui_->InchUpDown->SetRange(0, 11);
+    ui_->InchUpDown->SetAssociate(ui_->InchEdit);
+    ui_->InchUpDown->SetPosition(11);
+    ui_->WeightUpDown->SetRange(1, 999);
+    ui_->WeightUpDown->SetAssociate(ui_->WeightEdit);
+    ui_->WeightUpDown->SetPosition(70);
+    ui_->DateTimePicker->setDisplayFormat(BirthDateFormat());
     // Owned by the form, not by the field: it goes before the field, whose last focus change it
     // must not see half destroyed.
-    birthDateKeys_ = std::make_unique<BirthDateKeys>(DateTimePicker, OKBitBtn);
+    birthDateKeys_ = std::make_unique<BirthDateKeys>(ui_->DateTimePicker, ui_->OKBitBtn);
     FillCountries();
 
-    connect(OKBitBtn, &QPushButton::clicked, this, &TEditPersonForm::OKBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->OKBitBtn, &QPushButton::clicked, this, &TEditPersonForm::OKBitBtnClick);
+    connect(ui_->CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TEditPersonForm::FillCountries() {
-    CountryComboBox->clear();
+    ui_->CountryComboBox->clear();
     for (const std::string& name : controller_->GetCountries())
-        CountryComboBox->addItem(Q(name));
+        ui_->CountryComboBox->addItem(Q(name));
     siUnits_ = controller_->SIUnits();
     if (siUnits_)
         ShowSIUnits();
@@ -221,136 +195,137 @@ void TEditPersonForm::FillCountries() {
 }
 
 void TEditPersonForm::ShowSIUnits() {
-    InchEdit->hide();
-    InchUpDown->hide();
-    HeightLabel->setText(UnitLabel(10018, 10020));
-    WeightLabel->setText(UnitLabel(10019, 10021));
+    ui_->InchEdit->hide();
+    ui_->InchUpDown->hide();
+    ui_->HeightLabel->setText(UnitLabel(10018, 10020));
+    ui_->WeightLabel->setText(UnitLabel(10019, 10021));
 }
 
 void TEditPersonForm::ShowUSUnits() {
-    InchEdit->show();
-    InchUpDown->show();
-    HeightLabel->setText(UnitLabel(10018, 10022));
-    WeightLabel->setText(UnitLabel(10019, 10023));
+    ui_->InchEdit->show();
+    ui_->InchUpDown->show();
+    ui_->HeightLabel->setText(UnitLabel(10018, 10022));
+    ui_->WeightLabel->setText(UnitLabel(10019, 10023));
 }
 
 void TEditPersonForm::SetPerson(const CKyvPerson& person) {
-    FirstNameEdit->setText(Q(person.FirstName()));
-    LastNameEdit->setText(Q(person.LastName()));
-    AddressEdit->setText(Q(person.StreetAddress()));
-    TownEdit->setText(Q(person.Town()));
-    PostCodeEdit->setText(Q(person.PostCode()));
-    PhoneEdit->setText(Q(person.Phone()));
-    EmailEdit->setText(Q(person.EMail()));
-    SubjectIDEdit->setText(Q(person.CustomID()));
-    AddInfoMemo->setPlainText(Q(person.AdditionalInfo()));
+    ui_->FirstNameEdit->setText(Q(person.FirstName()));
+    ui_->LastNameEdit->setText(Q(person.LastName()));
+    ui_->AddressEdit->setText(Q(person.StreetAddress()));
+    ui_->TownEdit->setText(Q(person.Town()));
+    ui_->PostCodeEdit->setText(Q(person.PostCode()));
+    ui_->PhoneEdit->setText(Q(person.Phone()));
+    ui_->EmailEdit->setText(Q(person.EMail()));
+    ui_->SubjectIDEdit->setText(Q(person.CustomID()));
+    ui_->AddInfoMemo->setPlainText(Q(person.AdditionalInfo()));
     if (person.Sex() == "F")
-        FemaleRadioButton->setChecked(true);
+        ui_->FemaleRadioButton->setChecked(true);
     else
-        MaleRadioButton->setChecked(true);
+        ui_->MaleRadioButton->setChecked(true);
 
     int year = 0, month = 0, day = 0;
     classlib::DecodeDate(person.DateOfBirth(), year, month, day);
-    DateTimePicker->setDate(QDate(year, month, day));
+    ui_->DateTimePicker->setDate(QDate(year, month, day));
 
     keptCountry_ = person.Country();
-    CountryComboBox->setCurrentIndex(
-        CountryComboBox->findText(Q(person.Country()), Qt::MatchFixedString));
+    ui_->CountryComboBox->setCurrentIndex(
+        ui_->CountryComboBox->findText(Q(person.Country()), Qt::MatchFixedString));
 
     keptHeight_ = person.Height();
     keptWeight_ = person.Weight();
     if (siUnits_) {
-        HeightUpDown->SetPosition(person.Height());
-        WeightUpDown->SetPosition(person.Weight() / 1000);
+        ui_->HeightUpDown->SetPosition(person.Height());
+        ui_->WeightUpDown->SetPosition(person.Weight() / 1000);
     } else {
         int feet = 0, inches = 0;
         conversions_.CmToFeetInches(person.Height(), feet, inches);
-        HeightUpDown->SetPosition(feet);
-        InchUpDown->SetPosition(inches);
-        WeightUpDown->SetPosition(
+        ui_->HeightUpDown->SetPosition(feet);
+        ui_->InchUpDown->SetPosition(inches);
+        ui_->WeightUpDown->SetPosition(
             static_cast<int>(std::floor(person.Weight() / classlib::GramsPerPound + 0.5)));
     }
-    shownHeight_ = HeightUpDown->Position();
-    shownInches_ = InchUpDown->Position();
-    shownWeight_ = WeightUpDown->Position();
+    shownHeight_ = ui_->HeightUpDown->Position();
+    shownInches_ = ui_->InchUpDown->Position();
+    shownWeight_ = ui_->WeightUpDown->Position();
 
     keptBaseline_ = person.FlightContractionBaseline();
-    FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
+    ui_->FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
 }
 
 bool TEditPersonForm::HeightChanged() const {
-    return HeightUpDown->Position() != shownHeight_ ||
-           (!siUnits_ && InchUpDown->Position() != shownInches_);
+    return ui_->HeightUpDown->Position() != shownHeight_ ||
+           (!siUnits_ && ui_->InchUpDown->Position() != shownInches_);
 }
 
 bool TEditPersonForm::WeightChanged() const {
-    return WeightUpDown->Position() != shownWeight_;
+    return ui_->WeightUpDown->Position() != shownWeight_;
 }
 
 bool TEditPersonForm::GetPerson(CKyvPerson& person) const {
-    person.SetFirstName(Trimmed(FirstNameEdit));
-    person.SetLastName(Trimmed(LastNameEdit));
-    person.SetStreetAddress(S(AddressEdit->text()));
-    person.SetTown(S(TownEdit->text()));
-    person.SetPostCode(S(PostCodeEdit->text()));
-    person.SetPhone(S(PhoneEdit->text()));
-    person.SetEMail(S(EmailEdit->text()));
-    person.SetCustomID(S(SubjectIDEdit->text()));
-    person.SetAdditionalInfo(S(AddInfoMemo->toPlainText()));
-    person.SetSex(FemaleRadioButton->isChecked() ? "F" : "M");
-    const QDate date = DateTimePicker->date();
+    person.SetFirstName(Trimmed(ui_->FirstNameEdit));
+    person.SetLastName(Trimmed(ui_->LastNameEdit));
+    person.SetStreetAddress(S(ui_->AddressEdit->text()));
+    person.SetTown(S(ui_->TownEdit->text()));
+    person.SetPostCode(S(ui_->PostCodeEdit->text()));
+    person.SetPhone(S(ui_->PhoneEdit->text()));
+    person.SetEMail(S(ui_->EmailEdit->text()));
+    person.SetCustomID(S(ui_->SubjectIDEdit->text()));
+    person.SetAdditionalInfo(S(ui_->AddInfoMemo->toPlainText()));
+    person.SetSex(ui_->FemaleRadioButton->isChecked() ? "F" : "M");
+    const QDate date = ui_->DateTimePicker->date();
     person.SetDateOfBirth(classlib::EncodeDate(date.year(), date.month(), date.day()));
-    person.SetCountry(CountryComboBox->currentIndex() >= 0 ? S(CountryComboBox->currentText())
-                                                           : keptCountry_);
+    person.SetCountry(ui_->CountryComboBox->currentIndex() >= 0
+                          ? S(ui_->CountryComboBox->currentText())
+                          : keptCountry_);
 
     // Converting a value the user left alone would move it (whole kilograms, the rounding of
     // feet and inches), so only a changed up-down is converted back.
     if (!HeightChanged())
         person.SetHeight(keptHeight_);
     else if (siUnits_)
-        person.SetHeight(HeightUpDown->Position());
+        person.SetHeight(ui_->HeightUpDown->Position());
     else
-        person.SetHeight(
-            conversions_.FeetInchesToCm(HeightUpDown->Position(), InchUpDown->Position()));
+        person.SetHeight(conversions_.FeetInchesToCm(ui_->HeightUpDown->Position(),
+                                                     ui_->InchUpDown->Position()));
     if (!WeightChanged())
         person.SetWeight(keptWeight_);
     else if (siUnits_)
-        person.SetWeight(WeightUpDown->Position() * 1000);
+        person.SetWeight(ui_->WeightUpDown->Position() * 1000);
     else
         person.SetWeight(static_cast<int>(std::trunc(
-                             (WeightUpDown->Position() * classlib::KgPerPound + 0.25) * 2)) *
+                             (ui_->WeightUpDown->Position() * classlib::KgPerPound + 0.25) * 2)) *
                          500);
 
     // A text that is no number leaves the value as it was.
     person.SetFlightContractionBaseline(
-        classlib::StrToFloatDef(S(FlightContractionRatioEdit->text()), keptBaseline_));
+        classlib::StrToFloatDef(S(ui_->FlightContractionRatioEdit->text()), keptBaseline_));
     return true;
 }
 
 void TEditPersonForm::OKBitBtnClick() {
-    if (Trimmed(FirstNameEdit).empty() || Trimmed(LastNameEdit).empty()) {
+    if (Trimmed(ui_->FirstNameEdit).empty() || Trimmed(ui_->LastNameEdit).empty()) {
         classlib::ShowMessage(classlib::LoadStr(10015));
         return;
     }
-    if (!DateTimePicker->hasAcceptableInput()) {
-        classlib::ShowMessage("The Birth Date \"" + S(DateTimePicker->text().trimmed()) +
+    if (!ui_->DateTimePicker->hasAcceptableInput()) {
+        classlib::ShowMessage("The Birth Date \"" + S(ui_->DateTimePicker->text().trimmed()) +
                               "\" is no date. Please type it as " +
                               S(QLocale().toString(QDate(1980, 3, 17), BirthDateFormat())) +
                               ", with the year in four digits.");
-        DateTimePicker->setFocus(Qt::OtherFocusReason);
+        ui_->DateTimePicker->setFocus(Qt::OtherFocusReason);
         return;
     }
     auto* birthDate = static_cast<BirthDateKeys*>(birthDateKeys_.get());
     if (birthDate->DayChanged()) {
         classlib::ShowMessage("The month of the Birth Date has no day " + S(birthDate->TypedDay()) +
-                              "; the field shows " + S(DateTimePicker->text()) +
+                              "; the field shows " + S(ui_->DateTimePicker->text()) +
                               ". Please check the date.");
         birthDate->DayShown();
-        DateTimePicker->setFocus(Qt::OtherFocusReason);
+        ui_->DateTimePicker->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> baseline =
-        classlib::StrToFloat(S(FlightContractionRatioEdit->text()));
+        classlib::StrToFloat(S(ui_->FlightContractionRatioEdit->text()));
     if (!baseline) {
         RefuseBaseline("The Flight Time / Contraction Time Baseline must be a number, for "
                        "example " +
@@ -370,6 +345,6 @@ void TEditPersonForm::OKBitBtnClick() {
 
 void TEditPersonForm::RefuseBaseline(const std::string& message) {
     classlib::ShowMessage(message);
-    FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
-    FlightContractionRatioEdit->setFocus();
+    ui_->FlightContractionRatioEdit->setText(BaselineText(keptBaseline_));
+    ui_->FlightContractionRatioEdit->setFocus();
 }

@@ -9,17 +9,9 @@
 
 class CKyvEditPersonCtrl;
 class CKyvPerson;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 
-namespace classlib {
-class TUpDown;
+namespace Ui {
+class TEditPersonForm;
 }
 
 // The person editor: names, address, contact, the user's own person code, height, weight, the
@@ -50,31 +42,8 @@ public:
     void ShowSIUnits();
     void ShowUSUnits();
 
-    QLineEdit* FirstNameEdit = nullptr;
-    QLineEdit* LastNameEdit = nullptr;
-    QLineEdit* AddressEdit = nullptr;
-    QLineEdit* TownEdit = nullptr;
-    QLineEdit* PostCodeEdit = nullptr;
-    QComboBox* CountryComboBox = nullptr;
-    QLineEdit* PhoneEdit = nullptr;
-    QLineEdit* EmailEdit = nullptr;
-    QToolButton* MailBitBtn = nullptr;
-    QLineEdit* SubjectIDEdit = nullptr;
-    QLabel* HeightLabel = nullptr;
-    QLineEdit* HeightEdit = nullptr;
-    classlib::TUpDown* HeightUpDown = nullptr;
-    QLineEdit* InchEdit = nullptr;
-    classlib::TUpDown* InchUpDown = nullptr;
-    QLabel* WeightLabel = nullptr;
-    QLineEdit* WeightEdit = nullptr;
-    classlib::TUpDown* WeightUpDown = nullptr;
-    QLineEdit* FlightContractionRatioEdit = nullptr;
-    QDateEdit* DateTimePicker = nullptr;
-    QRadioButton* MaleRadioButton = nullptr;
-    QRadioButton* FemaleRadioButton = nullptr;
-    QPlainTextEdit* AddInfoMemo = nullptr;
-    QPushButton* OKBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TEditPersonForm.h").
+    const Ui::TEditPersonForm& Widgets() const { return *ui_; }
 
     // Closes with OK unless the first or the last name is empty (blanks alone count as empty)
     // or the baseline is not a number above 0 (0 stays allowed for a person who has none); a
@@ -87,6 +56,7 @@ private:
     bool HeightChanged() const;
     bool WeightChanged() const;
 
+    std::unique_ptr<Ui::TEditPersonForm> ui_;
     CKyvEditPersonCtrl* controller_;
     // The birth date's keys (TEditPersonForm.cpp).
     std::unique_ptr<QObject> birthDateKeys_;

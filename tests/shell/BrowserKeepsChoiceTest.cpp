@@ -6,6 +6,8 @@
 
 #include "shell/TEditGroupForm.h"
 #include "shell/TEditPersonForm.h"
+#include "ui_TEditGroupForm.h"
+#include "ui_TEditPersonForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,8 +120,8 @@ TEST_F(BrowserKeepsChoiceTest, AddingOrEditingLeavesTheExpandedGroupsExpanded) {
          [this] {
              ClickTreeNode(Form().RootNode());
              OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
-                 editor.NameEdit->setText("Zeta");
-                 editor.OKBitBtn->click();
+                 editor.Widgets().NameEdit->setText("Zeta");
+                 editor.Widgets().OKBitBtn->click();
              });
              form->AddGroupItem->trigger();
              EXPECT_EQ(TreeNode("Zeta")->data.Caption, "Zeta");
@@ -129,8 +131,8 @@ TEST_F(BrowserKeepsChoiceTest, AddingOrEditingLeavesTheExpandedGroupsExpanded) {
          [this] {
              ClickTreeNode(TreeNode("Alpha"));
              OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
-                 editor.NameEdit->setText("Alphas");
-                 editor.OKBitBtn->click();
+                 editor.Widgets().NameEdit->setText("Alphas");
+                 editor.Widgets().OKBitBtn->click();
              });
              form->ViewEditGroupItem->trigger();
              EXPECT_EQ(TreeNode("Alphas")->data.Caption, "Alphas");
@@ -140,9 +142,9 @@ TEST_F(BrowserKeepsChoiceTest, AddingOrEditingLeavesTheExpandedGroupsExpanded) {
          [this] {
              ClickTreeNode(TreeNode("Sprinters"));
              OnNextModal<TEditPersonForm>([](TEditPersonForm& editor) {
-                 editor.FirstNameEdit->setText("Eva");
-                 editor.LastNameEdit->setText("Dahl");
-                 editor.OKBitBtn->click();
+                 editor.Widgets().FirstNameEdit->setText("Eva");
+                 editor.Widgets().LastNameEdit->setText("Dahl");
+                 editor.Widgets().OKBitBtn->click();
              });
              form->AddPersonItem->trigger();
              EXPECT_NE(TreeNode("Sprinters", "Dahl Eva"), nullptr);
@@ -152,8 +154,8 @@ TEST_F(BrowserKeepsChoiceTest, AddingOrEditingLeavesTheExpandedGroupsExpanded) {
          [this] {
              ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
              OnNextModal<TEditPersonForm>([](TEditPersonForm& editor) {
-                 editor.FirstNameEdit->setText("Idina");
-                 editor.OKBitBtn->click();
+                 editor.Widgets().FirstNameEdit->setText("Idina");
+                 editor.Widgets().OKBitBtn->click();
              });
              form->ViewEditPersonItem->trigger();
              EXPECT_NE(TreeNode("Jumpers", "Cole Idina"), nullptr);

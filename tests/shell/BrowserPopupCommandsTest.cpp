@@ -6,6 +6,8 @@
 
 #include "shell/TEditGroupForm.h"
 #include "shell/TEditPersonForm.h"
+#include "ui_TEditGroupForm.h"
+#include "ui_TEditPersonForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ protected:
         std::string seen = "(none)";
         WhenShown<Editor>([&](Editor& editor) {
             seen = editor.windowTitle().toStdString();
-            editor.CancelBitBtn->click();
+            editor.Widgets().CancelBitBtn->click();
         });
         entry->trigger();
         return seen;

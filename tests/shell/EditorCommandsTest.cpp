@@ -15,6 +15,8 @@
 #include "shell/TSplashForm.h"
 #include "ui_TAboutForm.h"
 #include "ui_TDatabaseInformationForm.h"
+#include "ui_TEditGroupForm.h"
+#include "ui_TEditPersonForm.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -94,12 +96,12 @@ TEST_F(EditorCommandsTest, USUnitsChosenInTheSettingsAreShownByTheNextPersonEdit
     ASSERT_TRUE(form->AddPersonItem->isEnabled());
     ASSERT_TRUE(form->AddPersonToolButton->isEnabled());
     OnNextModal<TEditPersonForm>([](TEditPersonForm& editor) {
-        EXPECT_EQ(editor.HeightLabel->text(), "Height [ft, in]");
-        EXPECT_EQ(editor.WeightLabel->text(), "Weight [lb]");
-        EXPECT_EQ(editor.WeightEdit->text(), "154");
-        editor.FirstNameEdit->setText("Anna");
-        editor.LastNameEdit->setText("Berg");
-        editor.OKBitBtn->click();
+        EXPECT_EQ(editor.Widgets().HeightLabel->text(), "Height [ft, in]");
+        EXPECT_EQ(editor.Widgets().WeightLabel->text(), "Weight [lb]");
+        EXPECT_EQ(editor.Widgets().WeightEdit->text(), "154");
+        editor.Widgets().FirstNameEdit->setText("Anna");
+        editor.Widgets().LastNameEdit->setText("Berg");
+        editor.Widgets().OKBitBtn->click();
     });
     form->AddPersonToolButton->click();
     EXPECT_EQ(modalWindowsShown, 2);
@@ -120,8 +122,8 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
     Start();
     ASSERT_TRUE(form->AddGroupToolButton->isEnabled());
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
-        editor.NameEdit->setText("Sprinters");
-        editor.OKBitBtn->click();
+        editor.Widgets().NameEdit->setText("Sprinters");
+        editor.Widgets().OKBitBtn->click();
     });
     form->AddGroupToolButton->click();
     CKyvGroup* group = Controller().DataManager()->FirstGroup();
@@ -131,9 +133,9 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
 
     Controller().SetSelection({BrowserKind::Group, group, nullptr, nullptr, InfoPanel::Database});
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
-        EXPECT_EQ(editor.NameEdit->text(), "Sprinters");
-        editor.NameEdit->setText("Jumpers");
-        editor.OKBitBtn->click();
+        EXPECT_EQ(editor.Widgets().NameEdit->text(), "Sprinters");
+        editor.Widgets().NameEdit->setText("Jumpers");
+        editor.Widgets().OKBitBtn->click();
     });
     form->ViewEditGroupItem->trigger();
     EXPECT_EQ(group->Name(), "Jumpers");
@@ -144,8 +146,8 @@ TEST_F(EditorCommandsTest, TheGroupCommandsRunTheGroupEditor) {
     // behind the tree's back; the refilled tree reported its own selection.)
     Controller().SetSelection({BrowserKind::Group, group, nullptr, nullptr, InfoPanel::Database});
     OnNextModal<TEditGroupForm>([](TEditGroupForm& editor) {
-        editor.NameEdit->setText("Throwers");
-        editor.CancelBitBtn->click();
+        editor.Widgets().NameEdit->setText("Throwers");
+        editor.Widgets().CancelBitBtn->click();
     });
     form->ViewEditGroupItem->trigger();
     EXPECT_EQ(modalWindowsShown, 3);

@@ -3,6 +3,7 @@
 #include "data/CKyvGroup.h"
 #include "shell/CKyvEditGroupCtrl.h"
 #include "shell/TEditGroupForm.h"
+#include "ui_TEditGroupForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,15 +27,15 @@ TEST_F(TEditGroupFormTest, TheFieldsGoBothWays) {
     CKyvEditGroupCtrl ctrl;
     TEditGroupForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        EXPECT_EQ(f.NameEdit->text(), "Sprinters");
-        EXPECT_EQ(f.AddInfoMemo->toPlainText(), "Tuesdays\nand Thursdays");
-        EXPECT_EQ(f.FNameEdit->text(), "Eva");
-        EXPECT_EQ(f.LNameEdit->text(), "Holm");
-        EXPECT_EQ(f.PhoneEdit->text(), "+358 40 123");
-        EXPECT_EQ(f.EMailEdit->text(), "eva@example.org");
-        f.NameEdit->setText("Jumpers");
-        f.EMailEdit->setText("holm@example.org");
-        f.OKBitBtn->click();
+        EXPECT_EQ(f.Widgets().NameEdit->text(), "Sprinters");
+        EXPECT_EQ(f.Widgets().AddInfoMemo->toPlainText(), "Tuesdays\nand Thursdays");
+        EXPECT_EQ(f.Widgets().FNameEdit->text(), "Eva");
+        EXPECT_EQ(f.Widgets().LNameEdit->text(), "Holm");
+        EXPECT_EQ(f.Widgets().PhoneEdit->text(), "+358 40 123");
+        EXPECT_EQ(f.Widgets().EMailEdit->text(), "eva@example.org");
+        f.Widgets().NameEdit->setText("Jumpers");
+        f.Widgets().EMailEdit->setText("holm@example.org");
+        f.Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(group));
     EXPECT_EQ(group.Name(), "Jumpers");
@@ -54,8 +55,8 @@ TEST_F(TEditGroupFormTest, AnEmptyNameKeepsTheEditorOpen) {
         WhenShown(
             ctrl.Form(),
             [&] {
-                ctrl.Form()->NameEdit->setText(typed);
-                ctrl.Form()->OKBitBtn->click();
+                ctrl.Form()->Widgets().NameEdit->setText(typed);
+                ctrl.Form()->Widgets().OKBitBtn->click();
             },
             &stillOpen);
         EXPECT_FALSE(ctrl.RunEditor(group));
@@ -72,8 +73,8 @@ TEST_F(TEditGroupFormTest, TheNameIsStoredWithoutTheBlanksAroundIt) {
     CKyvGroup group;
     CKyvEditGroupCtrl ctrl;
     WhenShown(ctrl.Form(), [&] {
-        ctrl.Form()->NameEdit->setText("  Long Jumpers ");
-        ctrl.Form()->OKBitBtn->click();
+        ctrl.Form()->Widgets().NameEdit->setText("  Long Jumpers ");
+        ctrl.Form()->Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(group));
     EXPECT_EQ(group.Name(), "Long Jumpers");
@@ -82,16 +83,16 @@ TEST_F(TEditGroupFormTest, TheNameIsStoredWithoutTheBlanksAroundIt) {
 TEST_F(TEditGroupFormTest, AddAndEditStoreTheGroupCancelStoresNothing) {
     CKyvEditGroupCtrl cancelled(manager.get());
     WhenShown(cancelled.Form(), [&] {
-        cancelled.Form()->NameEdit->setText("Never");
-        cancelled.Form()->CancelBitBtn->click();
+        cancelled.Form()->Widgets().NameEdit->setText("Never");
+        cancelled.Form()->Widgets().CancelBitBtn->click();
     });
     EXPECT_EQ(cancelled.Add(), nullptr);
     EXPECT_EQ(manager->FirstGroup(), nullptr);
 
     CKyvEditGroupCtrl add(manager.get());
     WhenShown(add.Form(), [&] {
-        add.Form()->NameEdit->setText("Sprinters");
-        add.Form()->OKBitBtn->click();
+        add.Form()->Widgets().NameEdit->setText("Sprinters");
+        add.Form()->Widgets().OKBitBtn->click();
     });
     CKyvGroup* stored = add.Add();
     ASSERT_NE(stored, nullptr);
@@ -99,8 +100,8 @@ TEST_F(TEditGroupFormTest, AddAndEditStoreTheGroupCancelStoresNothing) {
 
     CKyvEditGroupCtrl edit(manager.get());
     WhenShown(edit.Form(), [&] {
-        edit.Form()->NameEdit->setText("Jumpers");
-        edit.Form()->OKBitBtn->click();
+        edit.Form()->Widgets().NameEdit->setText("Jumpers");
+        edit.Form()->Widgets().OKBitBtn->click();
     });
     EXPECT_TRUE(edit.Edit(*stored));
     EXPECT_EQ(stored->Name(), "Jumpers");
@@ -126,7 +127,7 @@ TEST_F(TEditGroupFormTest, OKOnAGroupAnotherStationChangedMeanwhileWritesNothing
         ASSERT_TRUE(other->UpdateGroup(changed));
     }
     CKyvEditGroupCtrl edit(manager.get());
-    WhenShown(edit.Form(), [&] { edit.Form()->OKBitBtn->click(); });
+    WhenShown(edit.Form(), [&] { edit.Form()->Widgets().OKBitBtn->click(); });
     Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(edit.Edit(*group));
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -145,14 +146,14 @@ TEST_F(TEditGroupFormTest, TabLeadsFromTheNoteToTheContactPerson) {
     CKyvEditGroupCtrl ctrl;
     TEditGroupForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        f.NameEdit->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(f.NameEdit, "Sprinters");
-        QTest::keyClick(f.NameEdit, Qt::Key_Tab);
-        ASSERT_EQ(f.focusWidget(), f.AddInfoMemo);
-        QTest::keyClicks(f.AddInfoMemo, "Tuesdays");
-        QTest::keyClick(f.AddInfoMemo, Qt::Key_Tab);
+        f.Widgets().NameEdit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.Widgets().NameEdit, "Sprinters");
+        QTest::keyClick(f.Widgets().NameEdit, Qt::Key_Tab);
+        ASSERT_EQ(f.focusWidget(), f.Widgets().AddInfoMemo);
+        QTest::keyClicks(f.Widgets().AddInfoMemo, "Tuesdays");
+        QTest::keyClick(f.Widgets().AddInfoMemo, Qt::Key_Tab);
         QTest::keyClicks(f.focusWidget(), "Eva");
-        f.OKBitBtn->click();
+        f.Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(group));
     EXPECT_EQ(group.Name(), "Sprinters");

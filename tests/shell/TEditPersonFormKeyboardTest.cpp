@@ -7,6 +7,7 @@
 #include "data/DBTools.h"
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/TEditPersonForm.h"
+#include "ui_TEditPersonForm.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -59,8 +60,8 @@ CKyvPerson Person(CKyvGroup& group) {
 void TypeBirthDate(TEditPersonForm& f, const QString& keys) {
     f.activateWindow();
     QApplication::processEvents();
-    f.DateTimePicker->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(f.DateTimePicker, keys);
+    f.Widgets().DateTimePicker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.Widgets().DateTimePicker, keys);
 }
 
 TEST_F(TEditPersonFormKeyboardTest, ABirthDateTypedInTheLocalesFormIsTheDateStored) {
@@ -78,8 +79,8 @@ TEST_F(TEditPersonFormKeyboardTest, ABirthDateTypedInTheLocalesFormIsTheDateStor
         QString shown;
         WhenShown(&f, [&] {
             TypeBirthDate(f, keys);
-            shown = f.DateTimePicker->text();
-            f.OKBitBtn->click();
+            shown = f.Widgets().DateTimePicker->text();
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_EQ(shown, date.toString("dd.MM.yyyy"));
@@ -118,8 +119,8 @@ TEST_F(TEditPersonFormKeyboardTest, ABirthDateThatIsNoDateIsRefusedAtOK) {
             [&] {
                 TypeBirthDate(f, c.keys);
                 // With the mouse: the field loses the focus first.
-                QTest::mouseClick(f.OKBitBtn, Qt::LeftButton);
-                focused = f.DateTimePicker->hasFocus();
+                QTest::mouseClick(f.Widgets().OKBitBtn, Qt::LeftButton);
+                focused = f.Widgets().DateTimePicker->hasFocus();
             },
             &stillOpen);
         EXPECT_FALSE(ctrl.RunEditor(person, false));
@@ -137,8 +138,8 @@ TEST_F(TEditPersonFormKeyboardTest, ABirthDateThatIsNoDateIsRefusedAtOK) {
     Responder().Answer(classlib::MessageButton::Ok);
     WhenShown(&f, [&] {
         TypeBirthDate(f, "31.02.1980");
-        f.OKBitBtn->click();
-        f.OKBitBtn->click();
+        f.Widgets().OKBitBtn->click();
+        f.Widgets().OKBitBtn->click();
     });
     EXPECT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.DateOfBirth(), classlib::EncodeDate(1980, 2, 28));
@@ -157,16 +158,16 @@ TEST_F(TEditPersonFormKeyboardTest, TheCalendarOpensFromTheKeyboard) {
         WhenShown(&f, [&] {
             f.activateWindow();
             QApplication::processEvents();
-            f.DateTimePicker->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(f.DateTimePicker, key, modifiers);
-            QCalendarWidget* calendar = f.DateTimePicker->calendarWidget();
+            f.Widgets().DateTimePicker->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.Widgets().DateTimePicker, key, modifiers);
+            QCalendarWidget* calendar = f.Widgets().DateTimePicker->calendarWidget();
             opened = calendar && calendar->isVisible();
             if (opened) {
                 // The keys go where the focus is, into the calendar's days.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
-            f.OKBitBtn->click();
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_TRUE(opened);
@@ -179,19 +180,23 @@ TEST_F(TEditPersonFormKeyboardTest, TheCalendarOpensFromTheKeyboard) {
 TEST_F(TEditPersonFormKeyboardTest, UpAndDownInTheHeightAndWeightFieldsStepTheirValues) {
     struct Case {
         const char* name;
-        QLineEdit* TEditPersonForm::*edit;
+        QLineEdit* Ui::TEditPersonForm::*edit;
         std::vector<Qt::Key> keys;
         int height, weight; // stored
     };
     const Case cases[] = {
-        {"height up", &TEditPersonForm::HeightEdit, {Qt::Key_Up, Qt::Key_Up}, 172, 60000},
+        {"height up", &Ui::TEditPersonForm::HeightEdit, {Qt::Key_Up, Qt::Key_Up}, 172, 60000},
         {"height page down",
-         &TEditPersonForm::HeightEdit,
+         &Ui::TEditPersonForm::HeightEdit,
          {Qt::Key_PageDown, Qt::Key_Down},
          159,
          60000},
-        {"weight down", &TEditPersonForm::WeightEdit, {Qt::Key_Down}, 170, 59000},
-        {"weight page up", &TEditPersonForm::WeightEdit, {Qt::Key_PageUp, Qt::Key_Up}, 170, 71000},
+        {"weight down", &Ui::TEditPersonForm::WeightEdit, {Qt::Key_Down}, 170, 59000},
+        {"weight page up",
+         &Ui::TEditPersonForm::WeightEdit,
+         {Qt::Key_PageUp, Qt::Key_Up},
+         170,
+         71000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,12 +205,12 @@ TEST_F(TEditPersonFormKeyboardTest, UpAndDownInTheHeightAndWeightFieldsStepTheir
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         WhenShown(&f, [&] {
-            QLineEdit* edit = f.*c.edit;
+            QLineEdit* edit = f.Widgets().*c.edit;
             edit->setFocus(Qt::TabFocusReason);
             ASSERT_EQ(f.focusWidget(), edit);
             for (Qt::Key key : c.keys)
                 QTest::keyClick(edit, key);
-            f.OKBitBtn->click();
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_EQ(person.Height(), c.height);
@@ -221,11 +226,11 @@ TEST_F(TEditPersonFormKeyboardTest, TheStepsStopAtTheEndsOfTheRange) {
     CKyvEditPersonCtrl ctrl;
     TEditPersonForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        QTest::keyClick(f.HeightEdit, Qt::Key_PageUp);
-        QTest::keyClick(f.WeightEdit, Qt::Key_PageDown);
-        EXPECT_EQ(f.HeightEdit->text(), "250");
-        EXPECT_EQ(f.WeightEdit->text(), "1");
-        f.OKBitBtn->click();
+        QTest::keyClick(f.Widgets().HeightEdit, Qt::Key_PageUp);
+        QTest::keyClick(f.Widgets().WeightEdit, Qt::Key_PageDown);
+        EXPECT_EQ(f.Widgets().HeightEdit->text(), "250");
+        EXPECT_EQ(f.Widgets().WeightEdit->text(), "1");
+        f.Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.Height(), 250);
@@ -239,11 +244,11 @@ TEST_F(TEditPersonFormKeyboardTest, TabLeadsOutOfTheAdditionalInformation) {
     CKyvEditPersonCtrl ctrl;
     TEditPersonForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        f.AddInfoMemo->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(f.AddInfoMemo, "Knee");
-        QTest::keyClick(f.AddInfoMemo, Qt::Key_Tab);
-        EXPECT_NE(f.focusWidget(), f.AddInfoMemo);
-        f.OKBitBtn->click();
+        f.Widgets().AddInfoMemo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.Widgets().AddInfoMemo, "Knee");
+        QTest::keyClick(f.Widgets().AddInfoMemo, Qt::Key_Tab);
+        EXPECT_NE(f.focusWidget(), f.Widgets().AddInfoMemo);
+        f.Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.AdditionalInfo(), "Knee");

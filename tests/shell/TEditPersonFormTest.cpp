@@ -8,6 +8,7 @@
 #include "data/CKyvPerson.h"
 #include "shell/CKyvEditPersonCtrl.h"
 #include "shell/TEditPersonForm.h"
+#include "ui_TEditPersonForm.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -50,28 +51,28 @@ struct UnitCase {
 
 TEST_F(TEditPersonFormTest, UnitsStoredValuesAndActionsGiveTheShownTextsAndStoredValues) {
     const auto none = [](TEditPersonForm&) {};
-    const auto up = [](classlib::TUpDown* TEditPersonForm::*upDown, int steps) {
+    const auto up = [](classlib::TUpDown* Ui::TEditPersonForm::*upDown, int steps) {
         return [upDown, steps](TEditPersonForm& f) {
             for (int i = 0; i < std::abs(steps); ++i)
-                (f.*upDown)->Click(steps > 0 ? 1 : -1);
+                (f.Widgets().*upDown)->Click(steps > 0 ? 1 : -1);
         };
     };
     const UnitCase cases[] = {
         {"new, SI", true, true, 0, 0, none, "175", nullptr, "70", 175, 70000},
         {"new, U.S.", false, true, 0, 0, none, "5", "9", "154", 175, 70000},
         {"70500 g unchanged", true, false, 180, 70500, none, "180", nullptr, "70", 180, 70500},
-        {"set to 71 kg", true, false, 180, 70500, up(&TEditPersonForm::WeightUpDown, 1), "180",
+        {"set to 71 kg", true, false, 180, 70500, up(&Ui::TEditPersonForm::WeightUpDown, 1), "180",
          nullptr, "70", 180, 71000},
-        {"154 lb to 155 lb", false, false, 180, 70000, up(&TEditPersonForm::WeightUpDown, 1), "5",
-         "11", "154", 180, 70500},
-        {"156 lb to 154 lb", false, false, 180, 71000, up(&TEditPersonForm::WeightUpDown, -2), "5",
-         "11", "156", 180, 70000},
+        {"154 lb to 155 lb", false, false, 180, 70000, up(&Ui::TEditPersonForm::WeightUpDown, 1),
+         "5", "11", "154", 180, 70500},
+        {"156 lb to 154 lb", false, false, 180, 71000, up(&Ui::TEditPersonForm::WeightUpDown, -2),
+         "5", "11", "156", 180, 70000},
         {"178 cm shows 5' 10\"", false, false, 178, 70000, none, "5", "10", "154", 178, 70000},
-        {"5' 11\" to 5' 10\"", false, false, 180, 70000, up(&TEditPersonForm::InchUpDown, -1), "5",
-         "11", "154", 178, 70000},
+        {"5' 11\" to 5' 10\"", false, false, 180, 70000, up(&Ui::TEditPersonForm::InchUpDown, -1),
+         "5", "11", "154", 178, 70000},
         {"200 cm unchanged in U.S. units", false, false, 200, 90000, none, "6", "7", "198", 200,
          90000},
-        {"height changed in SI", true, false, 180, 70000, up(&TEditPersonForm::HeightUpDown, 2),
+        {"height changed in SI", true, false, 180, 70000, up(&Ui::TEditPersonForm::HeightUpDown, 2),
          "180", nullptr, "70", 182, 70000},
     };
     for (const UnitCase& c : cases) {
@@ -83,12 +84,12 @@ TEST_F(TEditPersonFormTest, UnitsStoredValuesAndActionsGiveTheShownTextsAndStore
         TEditPersonForm& f = *ctrl.Form();
         std::optional<std::string> height, inches, weight;
         WhenShown(&f, [&] {
-            height = f.HeightEdit->text().toStdString();
-            inches = f.InchEdit->text().toStdString();
-            weight = f.WeightEdit->text().toStdString();
-            EXPECT_EQ(f.InchEdit->isVisibleTo(&f), !c.si);
+            height = f.Widgets().HeightEdit->text().toStdString();
+            inches = f.Widgets().InchEdit->text().toStdString();
+            weight = f.Widgets().WeightEdit->text().toStdString();
+            EXPECT_EQ(f.Widgets().InchEdit->isVisibleTo(&f), !c.si);
             c.action(f);
-            f.OKBitBtn->click();
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, c.isNew));
         EXPECT_EQ(height, c.heightShown);
@@ -104,12 +105,12 @@ TEST_F(TEditPersonFormTest, UnitsStoredValuesAndActionsGiveTheShownTextsAndStore
 TEST_F(TEditPersonFormTest, TheLabelsNameTheUnits) {
     DBTools::CachedSIPreferred = true;
     CKyvEditPersonCtrl si;
-    EXPECT_EQ(si.Form()->HeightLabel->text(), "Height [cm]");
-    EXPECT_EQ(si.Form()->WeightLabel->text(), "Weight [kg]");
+    EXPECT_EQ(si.Form()->Widgets().HeightLabel->text(), "Height [cm]");
+    EXPECT_EQ(si.Form()->Widgets().WeightLabel->text(), "Weight [kg]");
     DBTools::CachedSIPreferred = false;
     CKyvEditPersonCtrl us;
-    EXPECT_EQ(us.Form()->HeightLabel->text(), "Height [ft, in]");
-    EXPECT_EQ(us.Form()->WeightLabel->text(), "Weight [lb]");
+    EXPECT_EQ(us.Form()->Widgets().HeightLabel->text(), "Height [ft, in]");
+    EXPECT_EQ(us.Form()->Widgets().WeightLabel->text(), "Weight [lb]");
 }
 
 TEST_F(TEditPersonFormTest, ANewPersonOpensWithTheDefaults) {
@@ -119,10 +120,10 @@ TEST_F(TEditPersonFormTest, ANewPersonOpensWithTheDefaults) {
     CKyvEditPersonCtrl ctrl;
     TEditPersonForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        EXPECT_EQ(f.DateTimePicker->date(), QDate(1970, 1, 1));
-        EXPECT_EQ(f.CountryComboBox->currentText(), "Sweden");
-        EXPECT_TRUE(f.MaleRadioButton->isChecked());
-        f.CancelBitBtn->click();
+        EXPECT_EQ(f.Widgets().DateTimePicker->date(), QDate(1970, 1, 1));
+        EXPECT_EQ(f.Widgets().CountryComboBox->currentText(), "Sweden");
+        EXPECT_TRUE(f.Widgets().MaleRadioButton->isChecked());
+        f.Widgets().CancelBitBtn->click();
     });
     EXPECT_FALSE(ctrl.RunEditor(person, true));
     // Cancelled: the person keeps what it had when shown, the defaults.
@@ -144,9 +145,9 @@ TEST_F(TEditPersonFormTest, SexIsFemaleOnlyForF) {
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         WhenShown(&f, [&] {
-            EXPECT_EQ(f.FemaleRadioButton->isChecked(), std::string(written) == "F");
-            EXPECT_EQ(f.MaleRadioButton->isChecked(), std::string(written) == "M");
-            f.OKBitBtn->click();
+            EXPECT_EQ(f.Widgets().FemaleRadioButton->isChecked(), std::string(written) == "F");
+            EXPECT_EQ(f.Widgets().MaleRadioButton->isChecked(), std::string(written) == "M");
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_EQ(person.Sex(), written);
@@ -165,9 +166,9 @@ TEST_F(TEditPersonFormTest, TheBaselineShowsTheLocalesSeparatorAndReadsEither) {
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         WhenShown(&f, [&] {
-            EXPECT_EQ(f.FlightContractionRatioEdit->text(), "0,63");
-            f.FlightContractionRatioEdit->setText(text);
-            f.OKBitBtn->click();
+            EXPECT_EQ(f.Widgets().FlightContractionRatioEdit->text(), "0,63");
+            f.Widgets().FlightContractionRatioEdit->setText(text);
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_DOUBLE_EQ(person.FlightContractionBaseline(), stored);
@@ -200,9 +201,9 @@ TEST_F(TEditPersonFormTest, ABaselineThatIsNotAPositiveNumberIsRefused) {
         WhenShown(
             &f,
             [&] {
-                f.FlightContractionRatioEdit->setText(text);
-                f.OKBitBtn->click();
-                shownAfter = f.FlightContractionRatioEdit->text();
+                f.Widgets().FlightContractionRatioEdit->setText(text);
+                f.Widgets().OKBitBtn->click();
+                shownAfter = f.Widgets().FlightContractionRatioEdit->text();
             },
             &stillOpen);
         EXPECT_FALSE(ctrl.RunEditor(person, false));
@@ -221,7 +222,7 @@ TEST_F(TEditPersonFormTest, APersonWithoutABaselineKeepsNone) {
     person.SetFlightContractionBaseline(0);
     CKyvEditPersonCtrl ctrl;
     TEditPersonForm& f = *ctrl.Form();
-    WhenShown(&f, [&] { f.OKBitBtn->click(); });
+    WhenShown(&f, [&] { f.Widgets().OKBitBtn->click(); });
     ASSERT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.FlightContractionBaseline(), 0);
     EXPECT_TRUE(Responder().Shown().empty());
@@ -233,9 +234,9 @@ TEST_F(TEditPersonFormTest, TheNamesAreStoredWithoutTheBlanksAroundThem) {
     CKyvEditPersonCtrl ctrl;
     TEditPersonForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        f.FirstNameEdit->setText(" Anna Maria  ");
-        f.LastNameEdit->setText("\tBerg ");
-        f.OKBitBtn->click();
+        f.Widgets().FirstNameEdit->setText(" Anna Maria  ");
+        f.Widgets().LastNameEdit->setText("\tBerg ");
+        f.Widgets().OKBitBtn->click();
     });
     ASSERT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.FirstName(), "Anna Maria");
@@ -244,10 +245,10 @@ TEST_F(TEditPersonFormTest, TheNamesAreStoredWithoutTheBlanksAroundThem) {
 
 TEST_F(TEditPersonFormTest, ABlankNameKeepsTheEditorOpen) {
     // Blanks alone are no name either.
-    for (const auto& [blank, typed] : {std::pair{&TEditPersonForm::LastNameEdit, ""},
-                                       std::pair{&TEditPersonForm::FirstNameEdit, ""},
-                                       std::pair{&TEditPersonForm::LastNameEdit, "   "},
-                                       std::pair{&TEditPersonForm::FirstNameEdit, " \t"}}) {
+    for (const auto& [blank, typed] : {std::pair{&Ui::TEditPersonForm::LastNameEdit, ""},
+                                       std::pair{&Ui::TEditPersonForm::FirstNameEdit, ""},
+                                       std::pair{&Ui::TEditPersonForm::LastNameEdit, "   "},
+                                       std::pair{&Ui::TEditPersonForm::FirstNameEdit, " \t"}}) {
         CKyvGroup group;
         CKyvPerson person = Person(group, 180, 70000);
         CKyvEditPersonCtrl ctrl;
@@ -257,8 +258,8 @@ TEST_F(TEditPersonFormTest, ABlankNameKeepsTheEditorOpen) {
         WhenShown(
             &f,
             [&] {
-                (f.*blank)->setText(typed);
-                f.OKBitBtn->click();
+                (f.Widgets().*blank)->setText(typed);
+                f.Widgets().OKBitBtn->click();
             },
             &stillOpen);
         EXPECT_FALSE(ctrl.RunEditor(person, false));
@@ -279,10 +280,11 @@ TEST_F(TEditPersonFormTest, ACountryTheListDoesNotHoldIsKeptUnlessOneIsPicked) {
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         WhenShown(&f, [&] {
-            EXPECT_EQ(f.CountryComboBox->currentIndex(), -1);
+            EXPECT_EQ(f.Widgets().CountryComboBox->currentIndex(), -1);
             if (pick)
-                f.CountryComboBox->setCurrentIndex(f.CountryComboBox->findText("Norway"));
-            f.OKBitBtn->click();
+                f.Widgets().CountryComboBox->setCurrentIndex(
+                    f.Widgets().CountryComboBox->findText("Norway"));
+            f.Widgets().OKBitBtn->click();
         });
         ASSERT_TRUE(ctrl.RunEditor(person, false));
         EXPECT_EQ(person.Country(), pick ? "Norway" : "Atlantis");
@@ -292,7 +294,7 @@ TEST_F(TEditPersonFormTest, ACountryTheListDoesNotHoldIsKeptUnlessOneIsPicked) {
     CKyvPerson person = Person(group, 180, 70000);
     person.SetCountry("NORWAY");
     CKyvEditPersonCtrl ctrl;
-    WhenShown(ctrl.Form(), [&] { ctrl.Form()->OKBitBtn->click(); });
+    WhenShown(ctrl.Form(), [&] { ctrl.Form()->Widgets().OKBitBtn->click(); });
     ASSERT_TRUE(ctrl.RunEditor(person, false));
     EXPECT_EQ(person.Country(), "Norway");
 }
@@ -306,10 +308,10 @@ TEST_F(TEditPersonFormTest, AddStoresTheNewPersonWithItsBaseline) {
     CKyvEditPersonCtrl ctrl(manager.get());
     TEditPersonForm& f = *ctrl.Form();
     WhenShown(&f, [&] {
-        f.FirstNameEdit->setText("Anna");
-        f.LastNameEdit->setText("Berg");
-        f.FlightContractionRatioEdit->setText("0,71");
-        f.OKBitBtn->click();
+        f.Widgets().FirstNameEdit->setText("Anna");
+        f.Widgets().LastNameEdit->setText("Berg");
+        f.Widgets().FlightContractionRatioEdit->setText("0,71");
+        f.Widgets().OKBitBtn->click();
     });
     CKyvPerson* stored = ctrl.Add(*group);
     ASSERT_NE(stored, nullptr);
@@ -344,8 +346,8 @@ TEST_F(TEditPersonFormTest, EditWritesTheChangesAndCancelLeavesThePerson) {
     {
         CKyvEditPersonCtrl ctrl(manager.get());
         WhenShown(ctrl.Form(), [&] {
-            ctrl.Form()->LastNameEdit->setText("Lind");
-            ctrl.Form()->CancelBitBtn->click();
+            ctrl.Form()->Widgets().LastNameEdit->setText("Lind");
+            ctrl.Form()->Widgets().CancelBitBtn->click();
         });
         EXPECT_FALSE(ctrl.Edit(*person));
         EXPECT_EQ(person->LastName(), "Berg");
@@ -353,8 +355,8 @@ TEST_F(TEditPersonFormTest, EditWritesTheChangesAndCancelLeavesThePerson) {
     {
         CKyvEditPersonCtrl ctrl(manager.get());
         WhenShown(ctrl.Form(), [&] {
-            ctrl.Form()->LastNameEdit->setText("Lind");
-            ctrl.Form()->OKBitBtn->click();
+            ctrl.Form()->Widgets().LastNameEdit->setText("Lind");
+            ctrl.Form()->Widgets().OKBitBtn->click();
         });
         EXPECT_TRUE(ctrl.Edit(*person));
         EXPECT_EQ(person->LastName(), "Lind");
@@ -382,7 +384,7 @@ TEST_F(TEditPersonFormTest, OKOnAPersonAnotherStationChangedMeanwhileWritesNothi
     }
     // This station's editor was open on the person as read before; OK without a change.
     CKyvEditPersonCtrl ctrl(manager.get());
-    WhenShown(ctrl.Form(), [&] { ctrl.Form()->OKBitBtn->click(); });
+    WhenShown(ctrl.Form(), [&] { ctrl.Form()->Widgets().OKBitBtn->click(); });
     Responder().Answer(classlib::MessageButton::Ok);
     EXPECT_FALSE(ctrl.Edit(*person));
     ASSERT_EQ(Responder().Shown().size(), 1u);
