@@ -50,81 +50,59 @@ void ShowAsWholeNumber(classlib::TCSpinEdit* edit) {
 
 } // namespace
 
-TDBSettingsForm::TDBSettingsForm(QWidget* owner) : QDialog(owner) {
-    Ui::TDBSettingsForm ui;
-    ui.setupUi(this);
-    PageControl1 = ui.PageControl1;
-    TabSheet1 = ui.TabSheet1;
-    TabSheet4 = ui.TabSheet4;
-    TestTabSheet = ui.TestTabSheet;
-    BitBtn1 = ui.BitBtn1;
-    BitBtn2 = ui.BitBtn2;
-    UnitsRadioGroup = ui.UnitsRadioGroup;
-    UnitsRadioGroupItems = {ui.UnitsRadioGroupItem0, ui.UnitsRadioGroupItem1};
-    CountryComboBox = ui.CountryComboBox;
-    backupDestinationEdit = ui.backupDestinationEdit;
-    browseBtn = ui.browseBtn;
-    SubjectNameCheckbox = ui.SubjectNameCheckbox;
-    CalWeightSpinEdit = ui.CalWeightSpinEdit;
-    CalibrationLogEdit = ui.CalibrationLogEdit;
-    FlightStartCSpinEdit = ui.FlightStartCSpinEdit;
-    FlightEndCSpinEdit = ui.FlightEndCSpinEdit;
-    CSpinEdit1 = ui.CSpinEdit1;
-    MaxPowerRadioGroup = ui.MaxPowerRadioGroup;
-    MaxPowerRadioGroupItems = {ui.MaxPowerRadioGroupItem0, ui.MaxPowerRadioGroupItem1,
-                               ui.MaxPowerRadioGroupItem2, ui.MaxPowerRadioGroupItem3};
-    AvgPowerFormulaRadioGroup = ui.AvgPowerFormulaRadioGroup;
+TDBSettingsForm::TDBSettingsForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TDBSettingsForm>()) {
+    ui_->setupUi(this);
+    UnitsRadioGroupItems = {ui_->UnitsRadioGroupItem0, ui_->UnitsRadioGroupItem1};
+    MaxPowerRadioGroupItems = {ui_->MaxPowerRadioGroupItem0, ui_->MaxPowerRadioGroupItem1,
+                               ui_->MaxPowerRadioGroupItem2, ui_->MaxPowerRadioGroupItem3};
     AvgPowerFormulaRadioGroupItems = {
-        ui.AvgPowerFormulaRadioGroupItem0, ui.AvgPowerFormulaRadioGroupItem1,
-        ui.AvgPowerFormulaRadioGroupItem2, ui.AvgPowerFormulaRadioGroupItem3};
-    WeightCheckBox = ui.WeightCheckBox;
-    WeightCheckCSpinEdit = ui.WeightCheckCSpinEdit;
-    CountdownCSpinEdit = ui.CountdownCSpinEdit;
-    SaveAutomaticallyCheckBox = ui.SaveAutomaticallyCheckBox;
-    RememberWeightCheckbox = ui.RememberWeightCheckbox;
-    ForceRepeatJump = ui.ForceRepeatJump;
+        ui_->AvgPowerFormulaRadioGroupItem0, ui_->AvgPowerFormulaRadioGroupItem1,
+        ui_->AvgPowerFormulaRadioGroupItem2, ui_->AvgPowerFormulaRadioGroupItem3};
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QApplication::windowIcon());
-    CalWeightSpinEdit->SetRange(1000, 300000);
-    FlightStartCSpinEdit->SetRange(0, 1000);
-    FlightEndCSpinEdit->SetRange(0, 1000);
-    CSpinEdit1->SetRange(1, 50);
-    CSpinEdit1->SetEditorEnabled(false);
-    WeightCheckCSpinEdit->SetRange(0, 10000);
-    WeightCheckCSpinEdit->SetIncrement(10);
-    CountdownCSpinEdit->SetRange(2, 10000);
+    ui_->CalWeightSpinEdit->SetRange(1000, 300000);
+    ui_->FlightStartCSpinEdit->SetRange(0, 1000);
+    ui_->FlightEndCSpinEdit->SetRange(0, 1000);
+    ui_->CSpinEdit1->SetRange(1, 50);
+    ui_->CSpinEdit1->SetEditorEnabled(false);
+    ui_->WeightCheckCSpinEdit->SetRange(0, 10000);
+    ui_->WeightCheckCSpinEdit->SetIncrement(10);
+    ui_->CountdownCSpinEdit->SetRange(2, 10000);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TDBSettingsForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(browseBtn, &QToolButton::clicked, this, &TDBSettingsForm::browseBtnClick);
-    connect(WeightCheckBox, &QCheckBox::toggled, this, &TDBSettingsForm::WeightCheckBoxClick);
-    connect(WeightCheckCSpinEdit, &classlib::TCSpinEdit::Change, this,
-            [this] { WeightCheckCSpinEditChange(WeightCheckCSpinEdit); });
-    connect(CountdownCSpinEdit, &classlib::TCSpinEdit::Change, this,
-            [this] { WeightCheckCSpinEditChange(CountdownCSpinEdit); });
-    connect(FlightStartCSpinEdit, &classlib::TCSpinEdit::Change, this,
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TDBSettingsForm::BitBtn1Click);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->browseBtn, &QToolButton::clicked, this, &TDBSettingsForm::browseBtnClick);
+    connect(ui_->WeightCheckBox, &QCheckBox::toggled, this, &TDBSettingsForm::WeightCheckBoxClick);
+    connect(ui_->WeightCheckCSpinEdit, &classlib::TCSpinEdit::Change, this,
+            [this] { WeightCheckCSpinEditChange(ui_->WeightCheckCSpinEdit); });
+    connect(ui_->CountdownCSpinEdit, &classlib::TCSpinEdit::Change, this,
+            [this] { WeightCheckCSpinEditChange(ui_->CountdownCSpinEdit); });
+    connect(ui_->FlightStartCSpinEdit, &classlib::TCSpinEdit::Change, this,
             &TDBSettingsForm::FlightStartCSpinEditChange);
-    connect(FlightEndCSpinEdit, &classlib::TCSpinEdit::Change, this,
+    connect(ui_->FlightEndCSpinEdit, &classlib::TCSpinEdit::Change, this,
             &TDBSettingsForm::FlightEndCSpinEditChange);
 
     LoadSettings();
-    PageControl1->setCurrentIndex(0);
+    ui_->PageControl1->setCurrentIndex(0);
 }
+
+TDBSettingsForm::~TDBSettingsForm() = default;
 
 void TDBSettingsForm::FillCountries() {
     std::vector<std::string> names = DBLMapper::Instance().DisplayNames();
     std::sort(names.begin(), names.end());
-    CountryComboBox->clear();
+    ui_->CountryComboBox->clear();
     for (const std::string& name : names)
-        CountryComboBox->addItem(Q(name));
+        ui_->CountryComboBox->addItem(Q(name));
     const std::string stored = DBTools::ReadPreferredCountry();
-    const int index = CountryComboBox->findText(Q(DBLMapper::Instance().GetDisplayName(stored)),
-                                                Qt::MatchFixedString);
-    CountryComboBox->setCurrentIndex(index);
+    const int index = ui_->CountryComboBox->findText(
+        Q(DBLMapper::Instance().GetDisplayName(stored)), Qt::MatchFixedString);
+    ui_->CountryComboBox->setCurrentIndex(index);
     // A country the list does not hold is shown as it is stored, and kept.
     if (index < 0)
-        CountryComboBox->setEditText(Q(stored));
+        ui_->CountryComboBox->setEditText(Q(stored));
 }
 
 void TDBSettingsForm::LoadSettings() {
@@ -132,23 +110,23 @@ void TDBSettingsForm::LoadSettings() {
     SetItemIndex(UnitsRadioGroupItems, DBTools::SIPreferred() ? 0 : 1);
 
     const Settings& settings = Settings::Instance();
-    backupDestinationEdit->setText(Q(settings.GetBackupPath()));
-    backupDestinationEdit->setCursorPosition(0);
-    SubjectNameCheckbox->setChecked(settings.ExportSubjectName);
-    CalWeightSpinEdit->SetValue(settings.GetCalibrationWeight());
-    CalibrationLogEdit->setText(Q(settings.GetLogFile()));
-    CalibrationLogEdit->setCursorPosition(0);
-    FlightStartCSpinEdit->SetValue(settings.StartFlightThreshold);
-    FlightEndCSpinEdit->SetValue(settings.EndFlightThreshold);
-    CSpinEdit1->SetValue(settings.GetFRInterval());
+    ui_->backupDestinationEdit->setText(Q(settings.GetBackupPath()));
+    ui_->backupDestinationEdit->setCursorPosition(0);
+    ui_->SubjectNameCheckbox->setChecked(settings.ExportSubjectName);
+    ui_->CalWeightSpinEdit->SetValue(settings.GetCalibrationWeight());
+    ui_->CalibrationLogEdit->setText(Q(settings.GetLogFile()));
+    ui_->CalibrationLogEdit->setCursorPosition(0);
+    ui_->FlightStartCSpinEdit->SetValue(settings.StartFlightThreshold);
+    ui_->FlightEndCSpinEdit->SetValue(settings.EndFlightThreshold);
+    ui_->CSpinEdit1->SetValue(settings.GetFRInterval());
     SetItemIndex(MaxPowerRadioGroupItems, settings.GetMaxPowerFormula());
     SetItemIndex(AvgPowerFormulaRadioGroupItems, settings.GetAveragePowerFormula());
-    WeightCheckBox->setChecked(settings.GetUseWeightCheck());
-    WeightCheckCSpinEdit->SetValue(settings.GetCheckWeight());
-    CountdownCSpinEdit->SetValue(settings.Countdown);
-    SaveAutomaticallyCheckBox->setChecked(settings.SaveTestAutomatically);
-    RememberWeightCheckbox->setChecked(settings.RememberWeight);
-    ForceRepeatJump->setChecked(settings.VududRepeatJump);
+    ui_->WeightCheckBox->setChecked(settings.GetUseWeightCheck());
+    ui_->WeightCheckCSpinEdit->SetValue(settings.GetCheckWeight());
+    ui_->CountdownCSpinEdit->SetValue(settings.Countdown);
+    ui_->SaveAutomaticallyCheckBox->setChecked(settings.SaveTestAutomatically);
+    ui_->RememberWeightCheckbox->setChecked(settings.RememberWeight);
+    ui_->ForceRepeatJump->setChecked(settings.VududRepeatJump);
     WeightCheckBoxClick();
 }
 
@@ -165,7 +143,8 @@ void TDBSettingsForm::SetItemIndex(const std::vector<QRadioButton*>& items, int 
 }
 
 int TDBSettingsForm::SelectedCountry() const {
-    return CountryComboBox->findText(CountryComboBox->currentText(), Qt::MatchFixedString);
+    return ui_->CountryComboBox->findText(ui_->CountryComboBox->currentText(),
+                                          Qt::MatchFixedString);
 }
 
 bool TDBSettingsForm::NumbersInRange() {
@@ -176,17 +155,17 @@ bool TDBSettingsForm::NumbersInRange() {
         const char* unit;
     };
     const Field fields[] = {
-        {CalWeightSpinEdit, TabSheet1, "The calibration weight", "grams"},
-        {FlightStartCSpinEdit, TabSheet4, "The start flight threshold", "N"},
-        {FlightEndCSpinEdit, TabSheet4, "The end flight threshold", "N"},
-        {WeightCheckCSpinEdit, TestTabSheet, "The weight check", "grams"},
-        {CountdownCSpinEdit, TestTabSheet, "The countdown before a jump", "s"},
+        {ui_->CalWeightSpinEdit, ui_->TabSheet1, "The calibration weight", "grams"},
+        {ui_->FlightStartCSpinEdit, ui_->TabSheet4, "The start flight threshold", "N"},
+        {ui_->FlightEndCSpinEdit, ui_->TabSheet4, "The end flight threshold", "N"},
+        {ui_->WeightCheckCSpinEdit, ui_->TestTabSheet, "The weight check", "grams"},
+        {ui_->CountdownCSpinEdit, ui_->TestTabSheet, "The countdown before a jump", "s"},
     };
     for (const Field& field : fields) {
         // A disabled edit cannot be mended; its stored value is kept instead (BitBtn1Click).
         if (field.edit->InRange() || !field.edit->isEnabled())
             continue;
-        PageControl1->setCurrentWidget(field.page);
+        ui_->PageControl1->setCurrentWidget(field.page);
         field.edit->setFocus(Qt::OtherFocusReason);
         field.edit->selectAll();
         classlib::ShowMessage(std::string(field.name) + " must be a whole number from " +
@@ -204,29 +183,29 @@ void TDBSettingsForm::BitBtn1Click() {
     const int country = SelectedCountry();
     if (country >= 0) {
         const std::string stored =
-            DBLMapper::Instance().GetStoredName(S(CountryComboBox->itemText(country)));
+            DBLMapper::Instance().GetStoredName(S(ui_->CountryComboBox->itemText(country)));
         if (!stored.empty())
             DBTools::SetPreferredCountry(stored);
     }
     DBTools::SetSIPreferred(ItemIndex(UnitsRadioGroupItems) == 0);
 
     Settings& settings = Settings::Instance();
-    settings.SetCalibrationWeight(CalWeightSpinEdit->Value());
-    settings.SetFRInterval(CSpinEdit1->Value());
-    settings.StartFlightThreshold = FlightStartCSpinEdit->Value();
-    settings.EndFlightThreshold = FlightEndCSpinEdit->Value();
-    if (WeightCheckCSpinEdit->InRange())
-        settings.SetCheckWeight(WeightCheckCSpinEdit->Value());
-    settings.SetLogFile(S(CalibrationLogEdit->text()));
-    settings.SetBackupPath(S(backupDestinationEdit->text()));
-    settings.SetUseWeightCheck(WeightCheckBox->isChecked());
+    settings.SetCalibrationWeight(ui_->CalWeightSpinEdit->Value());
+    settings.SetFRInterval(ui_->CSpinEdit1->Value());
+    settings.StartFlightThreshold = ui_->FlightStartCSpinEdit->Value();
+    settings.EndFlightThreshold = ui_->FlightEndCSpinEdit->Value();
+    if (ui_->WeightCheckCSpinEdit->InRange())
+        settings.SetCheckWeight(ui_->WeightCheckCSpinEdit->Value());
+    settings.SetLogFile(S(ui_->CalibrationLogEdit->text()));
+    settings.SetBackupPath(S(ui_->backupDestinationEdit->text()));
+    settings.SetUseWeightCheck(ui_->WeightCheckBox->isChecked());
     settings.SetMaxPowerFormula(std::max(0, ItemIndex(MaxPowerRadioGroupItems)));
     settings.SetAveragePowerFormula(std::max(0, ItemIndex(AvgPowerFormulaRadioGroupItems)));
-    settings.SaveTestAutomatically = SaveAutomaticallyCheckBox->isChecked();
-    settings.VududRepeatJump = ForceRepeatJump->isChecked();
-    settings.Countdown = CountdownCSpinEdit->Value();
-    settings.ExportSubjectName = SubjectNameCheckbox->isChecked();
-    settings.RememberWeight = RememberWeightCheckbox->isChecked();
+    settings.SaveTestAutomatically = ui_->SaveAutomaticallyCheckBox->isChecked();
+    settings.VududRepeatJump = ui_->ForceRepeatJump->isChecked();
+    settings.Countdown = ui_->CountdownCSpinEdit->Value();
+    settings.ExportSubjectName = ui_->SubjectNameCheckbox->isChecked();
+    settings.RememberWeight = ui_->RememberWeightCheckbox->isChecked();
 
     // A failure is told by the settings, with the file and the reason.
     settings.Save();
@@ -234,13 +213,13 @@ void TDBSettingsForm::BitBtn1Click() {
 }
 
 void TDBSettingsForm::browseBtnClick() {
-    TFKyvSelectDirectoryForm picker(this, S(backupDestinationEdit->text()));
+    TFKyvSelectDirectoryForm picker(this, S(ui_->backupDestinationEdit->text()));
     if (picker.ShowModal() == QDialog::Accepted)
-        backupDestinationEdit->setText(Q(picker.GetDirectory()));
+        ui_->backupDestinationEdit->setText(Q(picker.GetDirectory()));
 }
 
 void TDBSettingsForm::WeightCheckBoxClick() {
-    WeightCheckCSpinEdit->setEnabled(WeightCheckBox->isChecked());
+    ui_->WeightCheckCSpinEdit->setEnabled(ui_->WeightCheckBox->isChecked());
 }
 
 void TDBSettingsForm::WeightCheckCSpinEditChange(classlib::TCSpinEdit* sender) {
@@ -248,9 +227,9 @@ void TDBSettingsForm::WeightCheckCSpinEditChange(classlib::TCSpinEdit* sender) {
 }
 
 void TDBSettingsForm::FlightStartCSpinEditChange() {
-    ShowAsWholeNumber(FlightStartCSpinEdit);
+    ShowAsWholeNumber(ui_->FlightStartCSpinEdit);
 }
 
 void TDBSettingsForm::FlightEndCSpinEditChange() {
-    ShowAsWholeNumber(FlightEndCSpinEdit);
+    ShowAsWholeNumber(ui_->FlightEndCSpinEdit);
 }

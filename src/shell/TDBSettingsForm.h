@@ -2,17 +2,14 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QToolButton;
-class QWidget;
+
+namespace Ui {
+class TDBSettingsForm;
+}
 
 namespace classlib {
 class TCSpinEdit;
@@ -34,41 +31,18 @@ class TDBSettingsForm : public QDialog {
 
 public:
     explicit TDBSettingsForm(QWidget* owner = nullptr);
+    ~TDBSettingsForm() override;
 
     int ShowModal() { return exec(); }
     // Fills the country list with the display names, sorted, and selects the preferred one.
     void FillCountries();
 
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QWidget* TestTabSheet = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-
-    QGroupBox* UnitsRadioGroup = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TDBSettingsForm.h").
+    const Ui::TDBSettingsForm& Widgets() const { return *ui_; }
+    // The radio buttons of each group, in their order.
     std::vector<QRadioButton*> UnitsRadioGroupItems;
-    QComboBox* CountryComboBox = nullptr;
-    QLineEdit* backupDestinationEdit = nullptr;
-    QToolButton* browseBtn = nullptr;
-    QCheckBox* SubjectNameCheckbox = nullptr;
-    classlib::TCSpinEdit* CalWeightSpinEdit = nullptr;
-    QLineEdit* CalibrationLogEdit = nullptr;
-
-    classlib::TCSpinEdit* FlightStartCSpinEdit = nullptr;
-    classlib::TCSpinEdit* FlightEndCSpinEdit = nullptr;
-    classlib::TCSpinEdit* CSpinEdit1 = nullptr;
-    QGroupBox* MaxPowerRadioGroup = nullptr;
     std::vector<QRadioButton*> MaxPowerRadioGroupItems;
-    QGroupBox* AvgPowerFormulaRadioGroup = nullptr;
     std::vector<QRadioButton*> AvgPowerFormulaRadioGroupItems;
-
-    QCheckBox* WeightCheckBox = nullptr;
-    classlib::TCSpinEdit* WeightCheckCSpinEdit = nullptr;
-    classlib::TCSpinEdit* CountdownCSpinEdit = nullptr;
-    QCheckBox* SaveAutomaticallyCheckBox = nullptr;
-    QCheckBox* RememberWeightCheckbox = nullptr;
-    QCheckBox* ForceRepeatJump = nullptr;
 
     // The index of the checked radio button of a group; -1 when none is.
     static int ItemIndex(const std::vector<QRadioButton*>& items);
@@ -93,4 +67,6 @@ private:
     // False, with a message that names the first edit whose text is no whole number inside its
     // range and that edit's page shown and focused.
     bool NumbersInRange();
+
+    std::unique_ptr<Ui::TDBSettingsForm> ui_;
 };

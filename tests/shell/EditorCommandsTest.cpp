@@ -14,6 +14,7 @@
 #include "shell/TEditPersonForm.h"
 #include "shell/TSplashForm.h"
 #include "ui_TAboutForm.h"
+#include "ui_TDBSettingsForm.h"
 #include "ui_TDatabaseInformationForm.h"
 #include "ui_TEditGroupForm.h"
 #include "ui_TEditPersonForm.h"
@@ -81,7 +82,7 @@ TEST_F(EditorCommandsTest, USUnitsChosenInTheSettingsAreShownByTheNextPersonEdit
     ASSERT_TRUE(form->Settings1->isEnabled());
     OnNextModal<TDBSettingsForm>([](TDBSettingsForm& settings) {
         settings.UnitsRadioGroupItems[1]->setChecked(true);
-        settings.BitBtn1->click();
+        settings.Widgets().BitBtn1->click();
     });
     form->Settings1->trigger();
     EXPECT_EQ(modalWindowsShown, 1);

@@ -11,6 +11,7 @@
 #include "shell/TEditGroupForm.h"
 #include "shell/TEditPersonForm.h"
 #include "shell/TFKyvSelectDirectoryForm.h"
+#include "ui_TDBSettingsForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -47,7 +48,7 @@ TEST_F(EditorScreenshots, Windows) {
         const char* names[] = {"settings-general.png", "settings-analysis.png",
                                "settings-test.png"};
         for (int page = 0; page < 3; ++page) {
-            settings.PageControl1->setCurrentIndex(page);
+            settings.Widgets().PageControl1->setCurrentIndex(page);
             Save(settings, names[page]);
         }
     }

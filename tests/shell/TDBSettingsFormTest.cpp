@@ -3,6 +3,7 @@
 #include "classlib/widgets/TCSpinEdit.h"
 #include "data/DBLMapper.h"
 #include "shell/TDBSettingsForm.h"
+#include "ui_TDBSettingsForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,36 +47,42 @@ std::vector<Row> Rows() {
          [](auto& f) { f.UnitsRadioGroupItems[0]->setChecked(true); },
          [](const Settings& s) { return s.GetSIUnits(); }},
         {"country", "[General]\nCountry=Sweden\n",
-         [](auto& f) { return f.CountryComboBox->currentText() == "Sweden"; },
-         [](auto& f) { f.CountryComboBox->setCurrentIndex(f.CountryComboBox->findText("Norway")); },
+         [](auto& f) { return f.Widgets().CountryComboBox->currentText() == "Sweden"; },
+         [](auto& f) {
+             f.Widgets().CountryComboBox->setCurrentIndex(
+                 f.Widgets().CountryComboBox->findText("Norway"));
+         },
          [](const Settings& s) { return s.GetCountry() == "Norway"; }},
         {"backup path", "[BackupPath]\nPath=/srv/backups\n",
-         [](auto& f) { return f.backupDestinationEdit->text() == "/srv/backups"; },
-         [](auto& f) { f.backupDestinationEdit->setText("/media/usb/kyv"); },
+         [](auto& f) { return f.Widgets().backupDestinationEdit->text() == "/srv/backups"; },
+         [](auto& f) { f.Widgets().backupDestinationEdit->setText("/media/usb/kyv"); },
          [](const Settings& s) { return s.GetBackupPath() == "/media/usb/kyv"; }},
         {"export name", "[Analysis]\nExport Subject Name=0\n",
-         [](auto& f) { return !f.SubjectNameCheckbox->isChecked(); },
-         [](auto& f) { f.SubjectNameCheckbox->setChecked(true); },
+         [](auto& f) { return !f.Widgets().SubjectNameCheckbox->isChecked(); },
+         [](auto& f) { f.Widgets().SubjectNameCheckbox->setChecked(true); },
          [](const Settings& s) { return s.ExportSubjectName; }},
         {"calibration weight", "[Calibration]\nCalibrationWeight=50000\n",
-         [](auto& f) { return f.CalWeightSpinEdit->Text() == "50000"; },
-         [](auto& f) { f.CalWeightSpinEdit->SetText("25000"); },
+         [](auto& f) { return f.Widgets().CalWeightSpinEdit->Text() == "50000"; },
+         [](auto& f) { f.Widgets().CalWeightSpinEdit->SetText("25000"); },
          [](const Settings& s) { return s.GetCalibrationWeight() == 25000; }},
         {"calibration log", "[Calibration]\nLogFile=/var/tmp/cal.log\n",
-         [](auto& f) { return f.CalibrationLogEdit->text() == "/var/tmp/cal.log"; },
-         [](auto& f) { f.CalibrationLogEdit->setText("/home/me/calibration.log"); },
+         [](auto& f) { return f.Widgets().CalibrationLogEdit->text() == "/var/tmp/cal.log"; },
+         [](auto& f) { f.Widgets().CalibrationLogEdit->setText("/home/me/calibration.log"); },
          [](const Settings& s) { return s.GetLogFile() == "/home/me/calibration.log"; }},
         {"start threshold", "[Analysis]\nStart Flight Threshold=12\n",
-         [](auto& f) { return f.FlightStartCSpinEdit->Text() == "12"; },
-         [](auto& f) { f.FlightStartCSpinEdit->SetText("7"); },
+         [](auto& f) { return f.Widgets().FlightStartCSpinEdit->Text() == "12"; },
+         [](auto& f) { f.Widgets().FlightStartCSpinEdit->SetText("7"); },
          [](const Settings& s) { return s.StartFlightThreshold == 7; }},
         {"end threshold", "[Analysis]\nEnd Flight Threshold=60\n",
-         [](auto& f) { return f.FlightEndCSpinEdit->Text() == "60"; },
-         [](auto& f) { f.FlightEndCSpinEdit->SetText("40"); },
+         [](auto& f) { return f.Widgets().FlightEndCSpinEdit->Text() == "60"; },
+         [](auto& f) { f.Widgets().FlightEndCSpinEdit->SetText("40"); },
          [](const Settings& s) { return s.EndFlightThreshold == 40; }},
         {"recruitment interval", "[Analysis]\nFRInterval=20\n",
-         [](auto& f) { return f.CSpinEdit1->Text() == "20" && !f.CSpinEdit1->EditorEnabled(); },
-         [](auto& f) { f.CSpinEdit1->stepBy(1); },
+         [](auto& f) {
+             return f.Widgets().CSpinEdit1->Text() == "20" &&
+                    !f.Widgets().CSpinEdit1->EditorEnabled();
+         },
+         [](auto& f) { f.Widgets().CSpinEdit1->stepBy(1); },
          [](const Settings& s) { return s.GetFRInterval() == 21; }},
         {"peak power", "[Analysis]\nMax Power Formula=2\n",
          [](auto& f) { return Checked(f.MaxPowerRadioGroupItems, 2); },
@@ -86,28 +93,28 @@ std::vector<Row> Rows() {
          [](auto& f) { f.AvgPowerFormulaRadioGroupItems[2]->setChecked(true); },
          [](const Settings& s) { return s.GetAveragePowerFormula() == 2; }},
         {"weight check", "[Test]\nUse Weight Check=1\n",
-         [](auto& f) { return f.WeightCheckBox->isChecked(); },
-         [](auto& f) { f.WeightCheckBox->setChecked(false); },
+         [](auto& f) { return f.Widgets().WeightCheckBox->isChecked(); },
+         [](auto& f) { f.Widgets().WeightCheckBox->setChecked(false); },
          [](const Settings& s) { return !s.GetUseWeightCheck(); }},
         {"check weight", "[Test]\nUse Weight Check=1\n[Calibration]\nCheck Weight=800\n",
-         [](auto& f) { return f.WeightCheckCSpinEdit->Text() == "800"; },
-         [](auto& f) { f.WeightCheckCSpinEdit->SetText("1200"); },
+         [](auto& f) { return f.Widgets().WeightCheckCSpinEdit->Text() == "800"; },
+         [](auto& f) { f.Widgets().WeightCheckCSpinEdit->SetText("1200"); },
          [](const Settings& s) { return s.GetCheckWeight() == 1200; }},
         {"countdown", "[Test]\nCountdown=5\n",
-         [](auto& f) { return f.CountdownCSpinEdit->Text() == "5"; },
-         [](auto& f) { f.CountdownCSpinEdit->SetText("12"); },
+         [](auto& f) { return f.Widgets().CountdownCSpinEdit->Text() == "5"; },
+         [](auto& f) { f.Widgets().CountdownCSpinEdit->SetText("12"); },
          [](const Settings& s) { return s.Countdown == 12; }},
         {"save automatically", "[Test]\nSave Test Automatically=1\n",
-         [](auto& f) { return f.SaveAutomaticallyCheckBox->isChecked(); },
-         [](auto& f) { f.SaveAutomaticallyCheckBox->setChecked(false); },
+         [](auto& f) { return f.Widgets().SaveAutomaticallyCheckBox->isChecked(); },
+         [](auto& f) { f.Widgets().SaveAutomaticallyCheckBox->setChecked(false); },
          [](const Settings& s) { return !s.SaveTestAutomatically; }},
         {"remember weight", "[Test]\nRemember Weight=1\n",
-         [](auto& f) { return f.RememberWeightCheckbox->isChecked(); },
-         [](auto& f) { f.RememberWeightCheckbox->setChecked(false); },
+         [](auto& f) { return f.Widgets().RememberWeightCheckbox->isChecked(); },
+         [](auto& f) { f.Widgets().RememberWeightCheckbox->setChecked(false); },
          [](const Settings& s) { return !s.RememberWeight; }},
         {"repeat jump", "[Test]\nVudud Repeat Jump=1\n",
-         [](auto& f) { return f.ForceRepeatJump->isChecked(); },
-         [](auto& f) { f.ForceRepeatJump->setChecked(false); },
+         [](auto& f) { return f.Widgets().ForceRepeatJump->isChecked(); },
+         [](auto& f) { f.Widgets().ForceRepeatJump->setChecked(false); },
          [](const Settings& s) { return !s.VududRepeatJump; }},
     };
 }
@@ -131,7 +138,7 @@ TEST_F(TDBSettingsFormTest, EveryRowShowsItsStoredValueWritesANewOneAndCancelWri
         {
             TDBSettingsForm form;
             row.change(form);
-            form.BitBtn2->click();
+            form.Widgets().BitBtn2->click();
             EXPECT_EQ(form.result(), QDialog::Rejected);
         }
         EXPECT_EQ(ReadBytes(File()), before);
@@ -140,15 +147,15 @@ TEST_F(TDBSettingsFormTest, EveryRowShowsItsStoredValueWritesANewOneAndCancelWri
 
 TEST_F(TDBSettingsFormTest, WithoutACountryKeyFinlandIsSelected) {
     TDBSettingsForm form;
-    EXPECT_EQ(form.CountryComboBox->currentText().toStdString(),
+    EXPECT_EQ(form.Widgets().CountryComboBox->currentText().toStdString(),
               DBLMapper::Instance().GetDisplayName("Finland"));
     EXPECT_GE(form.SelectedCountry(), 0);
     // The list holds the display names, sorted.
-    ASSERT_EQ(form.CountryComboBox->count(),
+    ASSERT_EQ(form.Widgets().CountryComboBox->count(),
               static_cast<int>(DBLMapper::Instance().DisplayNames().size()));
-    for (int i = 1; i < form.CountryComboBox->count(); ++i)
-        EXPECT_LE(form.CountryComboBox->itemText(i - 1).toStdString(),
-                  form.CountryComboBox->itemText(i).toStdString());
+    for (int i = 1; i < form.Widgets().CountryComboBox->count(); ++i)
+        EXPECT_LE(form.Widgets().CountryComboBox->itemText(i - 1).toStdString(),
+                  form.Widgets().CountryComboBox->itemText(i).toStdString());
 }
 
 TEST_F(TDBSettingsFormTest, ACountryTheListDoesNotHoldIsKept) {
@@ -164,7 +171,7 @@ TEST_F(TDBSettingsFormTest, ACountryTheListDoesNotHoldIsKept) {
 
 TEST_F(TDBSettingsFormTest, ACountryTypedInAnyCaseIsTheListsEntry) {
     TDBSettingsForm form;
-    form.CountryComboBox->setEditText("norway");
+    form.Widgets().CountryComboBox->setEditText("norway");
     form.BitBtn1Click();
     EXPECT_EQ(Settings(File()).GetCountry(), "Norway");
 }
@@ -172,9 +179,9 @@ TEST_F(TDBSettingsFormTest, ACountryTypedInAnyCaseIsTheListsEntry) {
 TEST_F(TDBSettingsFormTest, UntickingTheWeightCheckDisablesItsEditAndStillWritesItsValue) {
     WriteSettings("[Test]\nUse Weight Check=1\n[Calibration]\nCheck Weight=800\n");
     TDBSettingsForm form;
-    EXPECT_TRUE(form.WeightCheckCSpinEdit->isEnabled());
-    form.WeightCheckBox->setChecked(false);
-    EXPECT_FALSE(form.WeightCheckCSpinEdit->isEnabled());
+    EXPECT_TRUE(form.Widgets().WeightCheckCSpinEdit->isEnabled());
+    form.Widgets().WeightCheckBox->setChecked(false);
+    EXPECT_FALSE(form.Widgets().WeightCheckCSpinEdit->isEnabled());
     form.BitBtn1Click();
     Settings written(File());
     EXPECT_FALSE(written.GetUseWeightCheck());
@@ -182,11 +189,11 @@ TEST_F(TDBSettingsFormTest, UntickingTheWeightCheckDisablesItsEditAndStillWrites
 }
 
 TEST_F(TDBSettingsFormTest, TheFourCheckedEditsShowAClearedTextAsZeroAndKeepAnyOtherText) {
-    const std::pair<TCSpinEdit * TDBSettingsForm::*, const char*> edits[] = {
-        {&TDBSettingsForm::WeightCheckCSpinEdit, "check weight"},
-        {&TDBSettingsForm::CountdownCSpinEdit, "countdown"},
-        {&TDBSettingsForm::FlightStartCSpinEdit, "start threshold"},
-        {&TDBSettingsForm::FlightEndCSpinEdit, "end threshold"},
+    const std::pair<TCSpinEdit * Ui::TDBSettingsForm::*, const char*> edits[] = {
+        {&Ui::TDBSettingsForm::WeightCheckCSpinEdit, "check weight"},
+        {&Ui::TDBSettingsForm::CountdownCSpinEdit, "countdown"},
+        {&Ui::TDBSettingsForm::FlightStartCSpinEdit, "start threshold"},
+        {&Ui::TDBSettingsForm::FlightEndCSpinEdit, "end threshold"},
     };
     const std::pair<const char*, const char*> shown[] = {
         {"", "0"}, {"007", "7"}, {"abc", "abc"}, {"12a", "12a"}, {"1,5", "1,5"}, {"-5", "-5"}};
@@ -194,15 +201,15 @@ TEST_F(TDBSettingsFormTest, TheFourCheckedEditsShowAClearedTextAsZeroAndKeepAnyO
         SCOPED_TRACE(name);
         for (const auto& [text, after] : shown) {
             TDBSettingsForm form;
-            (form.*edit)->SetText(text);
-            EXPECT_EQ((form.*edit)->Text(), after) << text;
+            (form.Widgets().*edit)->SetText(text);
+            EXPECT_EQ((form.Widgets().*edit)->Text(), after) << text;
         }
     }
 }
 
 TEST_F(TDBSettingsFormTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheValuesStillApply) {
     TDBSettingsForm form;
-    form.CountdownCSpinEdit->SetText("9");
+    form.Widgets().CountdownCSpinEdit->SetText("9");
     // A folder where the file should be: it can be neither read nor replaced.
     std::filesystem::remove(File());
     std::filesystem::create_directory(File());
@@ -230,7 +237,8 @@ protected:
     }
 
     static QWidget* PageOf(TDBSettingsForm& form, QWidget* edit) {
-        for (QWidget* page : {form.TabSheet1, form.TabSheet4, form.TestTabSheet})
+        for (QWidget* page :
+             {form.Widgets().TabSheet1, form.Widgets().TabSheet4, form.Widgets().TestTabSheet})
             if (page->isAncestorOf(edit))
                 return page;
         return nullptr;
@@ -242,12 +250,12 @@ protected:
         form.show();
         form.activateWindow();
         QApplication::processEvents();
-        form.PageControl1->setCurrentWidget(PageOf(form, edit));
+        form.Widgets().PageControl1->setCurrentWidget(PageOf(form, edit));
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, keys);
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form.Widgets().BitBtn1, Qt::LeftButton);
     }
 
 private:
@@ -257,25 +265,25 @@ private:
 TEST_F(TDBSettingsFormTypingTest, ANumberInItsRangeIsStoredAsTyped) {
     struct Case {
         const char* keys;
-        TCSpinEdit* TDBSettingsForm::*edit;
+        TCSpinEdit* Ui::TDBSettingsForm::*edit;
         std::function<int(const Settings&)> written;
         int value;
     };
     const auto calibration = [](const Settings& s) { return s.GetCalibrationWeight(); };
     const Case cases[] = {
-        {"20.000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 20000},
-        {"1.000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 1000},
-        {"300000", &TDBSettingsForm::CalWeightSpinEdit, calibration, 300000},
-        {"2", &TDBSettingsForm::CountdownCSpinEdit, [](const Settings& s) { return s.Countdown; },
-         2},
-        {"1.500", &TDBSettingsForm::WeightCheckCSpinEdit,
+        {"20.000", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration, 20000},
+        {"1.000", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration, 1000},
+        {"300000", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration, 300000},
+        {"2", &Ui::TDBSettingsForm::CountdownCSpinEdit,
+         [](const Settings& s) { return s.Countdown; }, 2},
+        {"1.500", &Ui::TDBSettingsForm::WeightCheckCSpinEdit,
          [](const Settings& s) { return s.GetCheckWeight(); }, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         WriteSettings("[Test]\nUse Weight Check=1\n");
         TDBSettingsForm form;
-        TypeAndClickOK(form, form.*c.edit, c.keys);
+        TypeAndClickOK(form, form.Widgets().*c.edit, c.keys);
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_TRUE(Responder().Shown().empty());
         EXPECT_EQ(c.written(Settings(File())), c.value);
@@ -285,23 +293,23 @@ TEST_F(TDBSettingsFormTypingTest, ANumberInItsRangeIsStoredAsTyped) {
 TEST_F(TDBSettingsFormTypingTest, ANumberOutsideItsRangeOrNoNumberIsRefusedWhereItIsTyped) {
     struct Case {
         const char* keys;
-        TCSpinEdit* TDBSettingsForm::*edit;
+        TCSpinEdit* Ui::TDBSettingsForm::*edit;
         const char* message;
     };
     const char* calibration = "The calibration weight must be a whole number from 1000 to "
                               "300000 grams; \"%1\" is not.";
     const Case cases[] = {
-        {"abc", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"0", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"12,5", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"9999999999", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"999", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"1.0", &TDBSettingsForm::CalWeightSpinEdit, calibration},
-        {"1", &TDBSettingsForm::CountdownCSpinEdit,
+        {"abc", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"0", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"12,5", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"9999999999", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"999", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"1.0", &Ui::TDBSettingsForm::CalWeightSpinEdit, calibration},
+        {"1", &Ui::TDBSettingsForm::CountdownCSpinEdit,
          "The countdown before a jump must be a whole number from 2 to 10000 s; \"%1\" is not."},
-        {"1,5", &TDBSettingsForm::WeightCheckCSpinEdit,
+        {"1,5", &Ui::TDBSettingsForm::WeightCheckCSpinEdit,
          "The weight check must be a whole number from 0 to 10000 grams; \"%1\" is not."},
-        {"1001", &TDBSettingsForm::FlightEndCSpinEdit,
+        {"1001", &Ui::TDBSettingsForm::FlightEndCSpinEdit,
          "The end flight threshold must be a whole number from 0 to 1000 N; \"%1\" is not."},
     };
     for (const Case& c : cases) {
@@ -309,14 +317,14 @@ TEST_F(TDBSettingsFormTypingTest, ANumberOutsideItsRangeOrNoNumberIsRefusedWhere
         WriteSettings("[Test]\nUse Weight Check=1\nCountdown=5\n");
         const std::string before = ReadBytes(File());
         TDBSettingsForm form;
-        TCSpinEdit* edit = form.*c.edit;
+        TCSpinEdit* edit = form.Widgets().*c.edit;
         Responder().Answer(MessageButton::Ok);
         TypeAndClickOK(form, edit, c.keys);
         EXPECT_NE(form.result(), QDialog::Accepted);
         EXPECT_TRUE(form.isVisible());
         // The typed text stands, on its page, with the focus.
         EXPECT_EQ(edit->Text(), c.keys);
-        EXPECT_EQ(form.PageControl1->currentWidget(), PageOf(form, edit));
+        EXPECT_EQ(form.Widgets().PageControl1->currentWidget(), PageOf(form, edit));
         EXPECT_TRUE(edit->hasFocus());
         EXPECT_EQ(Responder().ShownTexts(),
                   std::vector<std::string>{QString(c.message).arg(c.keys).toStdString()});
