@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace Ui {
 class TEnterPassword;
 }
@@ -22,9 +18,8 @@ public:
     explicit TEnterPassword(QWidget* owner);
     ~TEnterPassword() override;
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* PassEdit = nullptr;
-    QPushButton* OKBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TEnterPassword.h").
+    const Ui::TEnterPassword& Widgets() const { return *ui_; }
 
 private:
     std::unique_ptr<Ui::TEnterPassword> ui_;

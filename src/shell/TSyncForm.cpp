@@ -16,6 +16,7 @@
 #include "shell/SyncPass.h"
 #include "shell/TEnterPassword.h"
 #include "shell/TestsExport.h"
+#include "ui_TEnterPassword.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -109,38 +110,23 @@ void TSyncForm::SetFileChooser(FileChooser chooser) {
 TSyncForm::TSyncForm(QWidget* owner, CKyvBDataManager* dataManager)
     : QDialog(owner), ui_(std::make_unique<Ui::TSyncForm>()), dataManager_(dataManager) {
     ui_->setupUi(this);
-    GroupBox1 = ui_->GroupBox1;
-    GroupBox2 = ui_->GroupBox2;
-    Location = ui_->Location;
-    DBComboBox = ui_->DBComboBox;
-    BrowseButton = ui_->BrowseButton;
-    Contents = ui_->Contents;
-    DBTreeView = ui_->DBTreeView;
-    AnimationPanel = ui_->AnimationPanel;
-    LoadAnimate = ui_->LoadAnimate;
-    Label3 = ui_->Label3;
-    InfoLabel = ui_->InfoLabel;
-    SyncSpeedButton = ui_->SyncSpeedButton;
-    ExportSpeedButton = ui_->ExportSpeedButton;
-    ImportSpeedButton = ui_->ImportSpeedButton;
-    CloseSpeedButton = ui_->CloseSpeedButton;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     // The titles stand on the frames' top lines, clear of their corners.
-    for (QGroupBox* box : {GroupBox1, GroupBox2})
+    for (QGroupBox* box : {ui_->GroupBox1, ui_->GroupBox2})
         box->setStyleSheet("QGroupBox { margin-top: 8px; border: 1px solid palette(mid); "
                            "border-radius: 3px; }"
                            "QGroupBox::title { subcontrol-origin: margin; left: 8px; "
                            "padding: 0 3px; }");
 
     const QSize glyph(24, 24);
-    for (QToolButton* button :
-         {SyncSpeedButton, ExportSpeedButton, ImportSpeedButton, CloseSpeedButton})
+    for (QToolButton* button : {ui_->SyncSpeedButton, ui_->ExportSpeedButton,
+                                ui_->ImportSpeedButton, ui_->CloseSpeedButton})
         button->setIconSize(glyph);
-    SyncSpeedButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    ExportSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    ImportSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    CloseSpeedButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui_->SyncSpeedButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ui_->ExportSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    ui_->ImportSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    ui_->CloseSpeedButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     animationTimer_ = new QTimer(this);
     animationTimer_->setInterval(40);
@@ -149,12 +135,14 @@ TSyncForm::TSyncForm(QWidget* owner, CKyvBDataManager* dataManager)
     ShowAnimationFrame(AnimationStopFrame);
 
     // Only the user's choice of an entry opens it; entries selected from code do not.
-    connect(DBComboBox, &QComboBox::activated, this, [this] { DBComboBoxChange(); });
-    connect(BrowseButton, &QPushButton::clicked, this, &TSyncForm::BrowseButtonClick);
-    connect(SyncSpeedButton, &QToolButton::clicked, this, &TSyncForm::SyncSpeedButtonClick);
-    connect(ExportSpeedButton, &QToolButton::clicked, this, &TSyncForm::ExportSpeedButtonClick);
-    connect(ImportSpeedButton, &QToolButton::clicked, this, &TSyncForm::ImportSpeedButtonClick);
-    connect(CloseSpeedButton, &QToolButton::clicked, this, &TSyncForm::CloseSpeedButtonClick);
+    connect(ui_->DBComboBox, &QComboBox::activated, this, [this] { DBComboBoxChange(); });
+    connect(ui_->BrowseButton, &QPushButton::clicked, this, &TSyncForm::BrowseButtonClick);
+    connect(ui_->SyncSpeedButton, &QToolButton::clicked, this, &TSyncForm::SyncSpeedButtonClick);
+    connect(ui_->ExportSpeedButton, &QToolButton::clicked, this,
+            &TSyncForm::ExportSpeedButtonClick);
+    connect(ui_->ImportSpeedButton, &QToolButton::clicked, this,
+            &TSyncForm::ImportSpeedButtonClick);
+    connect(ui_->CloseSpeedButton, &QToolButton::clicked, this, &TSyncForm::CloseSpeedButtonClick);
 
     std::array<std::string, 5> remembered;
     Settings::Instance().GetSyncDatabases(remembered[0], remembered[1], remembered[2],
@@ -162,18 +150,18 @@ TSyncForm::TSyncForm(QWidget* owner, CKyvBDataManager* dataManager)
     for (const std::string& file : remembered) {
         std::error_code error;
         if (!file.empty() && std::filesystem::is_regular_file(file, error))
-            DBComboBox->addItem(Q(file));
+            ui_->DBComboBox->addItem(Q(file));
     }
-    if (DBComboBox->count() > 0) {
-        DBComboBox->setCurrentIndex(0);
+    if (ui_->DBComboBox->count() > 0) {
+        ui_->DBComboBox->setCurrentIndex(0);
         DBComboBoxChange();
     }
 }
 
 TSyncForm::~TSyncForm() {
     std::array<std::string, 5> files;
-    for (int i = 0; i < 5 && i < DBComboBox->count(); ++i)
-        files[static_cast<size_t>(i)] = DBComboBox->itemText(i).toStdString();
+    for (int i = 0; i < 5 && i < ui_->DBComboBox->count(); ++i)
+        files[static_cast<size_t>(i)] = ui_->DBComboBox->itemText(i).toStdString();
     Settings& settings = Settings::Instance();
     settings.SetSyncDatabases(files[0], files[1], files[2], files[3], files[4]);
     settings.Save();
@@ -183,7 +171,7 @@ TSyncForm::~TSyncForm() {
 void TSyncForm::ShowAnimationFrame(int frame) {
     animationFrame_ = frame;
     // A ring of twelve dots, the brightest one turning with the frame.
-    QPixmap picture(LoadAnimate->size());
+    QPixmap picture(ui_->LoadAnimate->size());
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -199,17 +187,17 @@ void TSyncForm::ShowAnimationFrame(int frame) {
         painter.restore();
     }
     painter.end();
-    LoadAnimate->setPixmap(picture);
+    ui_->LoadAnimate->setPixmap(picture);
 }
 
 void TSyncForm::DBComboBoxChange() {
-    if (passing_ || DBComboBox->currentIndex() < 0)
+    if (passing_ || ui_->DBComboBox->currentIndex() < 0)
         return;
-    const int chosen = DBComboBox->currentIndex();
-    if (OpenDatabase(DBComboBox->currentText().toStdString()))
+    const int chosen = ui_->DBComboBox->currentIndex();
+    if (OpenDatabase(ui_->DBComboBox->currentText().toStdString()))
         return;
     // A remembered file that is refused now is remembered no longer.
-    DBComboBox->removeItem(chosen);
+    ui_->DBComboBox->removeItem(chosen);
     ShowOpenLocation();
 }
 
@@ -227,19 +215,19 @@ void TSyncForm::BrowseButtonClick() {
         ShowOpenLocation();
         return;
     }
-    int index = DBComboBox->findText(Q(path), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int index = ui_->DBComboBox->findText(Q(path), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
-        if (DBComboBox->count() > 4)
-            DBComboBox->removeItem(0);
-        DBComboBox->addItem(Q(path));
-        index = DBComboBox->count() - 1;
+        if (ui_->DBComboBox->count() > 4)
+            ui_->DBComboBox->removeItem(0);
+        ui_->DBComboBox->addItem(Q(path));
+        index = ui_->DBComboBox->count() - 1;
     }
-    DBComboBox->setCurrentIndex(index);
+    ui_->DBComboBox->setCurrentIndex(index);
 }
 
 void TSyncForm::ShowOpenLocation() {
-    DBComboBox->setCurrentIndex(
-        other_ ? DBComboBox->findText(Q(openPath_), Qt::MatchExactly | Qt::MatchCaseSensitive)
+    ui_->DBComboBox->setCurrentIndex(
+        other_ ? ui_->DBComboBox->findText(Q(openPath_), Qt::MatchExactly | Qt::MatchCaseSensitive)
                : -1);
 }
 
@@ -306,7 +294,7 @@ bool TSyncForm::AskPassword(CKyvDatabase_SQLite& database, const std::string& pa
                 database.Close();
                 return false;
             }
-            text = window.PassEdit->text();
+            text = window.Widgets().PassEdit->text();
         }
         // The key is the password's UTF-8 bytes; a file keyed by a program that took the
         // Windows-1252 bytes opens with those.
@@ -326,10 +314,10 @@ bool TSyncForm::AskPassword(CKyvDatabase_SQLite& database, const std::string& pa
 }
 
 void TSyncForm::ShowDatabase(const std::string& path) {
-    DBTreeView->clear();
+    ui_->DBTreeView->clear();
     if (!other_)
         return;
-    auto* root = new QTreeWidgetItem(DBTreeView, QStringList{Q(path)});
+    auto* root = new QTreeWidgetItem(ui_->DBTreeView, QStringList{Q(path)});
     root->setIcon(0, TreeIcon(1));
     for (CKyvGroup* group = other_->FirstGroup(); group; group = other_->NextGroup()) {
         auto* groupItem = new QTreeWidgetItem(root, QStringList{Q(group->Name())});
@@ -340,10 +328,10 @@ void TSyncForm::ShowDatabase(const std::string& path) {
             item->setIcon(0, TreeIcon(person->Sex() == "M" ? 4 : 3));
         }
     }
-    DBTreeView->setCurrentItem(root);
-    DBTreeView->sortItems(0, Qt::AscendingOrder);
+    ui_->DBTreeView->setCurrentItem(root);
+    ui_->DBTreeView->sortItems(0, Qt::AscendingOrder);
     root->setExpanded(true);
-    DBTreeView->repaint();
+    ui_->DBTreeView->repaint();
 }
 
 void TSyncForm::SyncSpeedButtonClick() {
@@ -407,32 +395,32 @@ void TSyncForm::ExportDatabase() {
 }
 
 void TSyncForm::CopyPass(CKyvBDataManager& source, CKyvBDataManager& target) {
-    InfoLabel->setText("Starting");
-    AnimationPanel->show();
-    AnimationPanel->raise();
+    ui_->InfoLabel->setText("Starting");
+    ui_->AnimationPanel->show();
+    ui_->AnimationPanel->raise();
     animationTimer_->start();
-    AnimationPanel->repaint();
+    ui_->AnimationPanel->repaint();
     struct HidePanel {
         TSyncForm* form;
         ~HidePanel() {
             form->animationTimer_->stop();
             form->ShowAnimationFrame(AnimationStopFrame);
-            form->AnimationPanel->hide();
+            form->ui_->AnimationPanel->hide();
         }
     } hide{this};
     syncpass::CopyDatabase(source, target, [this](int g, int groups, int p, int persons) {
         QCoreApplication::processEvents();
-        InfoLabel->setText(Q(classlib::LoadStr(6320) + " " + std::to_string(g) + "/" +
-                             std::to_string(groups) + ", " + classlib::LoadStr(6321) + " " +
-                             std::to_string(p) + "/" + std::to_string(persons)));
-        AnimationPanel->repaint();
+        ui_->InfoLabel->setText(Q(classlib::LoadStr(6320) + " " + std::to_string(g) + "/" +
+                                  std::to_string(groups) + ", " + classlib::LoadStr(6321) + " " +
+                                  std::to_string(p) + "/" + std::to_string(persons)));
+        ui_->AnimationPanel->repaint();
     });
 }
 
 void TSyncForm::SetControlsEnabled(bool enabled) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{DBComboBox, BrowseButton, DBTreeView, SyncSpeedButton,
-                                         ExportSpeedButton, ImportSpeedButton, CloseSpeedButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->DBComboBox, ui_->BrowseButton, ui_->DBTreeView, ui_->SyncSpeedButton,
+             ui_->ExportSpeedButton, ui_->ImportSpeedButton, ui_->CloseSpeedButton})
         control->setEnabled(enabled);
 }
 

@@ -8,14 +8,7 @@
 #include <string>
 
 class CKyvBDataManager;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 class QTimer;
-class QToolButton;
-class QTreeWidget;
 
 namespace Ui {
 class TSyncForm;
@@ -72,21 +65,8 @@ public:
         const std::string& title, const std::string& filter, const std::string& folder)>;
     static void SetFileChooser(FileChooser chooser);
 
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Location = nullptr;
-    QComboBox* DBComboBox = nullptr;
-    QPushButton* BrowseButton = nullptr;
-    QLabel* Contents = nullptr;
-    QTreeWidget* DBTreeView = nullptr;
-    QFrame* AnimationPanel = nullptr;
-    QLabel* LoadAnimate = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* InfoLabel = nullptr;
-    QToolButton* SyncSpeedButton = nullptr;
-    QToolButton* ExportSpeedButton = nullptr;
-    QToolButton* ImportSpeedButton = nullptr;
-    QToolButton* CloseSpeedButton = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TSyncForm.h").
+    const Ui::TSyncForm& Widgets() const { return *ui_; }
 
     // Refused while a pass runs.
     void reject() override;

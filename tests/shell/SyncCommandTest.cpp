@@ -11,6 +11,7 @@
 #include "measurement/TickTimer.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TSyncForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -57,7 +58,8 @@ TEST_F(SyncCommandTest, TheCommandReloadsOnceAfterTheDialogClosedWithOk) {
         WhenShown<TSyncForm>([&](TSyncForm& dialog) {
             pollDuringDialog = Form().TriggerTimer->isActive();
             dialog.OpenDatabase(otherPath);
-            (c.import ? dialog.ImportSpeedButton : dialog.CloseSpeedButton)->click();
+            (c.import ? dialog.Widgets().ImportSpeedButton : dialog.Widgets().CloseSpeedButton)
+                ->click();
         });
         QAction* item = MenuItem(Form().DBOptionsPopupMenu, "Synchronize");
         ASSERT_NE(item, nullptr);
@@ -122,8 +124,8 @@ TEST_F(SyncEndToEndTest, ExportToANewFileThenImportFromItChangesNothing) {
     QAction* item = MenuItem(Form().DBOptionsPopupMenu, "Synchronize");
     ASSERT_NE(item, nullptr);
     WhenShown<TSyncForm>([](TSyncForm& dialog) {
-        dialog.BrowseButton->click();
-        dialog.ExportSpeedButton->click();
+        dialog.Widgets().BrowseButton->click();
+        dialog.Widgets().ExportSpeedButton->click();
     });
     item->trigger();
     EXPECT_EQ(ContentsOf(fresh + ".s3db"), seeded);
@@ -133,7 +135,7 @@ TEST_F(SyncEndToEndTest, ExportToANewFileThenImportFromItChangesNothing) {
     // The dialog opens the remembered file at once.
     WhenShown<TSyncForm>([](TSyncForm& dialog) {
         ASSERT_NE(dialog.OtherDataManager(), nullptr);
-        dialog.ImportSpeedButton->click();
+        dialog.Widgets().ImportSpeedButton->click();
     });
     item->trigger();
     EXPECT_EQ(ThisContents(), seeded);

@@ -9,6 +9,7 @@
 #include "common/RecordFactory.h"
 #include "shell/TEnterPassword.h"
 #include "shell/TSyncForm.h"
+#include "ui_TEnterPassword.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,8 +100,8 @@ public:
                 window->reject();
                 return;
             }
-            window->PassEdit->setText(QString::fromStdString(*answer));
-            window->OKBtn->click();
+            window->Widgets().PassEdit->setText(QString::fromStdString(*answer));
+            window->Widgets().OKBtn->click();
         });
         timer_.start();
     }

@@ -2,6 +2,7 @@
 // password window, asked again after a wrong password, and one question per choice of a file.
 
 #include "SyncFixture.h"
+#include "ui_TSyncForm.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -77,8 +78,8 @@ TEST_F(SyncPasswordTest, AnEncipheredFileOpensWithTheKeyOrThePasswordThatFitsIt)
         }
         EXPECT_EQ(Responder().ShownTexts(), c.messages);
         EXPECT_EQ(GroupsOf(dialog), std::vector<std::string>{"Throwers"});
-        ASSERT_EQ(dialog.DBTreeView->topLevelItemCount(), 1);
-        EXPECT_EQ(dialog.DBTreeView->topLevelItem(0)->childCount(), 1);
+        ASSERT_EQ(dialog.Widgets().DBTreeView->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog.Widgets().DBTreeView->topLevelItem(0)->childCount(), 1);
         Responder().Reset();
     }
 }
@@ -124,9 +125,9 @@ TEST_F(SyncPasswordTest, EachChoiceOfAFileAsksOnce) {
     });
     dialog.BrowseButtonClick();
     EXPECT_EQ(script.asked, 2);
-    EXPECT_EQ(dialog.DBComboBox->count(), 1);
+    EXPECT_EQ(dialog.Widgets().DBComboBox->count(), 1);
 
-    emit dialog.DBComboBox->activated(0);
+    emit dialog.Widgets().DBComboBox->activated(0);
     EXPECT_EQ(script.asked, 3);
     EXPECT_EQ(GroupsOf(dialog), std::vector<std::string>{"Throwers"});
 }

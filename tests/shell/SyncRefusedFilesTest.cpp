@@ -3,6 +3,7 @@
 // is refused and left empty, and this program's own database is never its own second file.
 
 #include "SyncFixture.h"
+#include "ui_TSyncForm.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -87,7 +88,7 @@ TEST_F(SyncRefusedFilesTest, AFileThatIsNoDatabaseIsSaidToBeSoWithoutAPasswordQu
         }
         EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{Refusal(path, NotADatabase)});
         EXPECT_EQ(dialog.OtherDataManager(), nullptr);
-        EXPECT_EQ(dialog.DBTreeView->topLevelItemCount(), 0);
+        EXPECT_EQ(dialog.Widgets().DBTreeView->topLevelItemCount(), 0);
         EXPECT_EQ(BytesOf(path), before);
     }
 }
@@ -209,13 +210,14 @@ TEST_F(SyncRefusedFilesTest, ARefusedFileIsNeitherRememberedNorShownAsTheLocatio
                 EXPECT_EQ(Responder().ShownTexts().size(), 1u);
                 EXPECT_EQ(dialog.OtherDataManager(), open);
                 if (otherOpen) {
-                    ASSERT_EQ(dialog.DBComboBox->count(), 1);
-                    EXPECT_EQ(dialog.DBComboBox->currentText().toStdString(), otherPath);
-                    ASSERT_EQ(dialog.DBTreeView->topLevelItemCount(), 1);
-                    EXPECT_EQ(dialog.DBTreeView->topLevelItem(0)->text(0).toStdString(), otherPath);
+                    ASSERT_EQ(dialog.Widgets().DBComboBox->count(), 1);
+                    EXPECT_EQ(dialog.Widgets().DBComboBox->currentText().toStdString(), otherPath);
+                    ASSERT_EQ(dialog.Widgets().DBTreeView->topLevelItemCount(), 1);
+                    EXPECT_EQ(dialog.Widgets().DBTreeView->topLevelItem(0)->text(0).toStdString(),
+                              otherPath);
                 } else {
-                    EXPECT_EQ(dialog.DBComboBox->count(), 0);
-                    EXPECT_EQ(dialog.DBComboBox->currentIndex(), -1);
+                    EXPECT_EQ(dialog.Widgets().DBComboBox->count(), 0);
+                    EXPECT_EQ(dialog.Widgets().DBComboBox->currentIndex(), -1);
                 }
             }
             EXPECT_EQ(RememberedFiles(),
@@ -239,7 +241,7 @@ TEST_F(SyncRefusedFilesTest, ARememberedFileRefusedNowIsForgotten) {
     {
         TSyncForm dialog(nullptr, &Manager());
         EXPECT_EQ(Responder().ShownTexts().size(), 1u);
-        EXPECT_EQ(dialog.DBComboBox->count(), 0);
+        EXPECT_EQ(dialog.Widgets().DBComboBox->count(), 0);
         EXPECT_EQ(dialog.OtherDataManager(), nullptr);
     }
     EXPECT_EQ(RememberedFiles(), (std::array<std::string, 5>{"", "", "", "", ""}));

@@ -3,6 +3,8 @@
 #include "SyncFixture.h"
 
 #include "common/ManagerFile.h"
+#include "ui_TEnterPassword.h"
+#include "ui_TSyncForm.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -262,7 +264,7 @@ TEST_F(SyncPassTest, AFailedPassLeavesTheTargetAsItWasAndUnlocked) {
         // The refused insert's own message, then the action's.
         EXPECT_EQ(shown, (std::vector<std::string>{"Adding a test.\ninjected", c.message}));
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
-        EXPECT_FALSE(dialog->AnimationPanel->isVisibleTo(dialog.get()));
+        EXPECT_FALSE(dialog->Widgets().AnimationPanel->isVisibleTo(dialog.get()));
         // While the dialog still holds its connection, another one writes at once.
         {
             OtherProgram other(target);
@@ -283,7 +285,8 @@ TEST_F(SyncPassTest, WithoutAnotherDatabaseEveryActionAsksForOneAndTheDialogStay
     bool finished = false;
     QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
     for (QToolButton* button :
-         {dialog.SyncSpeedButton, dialog.ExportSpeedButton, dialog.ImportSpeedButton}) {
+         {dialog.Widgets().SyncSpeedButton, dialog.Widgets().ExportSpeedButton,
+          dialog.Widgets().ImportSpeedButton}) {
         SCOPED_TRACE(button->text().toStdString());
         Responder().Reset();
         Responder().Answer(MessageButton::Ok);
@@ -291,7 +294,7 @@ TEST_F(SyncPassTest, WithoutAnotherDatabaseEveryActionAsksForOneAndTheDialogStay
         EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Select a database!"});
         EXPECT_FALSE(finished);
     }
-    dialog.CloseSpeedButton->click();
+    dialog.Widgets().CloseSpeedButton->click();
     EXPECT_TRUE(finished);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
@@ -318,7 +321,7 @@ TEST_F(SyncPassTest, TheContentsTreeShowsTheOtherDatabaseSorted) {
         AddPerson(m, zeta, "Abel", "Max", "M", 0.5);
     });
     auto dialog = DialogOnOther();
-    QTreeWidget& tree = *dialog->DBTreeView;
+    QTreeWidget& tree = *dialog->Widgets().DBTreeView;
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     QTreeWidgetItem* root = tree.topLevelItem(0);
     EXPECT_EQ(root->text(0).toStdString(), otherPath);
@@ -347,11 +350,11 @@ TEST_F(SyncPassTest, TheLastFiveFilesAreRemembered) {
                     return std::optional<std::string>(file);
                 });
             dialog.BrowseButtonClick();
-            EXPECT_EQ(dialog.DBComboBox->currentText().toStdString(), file);
+            EXPECT_EQ(dialog.Widgets().DBComboBox->currentText().toStdString(), file);
             EXPECT_NE(dialog.OtherDataManager(), nullptr);
         }
-        ASSERT_EQ(dialog.DBComboBox->count(), 5);
-        EXPECT_EQ(dialog.DBComboBox->itemText(0).toStdString(), files[1]);
+        ASSERT_EQ(dialog.Widgets().DBComboBox->count(), 5);
+        EXPECT_EQ(dialog.Widgets().DBComboBox->itemText(0).toStdString(), files[1]);
     }
     ASSERT_TRUE(Settings::Instance().Load());
     std::array<std::string, 5> db;
@@ -361,10 +364,10 @@ TEST_F(SyncPassTest, TheLastFiveFilesAreRemembered) {
 
     std::filesystem::remove(files[2]);
     TSyncForm again(nullptr, &Manager());
-    ASSERT_EQ(again.DBComboBox->count(), 4);
-    EXPECT_EQ(again.DBComboBox->itemText(1).toStdString(), files[3]);
+    ASSERT_EQ(again.Widgets().DBComboBox->count(), 4);
+    EXPECT_EQ(again.Widgets().DBComboBox->itemText(1).toStdString(), files[3]);
     // The first entry is open at once.
-    EXPECT_EQ(again.DBComboBox->currentIndex(), 0);
+    EXPECT_EQ(again.Widgets().DBComboBox->currentIndex(), 0);
     ASSERT_NE(again.OtherDataManager(), nullptr);
     EXPECT_EQ(std::string(again.OtherDataManager()->Database()->GetFileName()), files[1]);
 }
@@ -383,22 +386,23 @@ TEST_F(SyncPassTest, ADialogInAPassTakesNoCommand) {
     QTimer during;
     during.setInterval(0);
     QObject::connect(&during, &QTimer::timeout, [&] {
-        if (!dialog->InfoLabel->text().startsWith("Groups "))
+        if (!dialog->Widgets().InfoLabel->text().startsWith("Groups "))
             return;
         during.stop();
         sawPass = dialog->PassRunning();
-        EXPECT_TRUE(dialog->AnimationPanel->isVisible());
+        EXPECT_TRUE(dialog->Widgets().AnimationPanel->isVisible());
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 dialog->DBComboBox, dialog->BrowseButton, dialog->DBTreeView,
-                 dialog->SyncSpeedButton, dialog->ExportSpeedButton, dialog->ImportSpeedButton,
-                 dialog->CloseSpeedButton})
+                 dialog->Widgets().DBComboBox, dialog->Widgets().BrowseButton,
+                 dialog->Widgets().DBTreeView, dialog->Widgets().SyncSpeedButton,
+                 dialog->Widgets().ExportSpeedButton, dialog->Widgets().ImportSpeedButton,
+                 dialog->Widgets().CloseSpeedButton})
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
         // Groups in name order: "Alpha" has nobody, "Jumpers" one person.
-        EXPECT_EQ(dialog->InfoLabel->text().toStdString(), "Groups 2/3, Persons 1/1");
+        EXPECT_EQ(dialog->Widgets().InfoLabel->text().toStdString(), "Groups 2/3, Persons 1/1");
         if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR"))
             dialog->grab().save(QString(folder) + "/sync-during-pass.png");
-        dialog->ImportSpeedButton->click();
-        dialog->CloseSpeedButton->click();
+        dialog->Widgets().ImportSpeedButton->click();
+        dialog->Widgets().CloseSpeedButton->click();
         dialog->ExportSpeedButtonClick();
         dialog->close();
         dialog->reject();
@@ -407,8 +411,8 @@ TEST_F(SyncPassTest, ADialogInAPassTakesNoCommand) {
     dialog->ExportSpeedButtonClick();
     EXPECT_TRUE(sawPass);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_FALSE(dialog->AnimationPanel->isVisible());
-    EXPECT_TRUE(dialog->ExportSpeedButton->isEnabled());
+    EXPECT_FALSE(dialog->Widgets().AnimationPanel->isVisible());
+    EXPECT_TRUE(dialog->Widgets().ExportSpeedButton->isEnabled());
     EXPECT_TRUE(Responder().ShownTexts().empty());
     dialog.reset();
     // One export happened, and no import: this database is as seeded, the other has both.
@@ -424,7 +428,7 @@ TEST_F(SyncPassTest, TheGroupBoxTitlesStandClearOfTheirFrames) {
     TSyncForm dialog(nullptr, &Manager());
     dialog.show();
     QCoreApplication::processEvents();
-    for (QGroupBox* box : {dialog.GroupBox1, dialog.GroupBox2}) {
+    for (QGroupBox* box : {dialog.Widgets().GroupBox1, dialog.Widgets().GroupBox2}) {
         SCOPED_TRACE(box->objectName().toStdString());
         QStyleOptionGroupBox option;
         option.initFrom(box);
@@ -457,7 +461,7 @@ TEST_F(SyncPassTest, Screenshots) {
     EXPECT_EQ(image.size(), QSize(618, 411));
     TEnterPassword password(nullptr);
     password.show();
-    password.PassEdit->setText("secret");
+    password.Widgets().PassEdit->setText("secret");
     QCoreApplication::processEvents();
     const QImage passwordImage = password.grab().toImage();
     EXPECT_EQ(passwordImage.size(), QSize(222, 137));
