@@ -42,51 +42,33 @@ TSimulatedPlatformForm::TSimulatedPlatformForm(
     : QWidget(owner, Qt::Tool), ui_(std::make_unique<Ui::TSimulatedPlatformForm>()),
       platform_(std::move(platform)) {
     ui_->setupUi(this);
-    MassSpinEdit = ui_->MassSpinEdit;
-    MovementComboBox = ui_->MovementComboBox;
-    VelocitySpinEdit = ui_->VelocitySpinEdit;
-    HeightLabel = ui_->HeightLabel;
-    BoxHeightSpinEdit = ui_->BoxHeightSpinEdit;
-    LoadTableButton = ui_->LoadTableButton;
-    TableLabel = ui_->TableLabel;
-    SpeedSpinEdit = ui_->SpeedSpinEdit;
-    UnpluggedCheckBox = ui_->UnpluggedCheckBox;
-    SilentCheckBox = ui_->SilentCheckBox;
-    OpenFailsCheckBox = ui_->OpenFailsCheckBox;
-    CycleRefusedCheckBox = ui_->CycleRefusedCheckBox;
-    EepromFailsCheckBox = ui_->EepromFailsCheckBox;
-    StallCheckBox = ui_->StallCheckBox;
-    StallSpinEdit = ui_->StallSpinEdit;
-    NorefCheckBox = ui_->NorefCheckBox;
-    SshrtCheckBox = ui_->SshrtCheckBox;
-    SopenCheckBox = ui_->SopenCheckBox;
-    LastRecordingLabel = ui_->LastRecordingLabel;
     RefreshTimer = new QTimer(this);
     RefreshTimer->setInterval(RefreshIntervalMs);
 
     // The platform's present state, before the handlers are connected.
-    MassSpinEdit->setValue(platform_->PersonMass());
+    ui_->MassSpinEdit->setValue(platform_->PersonMass());
     const auto jump = platform_->ChosenJump();
     for (int i = 0; i < int(std::size(JumpKinds)); ++i)
         if (JumpKinds[i] == jump.kind)
-            MovementComboBox->setCurrentIndex(i);
-    VelocitySpinEdit->setValue(PersonModel::VelocityForHeight(jump.height));
-    BoxHeightSpinEdit->setValue(int(std::lround(jump.boxHeight * 100)));
-    SpeedSpinEdit->setValue(platform_->SpeedFactor());
+            ui_->MovementComboBox->setCurrentIndex(i);
+    ui_->VelocitySpinEdit->setValue(PersonModel::VelocityForHeight(jump.height));
+    ui_->BoxHeightSpinEdit->setValue(int(std::lround(jump.boxHeight * 100)));
+    ui_->SpeedSpinEdit->setValue(platform_->SpeedFactor());
     const simulator::Faults faults = platform_->CurrentFaults();
-    UnpluggedCheckBox->setChecked(faults.unplugged);
-    SilentCheckBox->setChecked(faults.silent);
-    OpenFailsCheckBox->setChecked(faults.openFails != 0);
-    CycleRefusedCheckBox->setChecked(faults.cycleRefused);
-    EepromFailsCheckBox->setChecked(faults.eepromFails);
-    StallCheckBox->setChecked(faults.stallAfterBlocks.has_value());
+    ui_->UnpluggedCheckBox->setChecked(faults.unplugged);
+    ui_->SilentCheckBox->setChecked(faults.silent);
+    ui_->OpenFailsCheckBox->setChecked(faults.openFails != 0);
+    ui_->CycleRefusedCheckBox->setChecked(faults.cycleRefused);
+    ui_->EepromFailsCheckBox->setChecked(faults.eepromFails);
+    ui_->StallCheckBox->setChecked(faults.stallAfterBlocks.has_value());
     if (faults.stallAfterBlocks)
-        StallSpinEdit->setValue(int(*faults.stallAfterBlocks));
-    NorefCheckBox->setChecked(faults.adcFlags[0] & 0x08);
-    SshrtCheckBox->setChecked(faults.adcFlags[0] & 0x04);
-    SopenCheckBox->setChecked(faults.adcFlags[0] & 0x02);
-    HeightLabel->setText(Number(HeightForVelocity(VelocitySpinEdit->value()) * 100, 1) + " cm");
-    BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
+        ui_->StallSpinEdit->setValue(int(*faults.stallAfterBlocks));
+    ui_->NorefCheckBox->setChecked(faults.adcFlags[0] & 0x08);
+    ui_->SshrtCheckBox->setChecked(faults.adcFlags[0] & 0x04);
+    ui_->SopenCheckBox->setChecked(faults.adcFlags[0] & 0x02);
+    ui_->HeightLabel->setText(Number(HeightForVelocity(ui_->VelocitySpinEdit->value()) * 100, 1) +
+                              " cm");
+    ui_->BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
 
     ConnectHandlers();
     RefreshTimerTimer();
@@ -159,37 +141,39 @@ bool TSimulatedPlatformForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSimulatedPlatformForm::ConnectHandlers() {
-    connect(MassSpinEdit, &QDoubleSpinBox::valueChanged, this,
+    connect(ui_->MassSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TSimulatedPlatformForm::MassSpinEditChange);
-    connect(MovementComboBox, &QComboBox::currentIndexChanged, this,
+    connect(ui_->MovementComboBox, &QComboBox::currentIndexChanged, this,
             &TSimulatedPlatformForm::JumpChange);
-    connect(VelocitySpinEdit, &QDoubleSpinBox::valueChanged, this,
+    connect(ui_->VelocitySpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TSimulatedPlatformForm::JumpChange);
-    connect(BoxHeightSpinEdit, &QSpinBox::valueChanged, this, &TSimulatedPlatformForm::JumpChange);
-    connect(LoadTableButton, &QPushButton::clicked, this,
+    connect(ui_->BoxHeightSpinEdit, &QSpinBox::valueChanged, this,
+            &TSimulatedPlatformForm::JumpChange);
+    connect(ui_->LoadTableButton, &QPushButton::clicked, this,
             &TSimulatedPlatformForm::LoadTableButtonClick);
-    connect(SpeedSpinEdit, &QDoubleSpinBox::valueChanged, this,
+    connect(ui_->SpeedSpinEdit, &QDoubleSpinBox::valueChanged, this,
             &TSimulatedPlatformForm::SpeedSpinEditChange);
-    for (QCheckBox* box :
-         {UnpluggedCheckBox, SilentCheckBox, OpenFailsCheckBox, CycleRefusedCheckBox,
-          EepromFailsCheckBox, StallCheckBox, NorefCheckBox, SshrtCheckBox, SopenCheckBox})
+    for (QCheckBox* box : {ui_->UnpluggedCheckBox, ui_->SilentCheckBox, ui_->OpenFailsCheckBox,
+                           ui_->CycleRefusedCheckBox, ui_->EepromFailsCheckBox, ui_->StallCheckBox,
+                           ui_->NorefCheckBox, ui_->SshrtCheckBox, ui_->SopenCheckBox})
         connect(box, &QCheckBox::toggled, this, &TSimulatedPlatformForm::FaultsChange);
-    connect(StallSpinEdit, &QSpinBox::valueChanged, this, &TSimulatedPlatformForm::FaultsChange);
+    connect(ui_->StallSpinEdit, &QSpinBox::valueChanged, this,
+            &TSimulatedPlatformForm::FaultsChange);
     connect(RefreshTimer, &QTimer::timeout, this, &TSimulatedPlatformForm::RefreshTimerTimer);
 }
 
 void TSimulatedPlatformForm::MassSpinEditChange() {
-    platform_->SetPersonMass(MassSpinEdit->value());
+    platform_->SetPersonMass(ui_->MassSpinEdit->value());
 }
 
 void TSimulatedPlatformForm::JumpChange() {
     simulator::Director::ChosenJump jump;
-    jump.kind = JumpKinds[std::max(0, MovementComboBox->currentIndex())];
-    jump.height = HeightForVelocity(VelocitySpinEdit->value());
-    jump.boxHeight = BoxHeightSpinEdit->value() / 100.0;
+    jump.kind = JumpKinds[std::max(0, ui_->MovementComboBox->currentIndex())];
+    jump.height = HeightForVelocity(ui_->VelocitySpinEdit->value());
+    jump.boxHeight = ui_->BoxHeightSpinEdit->value() / 100.0;
     platform_->SetChosenJump(jump);
-    HeightLabel->setText(Number(jump.height * 100, 1) + " cm");
-    BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
+    ui_->HeightLabel->setText(Number(jump.height * 100, 1) + " cm");
+    ui_->BoxHeightSpinEdit->setEnabled(jump.kind == Movement::Kind::DropJump);
 }
 
 bool TSimulatedPlatformForm::LoadForceTable(const std::string& file) {
@@ -205,7 +189,7 @@ bool TSimulatedPlatformForm::LoadForceTable(const std::string& file) {
     }
     platform_->QueueMovement(PersonModel::ForceTable(*points));
     tablePoints_ = points->size();
-    TableLabel->setText(QString("%1 points, for the next recording").arg(tablePoints_));
+    ui_->TableLabel->setText(QString("%1 points, for the next recording").arg(tablePoints_));
     return true;
 }
 
@@ -217,20 +201,21 @@ void TSimulatedPlatformForm::LoadTableButtonClick() {
 }
 
 void TSimulatedPlatformForm::SpeedSpinEditChange() {
-    platform_->SetSpeedFactor(SpeedSpinEdit->value());
+    platform_->SetSpeedFactor(ui_->SpeedSpinEdit->value());
 }
 
 void TSimulatedPlatformForm::FaultsChange() {
-    platform_->SetUnplugged(UnpluggedCheckBox->isChecked());
-    platform_->SetSilent(SilentCheckBox->isChecked());
-    const uint8_t adc =
-        uint8_t((NorefCheckBox->isChecked() ? 0x08 : 0) | (SshrtCheckBox->isChecked() ? 0x04 : 0) |
-                (SopenCheckBox->isChecked() ? 0x02 : 0));
-    const bool openFails = OpenFailsCheckBox->isChecked();
-    const bool cycleRefused = CycleRefusedCheckBox->isChecked();
-    const bool eepromFails = EepromFailsCheckBox->isChecked();
-    const std::optional<uint32_t> stall =
-        StallCheckBox->isChecked() ? std::optional<uint32_t>(StallSpinEdit->value()) : std::nullopt;
+    platform_->SetUnplugged(ui_->UnpluggedCheckBox->isChecked());
+    platform_->SetSilent(ui_->SilentCheckBox->isChecked());
+    const uint8_t adc = uint8_t((ui_->NorefCheckBox->isChecked() ? 0x08 : 0) |
+                                (ui_->SshrtCheckBox->isChecked() ? 0x04 : 0) |
+                                (ui_->SopenCheckBox->isChecked() ? 0x02 : 0));
+    const bool openFails = ui_->OpenFailsCheckBox->isChecked();
+    const bool cycleRefused = ui_->CycleRefusedCheckBox->isChecked();
+    const bool eepromFails = ui_->EepromFailsCheckBox->isChecked();
+    const std::optional<uint32_t> stall = ui_->StallCheckBox->isChecked()
+                                              ? std::optional<uint32_t>(ui_->StallSpinEdit->value())
+                                              : std::nullopt;
     platform_->ChangeFaults([&](simulator::Faults& f) {
         f.openFails = openFails ? simulator::Faults::Always : 0;
         f.cycleRefused = cycleRefused;
@@ -238,16 +223,16 @@ void TSimulatedPlatformForm::FaultsChange() {
         f.stallAfterBlocks = stall;
         f.adcFlags.fill(adc);
     });
-    StallSpinEdit->setEnabled(StallCheckBox->isChecked());
+    ui_->StallSpinEdit->setEnabled(ui_->StallCheckBox->isChecked());
 }
 
 void TSimulatedPlatformForm::RefreshTimerTimer() {
     if (tablePoints_ != 0 && platform_->QueuedMovements() == 0) {
-        TableLabel->setText(QString("%1 points, played back").arg(tablePoints_));
+        ui_->TableLabel->setText(QString("%1 points, played back").arg(tablePoints_));
         tablePoints_ = 0;
     }
     if (platform_->BlocksSent() == 0) {
-        LastRecordingLabel->setText("Last recording: none yet");
+        ui_->LastRecordingLabel->setText("Last recording: none yet");
         return;
     }
     const Movement movement = platform_->CurrentMovement();
@@ -262,5 +247,5 @@ void TSimulatedPlatformForm::RefreshTimerTimer() {
         if (movement.Truth().size() > 1)
             text += QString(" (first of %1 jumps)").arg(movement.Truth().size());
     }
-    LastRecordingLabel->setText(text);
+    ui_->LastRecordingLabel->setText(text);
 }

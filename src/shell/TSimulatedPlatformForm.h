@@ -6,12 +6,6 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace simulator {
@@ -53,26 +47,10 @@ public:
     // the button says so until a recording has had it.
     bool LoadForceTable(const std::string& file);
 
-    // Controls, by their form names.
-    QDoubleSpinBox* MassSpinEdit = nullptr;
-    QComboBox* MovementComboBox = nullptr;
-    QDoubleSpinBox* VelocitySpinEdit = nullptr;
-    QLabel* HeightLabel = nullptr;
-    QSpinBox* BoxHeightSpinEdit = nullptr;
-    QPushButton* LoadTableButton = nullptr;
-    QLabel* TableLabel = nullptr;
-    QDoubleSpinBox* SpeedSpinEdit = nullptr;
-    QCheckBox* UnpluggedCheckBox = nullptr;
-    QCheckBox* SilentCheckBox = nullptr;
-    QCheckBox* OpenFailsCheckBox = nullptr;
-    QCheckBox* CycleRefusedCheckBox = nullptr;
-    QCheckBox* EepromFailsCheckBox = nullptr;
-    QCheckBox* StallCheckBox = nullptr;
-    QSpinBox* StallSpinEdit = nullptr;
-    QCheckBox* NorefCheckBox = nullptr;
-    QCheckBox* SshrtCheckBox = nullptr;
-    QCheckBox* SopenCheckBox = nullptr;
-    QLabel* LastRecordingLabel = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TSimulatedPlatformForm.h").
+    const Ui::TSimulatedPlatformForm& Widgets() const { return *ui_; }
+    // The refresh of the last recording's truth, made by the window.
     QTimer* RefreshTimer = nullptr;
 
     // Event handlers.

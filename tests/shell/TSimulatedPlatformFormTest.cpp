@@ -2,6 +2,7 @@
 
 #include "shell/TSimulatedPlatformForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TSimulatedPlatformForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,15 +60,15 @@ protected:
 };
 
 TEST_F(SimulatedPlatformFormTest, ShowsThePlatformsPresentChoices) {
-    EXPECT_DOUBLE_EQ(window->MassSpinEdit->value(), platform->PersonMass());
-    EXPECT_EQ(window->MovementComboBox->currentText(), "Counter movement jump");
-    EXPECT_NEAR(window->VelocitySpinEdit->value(),
+    EXPECT_DOUBLE_EQ(window->Widgets().MassSpinEdit->value(), platform->PersonMass());
+    EXPECT_EQ(window->Widgets().MovementComboBox->currentText(), "Counter movement jump");
+    EXPECT_NEAR(window->Widgets().VelocitySpinEdit->value(),
                 simulator::PersonModel::VelocityForHeight(platform->ChosenJump().height), 0.01);
-    EXPECT_DOUBLE_EQ(window->SpeedSpinEdit->value(), Speed);
+    EXPECT_DOUBLE_EQ(window->Widgets().SpeedSpinEdit->value(), Speed);
 }
 
 TEST_F(SimulatedPlatformFormTest, ANewMassShowsInTheNextRecording) {
-    window->MassSpinEdit->setValue(92.5);
+    window->Widgets().MassSpinEdit->setValue(92.5);
 
     // The person stands for the first second of a jump recording.
     const std::vector<double> forces = Record(1000);
@@ -77,8 +78,8 @@ TEST_F(SimulatedPlatformFormTest, ANewMassShowsInTheNextRecording) {
 }
 
 TEST_F(SimulatedPlatformFormTest, ANewMovementShowsInTheNextRecording) {
-    window->MovementComboBox->setCurrentIndex(1);
-    window->VelocitySpinEdit->setValue(2.0);
+    window->Widgets().MovementComboBox->setCurrentIndex(1);
+    window->Widgets().VelocitySpinEdit->setValue(2.0);
 
     // A test's course: the weighing, then the chosen jump.
     Record(1000);
@@ -95,9 +96,9 @@ TEST_F(SimulatedPlatformFormTest, ANewMovementShowsInTheNextRecording) {
 }
 
 TEST_F(SimulatedPlatformFormTest, ADropJumpUsesTheBoxHeight) {
-    window->MovementComboBox->setCurrentIndex(2);
-    window->BoxHeightSpinEdit->setValue(45);
-    EXPECT_TRUE(window->BoxHeightSpinEdit->isEnabled());
+    window->Widgets().MovementComboBox->setCurrentIndex(2);
+    window->Widgets().BoxHeightSpinEdit->setValue(45);
+    EXPECT_TRUE(window->Widgets().BoxHeightSpinEdit->isEnabled());
     EXPECT_DOUBLE_EQ(platform->ChosenJump().boxHeight, 0.45);
     EXPECT_EQ(platform->ChosenJump().kind, Movement::Kind::DropJump);
 }
@@ -107,13 +108,13 @@ TEST_F(SimulatedPlatformFormTest, AForceTableIsPlayedInTheNextRecording) {
     WriteFile(table, "time;force\n0;400\n0.5;400\n0.6;900\n10;900\n");
     ASSERT_TRUE(window->LoadForceTable(table.string()));
     window->RefreshTimerTimer();
-    EXPECT_EQ(window->TableLabel->text(), "4 points, for the next recording");
+    EXPECT_EQ(window->Widgets().TableLabel->text(), "4 points, for the next recording");
 
     const std::vector<double> forces = Record(1000);
 
     // Once played the table waits for no further recording.
     window->RefreshTimerTimer();
-    EXPECT_EQ(window->TableLabel->text(), "4 points, played back");
+    EXPECT_EQ(window->Widgets().TableLabel->text(), "4 points, played back");
     EXPECT_EQ(platform->CurrentMovement().GetKind(), Movement::Kind::ForceTable);
     ASSERT_GE(forces.size(), 1000u);
     // 400 N, then 500 N more from 0.6 s on.
@@ -134,15 +135,15 @@ TEST_F(SimulatedPlatformFormTest, AFileWithoutATableIsRefused) {
 }
 
 TEST_F(SimulatedPlatformFormTest, TheFaultsReachThePlatform) {
-    window->OpenFailsCheckBox->setChecked(true);
-    window->CycleRefusedCheckBox->setChecked(true);
-    window->EepromFailsCheckBox->setChecked(true);
-    window->StallSpinEdit->setValue(40);
-    window->StallCheckBox->setChecked(true);
-    window->NorefCheckBox->setChecked(true);
-    window->SopenCheckBox->setChecked(true);
-    window->SilentCheckBox->setChecked(true);
-    window->UnpluggedCheckBox->setChecked(true);
+    window->Widgets().OpenFailsCheckBox->setChecked(true);
+    window->Widgets().CycleRefusedCheckBox->setChecked(true);
+    window->Widgets().EepromFailsCheckBox->setChecked(true);
+    window->Widgets().StallSpinEdit->setValue(40);
+    window->Widgets().StallCheckBox->setChecked(true);
+    window->Widgets().NorefCheckBox->setChecked(true);
+    window->Widgets().SopenCheckBox->setChecked(true);
+    window->Widgets().SilentCheckBox->setChecked(true);
+    window->Widgets().UnpluggedCheckBox->setChecked(true);
 
     simulator::Faults f = platform->CurrentFaults();
     EXPECT_EQ(f.openFails, simulator::Faults::Always);
@@ -154,9 +155,10 @@ TEST_F(SimulatedPlatformFormTest, TheFaultsReachThePlatform) {
     EXPECT_TRUE(f.unplugged);
 
     for (QCheckBox* box :
-         {window->OpenFailsCheckBox, window->CycleRefusedCheckBox, window->EepromFailsCheckBox,
-          window->StallCheckBox, window->NorefCheckBox, window->SopenCheckBox,
-          window->SilentCheckBox, window->UnpluggedCheckBox})
+         {window->Widgets().OpenFailsCheckBox, window->Widgets().CycleRefusedCheckBox,
+          window->Widgets().EepromFailsCheckBox, window->Widgets().StallCheckBox,
+          window->Widgets().NorefCheckBox, window->Widgets().SopenCheckBox,
+          window->Widgets().SilentCheckBox, window->Widgets().UnpluggedCheckBox})
         box->setChecked(false);
     f = platform->CurrentFaults();
     EXPECT_EQ(f.openFails, 0);
@@ -166,7 +168,7 @@ TEST_F(SimulatedPlatformFormTest, TheFaultsReachThePlatform) {
 }
 
 TEST_F(SimulatedPlatformFormTest, TheSpeedFactorReachesThePlatform) {
-    window->SpeedSpinEdit->setValue(40);
+    window->Widgets().SpeedSpinEdit->setValue(40);
     EXPECT_DOUBLE_EQ(platform->SpeedFactor(), 40);
 }
 
@@ -178,15 +180,15 @@ TEST_F(SimulatedPlatformFormTest, TheTextsUseTheLocalesDecimalSeparatorAsTheSpin
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     {
         TSimulatedPlatformForm german(platform);
-        german.VelocitySpinEdit->setFocus();
-        german.VelocitySpinEdit->selectAll();
-        QTest::keyClicks(german.VelocitySpinEdit, "2,5");
-        EXPECT_DOUBLE_EQ(german.VelocitySpinEdit->value(), 2.5);
-        EXPECT_EQ(german.HeightLabel->text(), "31,9 cm");
+        german.Widgets().VelocitySpinEdit->setFocus();
+        german.Widgets().VelocitySpinEdit->selectAll();
+        QTest::keyClicks(german.Widgets().VelocitySpinEdit, "2,5");
+        EXPECT_DOUBLE_EQ(german.Widgets().VelocitySpinEdit->value(), 2.5);
+        EXPECT_EQ(german.Widgets().HeightLabel->text(), "31,9 cm");
         Record(1000);
         Record(5000);
         german.RefreshTimerTimer();
-        const QString recording = german.LastRecordingLabel->text();
+        const QString recording = german.Widgets().LastRecordingLabel->text();
         EXPECT_TRUE(recording.contains("take-off 2,50 m/s")) << recording.toStdString();
         EXPECT_FALSE(recording.contains('.')) << recording.toStdString();
     }
