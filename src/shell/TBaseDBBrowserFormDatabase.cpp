@@ -17,6 +17,7 @@
 #include "shell/TDBConvertForm.h"
 #include "shell/TSyncForm.h"
 #include "shell/TestsExport.h"
+#include "ui_TDBConvertForm.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -147,18 +148,19 @@ void TBaseDBBrowserForm::ConvertSpeedButtonClick() {
     const std::string folder = (std::filesystem::path(*chosen).parent_path() / "").string();
 
     TDBConvertForm dialog(this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.GroupsCheckBox->isChecked())
+    if (dialog.exec() != QDialog::Accepted || !dialog.Widgets().GroupsCheckBox->isChecked())
         return;
     classlib::BusyCursor busy;
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             dialog.ConvertButton, dialog.GroupsCheckBox, dialog.OtherCheckBox})
+    for (QWidget* control : std::initializer_list<QWidget*>{dialog.Widgets().ConvertButton,
+                                                            dialog.Widgets().GroupsCheckBox,
+                                                            dialog.Widgets().OtherCheckBox})
         control->setEnabled(false);
     dialog.show();
     dialog.repaint();
     CKyvBDataManager* manager = controller_->GetDataManager();
     // What the import wrote before a failure stays in the file and is shown by the reload.
     try {
-        manager->ConvertOldDatabase(folder, dialog, dialog.OtherCheckBox->isChecked());
+        manager->ConvertOldDatabase(folder, dialog, dialog.Widgets().OtherCheckBox->isChecked());
     } catch (const std::exception& failure) {
         classlib::ShowError(failure.what());
     }

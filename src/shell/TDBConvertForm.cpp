@@ -10,37 +10,30 @@
 TDBConvertForm::TDBConvertForm(QWidget* owner)
     : QDialog(owner), ui_(std::make_unique<Ui::TDBConvertForm>()) {
     ui_->setupUi(this);
-    Label1 = ui_->Label1;
-    Label2 = ui_->Label2;
-    GroupsCheckBox = ui_->GroupsCheckBox;
-    OtherCheckBox = ui_->OtherCheckBox;
-    ConvertButton = ui_->ConvertButton;
-    ProgressLabel = ui_->ProgressLabel;
-    ProgressBar = ui_->ProgressBar;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    connect(ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
-    connect(GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
-    connect(OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
+    connect(ui_->ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
+    connect(ui_->GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
+    connect(ui_->OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
 }
 
 TDBConvertForm::~TDBConvertForm() = default;
 
 void TDBConvertForm::ShowConversionStatus(const std::string& text) {
-    ProgressLabel->setText(QString::fromStdString(text));
-    ProgressLabel->repaint();
+    ui_->ProgressLabel->setText(QString::fromStdString(text));
+    ui_->ProgressLabel->repaint();
 }
 
 void TDBConvertForm::ShowConversionProgress(int position, int maximum) {
-    if (ProgressBar->maximum() < position) {
-        ProgressBar->setMaximum(maximum);
-        ProgressBar->setValue(position);
+    if (ui_->ProgressBar->maximum() < position) {
+        ui_->ProgressBar->setMaximum(maximum);
+        ui_->ProgressBar->setValue(position);
     } else {
-        ProgressBar->setValue(position);
-        ProgressBar->setMaximum(maximum);
+        ui_->ProgressBar->setValue(position);
+        ui_->ProgressBar->setMaximum(maximum);
     }
-    ProgressBar->repaint();
+    ui_->ProgressBar->repaint();
 }
 
 void TDBConvertForm::ReportConversionProblem(const std::string& text) {
@@ -53,10 +46,10 @@ void TDBConvertForm::ConvertButtonClick() {
 
 void TDBConvertForm::GroupsCheckBoxClick() {
     // Groups and persons are always imported.
-    GroupsCheckBox->setChecked(true);
+    ui_->GroupsCheckBox->setChecked(true);
 }
 
 void TDBConvertForm::OtherCheckBoxClick() {
-    if (OtherCheckBox->isChecked())
-        GroupsCheckBox->setChecked(true);
+    if (ui_->OtherCheckBox->isChecked())
+        ui_->GroupsCheckBox->setChecked(true);
 }

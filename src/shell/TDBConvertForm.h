@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-
 namespace Ui {
 class TDBConvertForm;
 }
@@ -45,13 +40,8 @@ public:
     void GroupsCheckBoxClick();
     void OtherCheckBoxClick();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QCheckBox* GroupsCheckBox = nullptr;
-    QCheckBox* OtherCheckBox = nullptr;
-    QPushButton* ConvertButton = nullptr;
-    QLabel* ProgressLabel = nullptr;
-    QProgressBar* ProgressBar = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TDBConvertForm.h").
+    const Ui::TDBConvertForm& Widgets() const { return *ui_; }
 
 private:
     std::unique_ptr<Ui::TDBConvertForm> ui_;

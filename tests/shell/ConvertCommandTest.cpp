@@ -7,6 +7,7 @@
 
 #include "shell/PexilApplication.h"
 #include "shell/TDBConvertForm.h"
+#include "ui_TDBConvertForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,18 +28,18 @@ using testing_support::WhenShown;
 
 TEST(TDBConvertFormTest, GroupsAndPersonsAreAlwaysImportedAndTheTestsTakeThemAlong) {
     TDBConvertForm dialog(nullptr);
-    EXPECT_TRUE(dialog.GroupsCheckBox->isChecked());
-    EXPECT_TRUE(dialog.OtherCheckBox->isChecked());
-    dialog.GroupsCheckBox->click();
-    EXPECT_TRUE(dialog.GroupsCheckBox->isChecked());
-    dialog.OtherCheckBox->click();
-    EXPECT_FALSE(dialog.OtherCheckBox->isChecked());
-    EXPECT_TRUE(dialog.GroupsCheckBox->isChecked());
+    EXPECT_TRUE(dialog.Widgets().GroupsCheckBox->isChecked());
+    EXPECT_TRUE(dialog.Widgets().OtherCheckBox->isChecked());
+    dialog.Widgets().GroupsCheckBox->click();
+    EXPECT_TRUE(dialog.Widgets().GroupsCheckBox->isChecked());
+    dialog.Widgets().OtherCheckBox->click();
+    EXPECT_FALSE(dialog.Widgets().OtherCheckBox->isChecked());
+    EXPECT_TRUE(dialog.Widgets().GroupsCheckBox->isChecked());
     // A groups box unticked from code is ticked again by ticking the tests.
-    dialog.GroupsCheckBox->setChecked(false);
-    dialog.OtherCheckBox->click();
-    EXPECT_TRUE(dialog.OtherCheckBox->isChecked());
-    EXPECT_TRUE(dialog.GroupsCheckBox->isChecked());
+    dialog.Widgets().GroupsCheckBox->setChecked(false);
+    dialog.Widgets().OtherCheckBox->click();
+    EXPECT_TRUE(dialog.Widgets().OtherCheckBox->isChecked());
+    EXPECT_TRUE(dialog.Widgets().GroupsCheckBox->isChecked());
 }
 
 // The bar never clips the position, whichever way the maximum moves.
@@ -51,11 +52,11 @@ TEST(TDBConvertFormTest, TheProgressBarShowsEachPositionOfItsMaximum) {
                             Step{2, 2}, Step{0, 1}}) {
         SCOPED_TRACE(std::to_string(step.position) + "/" + std::to_string(step.maximum));
         dialog.ShowConversionProgress(step.position, step.maximum);
-        EXPECT_EQ(dialog.ProgressBar->value(), step.position);
-        EXPECT_EQ(dialog.ProgressBar->maximum(), step.maximum);
+        EXPECT_EQ(dialog.Widgets().ProgressBar->value(), step.position);
+        EXPECT_EQ(dialog.Widgets().ProgressBar->maximum(), step.maximum);
     }
     dialog.ShowConversionStatus("Converting persons...");
-    EXPECT_EQ(dialog.ProgressLabel->text(), "Converting persons...");
+    EXPECT_EQ(dialog.Widgets().ProgressLabel->text(), "Converting persons...");
 }
 
 TEST(TDBConvertFormTest, Screenshot) {
@@ -166,9 +167,9 @@ TEST_F(ConvertCommandTest, EveryWayOutRestartsThePoll) {
             EXPECT_EQ(pollDuringDialog, false);
             EXPECT_FALSE(Form().TriggerTimer->isActive());
             if (!c.withTests)
-                dialog.OtherCheckBox->click();
+                dialog.Widgets().OtherCheckBox->click();
             if (c.convert)
-                dialog.ConvertButton->click();
+                dialog.Widgets().ConvertButton->click();
             else
                 dialog.close();
         });
@@ -212,7 +213,8 @@ TEST_F(ConvertCommandTest, ShowsWhatOfADamagedOldDatabaseWasSkippedAndKeepsTheRe
     table.seekp(6);
     table.put(char(count + 1));
     table.close();
-    WhenShown<TDBConvertForm>([](TDBConvertForm& dialog) { dialog.ConvertButton->click(); });
+    WhenShown<TDBConvertForm>(
+        [](TDBConvertForm& dialog) { dialog.Widgets().ConvertButton->click(); });
     Responder().Reset();
     Responder().Answer(MessageButton::Ok);
     ChooseFile(OldFile());
