@@ -32,6 +32,7 @@
 #include "shell/TBaseDBBrowserForm.h"
 #include "shell/TDBSettingsForm.h"
 #include "shell/TMainForm.h"
+#include "ui_TMainForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <sys/stat.h>
@@ -176,8 +177,8 @@ void CKyvBMainCtrl::ShowInWorkArea(QWidget* form) {
     workAreaForm_ = form;
     if (!form)
         return;
-    form->setParent(mainForm_->WorkArea);
-    mainForm_->WorkArea->layout()->addWidget(form);
+    form->setParent(mainForm_->Widgets().WorkArea);
+    mainForm_->Widgets().WorkArea->layout()->addWidget(form);
     form->show();
 }
 

@@ -40,9 +40,6 @@ TMainForm::TMainForm(QWidget* owner) : QMainWindow(owner), ui_(std::make_unique<
     QFont::insertSubstitution("Tahoma", "Liberation Sans");
     setFont(QFont("Tahoma", 8));
     ui_->setupUi(this);
-    UpperPanel = ui_->UpperPanel;
-    WorkArea = ui_->WorkArea;
-    MainStatusBar = ui_->MainStatusBar;
     BuildMenus();
     BuildToolButtons();
     BuildStatusBar();

@@ -16,7 +16,6 @@ class CKyvPlatformCtrl;
 class QAction;
 class QMenu;
 class QPainter;
-class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TSimulatedPlatformForm;
@@ -67,12 +66,12 @@ public:
     // 1 when the platform was connected and initialised during start-up.
     uint8_t PlatformReady = 0;
 
+    // The widgets as the form's .ui file names them (callers include "ui_TMainForm.h").
+    const Ui::TMainForm& Widgets() const { return *ui_; }
+
     // Layout.
-    QWidget* UpperPanel = nullptr;
     QToolBar* MenuToolBar = nullptr;
     QToolBar* ButtonsToolBar = nullptr;
-    QWidget* WorkArea = nullptr;
-    QStatusBar* MainStatusBar = nullptr;
     std::vector<QWidget*> StatusPanels;
     std::vector<QPixmap> SelectionImageList;
 

@@ -3,6 +3,8 @@
 
 #include "shell/TMainForm.h"
 
+#include "ui_TMainForm.h"
+
 #include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
 #include "shell/ShellIcons.h"
@@ -175,11 +177,11 @@ void TMainForm::BuildMenus() {
     CreatenewElasticTestfromexistingtests1 =
         Radio(elasticity, elasticityGroup, "Create from existing tests");
 
-    MenuToolBar = new QToolBar(UpperPanel);
+    MenuToolBar = new QToolBar(ui_->UpperPanel);
     MenuToolBar->setMovable(false);
     MenuToolBar->setFloatable(false);
     MenuToolBar->setContentsMargins(0, 0, 0, 0);
-    UpperPanel->layout()->addWidget(MenuToolBar);
+    ui_->UpperPanel->layout()->addWidget(MenuToolBar);
     ToolButton2 = MenuButton(MenuToolBar, "File", FilePopupMenu);
     PlatformToolButton = MenuButton(MenuToolBar, "Machine", PlatformPopupMenu);
     ToolButton4 = MenuButton(MenuToolBar, "Test", TestPopupMenu);
@@ -189,12 +191,12 @@ void TMainForm::BuildMenus() {
 
 void TMainForm::BuildToolButtons() {
     using ShellIcons::Tool;
-    ButtonsToolBar = new QToolBar(UpperPanel);
+    ButtonsToolBar = new QToolBar(ui_->UpperPanel);
     ButtonsToolBar->setMovable(false);
     ButtonsToolBar->setFloatable(false);
     ButtonsToolBar->setIconSize(QSize(24, 24));
     ButtonsToolBar->setContentsMargins(0, 0, 0, 0);
-    UpperPanel->layout()->addWidget(ButtonsToolBar);
+    ui_->UpperPanel->layout()->addWidget(ButtonsToolBar);
     QToolBar* bar = ButtonsToolBar;
     DatabaseToolButton = ToolButton(bar, " Database ", "Database Tree View", Tool::Database, true);
     SearchToolButton = ToolButton(bar, "Search", "Search Database", Tool::Search, true);
@@ -229,7 +231,7 @@ void TMainForm::BuildStatusBar() {
     SelectionImageList = ShellIcons::SelectionImageList();
     StatusPanels = {new StatusPanel(this, 0, 107, false), new StatusPanel(this, 1, 400, true)};
     for (QWidget* panel : StatusPanels)
-        MainStatusBar->addWidget(panel);
+        ui_->MainStatusBar->addWidget(panel);
 }
 
 void TMainForm::ConnectHandlers() {

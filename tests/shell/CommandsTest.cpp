@@ -9,6 +9,7 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/LauncherKind.h"
 #include "shell/ShellIcons.h"
+#include "ui_TMainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -347,7 +348,7 @@ TEST_F(CommandsTest, TheWorkAreaHoldsOneFormAtATime) {
     auto* first = new QWidget;
     auto* second = new QWidget;
     Controller().ShowInWorkArea(first);
-    EXPECT_EQ(first->parentWidget(), form->WorkArea);
+    EXPECT_EQ(first->parentWidget(), form->Widgets().WorkArea);
     Controller().ShowInWorkArea(second);
     EXPECT_TRUE(first->isHidden());
     EXPECT_EQ(Controller().WorkAreaForm(), second);
