@@ -26,6 +26,7 @@
 #include "shell/TMainForm.h"
 #include "simulator/SimulatedLink.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ CKyvBDBBrowserCtrl& Browser() {
 void FocusFirstPerson() {
     TBaseDBBrowserForm& f = *Browser().Form();
     TBaseDBBrowserForm::Node* person = f.RootNode()->children.front()->children.front().get();
-    f.DBTree->setCurrentIndex(f.TreeModel->IndexOf(person));
+    f.Widgets().DBTree->setCurrentIndex(f.TreeModel->IndexOf(person));
 }
 
 void BM_BrowserFillTreeAndContents(benchmark::State& state) {
@@ -103,8 +104,8 @@ void BM_BrowserReloadAfterAnotherProgramsChange(benchmark::State& state) {
     CKyvPerson* changed = other.FirstGroup()->FirstPerson();
 
     TBaseDBBrowserForm& f = *Browser().Form();
-    f.ContentsTree->setCurrentIndex({});
-    f.DBTree->setCurrentIndex(f.TreeModel->IndexOf(f.RootNode()));
+    f.Widgets().ContentsTree->setCurrentIndex({});
+    f.Widgets().DBTree->setCurrentIndex(f.TreeModel->IndexOf(f.RootNode()));
     FillContainer();
     const int entries = Browser().GetContainerCount();
     FocusFirstPerson();

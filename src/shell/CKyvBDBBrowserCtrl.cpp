@@ -6,6 +6,7 @@
 #include "data/TestKind.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QTreeView>
 
@@ -268,7 +269,7 @@ void CKyvBDBBrowserCtrl::DropRemovedNode(const RecordSet& removed) {
             Node* focused = f.FocusedTreeNode();
             f.FocusTreeNode(focused);
             f.DBTreeChange(focused);
-            f.DBTree->setFocus();
+            f.Widgets().DBTree->setFocus();
         }
         if (f.FocusedContentsRow() < 0 && !f.FocusedTreeNode())
             SelectionChanged();
@@ -276,7 +277,7 @@ void CKyvBDBBrowserCtrl::DropRemovedNode(const RecordSet& removed) {
     }
     f.FocusTreeNode(parent);
     f.DBTreeChange(parent);
-    f.DBTree->setFocus();
+    f.Widgets().DBTree->setFocus();
     if (!parent)
         SelectionChanged();
 }

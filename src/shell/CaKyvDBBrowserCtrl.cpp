@@ -4,6 +4,7 @@
 #include "data/DBTools.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 #include "views/CBaseWithFormCtrl.h"
 
 #include <QTextEdit>
@@ -36,8 +37,9 @@ void CaKyvDBBrowserCtrl::FillTree(int keptID) {
     DBTools::ReadPreferredCountry();
     CKyvBDataManager* manager = GetDataManager();
     const std::string location = manager->Database()->GetFileName();
-    f.DBLocationEdit->setPlainText(location.empty() ? QString("--- No local representation ---")
-                                                    : QString::fromStdString(location));
+    f.Widgets().DBLocationEdit->setPlainText(location.empty()
+                                                 ? QString("--- No local representation ---")
+                                                 : QString::fromStdString(location));
 
     // The contents list may point at records that a reload replaced: it is emptied at once and
     // listed again below.
@@ -111,14 +113,14 @@ void CaKyvDBBrowserCtrl::ToolButtonClick(QToolButton* sender) {
     if (!sender)
         return;
     if (!sender->isChecked()) {
-        form_->BrowserPanel->hide();
+        form_->Widgets().BrowserPanel->hide();
         return;
     }
     // At most one of the three buttons is down.
     for (QToolButton* button : {databaseButton_, searchButton_, containerButton_})
         if (button && button != sender)
             button->setChecked(false);
-    form_->BrowserPanel->show();
+    form_->Widgets().BrowserPanel->show();
     ShowForm(form_.get());
     if (sender == searchButton_) {
         mode_ = BrowserMode::Search;
@@ -146,11 +148,11 @@ void CaKyvDBBrowserCtrl::CloseBrowser() {
     for (QToolButton* button : {databaseButton_, searchButton_, containerButton_})
         if (button)
             button->setChecked(false);
-    form_->BrowserPanel->hide();
+    form_->Widgets().BrowserPanel->hide();
 }
 
 QWidget* CaKyvDBBrowserCtrl::GetBrowserPanel() const {
-    return form_->BrowserPanel;
+    return form_->Widgets().BrowserPanel;
 }
 
 void CaKyvDBBrowserCtrl::CloseLowerPanel() {

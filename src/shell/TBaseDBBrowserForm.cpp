@@ -93,21 +93,21 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
     QFont font("Tahoma");
     font.setPixelSize(11);
     setFont(font);
-    TakeControls();
+    SetUpControls();
 
     const std::vector<QIcon> images = ShellIcons::BrowserImageList();
     TreeModel = new CBrowserTreeModel(images, this);
     ContentsModel = new CBrowserContentsModel(images, this);
-    DBTree->setModel(TreeModel);
-    DBTree->setItemDelegate(new FocusFrameDelegate(DBTree));
-    ContentsTree->setModel(ContentsModel);
-    DBTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    ContentsTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    ContentsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ContentsTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    ContentsTree->setAllColumnsShowFocus(true);
-    QHeaderView* header = ContentsTree->header();
+    ui_->DBTree->setModel(TreeModel);
+    ui_->DBTree->setItemDelegate(new FocusFrameDelegate(ui_->DBTree));
+    ui_->ContentsTree->setModel(ContentsModel);
+    ui_->DBTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_->ContentsTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_->ContentsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_->ContentsTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->ContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui_->ContentsTree->setAllColumnsShowFocus(true);
+    QHeaderView* header = ui_->ContentsTree->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
@@ -116,34 +116,35 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaKyvDBBrowserCtrl* contr
     QFont bold = header->font();
     bold.setBold(true);
     header->setFont(bold);
-    ContentsTree->setColumnWidth(0, 190);
+    ui_->ContentsTree->setColumnWidth(0, 190);
     for (int column = 1; column < CBrowserContentsModel::Columns; ++column)
-        ContentsTree->setColumnWidth(column, 130);
+        ui_->ContentsTree->setColumnWidth(column, 130);
     // The selection keeps its colour while another control has the focus.
-    QPalette palette = ContentsTree->palette();
+    QPalette palette = ui_->ContentsTree->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(166, 202, 240));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    ContentsTree->setPalette(palette);
+    ui_->ContentsTree->setPalette(palette);
 
-    QFont headerFont = ModeHeaderPanel->font();
+    QFont headerFont = ui_->ModeHeaderPanel->font();
     headerFont.setBold(true);
-    ModeHeaderPanel->setFont(headerFont);
-    OptionsLinksPanel->setVisible(false);
-    SpeedButton1->setText(QString::fromUtf8("\u2715"));
-    CloseLowerSpeedButton->setText(QString::fromUtf8("\u2715"));
-    MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(true));
-    for (QWidget* white : {SearchPanel, ContainerPanel, static_cast<QWidget*>(UpperViewPanel)}) {
+    ui_->ModeHeaderPanel->setFont(headerFont);
+    ui_->OptionsLinksPanel->setVisible(false);
+    ui_->SpeedButton1->setText(QString::fromUtf8("\u2715"));
+    ui_->CloseLowerSpeedButton->setText(QString::fromUtf8("\u2715"));
+    ui_->MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(true));
+    for (QWidget* white :
+         {ui_->SearchPanel, ui_->ContainerPanel, static_cast<QWidget*>(ui_->UpperViewPanel)}) {
         QPalette p = white->palette();
         p.setColor(QPalette::Window, Qt::white);
         white->setPalette(p);
         white->setAutoFillBackground(true);
     }
-    WorkPanel->setStretchFactor(0, 0);
-    WorkPanel->setStretchFactor(1, 1);
-    WorkPanel->setSizes({201, 700});
+    ui_->WorkPanel->setStretchFactor(0, 0);
+    ui_->WorkPanel->setStretchFactor(1, 1);
+    ui_->WorkPanel->setSizes({201, 700});
 
-    SearchTypeComboBox->addItems({"any", "Group", "Person", "Test"});
-    SearchTypeComboBox->setCurrentIndex(Code(SearchKind::Any));
+    ui_->SearchTypeComboBox->addItems({"any", "Group", "Person", "Test"});
+    ui_->SearchTypeComboBox->setCurrentIndex(Code(SearchKind::Any));
     ContainerNodesRadioGroup = new QButtonGroup(this);
     const QList<QRadioButton*> filters =
         ui_->ContainerNodesRadioGroup->findChildren<QRadioButton*>();
@@ -169,75 +170,29 @@ TBaseDBBrowserForm::~TBaseDBBrowserForm() {
     // No change may reach the controller while the controls go.
     TriggerTimer->stop();
     QObject::disconnect(focusConnection_);
-    DBTree->selectionModel()->disconnect(this);
-    ContentsTree->selectionModel()->disconnect(this);
-    ContentsTree->removeEventFilter(this);
+    ui_->DBTree->selectionModel()->disconnect(this);
+    ui_->ContentsTree->selectionModel()->disconnect(this);
+    ui_->ContentsTree->removeEventFilter(this);
 }
 
-void TBaseDBBrowserForm::TakeControls() {
-    Ui::TBaseDBBrowserForm& u = *ui_;
-    WorkPanel = u.WorkPanel;
-    BrowserPanel = u.BrowserPanel;
-    ModeHeaderPanel = u.ModeHeaderPanel;
-    OptionsLinksPanel = u.OptionsLinksPanel;
-    SpeedButton1 = u.SpeedButton1;
-    SpeedButton2 = u.SpeedButton2;
-    MoreSpeedButton = u.MoreSpeedButton;
-    BrowseDBSpeedButton = u.BrowseDBSpeedButton;
-    RefreshSpeedButton = u.RefreshSpeedButton;
-    ConvertSpeedButton = u.ConvertSpeedButton;
-    IntegritySpeedButton = u.IntegritySpeedButton;
-    DBTree = u.DBTree;
-    SearchPanel = u.SearchPanel;
-    SearchNameEdit = u.SearchNameEdit;
-    CaseSensitiveCheckBox = u.CaseSensitiveCheckBox;
-    BeginsWithRadioButton = u.BeginsWithRadioButton;
-    SearchTypeComboBox = u.SearchTypeComboBox;
-    EntireDatabaseRadioButton = u.EntireDatabaseRadioButton;
-    SearchNowButton = u.SearchNowButton;
-    StopSearchButton = u.StopSearchButton;
-    ContainerPanel = u.ContainerPanel;
-    ViewPanel = u.ViewPanel;
-    UpperViewPanel = u.UpperViewPanel;
-    LowerViewPanel = u.LowerViewPanel;
-    CloseLowerSpeedButton = u.CloseLowerSpeedButton;
-    SearchResultScrollBox = u.SearchResultScrollBox;
-    InfoViewScrollBox = u.InfoViewScrollBox;
-    DatabaseViewPanel = u.DatabaseViewPanel;
-    GroupViewPanel = u.GroupViewPanel;
-    PersonViewPanel = u.PersonViewPanel;
-    ContainerViewPanel = u.ContainerViewPanel;
-    TestInfoPanel = u.TestInfoPanel;
-    DatabaseVersionEdit = u.DatabaseVersionEdit;
-    DBLocationEdit = u.DBLocationEdit;
+void TBaseDBBrowserForm::SetUpControls() {
     // The path breaks after a folder where it can, anywhere where it must, and the field is as
     // high as the lines it takes.
-    QTextEdit* location = DBLocationEdit;
+    QTextEdit* location = ui_->DBLocationEdit;
     location->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(location->document()->documentLayout(),
             &QAbstractTextDocumentLayout::documentSizeChanged, location, [location](QSizeF size) {
                 location->setFixedHeight(int(std::ceil(size.height())) +
                                          2 * location->frameWidth());
             });
-    GroupNameEdit = u.GroupNameEdit;
-    GroupContactPersonEdit = u.GroupContactPersonEdit;
-    PersonFullNameEdit = u.PersonFullNameEdit;
-    PersonPhoneEdit = u.PersonPhoneEdit;
-    PersonEmailLabel = u.PersonEmailLabel;
-    TestCreatedLabel = u.TestCreatedLabel;
-    ProtocolNameLabel = u.ProtocolNameLabel;
-    ObjectsInContainerLabel = u.ObjectsInContainerLabel;
-    ClearContainerButton = u.ClearContainerButton;
-    RemoveDuplicatesButton = u.RemoveDuplicatesButton;
-    ContentsTree = u.ContentsTree;
 
-    BusyLabel = new QLabel(QString::fromUtf8(BusyText), DBTree->parentWidget());
+    BusyLabel = new QLabel(QString::fromUtf8(BusyText), ui_->DBTree->parentWidget());
     BusyLabel->setObjectName("BusyLabel");
     BusyLabel->setWordWrap(true);
     BusyLabel->setMargin(4);
     BusyLabel->hide();
-    if (auto* layout = qobject_cast<QBoxLayout*>(DBTree->parentWidget()->layout()))
-        layout->insertWidget(layout->indexOf(DBTree) + 1, BusyLabel);
+    if (auto* layout = qobject_cast<QBoxLayout*>(ui_->DBTree->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(ui_->DBTree) + 1, BusyLabel);
 }
 
 // --- The database tree ---
@@ -280,11 +235,11 @@ TBaseDBBrowserForm::Node* TBaseDBBrowserForm::FindTreeNode(const void* object) c
 }
 
 TBaseDBBrowserForm::Node* TBaseDBBrowserForm::FocusedTreeNode() const {
-    return TreeModel->NodeOf(DBTree->currentIndex());
+    return TreeModel->NodeOf(ui_->DBTree->currentIndex());
 }
 
 void TBaseDBBrowserForm::FocusTreeNode(Node* node) {
-    SetCurrentSilently(DBTree, TreeModel->IndexOf(node), silent_);
+    SetCurrentSilently(ui_->DBTree, TreeModel->IndexOf(node), silent_);
 }
 
 void TBaseDBBrowserForm::DeleteTreeNode(Node* node) {
@@ -302,7 +257,7 @@ void TBaseDBBrowserForm::DeleteTreeNode(Node* node) {
     }
     for (Node* focused = FocusedTreeNode(); focused; focused = focused->parent)
         if (focused == node) {
-            SetCurrentSilently(DBTree, {}, silent_);
+            SetCurrentSilently(ui_->DBTree, {}, silent_);
             break;
         }
     const bool was = silent_;
@@ -313,7 +268,7 @@ void TBaseDBBrowserForm::DeleteTreeNode(Node* node) {
 
 void TBaseDBBrowserForm::ExpandTreeNode(Node* node) {
     if (node)
-        DBTree->expand(TreeModel->IndexOf(node));
+        ui_->DBTree->expand(TreeModel->IndexOf(node));
 }
 
 // --- The contents list ---
@@ -345,20 +300,20 @@ void TBaseDBBrowserForm::AddContentsItem(const CBrowserNodeData& entry) {
 }
 
 const CBrowserNodeData* TBaseDBBrowserForm::FocusedContentsEntry() const {
-    return ContentsModel->EntryAt(ContentsTree->currentIndex());
+    return ContentsModel->EntryAt(ui_->ContentsTree->currentIndex());
 }
 
 int TBaseDBBrowserForm::FocusedContentsRow() const {
-    const QModelIndex index = ContentsTree->currentIndex();
+    const QModelIndex index = ui_->ContentsTree->currentIndex();
     return index.isValid() ? index.row() : -1;
 }
 
 void TBaseDBBrowserForm::FocusContentsRow(int row) {
-    SetCurrentSilently(ContentsTree, ContentsModel->index(row, 0), silent_);
+    SetCurrentSilently(ui_->ContentsTree, ContentsModel->index(row, 0), silent_);
 }
 
 void TBaseDBBrowserForm::ClearContentsFocus() {
-    SetCurrentSilently(ContentsTree, {}, silent_);
+    SetCurrentSilently(ui_->ContentsTree, {}, silent_);
 }
 
 void TBaseDBBrowserForm::DeleteContentsRow(int row) {
@@ -372,7 +327,7 @@ void TBaseDBBrowserForm::DeleteContentsRow(int row) {
 }
 
 void TBaseDBBrowserForm::RemoveFocusedNode() {
-    if (ContentsTree->hasFocus()) {
+    if (ui_->ContentsTree->hasFocus()) {
         DeleteContentsRow(FocusedContentsRow());
         return;
     }
@@ -393,7 +348,7 @@ void TBaseDBBrowserForm::OpenContentsNode(const CBrowserNodeData* entry) {
     }
     FocusTreeNode(FindTreeNode(entry->Object));
     controller_->PressDatabaseButton();
-    DBTree->setFocus();
+    ui_->DBTree->setFocus();
 }
 
 // --- Information panels ---
@@ -407,12 +362,12 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
     switch (node->data.Kind) {
     case BrowserKind::Database:
         if (CKyvBDataManager* manager = controller_->GetDataManager())
-            DatabaseVersionEdit->setText(manager->Database()->GetEngineVersion());
+            ui_->DatabaseVersionEdit->setText(manager->Database()->GetEngineVersion());
         break;
     case BrowserKind::Group:
         if (const CKyvGroup* group = node->data.Group()) {
-            GroupNameEdit->setText(QString::fromStdString(group->Name()));
-            GroupContactPersonEdit->setText(
+            ui_->GroupNameEdit->setText(QString::fromStdString(group->Name()));
+            ui_->GroupContactPersonEdit->setText(
                 QString::fromStdString(group->ContactLastName() + " " + group->ContactFirstName()));
         }
         break;
@@ -422,10 +377,10 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
             ui_->PersonImage->setPixmap(ShellIcons::BrowserPicture(
                 person->Sex() == "M" ? ShellIcons::Picture::Person
                                      : ShellIcons::Picture::OtherPerson));
-            PersonFullNameEdit->setText(
+            ui_->PersonFullNameEdit->setText(
                 QString::fromStdString(person->FirstName() + " " + person->LastName()));
-            PersonPhoneEdit->setText(QString::fromStdString(person->Phone()));
-            PersonEmailLabel->setText(QString::fromStdString(person->EMail()));
+            ui_->PersonPhoneEdit->setText(QString::fromStdString(person->Phone()));
+            ui_->PersonEmailLabel->setText(QString::fromStdString(person->EMail()));
         }
         break;
     default:
@@ -436,57 +391,57 @@ void TBaseDBBrowserForm::UpdateInfoPanel() {
 void TBaseDBBrowserForm::ShowInfoPanel(InfoPanel panel) {
     infoPanelKind_ = panel;
     if (panel == InfoPanel::SearchResults) {
-        InfoViewScrollBox->hide();
-        SearchResultScrollBox->show();
+        ui_->InfoViewScrollBox->hide();
+        ui_->SearchResultScrollBox->show();
         return;
     }
     if (panel == InfoPanel::Container) {
-        DatabaseViewPanel->hide();
-        GroupViewPanel->hide();
-        PersonViewPanel->hide();
-        ContainerViewPanel->show();
+        ui_->DatabaseViewPanel->hide();
+        ui_->GroupViewPanel->hide();
+        ui_->PersonViewPanel->hide();
+        ui_->ContainerViewPanel->show();
     } else {
-        DatabaseViewPanel->setVisible(panel == InfoPanel::Database);
-        GroupViewPanel->setVisible(panel == InfoPanel::Group);
-        PersonViewPanel->setVisible(panel == InfoPanel::Person);
-        ContainerViewPanel->hide();
+        ui_->DatabaseViewPanel->setVisible(panel == InfoPanel::Database);
+        ui_->GroupViewPanel->setVisible(panel == InfoPanel::Group);
+        ui_->PersonViewPanel->setVisible(panel == InfoPanel::Person);
+        ui_->ContainerViewPanel->hide();
     }
-    InfoViewScrollBox->setFixedWidth(InfoWidth + 2);
-    InfoViewScrollBox->show();
-    SearchResultScrollBox->hide();
+    ui_->InfoViewScrollBox->setFixedWidth(InfoWidth + 2);
+    ui_->InfoViewScrollBox->show();
+    ui_->SearchResultScrollBox->hide();
 }
 
 void TBaseDBBrowserForm::SetTestInfo(const std::string& created, const std::string& kindName) {
-    TestCreatedLabel->setText(QString::fromStdString(created));
-    ProtocolNameLabel->setText(QString::fromStdString(kindName));
+    ui_->TestCreatedLabel->setText(QString::fromStdString(created));
+    ui_->ProtocolNameLabel->setText(QString::fromStdString(kindName));
 }
 
 void TBaseDBBrowserForm::ShowContainerCount(const std::string& prefix, int count) {
-    ObjectsInContainerLabel->setText(QString::fromStdString(prefix + std::to_string(count)));
+    ui_->ObjectsInContainerLabel->setText(QString::fromStdString(prefix + std::to_string(count)));
 }
 
 // --- Modes ---
 
 void TBaseDBBrowserForm::ShowBrowseMode() {
-    ContainerPanel->hide();
-    SearchPanel->hide();
-    DBTree->show();
+    ui_->ContainerPanel->hide();
+    ui_->SearchPanel->hide();
+    ui_->DBTree->show();
     UpdateInfoPanel();
 }
 
 void TBaseDBBrowserForm::ShowSearchMode() {
-    ContainerPanel->hide();
-    DBTree->hide();
-    SearchPanel->show();
-    SearchNameEdit->setFocus();
+    ui_->ContainerPanel->hide();
+    ui_->DBTree->hide();
+    ui_->SearchPanel->show();
+    ui_->SearchNameEdit->setFocus();
 }
 
 void TBaseDBBrowserForm::ShowContainerMode() {
-    SearchPanel->hide();
-    DBTree->hide();
-    ContainerPanel->show();
+    ui_->SearchPanel->hide();
+    ui_->DBTree->hide();
+    ui_->ContainerPanel->show();
     ShowInfoPanel(InfoPanel::Container);
-    ContainerPanel->setFocus();
+    ui_->ContainerPanel->setFocus();
 }
 
 void TBaseDBBrowserForm::SetPollEnabled(bool enabled) {
@@ -499,18 +454,18 @@ void TBaseDBBrowserForm::SetPollEnabled(bool enabled) {
 // --- The lower panel ---
 
 QWidget* TBaseDBBrowserForm::LowerPanel() const {
-    return LowerViewPanel;
+    return ui_->LowerViewPanel;
 }
 
 void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
-    LowerViewPanel->show();
+    ui_->LowerViewPanel->show();
     if (!view)
         return;
-    const int viewHeight = ViewPanel->height();
+    const int viewHeight = ui_->ViewPanel->height();
     const int client = view->height();
     const int height = client + 10 < viewHeight ? client + 5 : viewHeight / 2;
-    ViewPanel->setSizes({viewHeight - height, height});
-    view->setParent(LowerViewPanel);
+    ui_->ViewPanel->setSizes({viewHeight - height, height});
+    view->setParent(ui_->LowerViewPanel);
     // The view keeps its own colour when the panel is highlighted: only its header panel
     // takes the highlight.
     QPalette own = view->palette();
@@ -518,17 +473,17 @@ void TBaseDBBrowserForm::ShowLowerView(QWidget* view) {
         own.setColor(group, QPalette::Window, own.color(group, QPalette::Window));
     view->setPalette(own);
     view->setAutoFillBackground(true);
-    LowerViewPanel->layout()->addWidget(view);
+    ui_->LowerViewPanel->layout()->addWidget(view);
     view->show();
     view->setFocus();
 }
 
 void TBaseDBBrowserForm::CloseLowerPanel() {
-    LowerViewPanel->hide();
+    ui_->LowerViewPanel->hide();
 }
 
 bool TBaseDBBrowserForm::LowerViewShown() const {
-    return !LowerViewPanel->isHidden();
+    return !ui_->LowerViewPanel->isHidden();
 }
 
 void TBaseDBBrowserForm::HighlightLowerPanel(QWidget* headerPanel, bool highlighted) {
@@ -539,7 +494,7 @@ void TBaseDBBrowserForm::HighlightLowerPanel(QWidget* headerPanel, bool highligh
         system.color(QPalette::Active, highlighted ? QPalette::Highlight : QPalette::Button);
     const QColor text =
         highlighted ? system.color(QPalette::Active, QPalette::HighlightedText) : QColor(Qt::black);
-    for (QWidget* panel : {static_cast<QWidget*>(LowerViewPanel), headerPanel}) {
+    for (QWidget* panel : {static_cast<QWidget*>(ui_->LowerViewPanel), headerPanel}) {
         QPalette p = panel->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             p.setColor(group, QPalette::Window, back);
@@ -599,7 +554,7 @@ void TBaseDBBrowserForm::Refill(const void* expand) {
     std::set<int> expanded;
     if (Node* root = RootNode())
         for (const auto& group : root->children)
-            if (DBTree->isExpanded(TreeModel->IndexOf(group.get())))
+            if (ui_->DBTree->isExpanded(TreeModel->IndexOf(group.get())))
                 expanded.insert(group->data.ID);
     controller_->FillTree(FocusedRecordID());
     if (Node* root = RootNode())

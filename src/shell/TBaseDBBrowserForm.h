@@ -14,20 +14,9 @@
 class CaKyvDBBrowserCtrl;
 class QAction;
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-class QSplitter;
-class QTextEdit;
 class QTimer;
-class QToolButton;
-class QTreeView;
 
 namespace Ui {
 class TBaseDBBrowserForm;
@@ -174,56 +163,13 @@ public:
     CBrowserTreeModel* TreeModel = nullptr;
     CBrowserContentsModel* ContentsModel = nullptr;
 
-    // Controls of the form (names of its layout).
-    QSplitter* WorkPanel = nullptr;
-    QFrame* BrowserPanel = nullptr;
-    QWidget* ModeHeaderPanel = nullptr;
-    QWidget* OptionsLinksPanel = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* MoreSpeedButton = nullptr;
-    QToolButton* BrowseDBSpeedButton = nullptr;
-    QToolButton* RefreshSpeedButton = nullptr;
-    QToolButton* ConvertSpeedButton = nullptr;
-    QToolButton* IntegritySpeedButton = nullptr;
-    QTreeView* DBTree = nullptr;
-    QWidget* SearchPanel = nullptr;
-    QLineEdit* SearchNameEdit = nullptr;
-    QCheckBox* CaseSensitiveCheckBox = nullptr;
-    QRadioButton* BeginsWithRadioButton = nullptr;
-    QComboBox* SearchTypeComboBox = nullptr;
-    QRadioButton* EntireDatabaseRadioButton = nullptr;
-    QPushButton* SearchNowButton = nullptr;
-    QPushButton* StopSearchButton = nullptr;
-    QWidget* ContainerPanel = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TBaseDBBrowserForm.h").
+    const Ui::TBaseDBBrowserForm& Widgets() const { return *ui_; }
+    // Made by the form: the container filter's radio buttons, by the ids of ListFilter.
     QButtonGroup* ContainerNodesRadioGroup = nullptr;
-    QSplitter* ViewPanel = nullptr;
-    QFrame* UpperViewPanel = nullptr;
-    QFrame* LowerViewPanel = nullptr;
-    QToolButton* CloseLowerSpeedButton = nullptr;
-    QScrollArea* SearchResultScrollBox = nullptr;
-    QScrollArea* InfoViewScrollBox = nullptr;
-    QWidget* DatabaseViewPanel = nullptr;
-    QWidget* GroupViewPanel = nullptr;
-    QWidget* PersonViewPanel = nullptr;
-    QWidget* ContainerViewPanel = nullptr;
-    QWidget* TestInfoPanel = nullptr;
-    QLineEdit* DatabaseVersionEdit = nullptr;
-    // The database file's path, wrapped over as many lines as it takes to show whole.
-    QTextEdit* DBLocationEdit = nullptr;
-    QLineEdit* GroupNameEdit = nullptr;
-    QLineEdit* GroupContactPersonEdit = nullptr;
-    QLineEdit* PersonFullNameEdit = nullptr;
-    QLineEdit* PersonPhoneEdit = nullptr;
-    QLabel* PersonEmailLabel = nullptr;
-    QLabel* TestCreatedLabel = nullptr;
-    QLabel* ProtocolNameLabel = nullptr;
-    QLabel* ObjectsInContainerLabel = nullptr;
     // Under the tree while a reload waits for the database that another program holds.
     QLabel* BusyLabel = nullptr;
-    QPushButton* ClearContainerButton = nullptr;
-    QPushButton* RemoveDuplicatesButton = nullptr;
-    QTreeView* ContentsTree = nullptr;
     QTimer* TriggerTimer = nullptr;
 
     // The open-file dialog of the database commands: given its title, filter and initial
@@ -255,7 +201,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void TakeControls();
+    // The database path's wrapping and the busy label under the tree.
+    void SetUpControls();
     void ConnectHandlers();
     void BuildMenus();
     void ContentsTreeContextMenu(const QPoint& position);

@@ -195,73 +195,76 @@ QMenu* TBaseDBBrowserForm::ContentsMenuFor(const CBrowserNodeData* entry) const 
 
 void TBaseDBBrowserForm::ConnectHandlers() {
     CaKyvDBBrowserCtrl* c = controller_;
-    connect(SpeedButton1, &QToolButton::clicked, this, [c] { c->CloseBrowser(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
-        DBOptionsPopupMenu->popup(SpeedButton2->mapToGlobal(QPoint(0, SpeedButton2->height())));
+    connect(ui_->SpeedButton1, &QToolButton::clicked, this, [c] { c->CloseBrowser(); });
+    connect(ui_->SpeedButton2, &QToolButton::clicked, this, [this] {
+        DBOptionsPopupMenu->popup(
+            ui_->SpeedButton2->mapToGlobal(QPoint(0, ui_->SpeedButton2->height())));
     });
-    connect(MoreSpeedButton, &QToolButton::clicked, this,
+    connect(ui_->MoreSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::MoreSpeedButtonClick);
-    connect(RefreshSpeedButton, &QToolButton::clicked, this,
+    connect(ui_->RefreshSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::RefreshSpeedButtonClick);
-    connect(BrowseDBSpeedButton, &QToolButton::clicked, this,
+    connect(ui_->BrowseDBSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::BrowseDBSpeedButtonClick);
-    connect(IntegritySpeedButton, &QToolButton::clicked, this,
+    connect(ui_->IntegritySpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::IntegritySpeedButtonClick);
-    connect(ConvertSpeedButton, &QToolButton::clicked, this,
+    connect(ui_->ConvertSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::ConvertSpeedButtonClick);
     connect(TriggerTimer, &QTimer::timeout, this, &TBaseDBBrowserForm::TriggerTimerTimer);
-    connect(SearchNameEdit, &QLineEdit::returnPressed, this, [this] { SearchNowButton->click(); });
-    connect(SearchNowButton, &QPushButton::clicked, this,
+    connect(ui_->SearchNameEdit, &QLineEdit::returnPressed, this,
+            [this] { ui_->SearchNowButton->click(); });
+    connect(ui_->SearchNowButton, &QPushButton::clicked, this,
             &TBaseDBBrowserForm::SearchNowButtonClick);
     connect(ContainerNodesRadioGroup, &QButtonGroup::idClicked, this,
             [c](int id) { c->SetContainerFilter(ListFilterOf(id)); });
-    connect(ClearContainerButton, &QPushButton::clicked, this, [c] { c->ClearContainer(); });
-    connect(RemoveDuplicatesButton, &QPushButton::clicked, this, [c] { c->RemoveDuplicates(); });
-    connect(DBTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(ui_->ClearContainerButton, &QPushButton::clicked, this, [c] { c->ClearContainer(); });
+    connect(ui_->RemoveDuplicatesButton, &QPushButton::clicked, this,
+            [c] { c->RemoveDuplicates(); });
+    connect(ui_->DBTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!silent_)
                     DBTreeChange(TreeModel->NodeOf(current));
             });
     // The root cannot be collapsed.
-    connect(DBTree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    connect(ui_->DBTree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         const Node* node = TreeModel->NodeOf(index);
         if (node && node->data.Kind == BrowserKind::Database)
-            DBTree->expand(index);
+            ui_->DBTree->expand(index);
     });
-    connect(ContentsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(ui_->ContentsTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!silent_ && current.isValid())
                     ContentsTreeChange(current.row());
             });
-    connect(ContentsTree->header(), &QHeaderView::sectionClicked, this,
+    connect(ui_->ContentsTree->header(), &QHeaderView::sectionClicked, this,
             &TBaseDBBrowserForm::ContentsTreeHeaderClick);
-    connect(ContentsTree, &QTreeView::doubleClicked, this,
+    connect(ui_->ContentsTree, &QTreeView::doubleClicked, this,
             &TBaseDBBrowserForm::ContentsTreeDblClick);
-    connect(ContentsTree, &QWidget::customContextMenuRequested, this,
+    connect(ui_->ContentsTree, &QWidget::customContextMenuRequested, this,
             &TBaseDBBrowserForm::ContentsTreeContextMenu);
-    connect(CloseLowerSpeedButton, &QToolButton::clicked, this,
+    connect(ui_->CloseLowerSpeedButton, &QToolButton::clicked, this,
             &TBaseDBBrowserForm::CloseLowerSpeedButtonClick);
     // The lower panel is entered when the focus moves into it from outside.
     focusConnection_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
             const auto inside = [this](const QWidget* w) {
-                return w && (w == LowerViewPanel || LowerViewPanel->isAncestorOf(w));
+                return w && (w == ui_->LowerViewPanel || ui_->LowerViewPanel->isAncestorOf(w));
             };
             if (inside(now) && !inside(old))
                 LowerViewPanelEnter();
         });
-    ContentsTree->installEventFilter(this);
+    ui_->ContentsTree->installEventFilter(this);
 }
 
 bool TBaseDBBrowserForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ContentsTree) {
-        if (event->type() == QEvent::FocusIn && !ContentsTree->currentIndex().isValid()) {
+    if (watched == ui_->ContentsTree) {
+        if (event->type() == QEvent::FocusIn && !ui_->ContentsTree->currentIndex().isValid()) {
             // The list makes its first row current when it takes the focus without one; only a
             // click, a key or the program picks an entry, so that row is let go again unseen.
             const bool was = silent_;
             silent_ = true;
-            static_cast<QObject*>(ContentsTree)->event(event);
-            if (ContentsTree->currentIndex().isValid())
+            static_cast<QObject*>(ui_->ContentsTree)->event(event);
+            if (ui_->ContentsTree->currentIndex().isValid())
                 ClearContentsFocus();
             silent_ = was;
             return true;
@@ -290,14 +293,14 @@ void TBaseDBBrowserForm::showEvent(QShowEvent* event) {
 }
 
 void TBaseDBBrowserForm::ContentsTreeContextMenu(const QPoint& position) {
-    const QModelIndex index = ContentsTree->indexAt(position);
+    const QModelIndex index = ui_->ContentsTree->indexAt(position);
     // A right click selects the entry under the mouse first.
     if (index.isValid() && index.row() != FocusedContentsRow()) {
         FocusContentsRow(index.row());
         ContentsTreeChange(index.row());
     }
     const CBrowserNodeData* entry = index.isValid() ? FocusedContentsEntry() : nullptr;
-    ContentsMenuFor(entry)->popup(ContentsTree->viewport()->mapToGlobal(position));
+    ContentsMenuFor(entry)->popup(ui_->ContentsTree->viewport()->mapToGlobal(position));
 }
 
 void TBaseDBBrowserForm::DBTreeChange(Node* node) {
@@ -348,41 +351,41 @@ void TBaseDBBrowserForm::ContentsTreeHeaderClick(int column) {
         sortDirection_ = 0;
     }
     // The glyph stands on the sorted column.
-    ContentsTree->header()->setSortIndicator(column, sortDirection_ == 1 ? Qt::DescendingOrder
-                                                                         : Qt::AscendingOrder);
+    ui_->ContentsTree->header()->setSortIndicator(column, sortDirection_ == 1 ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
     ContentsModel->Sort(column, sortDirection_);
 }
 
 void TBaseDBBrowserForm::SearchNowButtonClick() {
     ShowInfoPanel(InfoPanel::SearchResults);
     ContentsModel->BeginUpdate();
-    StopSearchButton->setEnabled(true);
-    SearchNowButton->setEnabled(false);
-    const std::string text = SearchNameEdit->text().toStdString();
-    const SearchKind kind = SearchKindOf(SearchTypeComboBox->currentIndex());
-    const bool beginsWith = BeginsWithRadioButton->isChecked();
-    const bool caseSensitive = CaseSensitiveCheckBox->isChecked();
+    ui_->StopSearchButton->setEnabled(true);
+    ui_->SearchNowButton->setEnabled(false);
+    const std::string text = ui_->SearchNameEdit->text().toStdString();
+    const SearchKind kind = SearchKindOf(ui_->SearchTypeComboBox->currentIndex());
+    const bool beginsWith = ui_->BeginsWithRadioButton->isChecked();
+    const bool caseSensitive = ui_->CaseSensitiveCheckBox->isChecked();
     {
         const bool was = silent_;
         silent_ = true;
-        if (EntireDatabaseRadioButton->isChecked())
+        if (ui_->EntireDatabaseRadioButton->isChecked())
             controller_->Search(text, kind, beginsWith, caseSensitive);
         else
             controller_->FilterContents(text, kind, beginsWith, caseSensitive);
         ContentsModel->EndUpdate();
         silent_ = was;
     }
-    StopSearchButton->setEnabled(false);
-    SearchNowButton->setEnabled(true);
+    ui_->StopSearchButton->setEnabled(false);
+    ui_->SearchNowButton->setEnabled(true);
     controller_->SelectionChanged();
 }
 
 void TBaseDBBrowserForm::MoreSpeedButtonClick() {
-    const bool show = MoreSpeedButton->text() == "Show Options";
-    MoreSpeedButton->setText(show ? "Hide Options" : "Show Options");
-    MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(!show));
-    OptionsLinksPanel->setVisible(show);
-    ModeHeaderPanel->setFixedHeight(show ? 106 : 23);
+    const bool show = ui_->MoreSpeedButton->text() == "Show Options";
+    ui_->MoreSpeedButton->setText(show ? "Hide Options" : "Show Options");
+    ui_->MoreSpeedButton->setIcon(ShellIcons::OptionsGlyph(!show));
+    ui_->OptionsLinksPanel->setVisible(show);
+    ui_->ModeHeaderPanel->setFixedHeight(show ? 106 : 23);
 }
 
 void TBaseDBBrowserForm::TriggerTimerTimer() {

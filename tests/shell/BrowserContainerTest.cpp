@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -52,7 +53,7 @@ TEST_P(ContainerFilterTest, TheFilterCodeListsItsKinds) {
     EXPECT_EQ(Code(Browser().ContainerFilter()), GetParam().code);
     EXPECT_EQ(ContentsCaptions(), GetParam().listed);
     // The count is of every entry, also those the filter hides.
-    EXPECT_EQ(Form().ObjectsInContainerLabel->text(), "Objects in Container: 8");
+    EXPECT_EQ(Form().Widgets().ObjectsInContainerLabel->text(), "Objects in Container: 8");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,14 +74,14 @@ TEST_F(ContainerTest, EntriesAreKeptInOrderWithDuplicatesUntilRemoved) {
     FillContainer();
     TBaseDBBrowserForm& f = Form();
     EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Container);
-    EXPECT_TRUE(f.ContainerViewPanel->isVisibleTo(&f));
+    EXPECT_TRUE(f.Widgets().ContainerViewPanel->isVisibleTo(&f));
     // The same test twice: two entries, listed twice.
     ClickContentsEntry("SJ one");
     Browser().AddToContainer(*f.FocusedContentsEntry());
     Browser().ShowContainer();
     EXPECT_EQ(Browser().GetContainerCount(), 9);
     EXPECT_EQ(Listed("SJ one"), 2);
-    f.RemoveDuplicatesButton->click();
+    f.Widgets().RemoveDuplicatesButton->click();
     EXPECT_EQ(Browser().GetContainerCount(), 8);
     EXPECT_EQ(Listed("SJ one"), 1);
 
@@ -89,7 +90,7 @@ TEST_F(ContainerTest, EntriesAreKeptInOrderWithDuplicatesUntilRemoved) {
     Browser().AddToContainer(*f.FocusedContentsEntry());
     f.RemoveFromContainerItemClick();
     EXPECT_EQ(Browser().GetContainerCount(), 7);
-    EXPECT_EQ(f.ObjectsInContainerLabel->text(), "Objects in container: 7");
+    EXPECT_EQ(f.Widgets().ObjectsInContainerLabel->text(), "Objects in container: 7");
     Browser().ShowContainer();
     EXPECT_EQ(Listed("DJ 40 cm"), 0);
 
@@ -98,7 +99,7 @@ TEST_F(ContainerTest, EntriesAreKeptInOrderWithDuplicatesUntilRemoved) {
     form->ContainerToolButton->click();
     EXPECT_EQ(Form().ContentsModel->Count(), 7);
 
-    f.ClearContainerButton->click();
+    f.Widgets().ClearContainerButton->click();
     EXPECT_EQ(Browser().GetContainerCount(), 0);
     EXPECT_EQ(f.ContentsModel->Count(), 0);
 }
@@ -122,7 +123,7 @@ TEST_F(ContainerTest, AllTestsOfAGroupOrPersonAndAllListedEntries) {
     form->ContainerToolButton->click();
     Filter(1);
     EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters"}));
-    EXPECT_EQ(Form().ObjectsInContainerLabel->text(), "Objects in Container: 11");
+    EXPECT_EQ(Form().Widgets().ObjectsInContainerLabel->text(), "Objects in Container: 11");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/TestKind.h"
 #include "shell/CKyvBDBBrowserCtrl.h"
 #include "shell/TBaseDBBrowserForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <sqlite3.h>
 
@@ -176,11 +177,11 @@ protected:
     // the tree's change handler runs.
     void ClickTreeNode(Node* node) {
         QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-        QCoreApplication::sendEvent(Form().ContentsTree, &out);
+        QCoreApplication::sendEvent(Form().Widgets().ContentsTree, &out);
         if (Form().FocusedTreeNode() == node)
             Form().DBTreeChange(node);
         else
-            Form().DBTree->setCurrentIndex(Form().TreeModel->IndexOf(node));
+            Form().Widgets().DBTree->setCurrentIndex(Form().TreeModel->IndexOf(node));
     }
 
     int ContentsRow(const std::string& caption) {
@@ -195,8 +196,8 @@ protected:
     // Focuses the entry of the contents list as a click does, the list taking the focus.
     void ClickContentsEntry(const std::string& caption) {
         const int row = ContentsRow(caption);
-        Form().ContentsTree->setFocus();
-        Form().ContentsTree->setCurrentIndex(Form().ContentsModel->index(row, 0));
+        Form().Widgets().ContentsTree->setFocus();
+        Form().Widgets().ContentsTree->setCurrentIndex(Form().ContentsModel->index(row, 0));
     }
 
     std::vector<std::string> ContentsCaptions() {

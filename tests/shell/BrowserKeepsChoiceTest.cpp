@@ -6,6 +6,7 @@
 
 #include "shell/TEditGroupForm.h"
 #include "shell/TEditPersonForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 #include "ui_TEditGroupForm.h"
 #include "ui_TEditPersonForm.h"
 
@@ -37,11 +38,11 @@ protected:
 
     void FocusIn(Qt::FocusReason reason) {
         QFocusEvent in(QEvent::FocusIn, reason);
-        QCoreApplication::sendEvent(Form().ContentsTree, &in);
+        QCoreApplication::sendEvent(Form().Widgets().ContentsTree, &in);
     }
 
     bool Expanded(const std::string& group) {
-        return Form().DBTree->isExpanded(Form().TreeModel->IndexOf(TreeNode(group)));
+        return Form().Widgets().DBTree->isExpanded(Form().TreeModel->IndexOf(TreeNode(group)));
     }
 
     // Runs `act` on the next modal window, which must be a T.
@@ -86,7 +87,7 @@ TEST_F(BrowserKeepsChoiceTest, TheContentsListTakingTheFocusSelectsNoEntry) {
         EXPECT_EQ(Controller().CurrentSelection().group, nullptr);
         EXPECT_FALSE(GroupCommandsOn());
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
-        QCoreApplication::sendEvent(Form().ContentsTree, &out);
+        QCoreApplication::sendEvent(Form().Widgets().ContentsTree, &out);
     }
     // Refresh with the root focused keeps the root focused, the menu closing over the list.
     Form().RefreshItem->trigger();
@@ -164,7 +165,7 @@ TEST_F(BrowserKeepsChoiceTest, AddingOrEditingLeavesTheExpandedGroupsExpanded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form().DBTree->collapseAll();
+        Form().Widgets().DBTree->collapseAll();
         Form().ExpandTreeNode(Form().RootNode());
         Form().ExpandTreeNode(TreeNode(c.expanded));
         c.act();

@@ -11,6 +11,7 @@
 #include "data/CKyvFTest.h"
 #include "shell/TSyncForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TBaseDBBrowserForm.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 
@@ -140,23 +141,24 @@ TEST_F(LowerPanelTest, TheEnteredPanelIsHighlightedAndItsCloseBoxTurnsTheViewsCo
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ViewCommands(), All(true));
     // The panel and the view's header in the highlight colour, the header's texts readable.
-    EXPECT_EQ(Back(Form().LowerViewPanel), System(QPalette::Highlight));
+    EXPECT_EQ(Back(Form().Widgets().LowerViewPanel), System(QPalette::Highlight));
     EXPECT_EQ(Back(view->HeaderPanel), System(QPalette::Highlight));
     EXPECT_TRUE(view->HeaderPanel->autoFillBackground());
     // The rest of the view keeps its own colour, as painted.
-    const QImage shot = Form().LowerViewPanel->grab().toImage();
+    const QImage shot = Form().Widgets().LowerViewPanel->grab().toImage();
     const QWidget* side = view->JumpComboBox->parentWidget();
-    const QPoint inside = side->mapTo(Form().LowerViewPanel, QPoint(3, side->height() - 3));
+    const QPoint inside =
+        side->mapTo(Form().Widgets().LowerViewPanel, QPoint(3, side->height() - 3));
     EXPECT_NE(shot.pixelColor(inside), System(QPalette::Highlight));
     EXPECT_EQ(view->PersonTestedLabel->palette().color(QPalette::Active, QPalette::WindowText),
               System(QPalette::HighlightedText));
     EXPECT_EQ(view->Memo1->palette().color(QPalette::Active, QPalette::Text),
               System(QPalette::HighlightedText));
 
-    Form().CloseLowerSpeedButton->click();
+    Form().Widgets().CloseLowerSpeedButton->click();
     EXPECT_FALSE(Form().LowerViewShown());
     EXPECT_EQ(ViewCommands(), All(false));
-    EXPECT_EQ(Back(Form().LowerViewPanel), System(QPalette::Button));
+    EXPECT_EQ(Back(Form().Widgets().LowerViewPanel), System(QPalette::Button));
     EXPECT_EQ(Back(view->HeaderPanel), System(QPalette::Button));
     EXPECT_EQ(view->PersonTestedLabel->palette().color(QPalette::Active, QPalette::WindowText),
               QColor(Qt::black));
@@ -195,8 +197,8 @@ TEST_F(LowerPanelTest, TheFocusEnteringThePanelActivatesIt) {
     // The commands went off some other way; the focus leaves the panel and comes back.
     Controller().EnableExport(false);
     Controller().EnablePrint(false);
-    Form().ContentsTree->setFocus();
-    ASSERT_TRUE(Form().ContentsTree->hasFocus());
+    Form().Widgets().ContentsTree->setFocus();
+    ASSERT_TRUE(Form().Widgets().ContentsTree->hasFocus());
     EXPECT_EQ(ViewCommands(), All(false));
     view->HeaderPanel->setFocus();
     ASSERT_TRUE(view->HeaderPanel->hasFocus());
@@ -223,7 +225,7 @@ TEST_F(LowerPanelTest, AReloadKeepsAClosedViewClosed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(AnalyseFirstTest(), nullptr);
-        Form().CloseLowerSpeedButton->click();
+        Form().Widgets().CloseLowerSpeedButton->click();
         c.reload();
         EXPECT_FALSE(Form().LowerViewShown());
         EXPECT_TRUE(Form().LowerPanel()->findChildren<views::TAnalyzeForm*>().isEmpty());
@@ -273,7 +275,7 @@ TEST_F(LowerPanelTest, AComparisonClosedOrWithoutItsTestsIsNotReopened) {
             OtherProgram other(databasePath);
             other.Exec("DELETE FROM ForceTests WHERE Name IN ('CMJ 1', 'CMJ 2')");
         } else {
-            Form().CloseLowerSpeedButton->click();
+            Form().Widgets().CloseLowerSpeedButton->click();
         }
         Responder().Reset();
         ChangeElsewhereAndPoll();

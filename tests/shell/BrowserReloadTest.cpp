@@ -3,6 +3,7 @@
 #include "classlib/ModalGuard.h"
 #include "common/ScriptedResponder.h"
 #include "data/SqlStatement.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -97,7 +98,7 @@ TEST_F(ReloadTest, AChangeElsewhereIsTakenAtTheNextPollKeepingTheFocusedPerson) 
     EXPECT_EQ(groups, (std::vector<std::string>{"Alpha", "Jumpers", "Sprinters", "Zeta"}));
     Node* person = TreeNode("Jumpers", "Cole Idina");
     EXPECT_EQ(Form().FocusedTreeNode(), person);
-    EXPECT_TRUE(Form().DBTree->isExpanded(Form().TreeModel->IndexOf(person->parent)));
+    EXPECT_TRUE(Form().Widgets().DBTree->isExpanded(Form().TreeModel->IndexOf(person->parent)));
     EXPECT_EQ(TreeNode("Sprinters")->children.size(), 1u);
     // The contents list was listed again, its focused test kept.
     EXPECT_EQ(ContentsCaptions(),
@@ -130,9 +131,9 @@ TEST_F(ReloadTest, AGroupRemovedElsewhereWhileSelectedLeavesTheRootFocused) {
 
 TEST_F(ReloadTest, SearchResultsAreFoundAgainAfterAReload) {
     form->SearchToolButton->click();
-    Form().SearchNameEdit->setText("a");
+    Form().Widgets().SearchNameEdit->setText("a");
     Form().findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
-    Form().SearchNowButton->click();
+    Form().Widgets().SearchNowButton->click();
     ASSERT_EQ(ContentsCaptions(), (std::vector<std::string>{"Alpha", "Cole Ida", "Fatigue 30",
                                                             "Adler Jon", "Berg Anna"}));
     ASSERT_TRUE(other->RemovePerson(*OtherPerson("Sprinters", "Adler")));
@@ -230,7 +231,7 @@ TEST_F(LockedReloadTest, ARefreshWhileAnotherProgramHoldsTheDatabaseKeepsTheTree
     lock.Exec("BEGIN EXCLUSIVE;");
     lock.Exec("INSERT INTO Groups (ID, Name) VALUES (99, 'Zeta');");
     Responder().Answer(MessageButton::Ok);
-    Form().RefreshSpeedButton->click();
+    Form().Widgets().RefreshSpeedButton->click();
     EXPECT_EQ(Groups(), seeded);
     EXPECT_EQ(Form().FocusedTreeNode(), TreeNode("Jumpers", "Cole Ida"));
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -278,7 +279,7 @@ TEST_F(LockedReloadTest, ARefreshThatCannotReadEveryTableShowsWhatItShowedBefore
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceElasticityTests");
     {
         classlib::MessageGathering told;
-        Form().RefreshSpeedButton->click();
+        Form().Widgets().RefreshSpeedButton->click();
         EXPECT_FALSE(told.Finish().empty());
     }
     SqlStatement::ClearFaults();

@@ -5,6 +5,7 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "simulator/PersonModel.h"
+#include "ui_TBaseDBBrowserForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <QCheckBox>
@@ -364,12 +365,12 @@ protected:
         form->SearchToolButton->click();
         ASSERT_EQ(Browser().Mode(), BrowserMode::Search);
         TBaseDBBrowserForm& f = Form();
-        f.SearchNameEdit->setText("e");
-        f.SearchTypeComboBox->setCurrentIndex(0);
+        f.Widgets().SearchNameEdit->setText("e");
+        f.Widgets().SearchTypeComboBox->setCurrentIndex(0);
         f.findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
-        f.CaseSensitiveCheckBox->setChecked(false);
-        f.EntireDatabaseRadioButton->setChecked(true);
-        f.SearchNowButton->click();
+        f.Widgets().CaseSensitiveCheckBox->setChecked(false);
+        f.Widgets().EntireDatabaseRadioButton->setChecked(true);
+        f.Widgets().SearchNowButton->click();
         ASSERT_EQ(ContentsCaptions(),
                   (std::vector<std::string>{"Jumpers", "Cole Ida", "SJ one", "Fatigue 30",
                                             "Sprinters", "Adler Jon", "Berg Anna"}));
@@ -399,10 +400,10 @@ TEST_P(ShownRemovalTest, NothingShownAfterwardsRefersToARemovedRecord) {
     ExpectNoStaleEntry();
     const CBrowserNodeData* focused = Form().FocusedContentsEntry();
     if (!focused || !IsTestEntry(focused->Kind)) {
-        EXPECT_EQ(Form().TestCreatedLabel->text(), "");
+        EXPECT_EQ(Form().Widgets().TestCreatedLabel->text(), "");
     }
     if (c.mode == 2) {
-        EXPECT_EQ(Form().ObjectsInContainerLabel->text(),
+        EXPECT_EQ(Form().Widgets().ObjectsInContainerLabel->text(),
                   QString("Objects in Container: %1").arg(c.left.size()));
         // Shown again, the container lists what the list showed.
         Browser().ShowContainer();

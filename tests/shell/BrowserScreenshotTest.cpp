@@ -2,6 +2,7 @@
 // the tree with a person's tests, a search's results and the container.
 
 #include "BrowserFixture.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,16 +26,16 @@ TEST_F(BrowserTest, Screenshots) {
     form->show();
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     ClickContentsEntry("SJ one");
-    Form().DBTree->expandAll();
+    Form().Widgets().DBTree->expandAll();
     Save(*form, "browser-person-tests.png");
 
     ClickTreeNode(Form().RootNode());
     Save(*form, "browser-database.png");
 
     form->SearchToolButton->click();
-    Form().SearchNameEdit->setText("a");
+    Form().Widgets().SearchNameEdit->setText("a");
     Form().findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
-    Form().SearchNowButton->click();
+    Form().Widgets().SearchNowButton->click();
     Save(*form, "browser-search.png");
 
     form->DatabaseToolButton->click();

@@ -4,6 +4,7 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "shell/ShellIcons.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,9 +44,9 @@ TEST_F(BrowserTest, AnEmptyDatabaseShowsOnlyTheRootWhichCannotBeCollapsed) {
     EXPECT_TRUE(root->children.empty());
     EXPECT_EQ(f.FocusedTreeNode(), root);
     const QModelIndex index = f.TreeModel->IndexOf(root);
-    EXPECT_TRUE(f.DBTree->isExpanded(index));
-    f.DBTree->collapse(index);
-    EXPECT_TRUE(f.DBTree->isExpanded(index));
+    EXPECT_TRUE(f.Widgets().DBTree->isExpanded(index));
+    f.Widgets().DBTree->collapse(index);
+    EXPECT_TRUE(f.Widgets().DBTree->isExpanded(index));
 
     // The program starts in browse mode on the root: the database panel and an empty list.
     EXPECT_EQ(Controller().WorkAreaForm(), &f);
@@ -53,8 +54,8 @@ TEST_F(BrowserTest, AnEmptyDatabaseShowsOnlyTheRootWhichCannotBeCollapsed) {
     EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
     EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Database);
     EXPECT_EQ(f.ContentsModel->Count(), 0);
-    EXPECT_EQ(f.DBLocationEdit->toPlainText().toStdString(), databasePath);
-    EXPECT_FALSE(f.DatabaseVersionEdit->text().isEmpty());
+    EXPECT_EQ(f.Widgets().DBLocationEdit->toPlainText().toStdString(), databasePath);
+    EXPECT_FALSE(f.Widgets().DatabaseVersionEdit->text().isEmpty());
     EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Database);
 }
 
@@ -71,7 +72,7 @@ TEST_F(BrowserTest, ThePhysicalLocationShowsTheWholePath) {
     form->resize(1100, 640);
     form->show();
     QCoreApplication::processEvents();
-    QTextEdit& field = *Form().DBLocationEdit;
+    QTextEdit& field = *Form().Widgets().DBLocationEdit;
     ASSERT_TRUE(field.isVisible());
     EXPECT_EQ(field.toPlainText().toStdString(), databasePath);
     EXPECT_EQ(field.verticalScrollBar()->maximum(), 0);
@@ -121,8 +122,8 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
 
     ClickTreeNode(TreeNode("Sprinters"));
     EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Group);
-    EXPECT_EQ(f.GroupNameEdit->text(), "Sprinters");
-    EXPECT_EQ(f.GroupContactPersonEdit->text(), "Koch Mira");
+    EXPECT_EQ(f.Widgets().GroupNameEdit->text(), "Sprinters");
+    EXPECT_EQ(f.Widgets().GroupContactPersonEdit->text(), "Koch Mira");
     EXPECT_EQ(ContentsCaptions(), (std::vector<std::string>{"Adler Jon", "Berg Anna"}));
     EXPECT_EQ(ContentsColumn(1), std::vector<std::string>(2, "Sprinters"));
     EXPECT_EQ(ContentsColumn(2), std::vector<std::string>(2, "Person"));
@@ -134,9 +135,9 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     // A person lists jump and fatigue tests, then data acquisitions, then elasticity tests.
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     EXPECT_EQ(f.InfoPanelKind(), InfoPanel::Person);
-    EXPECT_EQ(f.PersonFullNameEdit->text(), "Ida Cole");
-    EXPECT_EQ(f.PersonPhoneEdit->text(), "+386 1 Cole");
-    EXPECT_EQ(f.PersonEmailLabel->text(), "Ida@example.org");
+    EXPECT_EQ(f.Widgets().PersonFullNameEdit->text(), "Ida Cole");
+    EXPECT_EQ(f.Widgets().PersonPhoneEdit->text(), "+386 1 Cole");
+    EXPECT_EQ(f.Widgets().PersonEmailLabel->text(), "Ida@example.org");
     EXPECT_EQ(ContentsCaptions(),
               (std::vector<std::string>{"CMJ morning", "SJ one", "sj two", "DJ 40 cm", "Fatigue 30",
                                         "GDA raw", "Elastic A", "Elastic B"}));
@@ -165,7 +166,7 @@ TEST_F(BrowserTest, GroupsPersonsAndTestsShowTheirCaptionsImagesAndOrder) {
     EXPECT_EQ(s.test->Name(), "DJ 40 cm");
     EXPECT_EQ(s.person, TreeNode("Jumpers", "Cole Ida")->data.Object);
     EXPECT_EQ(s.group, TreeNode("Jumpers")->data.Object);
-    EXPECT_EQ(f.ProtocolNameLabel->text(), "Drop");
+    EXPECT_EQ(f.Widgets().ProtocolNameLabel->text(), "Drop");
 }
 
 TEST_F(BrowserTest, AnEntryWithoutARecordOrWithAnUnknownTestKindShowsNothing) {
@@ -259,19 +260,21 @@ TEST_P(SearchTest, ListsTheMatches) {
     form->SearchToolButton->click();
     TBaseDBBrowserForm& f = Form();
     EXPECT_EQ(Browser().Mode(), BrowserMode::Search);
-    EXPECT_TRUE(f.SearchPanel->isVisibleTo(&f));
-    f.SearchNameEdit->setText(QString::fromStdString(c.text));
-    f.SearchTypeComboBox->setCurrentIndex(c.kind);
-    (c.beginsWith ? f.BeginsWithRadioButton : f.findChild<QRadioButton*>("ContainsRadioButton"))
+    EXPECT_TRUE(f.Widgets().SearchPanel->isVisibleTo(&f));
+    f.Widgets().SearchNameEdit->setText(QString::fromStdString(c.text));
+    f.Widgets().SearchTypeComboBox->setCurrentIndex(c.kind);
+    (c.beginsWith ? f.Widgets().BeginsWithRadioButton
+                  : f.findChild<QRadioButton*>("ContainsRadioButton"))
         ->setChecked(true);
-    f.CaseSensitiveCheckBox->setChecked(c.caseSensitive);
-    (c.onlyScope ? f.findChild<QRadioButton*>("OnlyScopeRadioButton") : f.EntireDatabaseRadioButton)
+    f.Widgets().CaseSensitiveCheckBox->setChecked(c.caseSensitive);
+    (c.onlyScope ? f.findChild<QRadioButton*>("OnlyScopeRadioButton")
+                 : f.Widgets().EntireDatabaseRadioButton)
         ->setChecked(true);
-    f.SearchNowButton->click();
+    f.Widgets().SearchNowButton->click();
     EXPECT_EQ(ContentsCaptions(), c.found);
     EXPECT_EQ(f.InfoPanelKind(), InfoPanel::SearchResults);
-    EXPECT_TRUE(f.SearchNowButton->isEnabled());
-    EXPECT_FALSE(f.StopSearchButton->isEnabled());
+    EXPECT_TRUE(f.Widgets().SearchNowButton->isEnabled());
+    EXPECT_FALSE(f.Widgets().StopSearchButton->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,10 +317,10 @@ TEST_F(BrowserTest, EnterInTheSearchTextRunsTheSearchAndInsertsNothing) {
     StartSeeded();
     form->SearchToolButton->click();
     TBaseDBBrowserForm& f = Form();
-    f.SearchNameEdit->setText("Berg");
+    f.Widgets().SearchNameEdit->setText("Berg");
     f.findChild<QRadioButton*>("ContainsRadioButton")->setChecked(true);
-    QTest::keyClick(f.SearchNameEdit, Qt::Key_Return);
-    EXPECT_EQ(f.SearchNameEdit->text(), "Berg");
+    QTest::keyClick(f.Widgets().SearchNameEdit, Qt::Key_Return);
+    EXPECT_EQ(f.Widgets().SearchNameEdit->text(), "Berg");
     EXPECT_EQ(ContentsCaptions(), std::vector<std::string>{"Berg Anna"});
     // Opening a found person goes back to the tree with it focused.
     ClickContentsEntry("Berg Anna");
@@ -332,11 +335,11 @@ TEST_F(BrowserTest, ClickingThePressedModeButtonHidesTheLeftPanel) {
     StartSeeded();
     form->DatabaseToolButton->click();
     EXPECT_FALSE(form->DatabaseToolButton->isChecked());
-    EXPECT_TRUE(Form().BrowserPanel->isHidden());
+    EXPECT_TRUE(Form().Widgets().BrowserPanel->isHidden());
     form->DatabaseToolButton->click();
-    EXPECT_FALSE(Form().BrowserPanel->isHidden());
+    EXPECT_FALSE(Form().Widgets().BrowserPanel->isHidden());
     EXPECT_EQ(Browser().Mode(), BrowserMode::Browse);
-    EXPECT_FALSE(Form().DBTree->isHidden());
+    EXPECT_FALSE(Form().Widgets().DBTree->isHidden());
 }
 
 TEST_F(BrowserTest, FocusLostToAPopupMenuKeepsTheSelectedTest) {
@@ -347,13 +350,13 @@ TEST_F(BrowserTest, FocusLostToAPopupMenuKeepsTheSelectedTest) {
     for (Qt::FocusReason reason :
          {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
-        QCoreApplication::sendEvent(Form().ContentsTree, &out);
+        QCoreApplication::sendEvent(Form().Widgets().ContentsTree, &out);
         EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Test) << reason;
         EXPECT_NE(Browser().GetSelectedTest(), nullptr);
     }
     // Focus moved to another control leaves the person selected.
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QCoreApplication::sendEvent(Form().ContentsTree, &out);
+    QCoreApplication::sendEvent(Form().Widgets().ContentsTree, &out);
     EXPECT_EQ(Browser().GetSelectionLevel(), BrowserKind::Person);
     EXPECT_EQ(Browser().GetSelectedTest(), nullptr);
 }
@@ -365,18 +368,18 @@ TEST_F(BrowserTest, TheLowerPanelTakesAViewAtItsHeightOrHalfTheViewPanel) {
     QCoreApplication::processEvents();
     TBaseDBBrowserForm& f = Form();
     EXPECT_TRUE(f.LowerPanel()->isHidden());
-    const int viewPanel = f.ViewPanel->height();
+    const int viewPanel = f.Widgets().ViewPanel->height();
     auto* shortView = new QWidget;
     shortView->resize(600, 120);
     f.ShowLowerView(shortView);
     EXPECT_FALSE(f.LowerPanel()->isHidden());
     EXPECT_EQ(shortView->parentWidget(), f.LowerPanel());
-    EXPECT_EQ(f.ViewPanel->sizes()[1], 125);
+    EXPECT_EQ(f.Widgets().ViewPanel->sizes()[1], 125);
     auto* tallView = new QWidget;
     tallView->resize(600, viewPanel - 10);
     f.ShowLowerView(tallView);
-    EXPECT_EQ(f.ViewPanel->sizes()[1], viewPanel / 2);
-    f.CloseLowerSpeedButton->click();
+    EXPECT_EQ(f.Widgets().ViewPanel->sizes()[1], viewPanel / 2);
+    f.Widgets().CloseLowerSpeedButton->click();
     EXPECT_TRUE(f.LowerPanel()->isHidden());
 }
 
@@ -449,9 +452,9 @@ int ContrastingPixels(const QImage& a, const QImage& b) {
 // came into the tree.
 int FocusMarkPixels(TBaseDBBrowserForm& browser, QWidget& window, const QModelIndex& current,
                     Qt::FocusReason reason) {
-    QTreeView* tree = browser.DBTree;
+    QTreeView* tree = browser.Widgets().DBTree;
     window.setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
-    browser.ContentsTree->setFocus(Qt::OtherFocusReason);
+    browser.Widgets().ContentsTree->setFocus(Qt::OtherFocusReason);
     EXPECT_FALSE(tree->hasFocus());
     const QImage unfocused = EntryPicture(tree, current);
     tree->setFocus(reason);
@@ -473,7 +476,7 @@ TEST_F(BrowserTest, TheTreesCurrentEntryIsMarkedWhileTheTreeHasTheFocus) {
     form->resize(1100, 640);
     form->show();
     QApplication::setActiveWindow(form.get());
-    QTreeView* tree = Form().DBTree;
+    QTreeView* tree = Form().Widgets().DBTree;
     tree->expandAll();
     ClickTreeNode(TreeNode("Sprinters"));
     const QModelIndex selected = tree->currentIndex();

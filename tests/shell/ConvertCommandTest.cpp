@@ -7,6 +7,7 @@
 
 #include "shell/PexilApplication.h"
 #include "shell/TDBConvertForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 #include "ui_TDBConvertForm.h"
 
 #include <QAction>
@@ -236,10 +237,10 @@ TEST_F(ConvertCommandTest, TheMenuItemAndTheLinkRunTheImport) {
             item = action;
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
-    ASSERT_TRUE(Form().ConvertSpeedButton->isEnabled());
+    ASSERT_TRUE(Form().Widgets().ConvertSpeedButton->isEnabled());
     ChooseFile(std::nullopt);
     item->trigger();
-    Form().ConvertSpeedButton->click();
+    Form().Widgets().ConvertSpeedButton->click();
     EXPECT_EQ(asked.size(), 2u);
 }
 

@@ -1,6 +1,7 @@
 // The browser's database commands: Change Database and the integrity check, on real files.
 
 #include "BrowserFixture.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -217,12 +218,12 @@ TEST_F(DatabaseCommandsTest, TheMenuItemAndTheLinksAreThere) {
             change = action;
     ASSERT_NE(change, nullptr);
     EXPECT_TRUE(change->isEnabled());
-    EXPECT_TRUE(Form().BrowseDBSpeedButton->isEnabled());
-    EXPECT_TRUE(Form().IntegritySpeedButton->isEnabled());
+    EXPECT_TRUE(Form().Widgets().BrowseDBSpeedButton->isEnabled());
+    EXPECT_TRUE(Form().Widgets().IntegritySpeedButton->isEnabled());
     ChooseFile(std::nullopt);
     change->trigger();
     EXPECT_EQ(asked.size(), 1u);
-    Form().BrowseDBSpeedButton->click();
+    Form().Widgets().BrowseDBSpeedButton->click();
     EXPECT_EQ(asked.size(), 2u);
 }
 
@@ -233,7 +234,7 @@ TEST_F(IntegrityTest, AHealthyFileSaysSoAndLeavesTheClipboard) {
     StartSeeded();
     QGuiApplication::clipboard()->setText("kept");
     Responder().Answer(classlib::MessageButton::Ok);
-    Form().IntegritySpeedButton->click();
+    Form().Widgets().IntegritySpeedButton->click();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"No errors found!"});
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kept");
     EXPECT_TRUE(Form().TriggerTimer->isActive());
@@ -254,7 +255,7 @@ TEST_F(IntegrityTest, ADamagedIndexIsReportedAndCopiedToTheClipboard) {
     Start();
     QGuiApplication::clipboard()->setText("kept");
     Responder().Answer(classlib::MessageButton::Ok);
-    Form().IntegritySpeedButton->click();
+    Form().Widgets().IntegritySpeedButton->click();
     ASSERT_EQ(Responder().ShownTexts().size(), 1u);
     const std::string shown = Responder().ShownTexts()[0];
     const std::string report = QGuiApplication::clipboard()->text().toStdString();

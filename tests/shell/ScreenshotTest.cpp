@@ -2,6 +2,7 @@
 
 #include "shell/TSimulatedPlatformForm.h"
 #include "shell/TSplashForm.h"
+#include "ui_TBaseDBBrowserForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -33,7 +34,7 @@ TEST_F(BrowserTest, MainWindowScreenshots) {
     StartSeeded();
     form->resize(1100, 640);
     form->show();
-    Form().DBTree->expandAll();
+    Form().Widgets().DBTree->expandAll();
     ClickTreeNode(TreeNode("Sprinters", "Berg Anna"));
     QCoreApplication::processEvents();
     Save(form->grab().toImage(), "main-window.png");
