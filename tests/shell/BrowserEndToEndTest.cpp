@@ -11,6 +11,7 @@
 #include "measurement/TickTimer.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
     bool pollStopped = false;
     WhenShown<TZeroMeasurementForm>([&](TZeroMeasurementForm& zero) {
         zeroShown = true;
-        zero.OKButton->click(); // Start: it measures and closes itself
+        zero.Widgets().OKButton->click(); // Start: it measures and closes itself
     });
     WhenShown<TTestForm>([&](TTestForm& test) {
         // While the test runs no reload may replace its person.

@@ -9,6 +9,8 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "shell/LauncherKind.h"
 #include "shell/ShellIcons.h"
+#include "ui_TPlatformCalibrationForm.h"
+#include "ui_TRestoreCalibrationForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -359,11 +361,11 @@ template <class W> void CloseWhenShown(std::string& met) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, &met] {
         auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!window || !window->CloseBitBtn->isEnabled())
+        if (!window || !window->Widgets().CloseBitBtn->isEnabled())
             return;
         met = window->windowTitle().toStdString();
         poll->deleteLater();
-        window->CloseBitBtn->click();
+        window->Widgets().CloseBitBtn->click();
     });
     poll->start(5);
 }

@@ -14,6 +14,7 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ inline void MeasureJump(simulator::SimulatedPlatform& platform, QAction* item,
     ASSERT_TRUE(item->isEnabled());
     bool saved = false;
     testing_support::WhenShown<TZeroMeasurementForm>(
-        [](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
+        [](TZeroMeasurementForm& zero) { zero.Widgets().OKButton->click(); });
     testing_support::WhenShown<TTestForm>([&](TTestForm& test) {
         test.ProgBarTimer->SetManual(true);
         platform.QueueMovement(platform.Person().Standing());
