@@ -17,6 +17,7 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -452,7 +453,7 @@ void TFatigueTestForm::SaveBitBtnClick() {
         return;
     }
     TSaveTestForm dialog(nullptr);
-    dialog.InfoMemo->setPlainText(QString("Test duration %1s").arg(duration_));
+    dialog.Widgets().InfoMemo->setPlainText(QString("Test duration %1s").arg(duration_));
     if (dialog.ShowModal() != QDialog::Accepted)
         return;
     test->SetName(dialog.TestName);

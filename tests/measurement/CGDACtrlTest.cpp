@@ -8,6 +8,7 @@
 #include "data/CKyvFGDATest.h"
 #include "measurement/TBaseTestForm.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TSaveTestForm.h"
 #include "usb/Link.h"
 
 #include <QFrame>
@@ -239,7 +240,7 @@ TEST_F(GdaTest, ACancelledSaveStoresNothing) {
     MakeController();
     Choose(500, 1, 200, TGdaqForm::SumView);
     Record();
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
     EXPECT_FALSE(gda->SaveTest());
     EXPECT_EQ(gda->BuiltTest(), nullptr);
     EXPECT_TRUE(host.calls.empty());
@@ -309,8 +310,8 @@ TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
     Window().show();
     Record();
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Closed after saving");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Closed after saving");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
     Window().SaveBitBtn->click();
     ASSERT_FALSE(Window().SaveBitBtn->isEnabled());

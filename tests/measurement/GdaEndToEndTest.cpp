@@ -5,6 +5,7 @@
 
 #include "charting/ChartWidget.h"
 #include "data/CKyvFGDATest.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -127,8 +128,8 @@ TEST_F(GdaTest, SaveStoresARecordingOnce) {
     Record();
     ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("once");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("once");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
     Window().SaveBitBtn->click();
     EXPECT_EQ(host.calls.size(), 1u);

@@ -7,6 +7,7 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/PlatformConnection.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,8 +112,8 @@ protected:
     // Saves through the window's Save button, naming the test.
     bool Save(const std::string& name) {
         WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
-            dialog.TestNameEdit->setText(QString::fromStdString(name));
-            dialog.SaveTestBitBtn->click();
+            dialog.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            dialog.Widgets().SaveTestBitBtn->click();
         });
         return gda->SaveTest();
     }

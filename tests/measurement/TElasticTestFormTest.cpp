@@ -6,6 +6,7 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
+#include "ui_TSaveTestForm.h"
 #include "usb/Link.h"
 
 #include <QDir>
@@ -96,10 +97,10 @@ protected:
     }
     void SaveThroughDialog(TElasticTestForm& form, const std::string& name) {
         WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
-            dialog.TestNameEdit->setText(QString::fromStdString(name));
-            dialog.SupervisorEdit->setText("Dr. Vidmar");
-            dialog.InfoMemo->setPlainText("after warm-up");
-            dialog.SaveTestBitBtn->click();
+            dialog.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            dialog.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+            dialog.Widgets().InfoMemo->setPlainText("after warm-up");
+            dialog.Widgets().SaveTestBitBtn->click();
         });
         form.ContinueBitBtn->click();
     }
@@ -375,7 +376,7 @@ TEST_F(TElasticTestFormTest, ACancelledSaveKeepsEverythingAndAsksAgain) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
     form->ContinueBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::Saving);
     EXPECT_TRUE(form->isVisible());

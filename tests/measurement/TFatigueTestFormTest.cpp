@@ -8,6 +8,7 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TSaveTestForm.h"
 
 #include <qcustomplot.h>
 
@@ -435,9 +436,9 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
 
     auto save = [] {
         WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-            EXPECT_EQ(dialog.InfoMemo->toPlainText().toStdString(), "Test duration 15s");
-            dialog.TestNameEdit->setText("Hops");
-            dialog.SaveTestBitBtn->click();
+            EXPECT_EQ(dialog.Widgets().InfoMemo->toPlainText().toStdString(), "Test duration 15s");
+            dialog.Widgets().TestNameEdit->setText("Hops");
+            dialog.Widgets().SaveTestBitBtn->click();
         });
     };
     // A test that could not be stored is said to be so; the window keeps everything for
@@ -809,8 +810,8 @@ TEST_P(FatigueBrokenSeries, TheJumpsRecordedUntilThenAreKeptAndTheUserIsToldOnce
     // The kept jumps are saved: one recording per landing before the break, each a ground
     // contact and a flight, weighed as at the series' Begin.
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Broken off");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Broken off");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
     form->SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);

@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "measurement/TSaveTestForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,10 +69,10 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
                 0.5);
 
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Morning");
-        dialog.SupervisorEdit->setText("Dr. Vidmar");
-        dialog.InfoMemo->setPlainText("after warm-up");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Morning");
+        dialog.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+        dialog.Widgets().InfoMemo->setPlainText("after warm-up");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
     form->SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);

@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "measurement/TSaveTestForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QPushButton>
 
@@ -41,9 +42,9 @@ TEST_F(TTestFormTest, AnEmptyNameIsRefusedAndCancelKeepsTheWindowOpen) {
     Jump(*form, CounterMovementJump(0.30));
     Responder().Answer(MessageButton::Ok);
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().SaveTestBitBtn->click();
         EXPECT_TRUE(dialog.isVisible());
-        dialog.CancelBitBtn->click();
+        dialog.Widgets().CancelBitBtn->click();
     });
     form->SaveBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(),

@@ -11,6 +11,7 @@
 #include "measurement/TickTimer.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TSaveTestForm.h"
 #include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
@@ -54,9 +55,9 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
             test.ProgBarTimer->Fire();
         ASSERT_TRUE(test.SaveBitBtn->isEnabled());
         WhenShown<TSaveTestForm>([](TSaveTestForm& save) {
-            save.TestNameEdit->setText("Evening CMJ");
-            save.SupervisorEdit->setText("Dr. Vidmar");
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText("Evening CMJ");
+            save.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+            save.Widgets().SaveTestBitBtn->click();
         });
         test.SaveBitBtn->click();
     });

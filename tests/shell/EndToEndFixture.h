@@ -14,6 +14,7 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TSaveTestForm.h"
 #include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
@@ -68,8 +69,8 @@ inline void MeasureJump(simulator::SimulatedPlatform& platform, QAction* item,
             test.ProgBarTimer->Fire();
         ASSERT_TRUE(test.SaveBitBtn->isEnabled());
         testing_support::WhenShown<TSaveTestForm>([&](TSaveTestForm& save) {
-            save.TestNameEdit->setText(QString::fromStdString(name));
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            save.Widgets().SaveTestBitBtn->click();
             saved = true;
         });
         test.SaveBitBtn->click();
