@@ -6,6 +6,7 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
+#include "ui_TBaseTestForm.h"
 #include "ui_TSaveTestForm.h"
 #include "usb/Link.h"
 
@@ -50,18 +51,18 @@ protected:
     }
     void Weigh(TElasticTestForm& form) {
         platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
         ASSERT_EQ(form.CurrentState(), TElasticTestForm::CounterMovementJump);
     }
     void CheckWeight(TElasticTestForm& form) {
         platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
     }
     // Starts the countdown and ticks it through; the jump is recorded at its last tick.
     void Jump(TElasticTestForm& form, const simulator::Movement& movement) {
         platform->QueueMovement(movement);
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
         ASSERT_TRUE(form.ProgBarTimer->Enabled());
         for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
             form.ProgBarTimer->Fire();
@@ -102,7 +103,7 @@ protected:
             dialog.Widgets().InfoMemo->setPlainText("after warm-up");
             dialog.Widgets().SaveTestBitBtn->click();
         });
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
     }
 
     // What a fresh load of the file finds for the person.
@@ -151,8 +152,8 @@ TEST_F(TElasticTestFormTest, OpensWithTheStepsOfTheWeightCheckSetting) {
         images[0] = TBaseTestForm::NextStepImage;
         EXPECT_EQ(Images(*form), images);
         EXPECT_EQ(form->windowTitle().toStdString(), "Elasticity Test - Anna Berg");
-        EXPECT_EQ(form->StepGroupBox->title().toStdString(), "Elasticity Steps");
-        EXPECT_FALSE(form->SaveBitBtn->isVisible());
+        EXPECT_EQ(form->Widgets().StepGroupBox->title().toStdString(), "Elasticity Steps");
+        EXPECT_FALSE(form->Widgets().SaveBitBtn->isVisible());
         EXPECT_EQ(form->CurrentState(), TElasticTestForm::Weighing);
         EXPECT_EQ(form->CounterTest().Kind(), TestKind::CounterMovement);
         EXPECT_EQ(form->CounterTest().TypeName(), "Counter Movement");
@@ -328,20 +329,20 @@ TEST_F(TElasticTestFormTest, BackRemovesTheSquatJumpThenTheCounterMovementJump) 
     Jump(*form, SquatJump(0.25));
     ASSERT_EQ(form->CurrentState(), TElasticTestForm::Saving);
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_TRUE(form->SquatTest().Performances().empty());
     EXPECT_EQ(form->CounterTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::SquatJump);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1}));
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_TRUE(form->CounterTest().Performances().empty());
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::CounterMovementJump);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0, -1, -1}));
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::Weighing);
-    EXPECT_FALSE(form->BackBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().BackBitBtn->isEnabled());
     EXPECT_EQ(Images(*form), (std::vector<int>{0, -1, -1, -1}));
 
     // Recorded again from the weighing on, the test is whole once more.
@@ -361,11 +362,11 @@ TEST_F(TElasticTestFormTest, BackWithTheWeightCheckReturnsToIt) {
     Jump(*form, CounterMovementJump(0.30));
     CheckWeight(*form);
     ASSERT_EQ(form->CurrentState(), TElasticTestForm::SquatJump);
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::WeightCheck);
     EXPECT_EQ(form->CounterTest().Performances().size(), 1u);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1, -1}));
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::CounterMovementJump);
     EXPECT_TRUE(form->CounterTest().Performances().empty());
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0, -1, -1, -1}));
@@ -377,7 +378,7 @@ TEST_F(TElasticTestFormTest, ACancelledSaveKeepsEverythingAndAsksAgain) {
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::Saving);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(host.calls.empty());
@@ -397,7 +398,7 @@ TEST_F(TElasticTestFormTest, SaveTestAutomaticallyNamesAllThreeByTheInitialsAndT
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(host.calls.size(), 1u);
     const std::string name = TElasticTestForm::AutomaticName("Anna", "Berg", QDate::currentDate());
     EXPECT_EQ(host.calls[0].name, name);
@@ -421,7 +422,7 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     Jump(*form, SquatJump(0.25));
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceElasticityTests");
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     SqlStatement::ClearFaults();
     // One box: what failed, and the database's reason under it.
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -438,7 +439,7 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     EXPECT_TRUE(none.jumps.empty());
     EXPECT_TRUE(none.elasticity.empty());
 
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].test, form->StoredTest());
@@ -466,7 +467,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->CurrentState(), State::SquatJump);
@@ -474,7 +475,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     // Lost again during the countdown: the squat jump is not kept.
     const simulator::Movement squat = SquatJump(0.25);
     platform->QueueMovement(squat);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
     platform->SetUnplugged(true);
     platform->SetUnplugged(false);
@@ -490,7 +491,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     Jump(*form, squat);
     ASSERT_EQ(form->SquatTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), State::Saving);
@@ -530,7 +531,7 @@ TEST_F(TElasticTestFormTest, TheWeightCheckAsksAboutTheZeroPoints) {
     platform->QueueMovement(platform->Person().Standing());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Yes);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
     EXPECT_EQ(Responder().Shown()[0].text,
@@ -547,7 +548,7 @@ TEST_F(TElasticTestFormTest, Screenshot) {
     auto form = Open();
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
-    form->TestChart->Refresh();
+    form->Widgets().TestChart->Refresh();
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {

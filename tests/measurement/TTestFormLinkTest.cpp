@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TBaseTestForm.h"
 #include "usb/Link.h"
 
 #include <QPushButton>
@@ -32,11 +33,11 @@ TEST_F(TTestFormTest, ALinkLostBetweenJumpsIsToldAndTheZeroPointsAreMeasuredAgai
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->InstructionText(), "Zero points measured, continue the test.");
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
     Jump(*form, jump);
     EXPECT_EQ(Responder().Shown().size(), 1u);
@@ -53,7 +54,7 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     const simulator::Movement jump = CounterMovementJump(0.27);
     Jump(*form, jump);
     platform->QueueMovement(jump);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
     platform->SetUnplugged(true);
     platform->SetUnplugged(false);
@@ -70,7 +71,7 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     Jump(*form, jump);
@@ -106,9 +107,9 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
     EXPECT_TRUE(form->Test().Performances().empty());
     EXPECT_EQ(form->StepText(1), "1. Jump");
     EXPECT_EQ(form->StepImage(1), TBaseTestForm::NextStepImage);
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
     // Once the fault is gone the jump is repeated and kept (after new zero points when the
     // platform started anew).
@@ -117,7 +118,7 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
         platform->QueueMovement(simulator::PersonModel::Unloaded());
         platform->QueueMovement(simulator::PersonModel::Unloaded());
         Responder().Answer(MessageButton::Ok);
-        form->ContinueBitBtn->click();
+        form->Widgets().ContinueBitBtn->click();
         ASSERT_EQ(Responder().Shown().size(), 2u);
         EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     }
@@ -126,7 +127,7 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
     ASSERT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->Test().Performances()[0].Data().size(), 6000u);
     EXPECT_NEAR(ShownHeight(*form, 1), jump.Truth().front().heightByTakeOffVelocity * 100, 0.5);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(Responder().Shown().size(), c.zeroAgain ? 2u : 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "measurement/TickTimer.h"
+#include "ui_TBaseTestForm.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,14 @@ protected:
     }
     void Weigh(TTestForm& form) {
         platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
     }
     // Starts the countdown and ticks it through; with -early 1 the jump is recorded at the last
     // tick after the countdown's own work, as a real recording ends after the countdown.
     void Jump(TTestForm& form, const simulator::Movement& movement) {
         platform->QueueMovement(movement);
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
         ASSERT_TRUE(form.ProgBarTimer->Enabled());
         for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
             form.ProgBarTimer->Fire();
