@@ -1,8 +1,7 @@
 #include "measurement/TElasticTestForm.h"
 
-#include "JumpTestSupport.h"
+#include "TTestFormSupport.h"
 #include "charting/ChartWidget.h"
-#include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
@@ -39,62 +38,19 @@ TEST(TElasticTestFormRules, AutomaticNamesTakeTheFirstCharacterOfEachName) {
     EXPECT_EQ(TElasticTestForm::AutomaticName("", "", date), " " + shown);
 }
 
-class TElasticTestFormTest : public JumpWindowTest {
+class TElasticTestFormTest : public MeasuringWindowTest {
 protected:
     std::unique_ptr<TElasticTestForm> Open() {
-        auto form = std::make_unique<TElasticTestForm>(nullptr, person, manager.get());
-        form->ProgBarTimer->SetManual(true);
-        // As after the zero window: the platform's offsets meet the record's zero values.
-        EXPECT_TRUE(PlatformConnection().PrecalibrateZero());
-        form->show();
-        return form;
+        return Shown(std::make_unique<TElasticTestForm>(nullptr, person, manager.get()), true);
     }
     void Weigh(TElasticTestForm& form) {
-        platform->QueueMovement(platform->Person().Standing());
-        form.Widgets().ContinueBitBtn->click();
+        StandAndContinue(form);
         ASSERT_EQ(form.CurrentState(), TElasticTestForm::CounterMovementJump);
     }
-    void CheckWeight(TElasticTestForm& form) {
-        platform->QueueMovement(platform->Person().Standing());
-        form.Widgets().ContinueBitBtn->click();
-    }
-    // Starts the countdown and ticks it through; the jump is recorded at its last tick.
-    void Jump(TElasticTestForm& form, const simulator::Movement& movement) {
-        platform->QueueMovement(movement);
-        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
-        form.Widgets().ContinueBitBtn->click();
-        ASSERT_TRUE(form.ProgBarTimer->Enabled());
-        for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
-            form.ProgBarTimer->Fire();
-        ASSERT_FALSE(form.ProgBarTimer->Enabled());
-    }
+    void CheckWeight(TElasticTestForm& form) { StandAndContinue(form); }
     simulator::Movement SquatJump(double metres) const {
         const auto model = platform->Person();
         return model.SquatJump(model.VelocityForHeight(metres));
-    }
-    static std::vector<std::string> Rows(const TElasticTestForm& form) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < form.StepCount(); ++i)
-            rows.push_back(form.StepText(i));
-        return rows;
-    }
-    static std::vector<int> Images(const TElasticTestForm& form) {
-        std::vector<int> images;
-        for (int i = 0; i < form.StepCount(); ++i)
-            images.push_back(form.StepImage(i));
-        return images;
-    }
-    // The height by take-off velocity a jump row shows, cm; −1 without one.
-    static double ShownHeight(const TElasticTestForm& form, int row) {
-        std::string text = form.StepText(row);
-        const size_t at = text.find(" - ");
-        if (at == std::string::npos)
-            return -1;
-        text = text.substr(at + 3);
-        const std::string separator = classlib::DecimalSeparator();
-        if (const size_t comma = text.find(separator); comma != std::string::npos)
-            text.replace(comma, separator.size(), 1, '.');
-        return std::stod(text);
     }
     void SaveThroughDialog(TElasticTestForm& form, const std::string& name) {
         WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
@@ -460,14 +416,9 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     const auto model = platform->Person();
     Jump(*form, model.CounterMovementJump(model.VelocityForHeight(0.30)));
     ASSERT_EQ(form->CurrentState(), State::SquatJump);
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->Widgets().ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->CurrentState(), State::SquatJump);
@@ -477,8 +428,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     platform->QueueMovement(squat);
     form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
     Responder().Answer(MessageButton::Ok);
     for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
         form->ProgBarTimer->Fire();
@@ -487,11 +437,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     EXPECT_TRUE(form->SquatTest().Performances().empty());
     EXPECT_EQ(form->CurrentState(), State::SquatJump);
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->Widgets().ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     Jump(*form, squat);
     ASSERT_EQ(form->SquatTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), State::Saving);

@@ -26,14 +26,9 @@ TEST_F(TTestFormTest, ALinkLostBetweenJumpsIsToldAndTheZeroPointsAreMeasuredAgai
     const simulator::Movement jump = CounterMovementJump(0.27);
     Jump(*form, jump);
     ASSERT_EQ(form->Test().Performances().size(), 1u);
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->Widgets().ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->InstructionText(), "Zero points measured, continue the test.");
@@ -56,8 +51,7 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     platform->QueueMovement(jump);
     form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
     Responder().Answer(MessageButton::Ok);
     for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
         form->ProgBarTimer->Fire();
@@ -67,11 +61,7 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     EXPECT_EQ(form->StepText(2), "2. Jump");
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->Widgets().ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     Jump(*form, jump);
@@ -115,10 +105,7 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
     // platform started anew).
     c.mend(*platform);
     if (c.zeroAgain) {
-        platform->QueueMovement(simulator::PersonModel::Unloaded());
-        platform->QueueMovement(simulator::PersonModel::Unloaded());
-        Responder().Answer(MessageButton::Ok);
-        form->Widgets().ContinueBitBtn->click();
+        ContinueToNewZeroPoints(*form);
         ASSERT_EQ(Responder().Shown().size(), 2u);
         EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     }
