@@ -18,6 +18,7 @@
 #include "measurement/TFatigueTestForm.h"
 #include "platform/CPlatformRecord.h"
 #include "platform/PlatformConnection.h"
+#include "ui_TFatigueTestForm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,8 +71,8 @@ struct LiveWindow {
             form->ProgBarTimerTimer();
         for (; next < long(seconds) * 1000 / TickMs; ++next)
             Show(next);
-        form->TestChart->Refresh();
-        form->PosturogramChart->Refresh();
+        form->Widgets().TestChart->Refresh();
+        form->Widgets().PosturogramChart->Refresh();
     }
     void Show(long k) {
         const Tick tick = HopAt(k);
@@ -85,7 +86,8 @@ struct LiveWindow {
     // One tick more, then both charts drawn as the window's refresh draws them.
     void Refresh() {
         Show(next++);
-        for (charting::ChartWidget* chart : {form->TestChart, form->PosturogramChart}) {
+        for (charting::ChartWidget* chart :
+             {form->Widgets().TestChart, form->Widgets().PosturogramChart}) {
             chart->Refresh();
             chart->repaint();
         }
@@ -144,8 +146,8 @@ void CopyChart(const charting::ChartWidget& from, charting::ChartWidget& to, dou
 // The floor of a window's refresh: its two charts' shown points drawn once, without a picture.
 struct ShownOnce {
     explicit ShownOnce(const TFatigueTestForm& form) {
-        CopyChart(*form.TestChart, forces, points);
-        CopyChart(*form.PosturogramChart, posturogram, points);
+        CopyChart(*form.Widgets().TestChart, forces, points);
+        CopyChart(*form.Widgets().PosturogramChart, posturogram, points);
     }
     void Draw() {
         for (charting::ChartWidget* chart : {&forces, &posturogram}) {
@@ -159,7 +161,7 @@ struct ShownOnce {
 
 double Points(const TFatigueTestForm& form) {
     double points = 0;
-    for (const auto* chart : {form.TestChart, form.PosturogramChart})
+    for (const auto* chart : {form.Widgets().TestChart, form.Widgets().PosturogramChart})
         for (const auto& series : chart->Model().AllSeries())
             points += series->Count();
     return points;

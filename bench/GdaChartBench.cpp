@@ -17,6 +17,7 @@
 #include "measurement/RadioGroup.h"
 #include "measurement/TGdaqForm.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TGdaqForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ CPlatformRecord Record() {
 
 // Four curves of a standing person swaying, as the live update fills them.
 void FiveMinutes(TGdaqForm& form, const CPlatformRecord& record) {
-    form.ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
+    form.Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
     form.StartBitBtnClick();
     for (int k = 0; k < Points; ++k) {
         std::array<float, 4> raw{};
@@ -64,13 +65,13 @@ void BM_GdaChartFrame(benchmark::State& state) {
     TGdaqForm form(nullptr, nullptr);
     form.show();
     FiveMinutes(form, record);
-    form.MChannelChart->Refresh();
+    form.Widgets().MChannelChart->Refresh();
     int t = Points * TickMs;
     for (auto _ : state) {
         form.UpdateLive(4, t, record, {38500, 38600, 38700, 38800});
         t += TickMs;
-        form.MChannelChart->Refresh();
-        form.MChannelChart->repaint();
+        form.Widgets().MChannelChart->Refresh();
+        form.Widgets().MChannelChart->repaint();
     }
     state.counters["points"] = double(form.MChannel0Series->Count() * 4);
 }
@@ -97,18 +98,18 @@ struct LiveWindow {
         form = std::make_unique<TGdaqForm>(nullptr, nullptr);
         form->resize(900, 600);
         form->show();
-        form->ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
+        form->Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
         form->StartBitBtnClick();
         for (; next < long(seconds) * Rate; ++next)
             form->UpdateLive(4, TimeOf(next), record, Raw(next));
-        form->MChannelChart->Refresh();
+        form->Widgets().MChannelChart->Refresh();
     }
     // One sample more, then the chart drawn as the window's refresh draws it.
     void Refresh() {
         form->UpdateLive(4, TimeOf(next), record, Raw(next));
         ++next;
-        form->MChannelChart->Refresh();
-        form->MChannelChart->repaint();
+        form->Widgets().MChannelChart->Refresh();
+        form->Widgets().MChannelChart->repaint();
     }
     CPlatformRecord record;
     std::unique_ptr<TGdaqForm> form;
@@ -120,9 +121,9 @@ struct LiveWindow {
 // from), drawn once.
 struct ShownOnly {
     explicit ShownOnly(const TGdaqForm& form) {
-        chart.resize(form.MChannelChart->size());
+        chart.resize(form.Widgets().MChannelChart->size());
         chart.show();
-        const charting::Chart& live = form.MChannelChart->Model();
+        const charting::Chart& live = form.Widgets().MChannelChart->Model();
         charting::Chart& model = chart.Model();
         model.SetTitleVisible(false);
         model.SetLegendVisible(false);

@@ -16,6 +16,7 @@
 #include "platform/CPlatformRecord.h"
 #include "platform/PlatformConnection.h"
 #include "platform/SensorMeans.h"
+#include "ui_TGdaqForm.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -54,7 +55,7 @@ CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person, QWidget* o
     QObject::connect(timer_.get(), &TickTimer::Timer, [this] { TimerTick(); });
 
     if (record_->SensorCount == 3) {
-        QComboBox* sensors = window_->SensorComboBox;
+        QComboBox* sensors = window_->Widgets().SensorComboBox;
         const int fourth = sensors->findText("4");
         if (fourth >= 0) {
             const bool selected = sensors->currentIndex() == fourth;
@@ -62,8 +63,8 @@ CGDACtrl::CGDACtrl(CKyvBDataManager* dataManager, CKyvPerson* person, QWidget* o
                 sensors->setCurrentIndex(-1);
             sensors->removeItem(fourth);
         }
-        window_->Panel5->hide();
-        window_->Label5->hide();
+        window_->Widgets().Panel5->hide();
+        window_->Widgets().Label5->hide();
     }
 }
 
@@ -121,7 +122,7 @@ bool CGDACtrl::StartAcquisition() {
     stalled_ = false;
     // Never 0: that would be a read without end into a ring that overwrites its start.
     const uint32_t duration =
-        window_->DaqModeRadioGroup->ItemIndex() == 0
+        window_->Widgets().DaqModeRadioGroup->ItemIndex() == 0
             ? MaxDurationMs
             : uint32_t(std::clamp<int>(window_->SamplingTime(), 1, int(MaxDurationMs)));
     if (!connection.Acquire(duration))
@@ -210,12 +211,13 @@ void CGDACtrl::AcquisitionDone(HDConnectionData& data) {
             list.clear();
     // A recording without a sample (Stop before the first one arrived) is nothing to save.
     if (std::all_of(raw_.begin(), raw_.end(), [](const auto& list) { return list.empty(); }))
-        window_->SaveBitBtn->setEnabled(false);
+        window_->Widgets().SaveBitBtn->setEnabled(false);
     const bool stalled = std::exchange(stalled_, false);
     if (lost)
         classlib::ShowMessage(LostDuringRecordingText);
     else if (stalled)
-        classlib::ShowMessage(StalledDuringRecordingText(window_->SaveBitBtn->isEnabled()));
+        classlib::ShowMessage(
+            StalledDuringRecordingText(window_->Widgets().SaveBitBtn->isEnabled()));
 }
 
 std::string CGDACtrl::StalledDuringRecordingText(bool kept) {
@@ -249,9 +251,9 @@ std::vector<float> CGDACtrl::SumRecording() const {
 }
 
 TestKind CGDACtrl::KindOfView() const {
-    switch (window_->ViewRadioGroup->ItemIndex()) {
+    switch (window_->Widgets().ViewRadioGroup->ItemIndex()) {
     case TGdaqForm::SensorView: {
-        const int index = window_->SensorComboBox->currentIndex();
+        const int index = window_->Widgets().SensorComboBox->currentIndex();
         return index >= 0 ? TestKindOf(Code(TestKind::GDASensor1) + index) : TestKind::GDA;
     }
     case TGdaqForm::AllSensorsView:

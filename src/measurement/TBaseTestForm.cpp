@@ -89,26 +89,16 @@ const std::vector<std::vector<const char*>>& InstructionLines() {
 } // namespace
 
 TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManager* dataManager)
-    : QDialog(owner), person_(person), dataManager_(dataManager) {
-    Ui::TBaseTestForm ui;
-    ui.setupUi(this);
-    TestChart = ui.TestChart;
-    StepGroupBox = ui.StepGroupBox;
-    StepListView = ui.StepListView;
-    InstructionsGroupBox = ui.InstructionsGroupBox;
-    MessageEdit = ui.MessageEdit;
-    TestProgBar = ui.TestProgBar;
-    ContinueBitBtn = ui.ContinueBitBtn;
-    BackBitBtn = ui.BackBitBtn;
-    SaveBitBtn = ui.SaveBitBtn;
-    AbortBitBtn = ui.AbortBitBtn;
+    : QDialog(owner), ui_(std::make_unique<Ui::TBaseTestForm>()), person_(person),
+      dataManager_(dataManager) {
+    ui_->setupUi(this);
     ProgBarTimer = new TickTimer(this, TickMs);
 
     // Dialog border without border icons; fixed client size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(794, 533);
 
-    charting::Chart& chart = TestChart->Model();
+    charting::Chart& chart = ui_->TestChart->Model();
     chart.SetBackColor(Qt::white);
     chart.SetBackWallColor(Qt::white);
     chart.SetTitleVisible(false);
@@ -128,27 +118,27 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
     Series3->SetBarWidthPercent(1);
     Series3->SetColour(Qt::black);
 
-    StepListView->setColumnCount(2);
-    StepListView->setColumnWidth(0, 20);
-    StepListView->setColumnWidth(1, 180);
-    StepListView->setIconSize(QSize(16, 16));
+    ui_->StepListView->setColumnCount(2);
+    ui_->StepListView->setColumnWidth(0, 20);
+    ui_->StepListView->setColumnWidth(1, 180);
+    ui_->StepListView->setIconSize(QSize(16, 16));
     ImageList = {NextStepIcon(), FinishedStepIcon()};
 
-    MessageEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    MessageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->MessageEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui_->MessageEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ui_->MessageEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // Enter answers Continue, whatever button the countdown disabled: Abort, which throws the
     // test away, never stands in for the default button. Tab reaches it after the others, so a
     // keyboard user need not pass Back for it; a click gives it no focus.
-    ContinueBitBtn->setDefault(true);
-    AbortBitBtn->setAutoDefault(false);
-    AbortBitBtn->setDefault(false);
-    AbortBitBtn->setFocusPolicy(Qt::TabFocus);
+    ui_->ContinueBitBtn->setDefault(true);
+    ui_->AbortBitBtn->setAutoDefault(false);
+    ui_->AbortBitBtn->setDefault(false);
+    ui_->AbortBitBtn->setFocusPolicy(Qt::TabFocus);
 
     ConnectHandlers();
 
-    ContinueBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setEnabled(true);
     ShowInstruction(0);
     beepThread_ = std::make_unique<BeepThread>();
     ForceColour = Qt::red;
@@ -157,10 +147,10 @@ TBaseTestForm::TBaseTestForm(QWidget* owner, CKyvPerson* person, CKyvBDataManage
 TBaseTestForm::~TBaseTestForm() = default;
 
 void TBaseTestForm::ConnectHandlers() {
-    connect(ContinueBitBtn, &QPushButton::clicked, this, &TBaseTestForm::ContinueBitBtnClick);
-    connect(SaveBitBtn, &QPushButton::clicked, this, &TBaseTestForm::SaveBitBtnClick);
-    connect(BackBitBtn, &QPushButton::clicked, this, &TBaseTestForm::BackBitBtnClick);
-    connect(AbortBitBtn, &QPushButton::clicked, this, &TBaseTestForm::AbortBitBtnClick);
+    connect(ui_->ContinueBitBtn, &QPushButton::clicked, this, &TBaseTestForm::ContinueBitBtnClick);
+    connect(ui_->SaveBitBtn, &QPushButton::clicked, this, &TBaseTestForm::SaveBitBtnClick);
+    connect(ui_->BackBitBtn, &QPushButton::clicked, this, &TBaseTestForm::BackBitBtnClick);
+    connect(ui_->AbortBitBtn, &QPushButton::clicked, this, &TBaseTestForm::AbortBitBtnClick);
     connect(ProgBarTimer, &TickTimer::Timer, this, &TBaseTestForm::ProgBarTimerTimer);
 }
 
@@ -195,7 +185,7 @@ void TBaseTestForm::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     // While a jump is recorded Abort is off, and so is the close box.
-    if (AbortBitBtn->isEnabled())
+    if (ui_->AbortBitBtn->isEnabled())
         AbortBitBtnClick();
 }
 
@@ -204,8 +194,8 @@ void TBaseTestForm::StartCountdown(int seconds) {
     countdownSeconds_ = seconds < 1 ? 1 : seconds;
     countdown_ = 10 * countdownSeconds_;
     countdownEnded_ = false;
-    TestProgBar->setMaximum(countdownSeconds_);
-    TestProgBar->setValue(countdownSeconds_);
+    ui_->TestProgBar->setMaximum(countdownSeconds_);
+    ui_->TestProgBar->setValue(countdownSeconds_);
 }
 
 int TBaseTestForm::EarlyTicks() const {
@@ -230,7 +220,7 @@ void TBaseTestForm::ProgBarTimerTimer() {
         SetBarPosition(8);
     } else if (c == 4) {
         beepThread_->Play(1000, 600, 550);
-    } else if (c % 10 == 0 && c > 0 && c < 10 * TestProgBar->maximum()) {
+    } else if (c % 10 == 0 && c > 0 && c < 10 * ui_->TestProgBar->maximum()) {
         beepThread_->Play(800, 100, 100);
         SetBarPosition(c / 10);
     }
@@ -250,10 +240,10 @@ void TBaseTestForm::RunJump() {
     if (accepted) {
         AddNextStep();
         ShowJumpFinished();
-        SaveBitBtn->setEnabled(true);
+        ui_->SaveBitBtn->setEnabled(true);
     } else {
         // The jumps accepted before the repeated one can still be saved.
-        SaveBitBtn->setEnabled(HasUnsavedJumps());
+        ui_->SaveBitBtn->setEnabled(HasUnsavedJumps());
         ShowInstruction(13);
     }
     if (countdownEnded_)
@@ -262,20 +252,21 @@ void TBaseTestForm::RunJump() {
 
 void TBaseTestForm::SetBarPosition(int position) {
     // A position beyond the range shows the range's end, never an error.
-    TestProgBar->setValue(std::clamp(position, TestProgBar->minimum(), TestProgBar->maximum()));
+    ui_->TestProgBar->setValue(
+        std::clamp(position, ui_->TestProgBar->minimum(), ui_->TestProgBar->maximum()));
 }
 
 void TBaseTestForm::EnableAfterCountdown() {
-    ContinueBitBtn->setEnabled(true);
-    BackBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setEnabled(true);
+    ui_->BackBitBtn->setEnabled(true);
     // The countdown's disabled buttons handed the focus on to Abort: it goes back to the next
     // step.
-    if (AbortBitBtn->hasFocus())
-        ContinueBitBtn->setFocus();
+    if (ui_->AbortBitBtn->hasFocus())
+        ui_->ContinueBitBtn->setFocus();
 }
 
 void TBaseTestForm::ShowInstruction(int number) {
-    MessageEdit->clear();
+    ui_->MessageEdit->clear();
     SetInstructionColour(Qt::black);
     const auto& table = InstructionLines();
     if (number < 0 || number >= int(table.size()))
@@ -289,7 +280,7 @@ void TBaseTestForm::ShowInstruction(int number) {
         lines = {"The weight has been previously recorded.",
                  "Please click 'Begin'-button to begin the test."};
     for (const char* line : lines)
-        MessageEdit->appendPlainText(QString::fromUtf8(line));
+        ui_->MessageEdit->appendPlainText(QString::fromUtf8(line));
 }
 
 void TBaseTestForm::ShowJumpFinished() {
@@ -301,24 +292,24 @@ void TBaseTestForm::ShowJumpFinished() {
 }
 
 void TBaseTestForm::ShowInstructionLines(const std::vector<std::string>& lines) {
-    MessageEdit->clear();
+    ui_->MessageEdit->clear();
     SetInstructionColour(Qt::black);
     for (const std::string& line : lines)
-        MessageEdit->appendPlainText(QString::fromStdString(line));
+        ui_->MessageEdit->appendPlainText(QString::fromStdString(line));
 }
 
 std::string TBaseTestForm::InstructionText() const {
-    return MessageEdit->toPlainText().toStdString();
+    return ui_->MessageEdit->toPlainText().toStdString();
 }
 
 QColor TBaseTestForm::InstructionColour() const {
-    return MessageEdit->palette().color(QPalette::Text);
+    return ui_->MessageEdit->palette().color(QPalette::Text);
 }
 
 void TBaseTestForm::SetInstructionColour(const QColor& colour) {
-    QPalette palette = MessageEdit->palette();
+    QPalette palette = ui_->MessageEdit->palette();
     palette.setColor(QPalette::Text, colour);
-    MessageEdit->setPalette(palette);
+    ui_->MessageEdit->setPalette(palette);
 }
 
 void TBaseTestForm::PlotJump(const CKyvFTestPerformance& performance, int rate) {
@@ -341,36 +332,36 @@ void TBaseTestForm::ShowPhaseMarkers(int onset, int takeoff, int rate) {
 }
 
 int TBaseTestForm::StepCount() const {
-    return StepListView->topLevelItemCount();
+    return ui_->StepListView->topLevelItemCount();
 }
 
 void TBaseTestForm::AddStep(const std::string& text, int image) {
-    auto* item = new QTreeWidgetItem(StepListView);
+    auto* item = new QTreeWidgetItem(ui_->StepListView);
     item->setText(1, QString::fromStdString(text));
     SetStepImage(StepCount() - 1, image);
 }
 
 void TBaseTestForm::DeleteStep(int row) {
-    delete StepListView->topLevelItem(row);
+    delete ui_->StepListView->topLevelItem(row);
 }
 
 std::string TBaseTestForm::StepText(int row) const {
-    const QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    const QTreeWidgetItem* item = ui_->StepListView->topLevelItem(row);
     return item ? item->text(1).toStdString() : std::string();
 }
 
 void TBaseTestForm::SetStepText(int row, const std::string& text) {
-    if (QTreeWidgetItem* item = StepListView->topLevelItem(row))
+    if (QTreeWidgetItem* item = ui_->StepListView->topLevelItem(row))
         item->setText(1, QString::fromStdString(text));
 }
 
 int TBaseTestForm::StepImage(int row) const {
-    const QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    const QTreeWidgetItem* item = ui_->StepListView->topLevelItem(row);
     return item ? item->data(0, ImageRole).toInt() : NoImage;
 }
 
 void TBaseTestForm::SetStepImage(int row, int image) {
-    QTreeWidgetItem* item = StepListView->topLevelItem(row);
+    QTreeWidgetItem* item = ui_->StepListView->topLevelItem(row);
     if (!item)
         return;
     item->setData(0, ImageRole, image);
@@ -391,7 +382,7 @@ bool TBaseTestForm::OfferNewZeroPoints(TestCtrl& controller, float current, floa
         zeroed = controller.MeasureZeroPoints(reference);
         busy = false;
     }
-    ContinueBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setEnabled(true);
     if (zeroed == TestCtrl::ZeroPointsAbandoned) {
         // The old zero values stay, and the weight still differs.
         classlib::ShowMessage(
@@ -423,29 +414,29 @@ bool TBaseTestForm::WeighPerson(TestCtrl& controller, CKyvPerson* person, int ro
     ShowWeightInRow(row, current);
     if (reference < MinimumWeight) {
         ShowInstruction(9);
-        ContinueBitBtn->setEnabled(true);
+        ui_->ContinueBitBtn->setEnabled(true);
         return false;
     }
     CKyvWeightCtrl::Instance().StoreWeight(person, reference);
     ShowInstruction(10);
     SetStepImage(row, FinishedStepImage);
     SetStepImage(nextRow, NextStepImage);
-    BackBitBtn->setEnabled(true);
-    ContinueBitBtn->setText("Continue");
+    ui_->BackBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setText("Continue");
     return true;
 }
 
 bool TBaseTestForm::CheckPersonWeight(TestCtrl& controller, int row, int nextRow, float reference,
                                       float& current, const std::string& question, bool& busy) {
-    SaveBitBtn->setEnabled(false);
-    BackBitBtn->setEnabled(false);
-    ContinueBitBtn->setEnabled(false);
+    ui_->SaveBitBtn->setEnabled(false);
+    ui_->BackBitBtn->setEnabled(false);
+    ui_->ContinueBitBtn->setEnabled(false);
     busy = true;
     current = controller.MeasureWeight();
     busy = false;
-    SaveBitBtn->setEnabled(true);
-    BackBitBtn->setEnabled(true);
-    ContinueBitBtn->setEnabled(true);
+    ui_->SaveBitBtn->setEnabled(true);
+    ui_->BackBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setEnabled(true);
     ShowWeightInRow(row, current);
 
     if (!OfferNewZeroPoints(controller, current, reference, question, busy))
@@ -462,7 +453,7 @@ bool TBaseTestForm::ZeroPointsHold(TestCtrl& controller, float referenceWeight, 
     busy = true;
     const float zeroed = controller.TellAndZeroAgain(LostLinkText, referenceWeight);
     busy = false;
-    ContinueBitBtn->setEnabled(true);
+    ui_->ContinueBitBtn->setEnabled(true);
     if (zeroed > 0)
         ShowInstruction(12);
     else

@@ -17,18 +17,16 @@ class BeepThread;
 class CKyvBDataManager;
 class CKyvFTestPerformance;
 class CKyvPerson;
-class QGroupBox;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QTreeWidget;
 class TickTimer;
 
 namespace charting {
 class BarSeries;
-class ChartWidget;
 class LineSeries;
 } // namespace charting
+
+namespace Ui {
+class TBaseTestForm;
+}
 
 // The base of the jump-measuring test windows: the force chart of the last jump with its phase
 // markers, the list of steps, the instruction text, the countdown before every jump (100 ms
@@ -70,19 +68,12 @@ public:
     // Ends the window with the result (Abort, saving); not a close box.
     void done(int result) override;
 
+    // The widgets as the form's .ui file names them (callers include "ui_TBaseTestForm.h").
+    const Ui::TBaseTestForm& Widgets() const { return *ui_; }
+
     // Controls, by their form names.
-    charting::ChartWidget* TestChart = nullptr;
     charting::LineSeries* Test1Series = nullptr;
     charting::BarSeries* Series3 = nullptr;
-    QGroupBox* StepGroupBox = nullptr;
-    QTreeWidget* StepListView = nullptr;
-    QGroupBox* InstructionsGroupBox = nullptr;
-    QPlainTextEdit* MessageEdit = nullptr;
-    QProgressBar* TestProgBar = nullptr;
-    QPushButton* ContinueBitBtn = nullptr;
-    QPushButton* BackBitBtn = nullptr;
-    QPushButton* SaveBitBtn = nullptr;
-    QPushButton* AbortBitBtn = nullptr;
     TickTimer* ProgBarTimer = nullptr;
     QList<QIcon> ImageList;
 
@@ -180,6 +171,8 @@ protected:
     QColor ForceColour = Qt::red;
 
 private:
+    std::unique_ptr<Ui::TBaseTestForm> ui_;
+
     // Set while the window ends itself (Abort, saving): its closing is not a close box.
     bool ending_ = false;
     void ConnectHandlers();

@@ -41,78 +41,49 @@ std::string FullName(const CKyvPerson* person) {
 
 TCreateElasticForm::TCreateElasticForm(QWidget* owner, CKyvBDataManager* dataManager,
                                        CKyvFElasticityTest* elasticityTest, CKyvPerson* person)
-    : QDialog(owner), dataManager_(dataManager), elasticityTest_(elasticityTest), person_(person) {
-    Ui::TCreateElasticForm ui;
-    ui.setupUi(this);
-    GroupBox1 = ui.GroupBox1;
-    CounterPanel = ui.CounterPanel;
-    CDataBaseImage = ui.CDataBaseImage;
-    CDataBaseLabel = ui.CDataBaseLabel;
-    CGroupImage = ui.CGroupImage;
-    CGroupLabel = ui.CGroupLabel;
-    CPersonImage = ui.CPersonImage;
-    CPersonLabel = ui.CPersonLabel;
-    CounterImage = ui.CounterImage;
-    CTestLabel = ui.CTestLabel;
-    SelectCounterBitBtn = ui.SelectCounterBitBtn;
-    GroupBox2 = ui.GroupBox2;
-    SquatPanel = ui.SquatPanel;
-    SDataBaseImage = ui.SDataBaseImage;
-    SDataBaseLabel = ui.SDataBaseLabel;
-    SGroupImage = ui.SGroupImage;
-    SGroupLabel = ui.SGroupLabel;
-    SPersonImage = ui.SPersonImage;
-    SPersonLabel = ui.SPersonLabel;
-    SquatImage = ui.SquatImage;
-    STestLabel = ui.STestLabel;
-    SelectSquatBitBtn = ui.SelectSquatBitBtn;
-    TestsPageControl = ui.TestsPageControl;
-    CounterTabSheet = ui.CounterTabSheet;
-    SquatTabSheet = ui.SquatTabSheet;
-    CounterListView = ui.CounterListView;
-    SquatListView = ui.SquatListView;
-    SelectPersonBitBtn = ui.SelectPersonBitBtn;
-    CreateBitBtn = ui.CreateBitBtn;
-    CloseBitBtn = ui.CloseBitBtn;
-    GroupBox3 = ui.GroupBox3;
-    PersonNameEdit = ui.PersonNameEdit;
+    : QDialog(owner), ui_(std::make_unique<Ui::TCreateElasticForm>()), dataManager_(dataManager),
+      elasticityTest_(elasticityTest), person_(person) {
+    ui_->setupUi(this);
 
     // Dialog border; fixed client size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(511, 461);
 
-    for (QLabel* image : {CDataBaseImage, SDataBaseImage})
+    for (QLabel* image : {ui_->CDataBaseImage, ui_->SDataBaseImage})
         SetIcon(image, record_icons::Database());
-    for (QLabel* image : {CGroupImage, SGroupImage})
+    for (QLabel* image : {ui_->CGroupImage, ui_->SGroupImage})
         SetIcon(image, record_icons::Group());
-    for (QLabel* image : {CPersonImage, SPersonImage})
+    for (QLabel* image : {ui_->CPersonImage, ui_->SPersonImage})
         SetIcon(image, record_icons::Person());
-    for (QLabel* image : {CounterImage, SquatImage})
+    for (QLabel* image : {ui_->CounterImage, ui_->SquatImage})
         SetIcon(image, record_icons::Test());
-    for (QTreeWidget* list : {CounterListView, SquatListView}) {
+    for (QTreeWidget* list : {ui_->CounterListView, ui_->SquatListView}) {
         list->setColumnWidth(0, 145);
         list->setColumnWidth(1, 185);
     }
-    TestsPageControl->setCurrentIndex(CounterPage);
+    ui_->TestsPageControl->setCurrentIndex(CounterPage);
     ConnectHandlers();
 }
 
+TCreateElasticForm::~TCreateElasticForm() = default;
+
 void TCreateElasticForm::ConnectHandlers() {
-    connect(SelectPersonBitBtn, &QPushButton::clicked, this,
+    connect(ui_->SelectPersonBitBtn, &QPushButton::clicked, this,
             &TCreateElasticForm::SelectPersonBitBtnClick);
-    connect(TestsPageControl, &QTabWidget::currentChanged, this,
+    connect(ui_->TestsPageControl, &QTabWidget::currentChanged, this,
             &TCreateElasticForm::TestsPageControlChange);
-    for (QTreeWidget* list : {CounterListView, SquatListView}) {
+    for (QTreeWidget* list : {ui_->CounterListView, ui_->SquatListView}) {
         connect(list, &QTreeWidget::itemSelectionChanged, this,
                 &TCreateElasticForm::ListViewChange);
         connect(list, &QTreeWidget::itemDoubleClicked, this, &TCreateElasticForm::ListDoubleClick);
     }
-    connect(SelectCounterBitBtn, &QPushButton::clicked, this,
+    connect(ui_->SelectCounterBitBtn, &QPushButton::clicked, this,
             &TCreateElasticForm::SelectCounterClick);
-    connect(SelectSquatBitBtn, &QPushButton::clicked, this, &TCreateElasticForm::SelectSquatClick);
-    connect(CreateBitBtn, &QPushButton::clicked, this, &TCreateElasticForm::CreateBitBtnClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &TCreateElasticForm::CloseClick);
+    connect(ui_->SelectSquatBitBtn, &QPushButton::clicked, this,
+            &TCreateElasticForm::SelectSquatClick);
+    connect(ui_->CreateBitBtn, &QPushButton::clicked, this, &TCreateElasticForm::CreateBitBtnClick);
+    connect(ui_->CloseBitBtn, &QPushButton::clicked, this, &TCreateElasticForm::CloseClick);
 }
 
 void TCreateElasticForm::showEvent(QShowEvent* event) {
@@ -123,7 +94,7 @@ void TCreateElasticForm::showEvent(QShowEvent* event) {
 void TCreateElasticForm::FormShow() {
     counterTest_ = nullptr;
     squatTest_ = nullptr;
-    PersonNameEdit->clear();
+    ui_->PersonNameEdit->clear();
     LoadTests(person_);
     ShowSelection();
     FillTestLists();
@@ -143,14 +114,14 @@ void TCreateElasticForm::LoadTests(CKyvPerson* person) {
     }
     FillTestLists();
     ShowSelection();
-    PersonNameEdit->setText(QString::fromStdString(FullName(person)));
+    ui_->PersonNameEdit->setText(QString::fromStdString(FullName(person)));
 }
 
 void TCreateElasticForm::FillTestLists() {
-    CounterListView->clear();
-    SquatListView->clear();
-    const bool counterPage = TestsPageControl->currentIndex() == CounterPage;
-    QTreeWidget* list = counterPage ? CounterListView : SquatListView;
+    ui_->CounterListView->clear();
+    ui_->SquatListView->clear();
+    const bool counterPage = ui_->TestsPageControl->currentIndex() == CounterPage;
+    QTreeWidget* list = counterPage ? ui_->CounterListView : ui_->SquatListView;
     for (CKyvFTest* test : counterPage ? counterTests_ : squatTests_) {
         auto* row = new QTreeWidgetItem(list);
         row->setText(0, QString::fromStdString(classlib::DateTimeToString(test->Created())));
@@ -183,16 +154,17 @@ void TCreateElasticForm::ShowSelectionRow(const SelectionRow& row, const CKyvFTe
 }
 
 void TCreateElasticForm::ShowSelection() {
-    ShowSelectionRow(
-        {CGroupImage, CGroupLabel, CPersonImage, CPersonLabel, CounterImage, CTestLabel},
-        counterTest_);
-    ShowSelectionRow({SGroupImage, SGroupLabel, SPersonImage, SPersonLabel, SquatImage, STestLabel},
+    ShowSelectionRow({ui_->CGroupImage, ui_->CGroupLabel, ui_->CPersonImage, ui_->CPersonLabel,
+                      ui_->CounterImage, ui_->CTestLabel},
+                     counterTest_);
+    ShowSelectionRow({ui_->SGroupImage, ui_->SGroupLabel, ui_->SPersonImage, ui_->SPersonLabel,
+                      ui_->SquatImage, ui_->STestLabel},
                      squatTest_);
 }
 
 void TCreateElasticForm::TestsPageControlChange() {
-    SelectCounterBitBtn->setEnabled(false);
-    SelectSquatBitBtn->setEnabled(false);
+    ui_->SelectCounterBitBtn->setEnabled(false);
+    ui_->SelectSquatBitBtn->setEnabled(false);
     FillTestLists();
 }
 
@@ -204,37 +176,38 @@ CKyvFTest* TCreateElasticForm::SelectedTestOf(const QTreeWidget* list) {
 }
 
 void TCreateElasticForm::ListViewChange() {
-    const int page = TestsPageControl->currentIndex();
-    SelectCounterBitBtn->setEnabled(page == CounterPage && SelectedTestOf(CounterListView));
-    SelectSquatBitBtn->setEnabled(page == SquatPage && SelectedTestOf(SquatListView));
+    const int page = ui_->TestsPageControl->currentIndex();
+    ui_->SelectCounterBitBtn->setEnabled(page == CounterPage &&
+                                         SelectedTestOf(ui_->CounterListView));
+    ui_->SelectSquatBitBtn->setEnabled(page == SquatPage && SelectedTestOf(ui_->SquatListView));
 }
 
 void TCreateElasticForm::EnableCreateWhenComplete() {
     if (counterTest_ && squatTest_)
-        CreateBitBtn->setEnabled(true);
+        ui_->CreateBitBtn->setEnabled(true);
 }
 
 void TCreateElasticForm::SelectCounterClick() {
-    if (CKyvFTest* test = SelectedTestOf(CounterListView))
+    if (CKyvFTest* test = SelectedTestOf(ui_->CounterListView))
         counterTest_ = test;
     ShowSelection();
     EnableCreateWhenComplete();
 }
 
 void TCreateElasticForm::SelectSquatClick() {
-    if (CKyvFTest* test = SelectedTestOf(SquatListView))
+    if (CKyvFTest* test = SelectedTestOf(ui_->SquatListView))
         squatTest_ = test;
     ShowSelection();
     EnableCreateWhenComplete();
 }
 
 void TCreateElasticForm::ListDoubleClick() {
-    const int page = TestsPageControl->currentIndex();
-    if (CKyvFTest* test = SelectedTestOf(CounterListView); test && page == CounterPage) {
+    const int page = ui_->TestsPageControl->currentIndex();
+    if (CKyvFTest* test = SelectedTestOf(ui_->CounterListView); test && page == CounterPage) {
         counterTest_ = test;
         ShowSelection();
     }
-    if (CKyvFTest* test = SelectedTestOf(SquatListView); test && page == SquatPage) {
+    if (CKyvFTest* test = SelectedTestOf(ui_->SquatListView); test && page == SquatPage) {
         squatTest_ = test;
         ShowSelection();
     }
@@ -253,7 +226,7 @@ void TCreateElasticForm::PickPerson() {
     // Tests chosen for the previous person cannot be part of this person's elasticity test.
     counterTest_ = nullptr;
     squatTest_ = nullptr;
-    CreateBitBtn->setEnabled(false);
+    ui_->CreateBitBtn->setEnabled(false);
     ShowSelection();
     LoadTests(person_);
 }

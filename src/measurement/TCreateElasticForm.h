@@ -2,20 +2,21 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 class CKyvBDataManager;
 class CKyvFElasticityTest;
 class CKyvFTest;
 class CKyvPerson;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+namespace Ui {
+class TCreateElasticForm;
+}
 
 // The elasticity composer: builds an elasticity test from one stored counter movement test and
 // one stored squat test of a person, names it through the save dialog and stores it.
@@ -31,43 +32,14 @@ class TCreateElasticForm : public QDialog {
 public:
     TCreateElasticForm(QWidget* owner, CKyvBDataManager* dataManager,
                        CKyvFElasticityTest* elasticityTest, CKyvPerson* person);
+    ~TCreateElasticForm() override;
 
     int ShowModal() { return exec(); }
     // The data manager's stored copy of the composed test once it was saved, else null.
     CKyvFElasticityTest* StoredTest() const { return storedTest_; }
 
-    QGroupBox* GroupBox1 = nullptr;
-    QWidget* CounterPanel = nullptr;
-    QLabel* CDataBaseImage = nullptr;
-    QLabel* CDataBaseLabel = nullptr;
-    QLabel* CGroupImage = nullptr;
-    QLabel* CGroupLabel = nullptr;
-    QLabel* CPersonImage = nullptr;
-    QLabel* CPersonLabel = nullptr;
-    QLabel* CounterImage = nullptr;
-    QLabel* CTestLabel = nullptr;
-    QPushButton* SelectCounterBitBtn = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QWidget* SquatPanel = nullptr;
-    QLabel* SDataBaseImage = nullptr;
-    QLabel* SDataBaseLabel = nullptr;
-    QLabel* SGroupImage = nullptr;
-    QLabel* SGroupLabel = nullptr;
-    QLabel* SPersonImage = nullptr;
-    QLabel* SPersonLabel = nullptr;
-    QLabel* SquatImage = nullptr;
-    QLabel* STestLabel = nullptr;
-    QPushButton* SelectSquatBitBtn = nullptr;
-    QTabWidget* TestsPageControl = nullptr;
-    QWidget* CounterTabSheet = nullptr;
-    QWidget* SquatTabSheet = nullptr;
-    QTreeWidget* CounterListView = nullptr;
-    QTreeWidget* SquatListView = nullptr;
-    QPushButton* SelectPersonBitBtn = nullptr;
-    QPushButton* CreateBitBtn = nullptr;
-    QPushButton* CloseBitBtn = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QLineEdit* PersonNameEdit = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TCreateElasticForm.h").
+    const Ui::TCreateElasticForm& Widgets() const { return *ui_; }
 
     CKyvPerson* Person() const { return person_; }
     CKyvFTest* SelectedCounterTest() const { return counterTest_; }
@@ -90,6 +62,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TCreateElasticForm> ui_;
+
     CKyvFElasticityTest* storedTest_ = nullptr;
     struct SelectionRow {
         QLabel* groupImage;

@@ -1,5 +1,6 @@
 #include "measurement/TElasticTestForm.h"
 
+#include "ui_TBaseTestForm.h"
 #include "ui_TElasticTestForm.h"
 
 #include "analysis/Analysis.h"
@@ -59,13 +60,13 @@ TElasticTestForm::TElasticTestForm(QWidget* owner, CKyvPerson* person,
       elasticityTest_(person) {
     Ui::TElasticTestForm ui;
     ui.setupUi(this);
-    SaveBitBtn->hide();
+    Widgets().SaveBitBtn->hide();
     // A jump row with its result must fit the list whole: a smaller font, and the text column
     // reaching to the list's edge.
-    QFont stepFont = StepListView->font();
+    QFont stepFont = Widgets().StepListView->font();
     stepFont.setPointSizeF(stepFont.pointSizeF() - 2);
-    StepListView->setFont(stepFont);
-    StepListView->header()->setStretchLastSection(true);
+    Widgets().StepListView->setFont(stepFont);
+    Widgets().StepListView->header()->setStretchLastSection(true);
 
     counterTest_.SetType(TestKind::CounterMovement);
     counterTest_.SetTypeName("Counter Movement");
@@ -75,7 +76,7 @@ TElasticTestForm::TElasticTestForm(QWidget* owner, CKyvPerson* person,
     elasticityTest_.SetCounterTest(&counterTest_);
     elasticityTest_.SetSquatTest(&squatTest_);
 
-    StepGroupBox->setTitle("Elasticity Steps");
+    Widgets().StepGroupBox->setTitle("Elasticity Steps");
     FillStepList();
 
     controller_ = std::make_unique<TestCtrl>();
@@ -95,10 +96,10 @@ void TElasticTestForm::FillStepList() {
     AddStep("Squat Jump", NoImage);
     AddStep("Test Finished", NoImage);
     // Every row as high as one with an image, whether it shows one or not.
-    const int height = StepListView->iconSize().height() + 4;
+    const int height = Widgets().StepListView->iconSize().height() + 4;
     for (int row = 0; row < StepCount(); ++row)
-        StepListView->topLevelItem(row)->setSizeHint(0,
-                                                     QSize(StepListView->columnWidth(0), height));
+        Widgets().StepListView->topLevelItem(row)->setSizeHint(
+            0, QSize(Widgets().StepListView->columnWidth(0), height));
 }
 
 std::string TElasticTestForm::AutomaticName(const std::string& firstName,
@@ -155,9 +156,9 @@ void TElasticTestForm::CheckWeight() {
 void TElasticTestForm::StartJump(int instruction, State next) {
     ShowInstruction(instruction);
     StartCountdown(Settings::Instance().Countdown);
-    SaveBitBtn->setEnabled(false);
-    BackBitBtn->setEnabled(false);
-    ContinueBitBtn->setEnabled(false);
+    Widgets().SaveBitBtn->setEnabled(false);
+    Widgets().BackBitBtn->setEnabled(false);
+    Widgets().ContinueBitBtn->setEnabled(false);
     ProgBarTimer->SetEnabled(true);
     previousState_ = state_;
     state_ = next;
@@ -308,9 +309,9 @@ void TElasticTestForm::StepBack() {
     switch (state_) {
     case Weighing:
         SetStepImage(0, NextStepImage);
-        BackBitBtn->setEnabled(false);
-        SaveBitBtn->setEnabled(false);
-        ContinueBitBtn->setText("Begin");
+        Widgets().BackBitBtn->setEnabled(false);
+        Widgets().SaveBitBtn->setEnabled(false);
+        Widgets().ContinueBitBtn->setText("Begin");
         break;
     case WeightCheck:
         SetStepImage(WeightCheckRow(), NoImage);
@@ -324,8 +325,8 @@ void TElasticTestForm::StepBack() {
         SetStepImage(0, NextStepImage);
         state_ = Weighing;
         previousState_ = Weighing;
-        BackBitBtn->setEnabled(false);
-        SaveBitBtn->setEnabled(false);
+        Widgets().BackBitBtn->setEnabled(false);
+        Widgets().SaveBitBtn->setEnabled(false);
         break;
     case SquatJump:
         if (weightCheck_) {

@@ -7,12 +7,9 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
-TFatigueSettingsForm::TFatigueSettingsForm(QWidget* owner) : QDialog(owner) {
-    Ui::TFatigueSettingsForm ui;
-    ui.setupUi(this);
-    DurationRadioGroup = ui.DurationRadioGroup;
-    SaveTestBitBtn = ui.SaveTestBitBtn;
-    CancelBitBtn = ui.CancelBitBtn;
+TFatigueSettingsForm::TFatigueSettingsForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TFatigueSettingsForm>()) {
+    ui_->setupUi(this);
     // A single-line border with the system menu only; fixed client size, wide enough for the
     // title bar to show the whole title beside its close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -21,16 +18,19 @@ TFatigueSettingsForm::TFatigueSettingsForm(QWidget* owner) : QDialog(owner) {
 
     items_ = new QButtonGroup(this);
     int id = 0;
-    for (QRadioButton* item : {ui.Item15, ui.Item30, ui.Item45, ui.Item60})
+    for (QRadioButton* item : {ui_->Item15, ui_->Item30, ui_->Item45, ui_->Item60})
         items_->addButton(item, id++);
-    connect(SaveTestBitBtn, &QPushButton::clicked, this,
+    connect(ui_->SaveTestBitBtn, &QPushButton::clicked, this,
             &TFatigueSettingsForm::SaveTestBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &TFatigueSettingsForm::CancelBitBtnClick);
+    connect(ui_->CancelBitBtn, &QPushButton::clicked, this,
+            &TFatigueSettingsForm::CancelBitBtnClick);
 
     // The stored index of the item last chosen; from 4 up the last item.
     const int stored = Settings::Instance().GetFatigueTime();
     SetItemIndex(stored > 3 ? 3 : stored);
 }
+
+TFatigueSettingsForm::~TFatigueSettingsForm() = default;
 
 int TFatigueSettingsForm::ItemIndex() const {
     return items_->checkedId();

@@ -2,9 +2,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
-class QGroupBox;
-class QPushButton;
+
+namespace Ui {
+class TFatigueSettingsForm;
+}
 
 // Asks for the duration of a fatigue test's jump series: 15, 30, 45 or 60 seconds, preset to
 // the choice stored in the settings file, which OK stores again.
@@ -19,12 +23,12 @@ public:
     static constexpr int DefaultSeconds = 60;
 
     explicit TFatigueSettingsForm(QWidget* owner);
+    ~TFatigueSettingsForm() override;
 
     int ShowModal() { return exec(); }
 
-    QGroupBox* DurationRadioGroup = nullptr;
-    QPushButton* SaveTestBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TFatigueSettingsForm.h").
+    const Ui::TFatigueSettingsForm& Widgets() const { return *ui_; }
 
     // The chosen item 0 … 3, −1 when none is.
     int ItemIndex() const;
@@ -36,5 +40,7 @@ public:
     void CancelBitBtnClick();
 
 private:
+    std::unique_ptr<Ui::TFatigueSettingsForm> ui_;
+
     QButtonGroup* items_ = nullptr;
 };

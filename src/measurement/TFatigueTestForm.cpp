@@ -17,6 +17,7 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -59,35 +60,26 @@ void SetBigFont(QLabel* label) {
 
 TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPerson* person,
                                    CKyvBDataManager* dataManager)
-    : QDialog(owner), dataManager_(dataManager), duration_(durationSeconds) {
-    Ui::TFatigueTestForm ui;
-    ui.setupUi(this);
-    PWeightLabel = ui.PWeightLabel;
-    JumpLabel = ui.JumpLabel;
-    AvgContactTimeLabel = ui.AvgContactTimeLabel;
-    TimeLabel = ui.TimeLabel;
-    TestChart = ui.TestChart;
-    PosturogramChart = ui.PosturogramChart;
-    TestProgBar = ui.TestProgBar;
-    ContinueBitBtn = ui.ContinueBitBtn;
-    SaveBitBtn = ui.SaveBitBtn;
-    AbortBitBtn = ui.AbortBitBtn;
+    : QDialog(owner), ui_(std::make_unique<Ui::TFatigueTestForm>()), dataManager_(dataManager),
+      duration_(durationSeconds) {
+    ui_->setupUi(this);
     ProgBarTimer = new TickTimer(this, CountdownTickMs);
-    countdownMaximum_ = TestProgBar->maximum();
+    countdownMaximum_ = ui_->TestProgBar->maximum();
     // A single-line border with the system menu only; fixed client size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(815, 572);
 
-    for (QLabel* label : {PWeightLabel, JumpLabel, AvgContactTimeLabel, TimeLabel})
+    for (QLabel* label :
+         {ui_->PWeightLabel, ui_->JumpLabel, ui_->AvgContactTimeLabel, ui_->TimeLabel})
         SetBigFont(label);
-    SetLabelColour(PWeightLabel, Qt::red);
+    SetLabelColour(ui_->PWeightLabel, Qt::red);
 
     // Live: a refresh draws the curve and the stretch of the path that grew onto a picture of
     // the jumps and the path before, so that it costs the same late in a series as early on.
-    TestChart->SetLive(true);
-    PosturogramChart->SetLive(true);
-    charting::Chart& forces = TestChart->Model();
+    ui_->TestChart->SetLive(true);
+    ui_->PosturogramChart->SetLive(true);
+    charting::Chart& forces = ui_->TestChart->Model();
     forces.SetBackColor(Qt::white);
     forces.SetBackWallColor(Qt::white);
     forces.SetTitleVisible(false);
@@ -98,7 +90,7 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     forces.BottomAxis().SetTitle("Time (Milliseconds)");
     forces.BottomAxis().SetAxisLineVisible(false);
 
-    charting::Chart& posturogram = PosturogramChart->Model();
+    charting::Chart& posturogram = ui_->PosturogramChart->Model();
     posturogram.SetBackColor(Qt::white);
     posturogram.SetBackWallColor(Qt::white);
     posturogram.SetTitleVisible(false);
@@ -108,8 +100,8 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     posturogram.BottomAxis().SetMinMax(-300, 300);
     posturogram.BottomAxis().SetAxisLineVisible(false);
     // The posturogram shows the whole platform at all times: no zoom, no dragging.
-    PosturogramChart->SetZoomEnabled(false);
-    PosturogramChart->SetScrollEnabled(false);
+    ui_->PosturogramChart->SetZoomEnabled(false);
+    ui_->PosturogramChart->SetScrollEnabled(false);
     SeriesPlatformArea = posturogram.AddShapeSeries();
     SeriesPlatformArea->SetTitle("Platform Area");
     SeriesPlatformArea->SetBrushColour(Qt::lightGray);
@@ -124,15 +116,16 @@ TFatigueTestForm::TFatigueTestForm(QWidget* owner, int durationSeconds, CKyvPers
     Series1->SetTitle("Current Point");
     Series1->SetPointerSize(5, 5);
 
-    connect(ContinueBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::ContinueBitBtnClick);
-    connect(SaveBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::SaveBitBtnClick);
+    connect(ui_->ContinueBitBtn, &QPushButton::clicked, this,
+            &TFatigueTestForm::ContinueBitBtnClick);
+    connect(ui_->SaveBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::SaveBitBtnClick);
     // Enter answers Begin: Abort, which throws the series away, never takes the keyboard focus
     // nor stands in for the default button.
-    ContinueBitBtn->setDefault(true);
-    AbortBitBtn->setAutoDefault(false);
-    AbortBitBtn->setDefault(false);
-    AbortBitBtn->setFocusPolicy(Qt::NoFocus);
-    connect(AbortBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::AbortBitBtnClick);
+    ui_->ContinueBitBtn->setDefault(true);
+    ui_->AbortBitBtn->setAutoDefault(false);
+    ui_->AbortBitBtn->setDefault(false);
+    ui_->AbortBitBtn->setFocusPolicy(Qt::NoFocus);
+    connect(ui_->AbortBitBtn, &QPushButton::clicked, this, &TFatigueTestForm::AbortBitBtnClick);
     connect(ProgBarTimer, &TickTimer::Timer, this, &TFatigueTestForm::ProgBarTimerTimer);
 
     beepThread_ = std::make_unique<BeepThread>();
@@ -154,21 +147,21 @@ TFatigueTestForm::~TFatigueTestForm() {
 }
 
 void TFatigueTestForm::NewForceSeries() {
-    forceSeries_ = TestChart->Model().AddLineSeries();
+    forceSeries_ = ui_->TestChart->Model().AddLineSeries();
     forceSeries_->SetColour(Qt::red);
 }
 
 int TFatigueTestForm::ForceCurveCount() const {
-    return int(TestChart->Model().AllSeries().size());
+    return int(ui_->TestChart->Model().AllSeries().size());
 }
 
 void TFatigueTestForm::SetBeginEnabled(bool enabled) {
-    ContinueBitBtn->setEnabled(enabled);
+    ui_->ContinueBitBtn->setEnabled(enabled);
 }
 
 void TFatigueTestForm::SetSaveEnabled(bool enabled) {
     // A series is saved only once its link has been found whole.
-    SaveBitBtn->setEnabled(enabled && !seriesUnchecked_);
+    ui_->SaveBitBtn->setEnabled(enabled && !seriesUnchecked_);
 }
 
 bool TFatigueTestForm::SetAxisRange(charting::Axis& axis, double minimum, double maximum) {
@@ -185,8 +178,8 @@ void TFatigueTestForm::UpdateDisplay(const std::vector<float>& forces, int /*sen
         total += double(force);
     if (landed)
         NewForceSeries();
-    JumpLabel->setText(QString::number(controller_->JumpCount()));
-    AvgContactTimeLabel->setText(QString::number(controller_->AverageContactTime()) + " ms");
+    ui_->JumpLabel->setText(QString::number(controller_->JumpCount()));
+    ui_->AvgContactTimeLabel->setText(QString::number(controller_->AverageContactTime()) + " ms");
     Series1->Clear();
     Series1->AddXY(x, y, {}, Qt::red);
     if (seriesDisplay_)
@@ -199,22 +192,23 @@ void TFatigueTestForm::ShowSeries(double total, int32_t elapsedMs, float x, floa
     if (!firstSeriesUpdateSeen_) {
         firstSeriesUpdateSeen_ = true;
         beepThread_->Play(1000, 500, 100);
-        TestProgBar->setValue(0);
-        TestProgBar->setMaximum(duration_);
+        ui_->TestProgBar->setValue(0);
+        ui_->TestProgBar->setMaximum(duration_);
     }
     const int second = elapsedMs / 1000;
-    if (TestProgBar->value() != second)
-        TestProgBar->setValue(std::clamp(second, TestProgBar->minimum(), TestProgBar->maximum()));
+    if (ui_->TestProgBar->value() != second)
+        ui_->TestProgBar->setValue(
+            std::clamp(second, ui_->TestProgBar->minimum(), ui_->TestProgBar->maximum()));
     const uint32_t t = uint32_t(elapsedMs);
     if (t - lastShownSecond_ >= 1000) {
         lastShownSecond_ = t - t % 1000;
         const uint32_t s = t / 1000;
         char text[16];
         std::snprintf(text, sizeof text, "%02u:%02u", s / 60, s % 60);
-        TimeLabel->setText(QString::fromLatin1(text));
+        ui_->TimeLabel->setText(QString::fromLatin1(text));
     }
     forceSeries_->AddXY(double(elapsedMs - controller_->LastLandingTime()), total);
-    charting::Axis& left = TestChart->Model().LeftAxis();
+    charting::Axis& left = ui_->TestChart->Model().LeftAxis();
     if (total > left.Maximum())
         left.SetMinMax(left.Minimum(), total);
     if (x != 0 && y != 0)
@@ -227,7 +221,7 @@ void TFatigueTestForm::ShowWeight(double total) {
         ring_[size_t(ringCounter_)] = whole;
         ++ringCounter_;
         previousRingSum_ = 0;
-        PWeightLabel->setText(QString::fromStdString(Kilograms(total * KgPerNewton)));
+        ui_->PWeightLabel->setText(QString::fromStdString(Kilograms(total * KgPerNewton)));
         return;
     }
     std::rotate(ring_.begin(), ring_.begin() + 1, ring_.end());
@@ -236,13 +230,13 @@ void TFatigueTestForm::ShowWeight(double total) {
     if (!(previousRingSum_ - 10 < ringSum_ && ringSum_ < previousRingSum_ + 10))
         ringCounter_ = 10;
     previousRingSum_ = ringSum_;
-    PWeightLabel->setText(QString::fromStdString(Kilograms((ringSum_ / 10) * KgPerNewton)));
+    ui_->PWeightLabel->setText(QString::fromStdString(Kilograms((ringSum_ / 10) * KgPerNewton)));
     if (ringSum_ > 100 && ringCounter_ > 30) {
-        SetLabelColour(PWeightLabel, Qt::darkGreen);
-        ContinueBitBtn->setEnabled(true);
+        SetLabelColour(ui_->PWeightLabel, Qt::darkGreen);
+        ui_->ContinueBitBtn->setEnabled(true);
     } else {
-        SetLabelColour(PWeightLabel, Qt::red);
-        ContinueBitBtn->setEnabled(false);
+        SetLabelColour(ui_->PWeightLabel, Qt::red);
+        ui_->ContinueBitBtn->setEnabled(false);
         ++ringCounter_;
     }
 }
@@ -279,19 +273,19 @@ void TFatigueTestForm::keyPressEvent(QKeyEvent* event) {
 
 void TFatigueTestForm::SeriesEnded() {
     // The last tick may come just before the series' length: the clock and the bar end there.
-    TestProgBar->setMaximum(duration_);
-    TestProgBar->setValue(duration_);
+    ui_->TestProgBar->setMaximum(duration_);
+    ui_->TestProgBar->setValue(duration_);
     const int s = std::max(duration_, 0);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
-    TimeLabel->setText(QString::fromLatin1(text));
+    ui_->TimeLabel->setText(QString::fromLatin1(text));
     // Asked once the connection has served the series' end, before Save can store it.
     seriesUnchecked_ = true;
     QTimer::singleShot(0, this, [this] { SeriesLinkHeld(); });
 }
 
 void TFatigueTestForm::ContinueBitBtnClick() {
-    ContinueBitBtn->setEnabled(false);
+    ui_->ContinueBitBtn->setEnabled(false);
     ProgBarTimer->SetEnabled(true);
     weightSumAtBegin_ = ringSum_;
 }
@@ -299,11 +293,12 @@ void TFatigueTestForm::ContinueBitBtnClick() {
 void TFatigueTestForm::ProgBarTimerTimer() {
     ++countdownTicks_;
     if (countdownTicks_ % 10 == 0) {
-        TestProgBar->setValue(std::max(TestProgBar->value() - 1, TestProgBar->minimum()));
-        if (TestProgBar->value() < 4)
+        ui_->TestProgBar->setValue(
+            std::max(ui_->TestProgBar->value() - 1, ui_->TestProgBar->minimum()));
+        if (ui_->TestProgBar->value() < 4)
             beepThread_->Play(800, 100, 100);
     }
-    if (countdownTicks_ >= 70 && TestProgBar->value() == 1) {
+    if (countdownTicks_ >= 70 && ui_->TestProgBar->value() == 1) {
         ProgBarTimer->SetEnabled(false);
         firstSeriesUpdateSeen_ = false;
         controller_->Stop();
@@ -312,7 +307,7 @@ void TFatigueTestForm::ProgBarTimerTimer() {
         // A new series replaces the jumps kept of one that broke off.
         if (keptSeries_) {
             keptSeries_ = false;
-            SaveBitBtn->setEnabled(false);
+            ui_->SaveBitBtn->setEnabled(false);
             ClearSeriesDisplay();
         }
         seriesWeightSum_ = weightSumAtBegin_;
@@ -344,7 +339,7 @@ bool TFatigueTestForm::SeriesLinkHeld() {
         return true;
     seriesUnchecked_ = false;
     if (!linkCheck_.LinkLost()) {
-        SaveBitBtn->setEnabled(true);
+        ui_->SaveBitBtn->setEnabled(true);
         return true;
     }
     KeepSeriesAndZeroAgain();
@@ -363,15 +358,15 @@ void TFatigueTestForm::KeepSeriesAndZeroAgain() {
     controller_->BuildTest();
     const CKyvFTest* built = controller_->BuiltTest();
     keptSeries_ = built && !built->Performances().empty();
-    SaveBitBtn->setEnabled(false);
+    ui_->SaveBitBtn->setEnabled(false);
     seriesDisplay_ = false;
     firstSeriesUpdateSeen_ = false;
     lastShownSecond_ = 0;
     if (!keptSeries_) {
         controller_->ResetDetection();
         ClearSeriesDisplay();
-        JumpLabel->setText("0");
-        AvgContactTimeLabel->setText("0 ms");
+        ui_->JumpLabel->setText("0");
+        ui_->AvgContactTimeLabel->setText("0 ms");
     }
     // A platform that started anew holds other zero values; one that only stalled keeps them.
     const bool zeroAgain = linkCheck_.LinkLost();
@@ -383,14 +378,14 @@ void TFatigueTestForm::KeepSeriesAndZeroAgain() {
         WeighAgain();
     }
     // Not before: the zero measurement waits processing clicks.
-    SaveBitBtn->setEnabled(keptSeries_);
+    ui_->SaveBitBtn->setEnabled(keptSeries_);
 }
 
 void TFatigueTestForm::ClearSeriesDisplay() {
-    TestChart->Model().RemoveAllSeries();
+    ui_->TestChart->Model().RemoveAllSeries();
     NewForceSeries();
     SeriesPosturogram->Clear();
-    TimeLabel->setText("00:00");
+    ui_->TimeLabel->setText("00:00");
 }
 
 void TFatigueTestForm::ZeroAgainAndWeigh(const std::string& told) {
@@ -409,10 +404,10 @@ void TFatigueTestForm::WeighAgain() {
     previousRingSum_ = 0;
     weightSumAtBegin_ = 0;
     countdownTicks_ = 0;
-    TestProgBar->setMaximum(countdownMaximum_);
-    TestProgBar->setValue(TestProgBar->maximum());
-    SetLabelColour(PWeightLabel, Qt::red);
-    ContinueBitBtn->setEnabled(false);
+    ui_->TestProgBar->setMaximum(countdownMaximum_);
+    ui_->TestProgBar->setValue(ui_->TestProgBar->maximum());
+    SetLabelColour(ui_->PWeightLabel, Qt::red);
+    ui_->ContinueBitBtn->setEnabled(false);
     controller_->Start(false);
 }
 
@@ -425,7 +420,7 @@ void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
     for (int i = 0; i < n; ++i) {
         const double x = record.Sensors[size_t(i)].X;
         const double y = record.Sensors[size_t(i)].Y;
-        charting::ShapeSeries* circle = PosturogramChart->Model().AddShapeSeries();
+        charting::ShapeSeries* circle = ui_->PosturogramChart->Model().AddShapeSeries();
         circle->SetStyle(charting::ShapeSeries::Style::Circle);
         circle->SetCorners(x - 10, y - 10, x + 10, y + 10);
         circle->SetPenColour(Qt::blue);
@@ -436,7 +431,7 @@ void TFatigueTestForm::SetupPosturogram(const CPlatformRecord& record) {
         maxY = std::max(maxY, y);
     }
     SeriesPlatformArea->SetCorners(minX, minY, maxX, maxY);
-    charting::Chart& chart = PosturogramChart->Model();
+    charting::Chart& chart = ui_->PosturogramChart->Model();
     SetAxisRange(chart.BottomAxis(), minX - 20, maxX + 20);
     SetAxisRange(chart.LeftAxis(), minY - 20, maxY + 20);
 }
@@ -452,7 +447,7 @@ void TFatigueTestForm::SaveBitBtnClick() {
         return;
     }
     TSaveTestForm dialog(nullptr);
-    dialog.InfoMemo->setPlainText(QString("Test duration %1s").arg(duration_));
+    dialog.Widgets().InfoMemo->setPlainText(QString("Test duration %1s").arg(duration_));
     if (dialog.ShowModal() != QDialog::Accepted)
         return;
     test->SetName(dialog.TestName);

@@ -15,18 +15,18 @@ class CKyvBDataManager;
 class CKyvPerson;
 class QCloseEvent;
 class QKeyEvent;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class TickTimer;
 
 namespace charting {
 class Axis;
-class ChartWidget;
 class LineSeries;
 class PointSeries;
 class ShapeSeries;
 } // namespace charting
+
+namespace Ui {
+class TFatigueTestForm;
+}
 
 // The fatigue test window: shows the person's body weight live until it is stable, then, after
 // Begin and a 7 s countdown with beeps, the series of continuous jumps for the chosen duration
@@ -60,20 +60,13 @@ public:
     // Ends the window with the result (Abort, saving); not a close box.
     void done(int result) override;
 
+    // The widgets as the form's .ui file names them (callers include "ui_TFatigueTestForm.h").
+    const Ui::TFatigueTestForm& Widgets() const { return *ui_; }
+
     // Controls, by their form names.
-    QLabel* PWeightLabel = nullptr;
-    QLabel* JumpLabel = nullptr;
-    QLabel* AvgContactTimeLabel = nullptr;
-    QLabel* TimeLabel = nullptr;
-    charting::ChartWidget* TestChart = nullptr;
-    charting::ChartWidget* PosturogramChart = nullptr;
     charting::ShapeSeries* SeriesPlatformArea = nullptr;
     charting::LineSeries* SeriesPosturogram = nullptr;
     charting::PointSeries* Series1 = nullptr;
-    QProgressBar* TestProgBar = nullptr;
-    QPushButton* ContinueBitBtn = nullptr;
-    QPushButton* SaveBitBtn = nullptr;
-    QPushButton* AbortBitBtn = nullptr;
     TickTimer* ProgBarTimer = nullptr;
 
     CKyvFatigueTestCtrl& Controller() { return *controller_; }
@@ -112,6 +105,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TFatigueTestForm> ui_;
+
     void ShowSeries(double total, int32_t elapsedMs, float x, float y);
     void ShowWeight(double total);
     void NewForceSeries();

@@ -54,41 +54,8 @@ void Paint(QFrame* square, const QColor& colour) {
 } // namespace
 
 TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
-    : QDialog(owner), controller_(controller) {
-    Ui::TGdaqForm ui;
-    ui.setupUi(this);
-    GraphPanel = ui.GraphPanel;
-    MChannelChart = ui.MChannelChart;
-    LegendGroupBox = ui.LegendGroupBox;
-    Panel1 = ui.Panel1;
-    Panel2 = ui.Panel2;
-    Panel3 = ui.Panel3;
-    Panel4 = ui.Panel4;
-    Panel5 = ui.Panel5;
-    Label1 = ui.Label1;
-    Label2 = ui.Label2;
-    Label3 = ui.Label3;
-    Label4 = ui.Label4;
-    Label5 = ui.Label5;
-    SumLabel = ui.SumLabel;
-    SumEdit = ui.SumEdit;
-    MaxLabel = ui.MaxLabel;
-    MaxEdit = ui.MaxEdit;
-    MinLabel = ui.MinLabel;
-    MinEdit = ui.MinEdit;
-    Label7 = ui.Label7;
-    CounterEdit = ui.CounterEdit;
-    ShowValuesRadioGroup = ui.ShowValuesRadioGroup;
-    DaqModeRadioGroup = ui.DaqModeRadioGroup;
-    SampleRateLabel = ui.SampleRateLabel;
-    SampleRateComboBox = ui.SampleRateComboBox;
-    SamplingTimeLabel = ui.SamplingTimeLabel;
-    SamplingTimeEdit = ui.SamplingTimeEdit;
-    ViewRadioGroup = ui.ViewRadioGroup;
-    SensorComboBox = ui.SensorComboBox;
-    StartBitBtn = ui.StartBitBtn;
-    StopBitBtn = ui.StopBitBtn;
-    SaveBitBtn = ui.SaveBitBtn;
+    : QDialog(owner), ui_(std::make_unique<Ui::TGdaqForm>()), controller_(controller) {
+    ui_->setupUi(this);
 
     // Resizable with the system menu and a maximise box; a dialog of its owner, so that the
     // window manager keeps it above the main window it blocks.
@@ -97,7 +64,7 @@ TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    charting::Chart& chart = MChannelChart->Model();
+    charting::Chart& chart = ui_->MChannelChart->Model();
     chart.SetBackWallColor(Qt::white);
     chart.SetTitleVisible(false);
     chart.SetLegendVisible(false);
@@ -118,49 +85,49 @@ TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
         s->SetEnvelopeDrawn(true);
         *series[i] = s;
     }
-    QFrame* squares[5] = {Panel1, Panel2, Panel3, Panel5, Panel4};
+    QFrame* squares[5] = {ui_->Panel1, ui_->Panel2, ui_->Panel3, ui_->Panel5, ui_->Panel4};
     for (int i = 0; i < 5; ++i)
         Paint(squares[i], SeriesColours[i]);
 
     // 1. The sampling time and its edit.
     const Settings& settings = Settings::Instance();
     samplingTime_ = settings.GDASamplingTime;
-    SamplingTimeEdit->setText(QString::number(samplingTime_));
+    ui_->SamplingTimeEdit->setText(QString::number(samplingTime_));
     // 5. Digits only.
-    SamplingTimeEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), SamplingTimeEdit));
+    ui_->SamplingTimeEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), ui_->SamplingTimeEdit));
 
     ConnectHandlers();
 
     // 2. The view and its sensor.
     const int view = settings.GDAView;
     if (view == 4) {
-        ViewRadioGroup->SetItemIndex(AllSensorsView);
-        SensorComboBox->setCurrentIndex(0);
+        ui_->ViewRadioGroup->SetItemIndex(AllSensorsView);
+        ui_->SensorComboBox->setCurrentIndex(0);
     } else if (view >= 5 && view <= 8) {
-        ViewRadioGroup->SetItemIndex(SensorView);
-        SensorComboBox->setCurrentIndex(view - 5);
+        ui_->ViewRadioGroup->SetItemIndex(SensorView);
+        ui_->SensorComboBox->setCurrentIndex(view - 5);
     } else if (view == 9) {
-        ViewRadioGroup->SetItemIndex(SumView);
-        SensorComboBox->setCurrentIndex(0);
+        ui_->ViewRadioGroup->SetItemIndex(SumView);
+        ui_->SensorComboBox->setCurrentIndex(0);
     }
-    viewChoice_ = ViewRadioGroup->ItemIndex();
+    viewChoice_ = ui_->ViewRadioGroup->ItemIndex();
     ViewRadioGroupClick();
     // 3. Mode, rate and values.
-    DaqModeRadioGroup->SetItemIndex(settings.GDAMode);
+    ui_->DaqModeRadioGroup->SetItemIndex(settings.GDAMode);
     DaqModeRadioGroupClick();
     const int rate = settings.GDASamplingRate;
-    SampleRateComboBox->setCurrentIndex(rate >= 0 && rate < SampleRateComboBox->count() ? rate
-                                                                                        : -1);
-    ShowValuesRadioGroup->SetItemIndex(settings.GDAValues);
-    valuesChoice_ = ShowValuesRadioGroup->ItemIndex();
+    ui_->SampleRateComboBox->setCurrentIndex(
+        rate >= 0 && rate < ui_->SampleRateComboBox->count() ? rate : -1);
+    ui_->ShowValuesRadioGroup->SetItemIndex(settings.GDAValues);
+    valuesChoice_ = ui_->ShowValuesRadioGroup->ItemIndex();
     // 4. The read-outs' extremes; the shown sensor follows the list.
     ResetExtremes();
     SensorComboBoxChange();
     // 6. Nothing to save yet.
-    SaveBitBtn->setEnabled(false);
+    ui_->SaveBitBtn->setEnabled(false);
     // 7. The chart's cursors.
-    charting::ChartCursors::Instance().AttachToChart(*MChannelChart);
+    charting::ChartCursors::Instance().AttachToChart(*ui_->MChannelChart);
     // 8.
     UpdateValueLabels();
 }
@@ -168,23 +135,24 @@ TGdaqForm::TGdaqForm(QWidget* owner, CGDACtrl* controller)
 TGdaqForm::~TGdaqForm() = default;
 
 void TGdaqForm::ConnectHandlers() {
-    connect(StartBitBtn, &QPushButton::clicked, this, &TGdaqForm::StartBitBtnClick);
-    connect(StopBitBtn, &QPushButton::clicked, this, &TGdaqForm::StopBitBtnClick);
-    connect(SaveBitBtn, &QPushButton::clicked, this, &TGdaqForm::SaveBitBtnClick);
-    connect(DaqModeRadioGroup, &RadioGroup::Click, this, &TGdaqForm::DaqModeRadioGroupClick);
-    connect(ViewRadioGroup, &RadioGroup::Click, this, &TGdaqForm::ViewRadioGroupClick);
-    connect(ShowValuesRadioGroup, &RadioGroup::Click, this, &TGdaqForm::ShowValuesRadioGroupClick);
-    connect(SensorComboBox, &QComboBox::currentIndexChanged, this,
+    connect(ui_->StartBitBtn, &QPushButton::clicked, this, &TGdaqForm::StartBitBtnClick);
+    connect(ui_->StopBitBtn, &QPushButton::clicked, this, &TGdaqForm::StopBitBtnClick);
+    connect(ui_->SaveBitBtn, &QPushButton::clicked, this, &TGdaqForm::SaveBitBtnClick);
+    connect(ui_->DaqModeRadioGroup, &RadioGroup::Click, this, &TGdaqForm::DaqModeRadioGroupClick);
+    connect(ui_->ViewRadioGroup, &RadioGroup::Click, this, &TGdaqForm::ViewRadioGroupClick);
+    connect(ui_->ShowValuesRadioGroup, &RadioGroup::Click, this,
+            &TGdaqForm::ShowValuesRadioGroupClick);
+    connect(ui_->SensorComboBox, &QComboBox::currentIndexChanged, this,
             &TGdaqForm::SensorComboBoxChange);
     // The typed number counts at once; an emptied edit gets the default back once the user
     // leaves it, so that it can be cleared and typed anew.
-    connect(SamplingTimeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(ui_->SamplingTimeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const long long value = text.toLongLong(&ok);
         if (ok)
             samplingTime_ = int(std::min<long long>(value, std::numeric_limits<int>::max()));
     });
-    connect(SamplingTimeEdit, &QLineEdit::editingFinished, this,
+    connect(ui_->SamplingTimeEdit, &QLineEdit::editingFinished, this,
             &TGdaqForm::SamplingTimeEditChange);
 }
 
@@ -201,10 +169,10 @@ void TGdaqForm::UpdateValueLabels() {
         {"Uncalibrated Data (16 bit/sensor)", "Max value", "Min value", "Sum"},
     };
     const Labels& l = labels[std::clamp(valuesChoice_, 0, 2)];
-    MChannelChart->Model().LeftAxis().SetTitle(l.axis);
-    MaxLabel->setText(l.max);
-    MinLabel->setText(l.min);
-    SumLabel->setText(l.sum);
+    ui_->MChannelChart->Model().LeftAxis().SetTitle(l.axis);
+    ui_->MaxLabel->setText(l.max);
+    ui_->MinLabel->setText(l.min);
+    ui_->SumLabel->setText(l.sum);
 }
 
 double TGdaqForm::ConvertValue(uint16_t raw, int sensor, const CPlatformRecord& record,
@@ -299,43 +267,43 @@ void TGdaqForm::UpdateLive(int n, int32_t t, const CPlatformRecord& record,
         classlib::ShowError(ConvertFailedText, classlib::ApplicationTitle);
         return;
     }
-    charting::Chart& chart = MChannelChart->Model();
+    charting::Chart& chart = ui_->MChannelChart->Model();
     const double d = axisMaximum_ - axisMinimum_;
     chart.LeftAxis().SetMinMax(axisMinimum_ - 0.1 * d, axisMaximum_ + 0.1 * d);
     if (t <= ShownBack)
         chart.BottomAxis().SetMinMax(0, ShownBack + ShownAhead);
     else
         chart.BottomAxis().SetMinMax(t - ShownBack, t + ShownAhead);
-    CounterEdit->setText(QString::number(t));
-    MaxEdit->setText(extremesShown_ ? Q(Fixed(shownMaximum_, 2)) : QString());
-    MinEdit->setText(extremesShown_ ? Q(Fixed(shownMinimum_, 2)) : QString());
-    SumEdit->setText(Q(Fixed(sum, 0)));
+    ui_->CounterEdit->setText(QString::number(t));
+    ui_->MaxEdit->setText(extremesShown_ ? Q(Fixed(shownMaximum_, 2)) : QString());
+    ui_->MinEdit->setText(extremesShown_ ? Q(Fixed(shownMinimum_, 2)) : QString());
+    ui_->SumEdit->setText(Q(Fixed(sum, 0)));
 }
 
 void TGdaqForm::SetChoicesEnabled(bool enabled) {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ShowValuesRadioGroup, DaqModeRadioGroup, ViewRadioGroup,
-                                         SampleRateComboBox, SampleRateLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_->ShowValuesRadioGroup, ui_->DaqModeRadioGroup, ui_->ViewRadioGroup,
+             ui_->SampleRateComboBox, ui_->SampleRateLabel})
         w->setEnabled(enabled);
     // The sampling time counts only for a time-limited read.
-    const bool time = enabled && DaqModeRadioGroup->ItemIndex() != 0;
-    SamplingTimeEdit->setEnabled(time);
-    SamplingTimeLabel->setEnabled(time);
+    const bool time = enabled && ui_->DaqModeRadioGroup->ItemIndex() != 0;
+    ui_->SamplingTimeEdit->setEnabled(time);
+    ui_->SamplingTimeLabel->setEnabled(time);
 }
 
 void TGdaqForm::AcquisitionEnded() {
-    StopBitBtn->setEnabled(false);
-    StartBitBtn->setEnabled(true);
+    ui_->StopBitBtn->setEnabled(false);
+    ui_->StartBitBtn->setEnabled(true);
     SetChoicesEnabled(true);
-    SaveBitBtn->setEnabled(true);
+    ui_->SaveBitBtn->setEnabled(true);
     // The focus leaves Stop as it goes grey: Start takes it, not a read-out.
-    StartBitBtn->setFocus();
+    ui_->StartBitBtn->setFocus();
 }
 
 int TGdaqForm::GetSamplingRate() const {
     bool ok = false;
-    const int rate = SampleRateComboBox->currentText().toInt(&ok);
-    return SampleRateComboBox->currentIndex() >= 0 && ok ? rate : 200;
+    const int rate = ui_->SampleRateComboBox->currentText().toInt(&ok);
+    return ui_->SampleRateComboBox->currentIndex() >= 0 && ok ? rate : 200;
 }
 
 void TGdaqForm::StartBitBtnClick() {
@@ -344,15 +312,15 @@ void TGdaqForm::StartBitBtnClick() {
     // A time-limited read lasts at least 1 ms and at most the longest read. A time outside
     // that is refused as typed: a read of another length, or of none, would be started without
     // a word.
-    if (DaqModeRadioGroup->ItemIndex() != 0) {
+    if (ui_->DaqModeRadioGroup->ItemIndex() != 0) {
         bool ok = false;
-        const long long typed = SamplingTimeEdit->text().toLongLong(&ok);
+        const long long typed = ui_->SamplingTimeEdit->text().toLongLong(&ok);
         if (!ok || typed < 1 || typed > MaxSamplingTime) {
             classlib::ShowMessage("The Sampling Time must be a whole number of milliseconds from "
                                   "1 to " +
                                   std::to_string(MaxSamplingTime) + ".");
-            SamplingTimeEdit->setFocus();
-            SamplingTimeEdit->selectAll();
+            ui_->SamplingTimeEdit->setFocus();
+            ui_->SamplingTimeEdit->selectAll();
             return;
         }
         samplingTime_ = int(typed);
@@ -364,36 +332,36 @@ void TGdaqForm::StartBitBtnClick() {
         classlib::ShowMessage(StartFailedText);
         return;
     }
-    const bool couldSave = SaveBitBtn->isEnabled();
-    StopBitBtn->setEnabled(true);
-    StartBitBtn->setEnabled(false);
+    const bool couldSave = ui_->SaveBitBtn->isEnabled();
+    ui_->StopBitBtn->setEnabled(true);
+    ui_->StartBitBtn->setEnabled(false);
     ResetExtremes();
     axisMaximum_ = 0.01;
     axisMinimum_ = -0.01;
-    charting::Chart& chart = MChannelChart->Model();
+    charting::Chart& chart = ui_->MChannelChart->Model();
     chart.ResetZoom();
     chart.BottomAxis().SetMinMax(0, ShownBack + ShownAhead);
-    ShowValuesRadioGroup->setEnabled(false);
-    DaqModeRadioGroup->setEnabled(false);
-    ViewRadioGroup->setEnabled(false);
+    ui_->ShowValuesRadioGroup->setEnabled(false);
+    ui_->DaqModeRadioGroup->setEnabled(false);
+    ui_->ViewRadioGroup->setEnabled(false);
     for (charting::LineSeries* s :
          {MChannel0Series, MChannel1Series, MChannel2Series, MChannel3Series, MSumSeries})
         s->Clear();
-    CounterEdit->setText("0");
+    ui_->CounterEdit->setText("0");
     UpdateValueLabels();
     if (!controller_->StartAcquisition()) {
         // Nothing runs: back to idle, the last recording still there to save.
         AcquisitionEnded();
-        SaveBitBtn->setEnabled(couldSave);
+        ui_->SaveBitBtn->setEnabled(couldSave);
         classlib::ShowMessage(StartFailedText);
         return;
     }
-    StopBitBtn->setFocus();
-    SaveBitBtn->setEnabled(false);
-    SampleRateComboBox->setEnabled(false);
-    SampleRateLabel->setEnabled(false);
-    SamplingTimeEdit->setEnabled(false);
-    SamplingTimeLabel->setEnabled(false);
+    ui_->StopBitBtn->setFocus();
+    ui_->SaveBitBtn->setEnabled(false);
+    ui_->SampleRateComboBox->setEnabled(false);
+    ui_->SampleRateLabel->setEnabled(false);
+    ui_->SamplingTimeEdit->setEnabled(false);
+    ui_->SamplingTimeLabel->setEnabled(false);
 }
 
 void TGdaqForm::StopBitBtnClick() {
@@ -404,65 +372,65 @@ void TGdaqForm::StopBitBtnClick() {
 void TGdaqForm::SaveBitBtnClick() {
     // A recording once stored is not stored again by a second click.
     if (controller_ && controller_->SaveTest())
-        SaveBitBtn->setEnabled(false);
+        ui_->SaveBitBtn->setEnabled(false);
 }
 
 void TGdaqForm::DaqModeRadioGroupClick() {
-    const bool time = DaqModeRadioGroup->ItemIndex() != 0;
-    SamplingTimeLabel->setEnabled(time);
-    SamplingTimeEdit->setEnabled(time);
+    const bool time = ui_->DaqModeRadioGroup->ItemIndex() != 0;
+    ui_->SamplingTimeLabel->setEnabled(time);
+    ui_->SamplingTimeEdit->setEnabled(time);
     if (time && isVisible())
-        SamplingTimeEdit->setFocus();
+        ui_->SamplingTimeEdit->setFocus();
 }
 
 void TGdaqForm::ViewRadioGroupClick() {
-    SensorComboBox->setEnabled(false);
-    viewChoice_ = ViewRadioGroup->ItemIndex();
+    ui_->SensorComboBox->setEnabled(false);
+    viewChoice_ = ui_->ViewRadioGroup->ItemIndex();
     if (viewChoice_ == SensorView) {
-        SensorComboBox->setEnabled(true);
+        ui_->SensorComboBox->setEnabled(true);
         if (isVisible())
-            SensorComboBox->setFocus();
+            ui_->SensorComboBox->setFocus();
     }
 }
 
 void TGdaqForm::SensorComboBoxChange() {
-    const int index = SensorComboBox->currentIndex();
-    shownSensor_ = index >= 0 ? SensorComboBox->itemText(index).toInt() : 1;
+    const int index = ui_->SensorComboBox->currentIndex();
+    shownSensor_ = index >= 0 ? ui_->SensorComboBox->itemText(index).toInt() : 1;
 }
 
 void TGdaqForm::SamplingTimeEditChange() {
     bool ok = false;
-    const long long value = SamplingTimeEdit->text().toLongLong(&ok);
+    const long long value = ui_->SamplingTimeEdit->text().toLongLong(&ok);
     samplingTime_ =
         ok ? int(std::min<long long>(value, std::numeric_limits<int>::max())) : DefaultSamplingTime;
     // A number stays as typed (Start refuses one outside the range); an emptied edit shows the
     // default again.
     if (!ok)
-        SamplingTimeEdit->setText(QString::number(samplingTime_));
+        ui_->SamplingTimeEdit->setText(QString::number(samplingTime_));
 }
 
 void TGdaqForm::ShowValuesRadioGroupClick() {
-    valuesChoice_ = ShowValuesRadioGroup->ItemIndex();
+    valuesChoice_ = ui_->ShowValuesRadioGroup->ItemIndex();
     UpdateValueLabels();
 }
 
 void TGdaqForm::FormClose() {
     Settings& settings = Settings::Instance();
     bool ok = false;
-    const int time = SamplingTimeEdit->text().toInt(&ok);
+    const int time = ui_->SamplingTimeEdit->text().toInt(&ok);
     settings.GDASamplingTime = ok ? time : DefaultSamplingTime;
-    const int item = ViewRadioGroup->ItemIndex();
+    const int item = ui_->ViewRadioGroup->ItemIndex();
     if (item == SensorView) {
-        const int index = SensorComboBox->currentIndex();
+        const int index = ui_->SensorComboBox->currentIndex();
         settings.GDAView = index >= 0 ? 5 + index : 4;
     } else if (item == AllSensorsView) {
         settings.GDAView = 4;
     } else {
         settings.GDAView = 9;
     }
-    settings.GDAMode = DaqModeRadioGroup->ItemIndex();
-    settings.GDASamplingRate = SampleRateComboBox->currentIndex();
-    settings.GDAValues = ShowValuesRadioGroup->ItemIndex();
+    settings.GDAMode = ui_->DaqModeRadioGroup->ItemIndex();
+    settings.GDASamplingRate = ui_->SampleRateComboBox->currentIndex();
+    settings.GDAValues = ui_->ShowValuesRadioGroup->ItemIndex();
     settings.Save();
 }
 
@@ -480,7 +448,7 @@ void TGdaqForm::reject() {
         if (!classlib::AskYesNo(RunningQuestion))
             return;
         controller_->StopAcquisition();
-    } else if (SaveBitBtn->isEnabled() && !classlib::AskYesNo(UnsavedQuestion)) {
+    } else if (ui_->SaveBitBtn->isEnabled() && !classlib::AskYesNo(UnsavedQuestion)) {
         return;
     }
     QDialog::reject();

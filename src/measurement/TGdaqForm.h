@@ -4,21 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CGDACtrl;
 class CPlatformRecord;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class RadioGroup;
 namespace charting {
-class ChartWidget;
 class LineSeries;
 } // namespace charting
+
+namespace Ui {
+class TGdaqForm;
+}
 
 // The window of a general data acquisition: the unit of the values (newtons, kilograms, raw),
 // the mode (continuous up to 5 minutes, or a given time), the sampling rate and time and the
@@ -38,45 +35,16 @@ public:
 
     int ShowModal() { return exec(); }
 
-    QFrame* GraphPanel = nullptr;
-    charting::ChartWidget* MChannelChart = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TGdaqForm.h"). The
+    // legend's colour squares and labels (PanelN, LabelN): sensors 1, 2, 3 are 1, 2, 3; sensor 4
+    // is 5, the sum 4.
+    const Ui::TGdaqForm& Widgets() const { return *ui_; }
+
     charting::LineSeries* MChannel0Series = nullptr;
     charting::LineSeries* MChannel1Series = nullptr;
     charting::LineSeries* MChannel2Series = nullptr;
     charting::LineSeries* MChannel3Series = nullptr;
     charting::LineSeries* MSumSeries = nullptr;
-    QGroupBox* LegendGroupBox = nullptr;
-    // The legend's colour squares and labels: sensors 1, 2, 3 are 1, 2, 3; sensor 4 is 5, the
-    // sum 4.
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QFrame* Panel5 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* SumLabel = nullptr;
-    QLineEdit* SumEdit = nullptr;
-    QLabel* MaxLabel = nullptr;
-    QLineEdit* MaxEdit = nullptr;
-    QLabel* MinLabel = nullptr;
-    QLineEdit* MinEdit = nullptr;
-    QLabel* Label7 = nullptr;
-    QLineEdit* CounterEdit = nullptr;
-    RadioGroup* ShowValuesRadioGroup = nullptr;
-    RadioGroup* DaqModeRadioGroup = nullptr;
-    QLabel* SampleRateLabel = nullptr;
-    QComboBox* SampleRateComboBox = nullptr;
-    QLabel* SamplingTimeLabel = nullptr;
-    QLineEdit* SamplingTimeEdit = nullptr;
-    RadioGroup* ViewRadioGroup = nullptr;
-    QComboBox* SensorComboBox = nullptr;
-    QPushButton* StartBitBtn = nullptr;
-    QPushButton* StopBitBtn = nullptr;
-    QPushButton* SaveBitBtn = nullptr;
 
     // Choices of the values group: 0 newtons, 1 kilograms, 2 raw values.
     static constexpr int Newtons = 0;
@@ -142,6 +110,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TGdaqForm> ui_;
+
     void ConnectHandlers();
     void SetChoicesEnabled(bool enabled);
     charting::LineSeries* SensorSeries(int sensor) const;

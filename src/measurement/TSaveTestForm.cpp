@@ -8,31 +8,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TSaveTestForm::TSaveTestForm(QWidget* owner) : QDialog(owner) {
-    Ui::TSaveTestForm ui;
-    ui.setupUi(this);
-    TestNameEdit = ui.TestNameEdit;
-    SupervisorEdit = ui.SupervisorEdit;
-    InfoMemo = ui.InfoMemo;
-    SaveTestBitBtn = ui.SaveTestBitBtn;
-    CancelBitBtn = ui.CancelBitBtn;
+TSaveTestForm::TSaveTestForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TSaveTestForm>()) {
+    ui_->setupUi(this);
 
     // Single border without border icons; fixed client size.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(381, 248);
 
-    connect(SaveTestBitBtn, &QPushButton::clicked, this, &TSaveTestForm::SaveTestBitBtnClick);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->SaveTestBitBtn, &QPushButton::clicked, this, &TSaveTestForm::SaveTestBitBtnClick);
+    connect(ui_->CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TSaveTestForm::~TSaveTestForm() = default;
 
 void TSaveTestForm::SaveTestBitBtnClick() {
     // A name of blanks alone shows as no name in the lists, the reports and the exports.
-    if (TestNameEdit->text().trimmed().isEmpty()) {
+    if (ui_->TestNameEdit->text().trimmed().isEmpty()) {
         classlib::ShowMessage("Please give a name for the test!");
         return;
     }
-    Supervisor = SupervisorEdit->text().toStdString();
-    Info = InfoMemo->toPlainText().toStdString();
-    TestName = TestNameEdit->text().toStdString();
+    Supervisor = ui_->SupervisorEdit->text().toStdString();
+    Info = ui_->InfoMemo->toPlainText().toStdString();
+    TestName = ui_->TestNameEdit->text().toStdString();
     accept();
 }

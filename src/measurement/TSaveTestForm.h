@@ -2,11 +2,12 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+namespace Ui {
+class TSaveTestForm;
+}
 
 // Asks for a new test's name, supervisor and additional information. A caller may preset the
 // controls' texts before showing it; after OK it reads the three texts, which are filled only
@@ -19,14 +20,12 @@ class TSaveTestForm : public QDialog {
 
 public:
     explicit TSaveTestForm(QWidget* owner);
+    ~TSaveTestForm() override;
 
     int ShowModal() { return exec(); }
 
-    QLineEdit* TestNameEdit = nullptr;
-    QLineEdit* SupervisorEdit = nullptr;
-    QPlainTextEdit* InfoMemo = nullptr;
-    QPushButton* SaveTestBitBtn = nullptr;
-    QPushButton* CancelBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TSaveTestForm.h").
+    const Ui::TSaveTestForm& Widgets() const { return *ui_; }
 
     // Empty until the dialog is confirmed.
     std::string TestName;
@@ -36,4 +35,7 @@ public:
     // Refuses an empty name and keeps the dialog open; otherwise takes the texts and closes
     // with OK.
     void SaveTestBitBtnClick();
+
+private:
+    std::unique_ptr<Ui::TSaveTestForm> ui_;
 };

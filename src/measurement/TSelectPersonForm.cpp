@@ -22,20 +22,19 @@ std::string DisplayText(const CKyvPerson& person) {
 } // namespace
 
 TSelectPersonForm::TSelectPersonForm(QWidget* owner, CKyvBDataManager* dataManager)
-    : QDialog(owner), dataManager_(dataManager) {
-    Ui::TSelectPersonForm ui;
-    ui.setupUi(this);
-    TreeView1 = ui.TreeView1;
-    OkBitBtn = ui.OkBitBtn;
-    BitBtn2 = ui.BitBtn2;
+    : QDialog(owner), ui_(std::make_unique<Ui::TSelectPersonForm>()), dataManager_(dataManager) {
+    ui_->setupUi(this);
     setWindowIcon(QApplication::windowIcon());
     ImageList1 = {record_icons::Group(), record_icons::Person()};
-    TreeView1->setIconSize(QSize(16, 16));
+    ui_->TreeView1->setIconSize(QSize(16, 16));
 
-    connect(OkBitBtn, &QPushButton::clicked, this, &TSelectPersonForm::OkBitBtnClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TSelectPersonForm::TreeView1Change);
+    connect(ui_->OkBitBtn, &QPushButton::clicked, this, &TSelectPersonForm::OkBitBtnClick);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->TreeView1, &QTreeWidget::currentItemChanged, this,
+            &TSelectPersonForm::TreeView1Change);
 }
+
+TSelectPersonForm::~TSelectPersonForm() = default;
 
 void TSelectPersonForm::showEvent(QShowEvent* event) {
     FormShow();
@@ -43,11 +42,11 @@ void TSelectPersonForm::showEvent(QShowEvent* event) {
 }
 
 void TSelectPersonForm::FormShow() {
-    TreeView1->clear();
+    ui_->TreeView1->clear();
     if (!dataManager_)
         return;
     for (CKyvGroup* group = dataManager_->FirstGroup(); group; group = dataManager_->NextGroup()) {
-        auto* groupNode = new QTreeWidgetItem(TreeView1);
+        auto* groupNode = new QTreeWidgetItem(ui_->TreeView1);
         groupNode->setText(0, QString::fromStdString(group->Name()));
         groupNode->setIcon(0, ImageList1[0]);
         for (CKyvPerson* person = group->FirstPerson(); person; person = group->NextPerson()) {
@@ -68,11 +67,11 @@ CKyvPerson* TSelectPersonForm::PersonOf(const QTreeWidgetItem* item) {
 }
 
 void TSelectPersonForm::TreeView1Change() {
-    OkBitBtn->setEnabled(PersonOf(TreeView1->currentItem()) != nullptr);
+    ui_->OkBitBtn->setEnabled(PersonOf(ui_->TreeView1->currentItem()) != nullptr);
 }
 
 void TSelectPersonForm::OkBitBtnClick() {
-    CKyvPerson* person = PersonOf(TreeView1->currentItem());
+    CKyvPerson* person = PersonOf(ui_->TreeView1->currentItem());
     if (!person)
         return;
     person_ = person;

@@ -4,13 +4,16 @@
 #include <QIcon>
 #include <QList>
 
+#include <memory>
 #include <string>
 
 class CKyvBDataManager;
 class CKyvPerson;
-class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace Ui {
+class TSelectPersonForm;
+}
 
 // The elasticity composer's person picker: a tree of every group with its persons; OK is
 // offered only on a person, so a group cannot be picked.
@@ -22,12 +25,13 @@ class TSelectPersonForm : public QDialog {
 
 public:
     TSelectPersonForm(QWidget* owner, CKyvBDataManager* dataManager);
+    ~TSelectPersonForm() override;
 
     int ShowModal() { return exec(); }
 
-    QTreeWidget* TreeView1 = nullptr;
-    QPushButton* OkBitBtn = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TSelectPersonForm.h").
+    const Ui::TSelectPersonForm& Widgets() const { return *ui_; }
+
     // Image 0 a group, image 1 a person.
     QList<QIcon> ImageList1;
 
@@ -45,6 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TSelectPersonForm> ui_;
+
     // The person of a person node; null for a group node or none.
     static CKyvPerson* PersonOf(const QTreeWidgetItem* item);
 

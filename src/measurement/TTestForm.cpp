@@ -1,5 +1,6 @@
 #include "measurement/TTestForm.h"
 
+#include "ui_TBaseTestForm.h"
 #include "ui_TTestForm.h"
 
 #include "analysis/Analysis.h"
@@ -89,20 +90,20 @@ TTestForm::TTestForm(QWidget* owner, int kind, CKyvPerson* person, CKyvBDataMana
     ui.setupUi(this);
     // A jump row with its result must fit the list whole, flight time included: a slightly
     // smaller font, and the text column reaching to the list's edge.
-    QFont stepFont = StepListView->font();
+    QFont stepFont = Widgets().StepListView->font();
     stepFont.setPointSizeF(stepFont.pointSizeF() - 1.5);
-    StepListView->setFont(stepFont);
-    StepListView->header()->setStretchLastSection(true);
+    Widgets().StepListView->setFont(stepFont);
+    Widgets().StepListView->header()->setStretchLastSection(true);
     AddNextStep();
 
     const KindInfo info = InfoOf(static_cast<JumpWindowKind>(kind));
     test_.SetType(info.type);
     test_.SetTypeName(info.typeName);
-    StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
+    Widgets().StepGroupBox->setTitle(QString::fromUtf8(info.stepsCaption));
 
     if (info.type == TestKind::Drop && !AskDropHeight()) {
         cancelled_ = true;
-        ContinueBitBtn->setEnabled(false);
+        Widgets().ContinueBitBtn->setEnabled(false);
         setResult(QDialog::Rejected);
         return;
     }
@@ -192,7 +193,7 @@ void TTestForm::AddNextStep() {
     } else {
         AddStep(JumpRowText(JumpNumber()), NextStepImage);
     }
-    StepListView->update();
+    Widgets().StepListView->update();
 }
 
 void TTestForm::ContinueStep() {
@@ -235,9 +236,9 @@ void TTestForm::CheckWeight() {
 void TTestForm::StartJump() {
     ShowInstruction(InfoOf(JumpWindowKindOf(test_.Kind())).countdownInstruction);
     StartCountdown(Settings::Instance().Countdown);
-    SaveBitBtn->setEnabled(false);
-    BackBitBtn->setEnabled(false);
-    ContinueBitBtn->setEnabled(false);
+    Widgets().SaveBitBtn->setEnabled(false);
+    Widgets().BackBitBtn->setEnabled(false);
+    Widgets().ContinueBitBtn->setEnabled(false);
     ProgBarTimer->SetEnabled(true);
     previousState_ = Jump;
     state_ = Settings::Instance().GetUseWeightCheck() ? WeightCheck : Jump;
@@ -308,7 +309,7 @@ bool TTestForm::MeasureJump() {
 void TTestForm::PrepareRepeat() {
     if (JumpNumber() == 1) {
         state_ = previousState_;
-        SaveBitBtn->setEnabled(false);
+        Widgets().SaveBitBtn->setEnabled(false);
     } else if (Settings::Instance().GetUseWeightCheck()) {
         state_ = WeightCheck;
         previousState_ = Jump;
@@ -366,9 +367,9 @@ void TTestForm::StepBack() {
     switch (state_) {
     case Weighing:
         SetStepImage(0, NextStepImage);
-        BackBitBtn->setEnabled(false);
-        SaveBitBtn->setEnabled(false);
-        ContinueBitBtn->setText("Begin");
+        Widgets().BackBitBtn->setEnabled(false);
+        Widgets().SaveBitBtn->setEnabled(false);
+        Widgets().ContinueBitBtn->setText("Begin");
         break;
     case WeightCheck:
         DeleteStep(StepCount() - 1);
@@ -384,8 +385,8 @@ void TTestForm::StepBack() {
         SetStepImage(StepCount() - 1, NoImage);
         if (JumpNumber() == 1) {
             state_ = previousState_;
-            SaveBitBtn->setEnabled(false);
-            BackBitBtn->setEnabled(false);
+            Widgets().SaveBitBtn->setEnabled(false);
+            Widgets().BackBitBtn->setEnabled(false);
         } else if (weightCheck) {
             state_ = WeightCheck;
             previousState_ = Jump;
@@ -400,5 +401,5 @@ void TTestForm::StepBack() {
     }
     // Without an accepted jump there is nothing to save.
     if (test_.Performances().empty())
-        SaveBitBtn->setEnabled(false);
+        Widgets().SaveBitBtn->setEnabled(false);
 }

@@ -23,6 +23,7 @@
 #include "shell/TAboutForm.h"
 #include "shell/TDatabaseInformationForm.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TPlatformCalibrationForm.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -106,7 +107,7 @@ void FollowCalibrationOnSimulator(TPlatformCalibrationForm& form) {
     simulator::SimulatedPlatform* platform = ConnectedSimulatedPlatform();
     if (!platform)
         return;
-    QSpinBox* weight = form.CalWeightSpinEdit;
+    QSpinBox* weight = form.Widgets().CalWeightSpinEdit;
     const auto follow = [platform, weight] { platform->SetCalibrationGrams(weight->value()); };
     follow();
     QObject::connect(weight, &QSpinBox::valueChanged, &form, follow);

@@ -8,6 +8,8 @@
 #include "data/CKyvFGDATest.h"
 #include "measurement/TBaseTestForm.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TGdaqForm.h"
+#include "ui_TSaveTestForm.h"
 #include "usb/Link.h"
 
 #include <QFrame>
@@ -37,7 +39,7 @@ std::vector<Bytes> SetupFrames(const std::vector<Bytes>& sent) {
 TEST_F(GdaTest, WithNoRateChosenTheSetUpAndTheStoredTestUse200) {
     MakeController();
     Choose(500, 1, 300, TGdaqForm::SumView);
-    Window().SampleRateComboBox->setCurrentIndex(-1);
+    Window().Widgets().SampleRateComboBox->setCurrentIndex(-1);
     EXPECT_EQ(Window().GetSamplingRate(), 200);
     platform->Recorder().Clear();
     Record();
@@ -54,11 +56,11 @@ TEST_F(GdaTest, AThreeSensorPlatformSamplesWithMask7AndOffersNoFourthSensor) {
     Settings::Instance().GDAView = 8; // sensor 4 was chosen last time
     MakeController();
     EXPECT_EQ(gda->Record().SensorCount, 3);
-    EXPECT_EQ(Window().SensorComboBox->count(), 3);
-    EXPECT_EQ(Window().SensorComboBox->currentIndex(), -1);
+    EXPECT_EQ(Window().Widgets().SensorComboBox->count(), 3);
+    EXPECT_EQ(Window().Widgets().SensorComboBox->currentIndex(), -1);
     EXPECT_EQ(Window().ShownSensor(), 1);
-    EXPECT_TRUE(Window().Panel5->isHidden());
-    EXPECT_TRUE(Window().Label5->isHidden());
+    EXPECT_TRUE(Window().Widgets().Panel5->isHidden());
+    EXPECT_TRUE(Window().Widgets().Label5->isHidden());
     // Long enough in the simulator's quickened time for the ticks to show samples on a busy
     // machine too.
     Choose(500, 1, 2000, TGdaqForm::AllSensorsView);
@@ -93,8 +95,8 @@ TEST_F(GdaTest, TheViewWhenSavingGivesTheKindAndTheRecordings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("view " + std::to_string(c.view) + " sensor " + std::to_string(c.sensorIndex));
-        Window().ViewRadioGroup->SetItemIndex(c.view);
-        Window().SensorComboBox->setCurrentIndex(c.sensorIndex);
+        Window().Widgets().ViewRadioGroup->SetItemIndex(c.view);
+        Window().Widgets().SensorComboBox->setCurrentIndex(c.sensorIndex);
         ASSERT_TRUE(Save("kind " + std::to_string(Code(c.kind))));
         const CKyvFGDATest& test = *gda->BuiltTest();
         EXPECT_EQ(test.Kind(), c.kind);
@@ -137,15 +139,15 @@ TEST_F(GdaTest, StopBeforeTheFirstSampleGivesAnEmptyRecordingNotThePreviousLengt
     // A recording to be forgotten: as long as the last tick showed.
     ASSERT_GT(gda->RawSamples()[0].size(), 0u);
     // Started and stopped before any tick showed a sample.
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
     EXPECT_FALSE(gda->Running());
     for (const auto& channel : gda->RawSamples())
         EXPECT_TRUE(channel.empty());
-    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
     // An empty recording is nothing to save.
-    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
 }
 
 // A sampling time outside 1 to 300000 ms is refused at Start with a message, as it was typed;
@@ -156,33 +158,33 @@ TEST_F(GdaTest, AtStartASamplingTimeOutsideItsRangeIsRefusedAsTyped) {
         SCOPED_TRACE(typed);
         Responder().Reset();
         Choose(500, 1, 0, TGdaqForm::SumView);
-        Window().SamplingTimeEdit->setFocus();
-        Window().SamplingTimeEdit->selectAll();
-        QTest::keyClicks(Window().SamplingTimeEdit, typed);
+        Window().Widgets().SamplingTimeEdit->setFocus();
+        Window().Widgets().SamplingTimeEdit->selectAll();
+        QTest::keyClicks(Window().Widgets().SamplingTimeEdit, typed);
         Responder().Answer(classlib::MessageButton::Ok);
-        QTest::mouseClick(Window().StartBitBtn, Qt::LeftButton);
+        QTest::mouseClick(Window().Widgets().StartBitBtn, Qt::LeftButton);
         EXPECT_FALSE(gda->Running());
         EXPECT_EQ(
             Responder().ShownTexts(),
             std::vector<std::string>{
                 "The Sampling Time must be a whole number of milliseconds from 1 to 300000."});
-        EXPECT_EQ(Window().SamplingTimeEdit->text(), typed);
-        EXPECT_TRUE(Window().StartBitBtn->isEnabled());
+        EXPECT_EQ(Window().Widgets().SamplingTimeEdit->text(), typed);
+        EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
     }
     Responder().Reset();
-    Window().SamplingTimeEdit->setText("2500");
+    Window().Widgets().SamplingTimeEdit->setText("2500");
     Window().SamplingTimeEditChange();
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     EXPECT_EQ(PlatformConnection().Data.Duration, 2500u);
     EXPECT_EQ(Window().SamplingTime(), 2500);
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
     // A continuous read runs for the longest time, whatever the edit says.
-    Window().SamplingTimeEdit->setText("0");
+    Window().Widgets().SamplingTimeEdit->setText("0");
     Choose(500, 0, 0, TGdaqForm::SumView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     EXPECT_EQ(PlatformConnection().Data.Duration, 300000u);
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
 }
 
 TEST_F(GdaTest, AFailedSetUpOrStartIsReportedAndTheWindowStaysIdle) {
@@ -197,16 +199,16 @@ TEST_F(GdaTest, AFailedSetUpOrStartIsReportedAndTheWindowStaysIdle) {
         Choose(500, 1, 500, TGdaqForm::AllSensorsView);
         AddReplyFault(simulator::ReplyFault::Kind::Nak, c.code);
         Responder().Answer(classlib::MessageButton::Ok);
-        Window().StartBitBtn->click();
+        Window().Widgets().StartBitBtn->click();
         EXPECT_EQ(Responder().ShownTexts(),
                   std::vector<std::string>{"Error reading data from platform device!"});
         EXPECT_FALSE(gda->Running());
-        EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-        EXPECT_FALSE(Window().StopBitBtn->isEnabled());
-        EXPECT_TRUE(Window().ViewRadioGroup->isEnabled());
-        EXPECT_TRUE(Window().SampleRateComboBox->isEnabled());
-        EXPECT_TRUE(Window().SamplingTimeEdit->isEnabled());
-        EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+        EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
+        EXPECT_FALSE(Window().Widgets().StopBitBtn->isEnabled());
+        EXPECT_TRUE(Window().Widgets().ViewRadioGroup->isEnabled());
+        EXPECT_TRUE(Window().Widgets().SampleRateComboBox->isEnabled());
+        EXPECT_TRUE(Window().Widgets().SamplingTimeEdit->isEnabled());
+        EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
     }
     // The platform answers again: the next Start runs.
     Responder().Reset();
@@ -239,7 +241,7 @@ TEST_F(GdaTest, ACancelledSaveStoresNothing) {
     MakeController();
     Choose(500, 1, 200, TGdaqForm::SumView);
     Record();
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
     EXPECT_FALSE(gda->SaveTest());
     EXPECT_EQ(gda->BuiltTest(), nullptr);
     EXPECT_TRUE(host.calls.empty());
@@ -249,7 +251,7 @@ TEST_F(GdaTest, TheStoredRateIsTheRecordingsEvenWhenTheListChangedSince) {
     MakeController();
     Choose(500, 1, 200, TGdaqForm::SumView);
     Record();
-    Window().SampleRateComboBox->setCurrentIndex(0); // 200
+    Window().Widgets().SampleRateComboBox->setCurrentIndex(0); // 200
     ASSERT_TRUE(Save("rate"));
     EXPECT_EQ(gda->BuiltTest()->SamplingRate(), 500);
 }
@@ -257,7 +259,7 @@ TEST_F(GdaTest, TheStoredRateIsTheRecordingsEvenWhenTheListChangedSince) {
 TEST_F(GdaTest, AValueTheChartCannotTakeStopsTheAcquisitionWithAMessage) {
     MakeController();
     Choose(500, 0, 0, TGdaqForm::AllSensorsView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     CPlatformRecord broken = gda->Record();
     broken.Sensors[1].Slope = std::numeric_limits<float>::quiet_NaN();
@@ -271,8 +273,8 @@ TEST_F(GdaTest, AValueTheChartCannotTakeStopsTheAcquisitionWithAMessage) {
     EXPECT_EQ(Responder().Shown()[0].caption, classlib::ApplicationTitle);
     EXPECT_FALSE(gda->Running());
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
-    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().StopBitBtn->isEnabled());
 }
 
 // The close box asks, as the jump and fatigue windows do, before it throws away a running read
@@ -282,14 +284,14 @@ TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
     MakeController();
     Choose(500, 1, 400, TGdaqForm::SumView);
     Window().show();
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     Responder().Answer(MessageButton::No);
     Window().close();
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(gda->Running());
     ASSERT_TRUE(RunWhile());
-    ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
+    ASSERT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
     Responder().Answer(MessageButton::No);
     Window().close();
     EXPECT_TRUE(Window().isVisible());
@@ -297,7 +299,7 @@ TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
               (std::vector<std::string>{TGdaqForm::RunningQuestion, TGdaqForm::UnsavedQuestion}));
 
     // Yes to a running read stops it and closes.
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     Responder().Answer(MessageButton::Yes);
     Window().close();
@@ -309,11 +311,11 @@ TEST_F(GdaTest, TheCloseBoxAsksBeforeARecordingIsDiscarded) {
     Window().show();
     Record();
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Closed after saving");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Closed after saving");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    Window().SaveBitBtn->click();
-    ASSERT_FALSE(Window().SaveBitBtn->isEnabled());
+    Window().Widgets().SaveBitBtn->click();
+    ASSERT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
     Window().close();
     EXPECT_FALSE(Window().isVisible());
     EXPECT_EQ(Responder().Shown().size(), 3u);
@@ -343,7 +345,7 @@ TEST_F(GdaTest, TheWindowStaysAboveItsOwner) {
 TEST_F(GdaTest, ClosingWithARunningAcquisitionStopsItWhenTheControllerGoes) {
     MakeController();
     Choose(500, 0, 0, TGdaqForm::SumView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     Window().close();
     EXPECT_NE(platform->Mode(), simulator::DeviceMode::Idle);
@@ -381,12 +383,12 @@ TEST_F(GdaTest, ALinkLostBetweenAcquisitionsIsToldAndTheZeroPointsAreMeasuredAga
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(classlib::MessageButton::Ok);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(gda->Running());
-    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().StopBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
     bool changed = false;
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(gda->Record().Sensors[size_t(s)].Zero, PlatformRecord().Sensors[size_t(s)].Zero);
@@ -411,29 +413,29 @@ TEST_F(GdaTest, AnAcquisitionAcrossALostLinkIsToldAndNotKept) {
     SetHardwareZero();
     MakeController();
     Choose(500, 0, 0, TGdaqForm::AllSensorsView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     for (int i = 0; i < 20; ++i)
         Tick();
     platform->SetUnplugged(true);
     platform->SetUnplugged(false);
     Responder().Answer(classlib::MessageButton::Ok);
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{CGDACtrl::LostDuringRecordingText});
     EXPECT_FALSE(gda->Running());
-    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
     for (const auto& channel : gda->RawSamples())
         EXPECT_TRUE(channel.empty());
 
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(classlib::MessageButton::Ok);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     EXPECT_FALSE(gda->Running());
-    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
 
     Choose(500, 1, 1000, TGdaqForm::SumView);
     platform->QueueMovement(platform->Person().Standing());
@@ -452,7 +454,7 @@ TEST_F(GdaTest, AStalledAcquisitionEndsWithAMessageAndKeepsWhatWasShown) {
     // The driver's read time-out only decides how soon the reader gives up on the stream.
     ASSERT_EQ(PlatformConnection().GetLink().SetTimeouts(100, 300), usb::Status::Ok);
     Choose(500, 1, 10000, TGdaqForm::AllSensorsView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 1000; }));
     platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
@@ -464,9 +466,9 @@ TEST_F(GdaTest, AStalledAcquisitionEndsWithAMessageAndKeepsWhatWasShown) {
     EXPECT_LE(stalledTicks, CGDACtrl::StallTicks + 20);
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{CGDACtrl::StalledDuringRecordingText(true)});
-    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-    EXPECT_FALSE(Window().StopBitBtn->isEnabled());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().StopBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
     const uint32_t shown = gda->LastElapsed();
     EXPECT_GE(shown, 1000u);
     EXPECT_LT(shown, 10000u);

@@ -5,6 +5,8 @@
 
 #include "charting/ChartWidget.h"
 #include "data/CKyvFGDATest.h"
+#include "ui_TGdaqForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,7 +43,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     EXPECT_NE(
         std::find(sent.begin(), sent.end(), Bytes{0x7F, 0x03, 0xF1, 0xF4, 0x00, 0x00, 0x05, 0xFE}),
         sent.end());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
     // A point for most ticks of the read (about a hundred on an idle machine).
     EXPECT_GT(Window().MSumSeries->Count(), std::min(20, ticks / 2));
 
@@ -60,7 +62,7 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     EXPECT_EQ(sum->Performances()[0].DataType(), RecordingUnit::Newtons);
 
     // The same read as all sensors: four recordings adding up to the sum, sample by sample.
-    Window().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
+    Window().Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::AllSensorsView);
     ASSERT_TRUE(Save("all"));
     const CKyvFGDATest* all = Stored(*manager, person, "all");
     ASSERT_NE(all, nullptr);
@@ -76,8 +78,8 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
     }
 
     // In kilograms: the newtons over 9.81.
-    Window().ShowValuesRadioGroup->SetItemIndex(TGdaqForm::Kilograms);
-    Window().ViewRadioGroup->SetItemIndex(TGdaqForm::SumView);
+    Window().Widgets().ShowValuesRadioGroup->SetItemIndex(TGdaqForm::Kilograms);
+    Window().Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::SumView);
     ASSERT_TRUE(Save("kilograms"));
     const CKyvFGDATest* kilograms = Stored(*manager, person, "kilograms");
     ASSERT_NE(kilograms, nullptr);
@@ -92,16 +94,16 @@ TEST_F(GdaTest, ATimeLimitedReadOfTheSumIsSavedAndSavedAgainAsAllSensorsAndInKil
 TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     MakeController();
     Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
-    EXPECT_FALSE(Window().StartBitBtn->isEnabled());
-    EXPECT_TRUE(Window().StopBitBtn->isEnabled());
-    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
-    EXPECT_FALSE(Window().SampleRateComboBox->isEnabled());
+    EXPECT_FALSE(Window().Widgets().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().StopBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SampleRateComboBox->isEnabled());
     ticks = 0;
     ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 1000; }));
     ASSERT_TRUE(gda->Running());
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
     EXPECT_FALSE(gda->Running());
     EXPECT_EQ(platform->Mode(), simulator::DeviceMode::Idle);
     const uint32_t shown = gda->LastElapsed();
@@ -114,9 +116,9 @@ TEST_F(GdaTest, AContinuousReadRunsUntilStopped) {
     // The live chart drew each sensor; the read-outs show the standing person.
     EXPECT_GT(Window().MChannel0Series->Count(), std::min(10, ticks / 2));
     EXPECT_EQ(Window().MSumSeries->Count(), 0);
-    EXPECT_NEAR(Window().SumEdit->text().toDouble(), Mass * G, 0.03 * Mass * G);
-    EXPECT_TRUE(Window().StartBitBtn->isEnabled());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_NEAR(Window().Widgets().SumEdit->text().toDouble(), Mass * G, 0.03 * Mass * G);
+    EXPECT_TRUE(Window().Widgets().StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
 }
 
 // Saved through its button, a recording is stored once: Save is disabled until the next one.
@@ -125,16 +127,16 @@ TEST_F(GdaTest, SaveStoresARecordingOnce) {
     // Long enough that a tick shows a sample before the read ends, on a busy machine too.
     Choose(500, 1, 2000, TGdaqForm::SumView);
     Record();
-    ASSERT_TRUE(Window().SaveBitBtn->isEnabled());
+    ASSERT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("once");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("once");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    Window().SaveBitBtn->click();
+    Window().Widgets().SaveBitBtn->click();
     EXPECT_EQ(host.calls.size(), 1u);
-    EXPECT_FALSE(Window().SaveBitBtn->isEnabled());
+    EXPECT_FALSE(Window().Widgets().SaveBitBtn->isEnabled());
     ASSERT_NO_FATAL_FAILURE(Record());
-    EXPECT_TRUE(Window().SaveBitBtn->isEnabled());
+    EXPECT_TRUE(Window().Widgets().SaveBitBtn->isEnabled());
 }
 
 // Escape neither closes the window nor ends a recording; the close box still closes it.
@@ -142,13 +144,13 @@ TEST_F(GdaTest, EscapeDoesNothingDuringARecording) {
     MakeController();
     Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
     Window().show();
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(gda->Running());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&Window(), &escape);
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(gda->Running());
-    Window().StopBitBtn->click();
+    Window().Widgets().StopBitBtn->click();
     QCoreApplication::sendEvent(&Window(), &escape);
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().close());
@@ -161,12 +163,12 @@ TEST_F(GdaTest, Screenshots) {
     MakeController();
     Choose(500, 0, 10000, TGdaqForm::AllSensorsView);
     Window().show();
-    Window().StartBitBtn->click();
+    Window().Widgets().StartBitBtn->click();
     ASSERT_TRUE(RunWhile([&] { return gda->LastElapsed() < 12000; }));
-    Window().MChannelChart->Refresh();
+    Window().Widgets().MChannelChart->Refresh();
     const QImage live = Window().grab().toImage();
-    Window().StopBitBtn->click();
-    Window().MChannelChart->Refresh();
+    Window().Widgets().StopBitBtn->click();
+    Window().Widgets().MChannelChart->Refresh();
     const QImage after = Window().grab().toImage();
     ASSERT_FALSE(live.isNull());
     EXPECT_EQ(live.size(), QSize(836, 529));

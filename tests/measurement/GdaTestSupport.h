@@ -7,6 +7,8 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/PlatformConnection.h"
+#include "ui_TGdaqForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,12 +75,12 @@ protected:
     // The window's choices for the next read: rate entry, mode (0 continuous, 1 time limited),
     // sampling time, view and values.
     void Choose(int rate, int mode, int ms, int view, int values = TGdaqForm::Newtons) {
-        Window().SampleRateComboBox->setCurrentIndex((rate - 200) / 50);
-        Window().DaqModeRadioGroup->SetItemIndex(mode);
-        Window().SamplingTimeEdit->setText(QString::number(ms));
+        Window().Widgets().SampleRateComboBox->setCurrentIndex((rate - 200) / 50);
+        Window().Widgets().DaqModeRadioGroup->SetItemIndex(mode);
+        Window().Widgets().SamplingTimeEdit->setText(QString::number(ms));
         Window().SamplingTimeEditChange();
-        Window().ViewRadioGroup->SetItemIndex(view);
-        Window().ShowValuesRadioGroup->SetItemIndex(values);
+        Window().Widgets().ViewRadioGroup->SetItemIndex(view);
+        Window().Widgets().ShowValuesRadioGroup->SetItemIndex(values);
     }
 
     // One tick of the window's timer, then what the reader thread has queued; a millisecond
@@ -104,15 +106,15 @@ protected:
     }
     // Starts with the window's Start button and ticks to the end.
     void Record() {
-        Window().StartBitBtn->click();
+        Window().Widgets().StartBitBtn->click();
         ASSERT_TRUE(gda->Running());
         ASSERT_TRUE(RunWhile());
     }
     // Saves through the window's Save button, naming the test.
     bool Save(const std::string& name) {
         WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
-            dialog.TestNameEdit->setText(QString::fromStdString(name));
-            dialog.SaveTestBitBtn->click();
+            dialog.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            dialog.Widgets().SaveTestBitBtn->click();
         });
         return gda->SaveTest();
     }

@@ -10,6 +10,7 @@
 #include "data/Settings.h"
 #include "measurement/TSelectPersonForm.h"
 #include "simulator/Movement.h"
+#include "ui_TSelectPersonForm.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -73,11 +74,11 @@ using testing_support::WhenShown;
 // Answers the next person picker: the person of the first group whose entry holds `name`.
 inline void WhenPickerShownChoose(const QString& name) {
     WhenShown<TSelectPersonForm>([name](TSelectPersonForm& picker) {
-        QTreeWidgetItem* group = picker.TreeView1->topLevelItem(0);
+        QTreeWidgetItem* group = picker.Widgets().TreeView1->topLevelItem(0);
         for (int i = 0; i < group->childCount(); ++i)
             if (group->child(i)->text(0).contains(name))
-                picker.TreeView1->setCurrentItem(group->child(i));
-        picker.OkBitBtn->click();
+                picker.Widgets().TreeView1->setCurrentItem(group->child(i));
+        picker.Widgets().OkBitBtn->click();
     });
 }
 

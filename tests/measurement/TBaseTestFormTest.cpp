@@ -5,6 +5,7 @@
 #include "charting/ChartWidget.h"
 #include "data/CKyvFTestPerformance.h"
 #include "measurement/CKyvWeightCtrl.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,21 +25,21 @@ using testing_support::Responder;
 TEST_F(TestFormTest, OpensWithBeginEnabledAndTheFixedChart) {
     EXPECT_EQ(form->windowTitle(), "Test");
     EXPECT_EQ(form->size(), QSize(794, 533));
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
-    EXPECT_TRUE(form->ContinueBitBtn->isDefault());
-    EXPECT_EQ(form->ContinueBitBtn->text(), "Begin");
-    EXPECT_FALSE(form->BackBitBtn->isEnabled());
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
-    EXPECT_TRUE(form->AbortBitBtn->isEnabled());
-    EXPECT_EQ(form->TestProgBar->maximum(), 8);
-    EXPECT_EQ(form->TestProgBar->value(), 8);
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isDefault());
+    EXPECT_EQ(form->Widgets().ContinueBitBtn->text(), "Begin");
+    EXPECT_FALSE(form->Widgets().BackBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().AbortBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TestProgBar->maximum(), 8);
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 8);
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->ProgBarTimer->Interval(), 100);
     EXPECT_EQ(form->StepCount(), 1);
     EXPECT_EQ(form->StepText(0), "1. Jump");
     EXPECT_EQ(form->ForceColour, QColor(Qt::red));
 
-    const charting::Chart& chart = form->TestChart->Model();
+    const charting::Chart& chart = form->Widgets().TestChart->Model();
     EXPECT_FALSE(chart.LegendVisible());
     EXPECT_FALSE(chart.BottomAxis().Automatic());
     EXPECT_EQ(chart.BottomAxis().Minimum(), 0);
@@ -52,12 +53,12 @@ TEST_F(TestFormTest, OpensWithBeginEnabledAndTheFixedChart) {
 }
 
 TEST_F(TestFormTest, ButtonsCallTheWindowsOperations) {
-    form->ContinueBitBtn->click();
-    form->SaveBitBtn->setEnabled(true);
-    form->SaveBitBtn->click();
-    form->BackBitBtn->setEnabled(true);
-    form->BackBitBtn->click();
-    form->BackBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
+    form->Widgets().SaveBitBtn->setEnabled(true);
+    form->Widgets().SaveBitBtn->click();
+    form->Widgets().BackBitBtn->setEnabled(true);
+    form->Widgets().BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->continues, 1);
     EXPECT_EQ(form->saves, 1);
     EXPECT_EQ(form->backs, 2);
@@ -68,7 +69,7 @@ TEST_F(TestFormTest, AbortClosesWithTheAbortResultAndEscapeDoesNot) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &escape);
         EXPECT_TRUE(form->isVisible());
-        form->AbortBitBtn->click();
+        form->Widgets().AbortBitBtn->click();
     });
     EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
 }
@@ -101,7 +102,7 @@ TEST_F(TestFormTest, TheCloseBoxAsksAsAbortDoes) {
                                 : std::vector<std::string>{});
             if (open) {
                 form->unsaved = false;
-                form->AbortBitBtn->click();
+                form->Widgets().AbortBitBtn->click();
             }
         });
         EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
@@ -136,7 +137,7 @@ TEST_P(CountdownTest, RecordsOnceOnItsTickAndKeepsContinueAndBackOffUntilJudged)
             ++inside;
             enabledWhileRecording |= ContinueAndBackEnabled();
         }
-        EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+        EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
         return true;
     };
     StartCountdown(c.seconds);
@@ -148,11 +149,12 @@ TEST_P(CountdownTest, RecordsOnceOnItsTickAndKeepsContinueAndBackOffUntilJudged)
     EXPECT_EQ(ticks, c.ticks);
     EXPECT_FALSE(enabledWhileRecording);
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
-    EXPECT_TRUE(form->BackBitBtn->isEnabled());
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().BackBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     // The bar ends at 8, or full when its range ends below.
-    EXPECT_EQ(form->TestProgBar->value(), std::min(8, form->TestProgBar->maximum()));
+    EXPECT_EQ(form->Widgets().TestProgBar->value(),
+              std::min(8, form->Widgets().TestProgBar->maximum()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,20 +185,20 @@ TEST_F(TestFormTest, EightSecondsGiveSevenShortBeepsAndOneLongBeepAndShowTheSeco
     std::vector<int> bar;
     std::vector<std::string> instructions;
     form->onMeasureJump = [&] {
-        barAtStart = form->TestProgBar->value();
+        barAtStart = form->Widgets().TestProgBar->value();
         for (int i = 0; i < 50 && Tick(); ++i) {
-            bar.push_back(form->TestProgBar->value());
+            bar.push_back(form->Widgets().TestProgBar->value());
             instructions.push_back(form->InstructionText());
         }
         return true;
     };
     StartCountdown(8);
-    EXPECT_EQ(form->TestProgBar->maximum(), 8);
+    EXPECT_EQ(form->Widgets().TestProgBar->maximum(), 8);
     std::vector<int> before;
     while (form->measured == 0) {
         ASSERT_TRUE(Tick());
         if (form->measured == 0)
-            before.push_back(form->TestProgBar->value());
+            before.push_back(form->Widgets().TestProgBar->value());
     }
 
     // The bar shows the whole seconds left: 8 for ten ticks, then 7 … 2, and 1 on the tick
@@ -231,14 +233,14 @@ TEST_F(TestFormTest, OneSecondGivesOnlyTheLongBeep) {
 
 TEST_F(TestFormTest, ARejectedJumpDisablesSaveAndSaysItWillBeRepeated) {
     CKyvParameterCtrl::Instance().EarlyValue = 0;
-    form->SaveBitBtn->setEnabled(true);
+    form->Widgets().SaveBitBtn->setEnabled(true);
     form->onMeasureJump = [] { return false; };
     StartCountdown(1);
     RunCountdown();
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
     EXPECT_EQ(form->StepCount(), 1);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 }
 
 TEST_F(TestFormTest, RealTicksGoOnWhileTheRecordingWaits) {
@@ -275,8 +277,8 @@ TEST_F(TestFormTest, RealTicksGoOnWhileTheRecordingWaits) {
     EXPECT_EQ(form->measured, 1);
     EXPECT_EQ(inside, 9);
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
-    EXPECT_EQ(form->TestProgBar->value(), 1);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 1);
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 }
 
 // --- Instructions ---
@@ -383,9 +385,9 @@ TEST_F(TestFormTest, StepRowsKeepTheirImagesAndTexts) {
     form->SetStepImage(0, TBaseTestForm::FinishedStepImage);
     form->SetStepText(1, "2. Jump - 30.00cm");
     EXPECT_EQ(form->StepImage(0), TBaseTestForm::FinishedStepImage);
-    EXPECT_FALSE(form->StepListView->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(form->Widgets().StepListView->topLevelItem(0)->icon(0).isNull());
     EXPECT_EQ(form->StepImage(1), TBaseTestForm::NoImage);
-    EXPECT_TRUE(form->StepListView->topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(form->Widgets().StepListView->topLevelItem(1)->icon(0).isNull());
     EXPECT_EQ(form->StepText(1), "2. Jump - 30.00cm");
     form->DeleteStep(1);
     EXPECT_EQ(form->StepCount(), 1);

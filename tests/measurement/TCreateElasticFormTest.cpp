@@ -5,6 +5,9 @@
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TSelectPersonForm.h"
+#include "ui_TCreateElasticForm.h"
+#include "ui_TSaveTestForm.h"
+#include "ui_TSelectPersonForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,19 +44,20 @@ protected:
     void SelectRow(QTreeWidget* list, int row) { list->topLevelItem(row)->setSelected(true); }
     // Picks the counter movement test at `counterRow` and the squat test at `squatRow`.
     void SelectBoth(int counterRow, int squatRow) {
-        form->TestsPageControl->setCurrentIndex(0);
-        SelectRow(form->CounterListView, counterRow);
-        form->SelectCounterBitBtn->click();
-        form->TestsPageControl->setCurrentIndex(1);
-        SelectRow(form->SquatListView, squatRow);
-        form->SelectSquatBitBtn->click();
+        form->Widgets().TestsPageControl->setCurrentIndex(0);
+        SelectRow(form->Widgets().CounterListView, counterRow);
+        form->Widgets().SelectCounterBitBtn->click();
+        form->Widgets().TestsPageControl->setCurrentIndex(1);
+        SelectRow(form->Widgets().SquatListView, squatRow);
+        form->Widgets().SelectSquatBitBtn->click();
     }
     void PickPerson(int group, int person) {
         WhenShown<TSelectPersonForm>([=](TSelectPersonForm& picker) {
-            picker.TreeView1->setCurrentItem(picker.TreeView1->topLevelItem(group)->child(person));
-            picker.OkBitBtn->click();
+            picker.Widgets().TreeView1->setCurrentItem(
+                picker.Widgets().TreeView1->topLevelItem(group)->child(person));
+            picker.Widgets().OkBitBtn->click();
         });
-        form->SelectPersonBitBtn->click();
+        form->Widgets().SelectPersonBitBtn->click();
     }
     static int Right(const QLabel* label) { return label->x() + label->width(); }
 
@@ -64,68 +68,68 @@ protected:
 TEST_F(CreateElasticTest, ListsThePersonsCounterMovementAndSquatTestsOnly) {
     EXPECT_EQ(form->windowTitle().toStdString(), "Create Elasticity Test");
     EXPECT_EQ(form->size(), QSize(511, 461));
-    EXPECT_EQ(form->PersonNameEdit->text().toStdString(), "Anna Berg");
+    EXPECT_EQ(form->Widgets().PersonNameEdit->text().toStdString(), "Anna Berg");
     EXPECT_EQ(form->CounterTests(), (std::vector<CKyvFTest*>{annaCounter1, annaCounter2}));
     EXPECT_EQ(form->SquatTests(), std::vector<CKyvFTest*>{annaSquat});
     // Only the active page's list is filled.
-    EXPECT_EQ(Names(form->CounterListView),
+    EXPECT_EQ(Names(form->Widgets().CounterListView),
               (std::vector<std::string>{"CMJ morning", "CMJ evening"}));
-    EXPECT_EQ(form->CounterListView->topLevelItem(0)->text(0).toStdString(),
+    EXPECT_EQ(form->Widgets().CounterListView->topLevelItem(0)->text(0).toStdString(),
               classlib::DateTimeToString(45000.25));
-    EXPECT_EQ(form->SquatListView->topLevelItemCount(), 0);
-    EXPECT_FALSE(form->SelectCounterBitBtn->isEnabled());
-    EXPECT_FALSE(form->SelectSquatBitBtn->isEnabled());
-    EXPECT_FALSE(form->CreateBitBtn->isEnabled());
-    EXPECT_FALSE(form->CTestLabel->isVisible());
-    EXPECT_TRUE(form->CDataBaseLabel->isVisible());
-    EXPECT_EQ(form->CDataBaseLabel->text().toStdString(), "DataBase Selection:");
+    EXPECT_EQ(form->Widgets().SquatListView->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->Widgets().SelectCounterBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SelectSquatBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().CreateBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().CTestLabel->isVisible());
+    EXPECT_TRUE(form->Widgets().CDataBaseLabel->isVisible());
+    EXPECT_EQ(form->Widgets().CDataBaseLabel->text().toStdString(), "DataBase Selection:");
 
-    form->TestsPageControl->setCurrentIndex(1);
-    EXPECT_EQ(form->CounterListView->topLevelItemCount(), 0);
-    EXPECT_EQ(Names(form->SquatListView), std::vector<std::string>{"SJ morning"});
+    form->Widgets().TestsPageControl->setCurrentIndex(1);
+    EXPECT_EQ(form->Widgets().CounterListView->topLevelItemCount(), 0);
+    EXPECT_EQ(Names(form->Widgets().SquatListView), std::vector<std::string>{"SJ morning"});
     // The squat test's day without a time shows the date alone.
-    EXPECT_EQ(form->SquatListView->topLevelItem(0)->text(0).toStdString(),
+    EXPECT_EQ(form->Widgets().SquatListView->topLevelItem(0)->text(0).toStdString(),
               classlib::DateToString(45001));
 }
 
 TEST_F(CreateElasticTest, SelectionsAreShownInARowAndEnableCreate) {
-    SelectRow(form->CounterListView, 1);
-    EXPECT_TRUE(form->SelectCounterBitBtn->isEnabled());
-    form->SelectCounterBitBtn->click();
+    SelectRow(form->Widgets().CounterListView, 1);
+    EXPECT_TRUE(form->Widgets().SelectCounterBitBtn->isEnabled());
+    form->Widgets().SelectCounterBitBtn->click();
     EXPECT_EQ(form->SelectedCounterTest(), annaCounter2);
-    EXPECT_FALSE(form->CreateBitBtn->isEnabled());
-    EXPECT_TRUE(form->CTestLabel->isVisible());
-    EXPECT_EQ(form->CGroupLabel->text().toStdString(), "Sprinters");
-    EXPECT_EQ(form->CPersonLabel->text().toStdString(), "Anna Berg");
-    EXPECT_EQ(form->CTestLabel->text().toStdString(), "CMJ evening");
-    EXPECT_EQ(form->CPersonImage->x(), Right(form->CGroupLabel) + 10);
-    EXPECT_EQ(form->CPersonLabel->x(), Right(form->CPersonImage) + 1);
-    EXPECT_EQ(form->CounterImage->x(), Right(form->CPersonLabel) + 10);
-    EXPECT_EQ(form->CTestLabel->x(), Right(form->CounterImage) + 1);
-    EXPECT_FALSE(form->STestLabel->isVisible());
+    EXPECT_FALSE(form->Widgets().CreateBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().CTestLabel->isVisible());
+    EXPECT_EQ(form->Widgets().CGroupLabel->text().toStdString(), "Sprinters");
+    EXPECT_EQ(form->Widgets().CPersonLabel->text().toStdString(), "Anna Berg");
+    EXPECT_EQ(form->Widgets().CTestLabel->text().toStdString(), "CMJ evening");
+    EXPECT_EQ(form->Widgets().CPersonImage->x(), Right(form->Widgets().CGroupLabel) + 10);
+    EXPECT_EQ(form->Widgets().CPersonLabel->x(), Right(form->Widgets().CPersonImage) + 1);
+    EXPECT_EQ(form->Widgets().CounterImage->x(), Right(form->Widgets().CPersonLabel) + 10);
+    EXPECT_EQ(form->Widgets().CTestLabel->x(), Right(form->Widgets().CounterImage) + 1);
+    EXPECT_FALSE(form->Widgets().STestLabel->isVisible());
 
     // A page change disables both Select buttons; the selection stays shown.
-    form->TestsPageControl->setCurrentIndex(1);
-    EXPECT_FALSE(form->SelectCounterBitBtn->isEnabled());
-    EXPECT_FALSE(form->SelectSquatBitBtn->isEnabled());
-    EXPECT_TRUE(form->CTestLabel->isVisible());
+    form->Widgets().TestsPageControl->setCurrentIndex(1);
+    EXPECT_FALSE(form->Widgets().SelectCounterBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SelectSquatBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().CTestLabel->isVisible());
     // A double click selects as well.
-    SelectRow(form->SquatListView, 0);
+    SelectRow(form->Widgets().SquatListView, 0);
     form->ListDoubleClick();
     EXPECT_EQ(form->SelectedSquatTest(), annaSquat);
-    EXPECT_EQ(form->STestLabel->text().toStdString(), "SJ morning");
-    EXPECT_TRUE(form->CreateBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().STestLabel->text().toStdString(), "SJ morning");
+    EXPECT_TRUE(form->Widgets().CreateBitBtn->isEnabled());
 }
 
 TEST_F(CreateElasticTest, CreateStoresTheComposedTestAndHasItAnalysed) {
     SelectBoth(0, 0);
-    ASSERT_TRUE(form->CreateBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().CreateBitBtn->isEnabled());
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Elastic one");
-        dialog.SupervisorEdit->setText("Dr. Vidmar");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Elastic one");
+        dialog.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    form->CreateBitBtn->click();
+    form->Widgets().CreateBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(elasticity.Name(), "Elastic one");
     EXPECT_EQ(elasticity.Supervisor(), "Dr. Vidmar");
@@ -158,13 +162,13 @@ TEST_F(CreateElasticTest, CreateStoresTheComposedTestAndHasItAnalysed) {
 
 TEST_F(CreateElasticTest, CancellingTheSaveDialogKeepsTheComposerAndItsSelections) {
     SelectBoth(1, 0);
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
-    form->CreateBitBtn->click();
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
+    form->Widgets().CreateBitBtn->click();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(form->SelectedCounterTest(), annaCounter2);
     EXPECT_EQ(form->SelectedSquatTest(), annaSquat);
-    EXPECT_TRUE(form->CreateBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().CreateBitBtn->isEnabled());
 }
 
 TEST_F(CreateElasticTest, AFailedSaveKeepsTheComposerOpenAndAnalysesNothing) {
@@ -172,10 +176,10 @@ TEST_F(CreateElasticTest, AFailedSaveKeepsTheComposerOpenAndAnalysesNothing) {
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceElasticityTests");
     Responder().Answer(MessageButton::Ok);
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Elastic one");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Elastic one");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    form->CreateBitBtn->click();
+    form->Widgets().CreateBitBtn->click();
     SqlStatement::ClearFaults();
     // One box: what failed, and the database's reason under it.
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -191,21 +195,22 @@ TEST_F(CreateElasticTest, AFailedSaveKeepsTheComposerOpenAndAnalysesNothing) {
 // An elasticity test never links the tests of a person other than its own.
 TEST_F(CreateElasticTest, PickingAnotherPersonClearsTheSelectedTests) {
     SelectBoth(0, 0);
-    ASSERT_TRUE(form->CreateBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().CreateBitBtn->isEnabled());
     PickPerson(0, 1);
     EXPECT_EQ(form->Person(), bo);
-    EXPECT_EQ(form->PersonNameEdit->text().toStdString(), "Bo Kranjc");
+    EXPECT_EQ(form->Widgets().PersonNameEdit->text().toStdString(), "Bo Kranjc");
     EXPECT_EQ(form->SelectedCounterTest(), nullptr);
     EXPECT_EQ(form->SelectedSquatTest(), nullptr);
-    EXPECT_FALSE(form->CreateBitBtn->isEnabled());
-    EXPECT_FALSE(form->CTestLabel->isVisible());
-    EXPECT_FALSE(form->STestLabel->isVisible());
+    EXPECT_FALSE(form->Widgets().CreateBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().CTestLabel->isVisible());
+    EXPECT_FALSE(form->Widgets().STestLabel->isVisible());
     EXPECT_TRUE(form->CounterTests().empty());
     EXPECT_EQ(form->SquatTests(), std::vector<CKyvFTest*>{boSquat});
 
     // A second pick that is cancelled keeps the first pick's lists.
-    WhenShown<TSelectPersonForm>([](TSelectPersonForm& picker) { picker.BitBtn2->click(); });
-    form->SelectPersonBitBtn->click();
+    WhenShown<TSelectPersonForm>(
+        [](TSelectPersonForm& picker) { picker.Widgets().BitBtn2->click(); });
+    form->Widgets().SelectPersonBitBtn->click();
     EXPECT_EQ(form->Person(), bo);
     EXPECT_EQ(form->SquatTests(), std::vector<CKyvFTest*>{boSquat});
 }
@@ -213,17 +218,17 @@ TEST_F(CreateElasticTest, PickingAnotherPersonClearsTheSelectedTests) {
 TEST_F(CreateElasticTest, APersonWithoutJumpTestsOffersNothingToSelect) {
     PickPerson(1, 0);
     EXPECT_EQ(form->Person(), cene);
-    EXPECT_EQ(form->CounterListView->topLevelItemCount(), 0);
-    form->TestsPageControl->setCurrentIndex(1);
-    EXPECT_EQ(form->SquatListView->topLevelItemCount(), 0);
-    EXPECT_FALSE(form->SelectCounterBitBtn->isEnabled());
-    EXPECT_FALSE(form->SelectSquatBitBtn->isEnabled());
-    EXPECT_FALSE(form->CreateBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().CounterListView->topLevelItemCount(), 0);
+    form->Widgets().TestsPageControl->setCurrentIndex(1);
+    EXPECT_EQ(form->Widgets().SquatListView->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->Widgets().SelectCounterBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SelectSquatBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().CreateBitBtn->isEnabled());
 }
 
 TEST_F(CreateElasticTest, Screenshot) {
     SelectBoth(1, 0);
-    form->TestsPageControl->setCurrentIndex(0);
+    form->Widgets().TestsPageControl->setCurrentIndex(0);
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {

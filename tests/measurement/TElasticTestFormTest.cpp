@@ -1,11 +1,12 @@
 #include "measurement/TElasticTestForm.h"
 
-#include "JumpTestSupport.h"
+#include "TTestFormSupport.h"
 #include "charting/ChartWidget.h"
-#include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
+#include "ui_TBaseTestForm.h"
+#include "ui_TSaveTestForm.h"
 #include "usb/Link.h"
 
 #include <QDir>
@@ -37,71 +38,28 @@ TEST(TElasticTestFormRules, AutomaticNamesTakeTheFirstCharacterOfEachName) {
     EXPECT_EQ(TElasticTestForm::AutomaticName("", "", date), " " + shown);
 }
 
-class TElasticTestFormTest : public JumpWindowTest {
+class TElasticTestFormTest : public MeasuringWindowTest {
 protected:
     std::unique_ptr<TElasticTestForm> Open() {
-        auto form = std::make_unique<TElasticTestForm>(nullptr, person, manager.get());
-        form->ProgBarTimer->SetManual(true);
-        // As after the zero window: the platform's offsets meet the record's zero values.
-        EXPECT_TRUE(PlatformConnection().PrecalibrateZero());
-        form->show();
-        return form;
+        return Shown(std::make_unique<TElasticTestForm>(nullptr, person, manager.get()), true);
     }
     void Weigh(TElasticTestForm& form) {
-        platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
+        StandAndContinue(form);
         ASSERT_EQ(form.CurrentState(), TElasticTestForm::CounterMovementJump);
     }
-    void CheckWeight(TElasticTestForm& form) {
-        platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
-    }
-    // Starts the countdown and ticks it through; the jump is recorded at its last tick.
-    void Jump(TElasticTestForm& form, const simulator::Movement& movement) {
-        platform->QueueMovement(movement);
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
-        ASSERT_TRUE(form.ProgBarTimer->Enabled());
-        for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
-            form.ProgBarTimer->Fire();
-        ASSERT_FALSE(form.ProgBarTimer->Enabled());
-    }
+    void CheckWeight(TElasticTestForm& form) { StandAndContinue(form); }
     simulator::Movement SquatJump(double metres) const {
         const auto model = platform->Person();
         return model.SquatJump(model.VelocityForHeight(metres));
     }
-    static std::vector<std::string> Rows(const TElasticTestForm& form) {
-        std::vector<std::string> rows;
-        for (int i = 0; i < form.StepCount(); ++i)
-            rows.push_back(form.StepText(i));
-        return rows;
-    }
-    static std::vector<int> Images(const TElasticTestForm& form) {
-        std::vector<int> images;
-        for (int i = 0; i < form.StepCount(); ++i)
-            images.push_back(form.StepImage(i));
-        return images;
-    }
-    // The height by take-off velocity a jump row shows, cm; −1 without one.
-    static double ShownHeight(const TElasticTestForm& form, int row) {
-        std::string text = form.StepText(row);
-        const size_t at = text.find(" - ");
-        if (at == std::string::npos)
-            return -1;
-        text = text.substr(at + 3);
-        const std::string separator = classlib::DecimalSeparator();
-        if (const size_t comma = text.find(separator); comma != std::string::npos)
-            text.replace(comma, separator.size(), 1, '.');
-        return std::stod(text);
-    }
     void SaveThroughDialog(TElasticTestForm& form, const std::string& name) {
         WhenShown<TSaveTestForm>([name](TSaveTestForm& dialog) {
-            dialog.TestNameEdit->setText(QString::fromStdString(name));
-            dialog.SupervisorEdit->setText("Dr. Vidmar");
-            dialog.InfoMemo->setPlainText("after warm-up");
-            dialog.SaveTestBitBtn->click();
+            dialog.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            dialog.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+            dialog.Widgets().InfoMemo->setPlainText("after warm-up");
+            dialog.Widgets().SaveTestBitBtn->click();
         });
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
     }
 
     // What a fresh load of the file finds for the person.
@@ -150,8 +108,8 @@ TEST_F(TElasticTestFormTest, OpensWithTheStepsOfTheWeightCheckSetting) {
         images[0] = TBaseTestForm::NextStepImage;
         EXPECT_EQ(Images(*form), images);
         EXPECT_EQ(form->windowTitle().toStdString(), "Elasticity Test - Anna Berg");
-        EXPECT_EQ(form->StepGroupBox->title().toStdString(), "Elasticity Steps");
-        EXPECT_FALSE(form->SaveBitBtn->isVisible());
+        EXPECT_EQ(form->Widgets().StepGroupBox->title().toStdString(), "Elasticity Steps");
+        EXPECT_FALSE(form->Widgets().SaveBitBtn->isVisible());
         EXPECT_EQ(form->CurrentState(), TElasticTestForm::Weighing);
         EXPECT_EQ(form->CounterTest().Kind(), TestKind::CounterMovement);
         EXPECT_EQ(form->CounterTest().TypeName(), "Counter Movement");
@@ -327,20 +285,20 @@ TEST_F(TElasticTestFormTest, BackRemovesTheSquatJumpThenTheCounterMovementJump) 
     Jump(*form, SquatJump(0.25));
     ASSERT_EQ(form->CurrentState(), TElasticTestForm::Saving);
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_TRUE(form->SquatTest().Performances().empty());
     EXPECT_EQ(form->CounterTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::SquatJump);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1}));
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_TRUE(form->CounterTest().Performances().empty());
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::CounterMovementJump);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0, -1, -1}));
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::Weighing);
-    EXPECT_FALSE(form->BackBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().BackBitBtn->isEnabled());
     EXPECT_EQ(Images(*form), (std::vector<int>{0, -1, -1, -1}));
 
     // Recorded again from the weighing on, the test is whole once more.
@@ -360,11 +318,11 @@ TEST_F(TElasticTestFormTest, BackWithTheWeightCheckReturnsToIt) {
     Jump(*form, CounterMovementJump(0.30));
     CheckWeight(*form);
     ASSERT_EQ(form->CurrentState(), TElasticTestForm::SquatJump);
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::WeightCheck);
     EXPECT_EQ(form->CounterTest().Performances().size(), 1u);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1, -1}));
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::CounterMovementJump);
     EXPECT_TRUE(form->CounterTest().Performances().empty());
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0, -1, -1, -1}));
@@ -375,8 +333,8 @@ TEST_F(TElasticTestFormTest, ACancelledSaveKeepsEverythingAndAsksAgain) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
-    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.CancelBitBtn->click(); });
-    form->ContinueBitBtn->click();
+    WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) { dialog.Widgets().CancelBitBtn->click(); });
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TElasticTestForm::Saving);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(host.calls.empty());
@@ -396,7 +354,7 @@ TEST_F(TElasticTestFormTest, SaveTestAutomaticallyNamesAllThreeByTheInitialsAndT
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     Jump(*form, SquatJump(0.25));
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(host.calls.size(), 1u);
     const std::string name = TElasticTestForm::AutomaticName("Anna", "Berg", QDate::currentDate());
     EXPECT_EQ(host.calls[0].name, name);
@@ -420,7 +378,7 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     Jump(*form, SquatJump(0.25));
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceElasticityTests");
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     SqlStatement::ClearFaults();
     // One box: what failed, and the database's reason under it.
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -437,7 +395,7 @@ TEST_F(TElasticTestFormTest, AFailedSaveKeepsTheWindowAndItsTests) {
     EXPECT_TRUE(none.jumps.empty());
     EXPECT_TRUE(none.elasticity.empty());
 
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].test, form->StoredTest());
@@ -458,14 +416,9 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     const auto model = platform->Person();
     Jump(*form, model.CounterMovementJump(model.VelocityForHeight(0.30)));
     ASSERT_EQ(form->CurrentState(), State::SquatJump);
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->CurrentState(), State::SquatJump);
@@ -473,10 +426,9 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     // Lost again during the countdown: the squat jump is not kept.
     const simulator::Movement squat = SquatJump(0.25);
     platform->QueueMovement(squat);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
     Responder().Answer(MessageButton::Ok);
     for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
         form->ProgBarTimer->Fire();
@@ -485,11 +437,7 @@ TEST_F(TElasticTestFormTest, ALostLinkIsToldAndTheZeroPointsAreMeasuredAgain) {
     EXPECT_TRUE(form->SquatTest().Performances().empty());
     EXPECT_EQ(form->CurrentState(), State::SquatJump);
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     Jump(*form, squat);
     ASSERT_EQ(form->SquatTest().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), State::Saving);
@@ -529,7 +477,7 @@ TEST_F(TElasticTestFormTest, TheWeightCheckAsksAboutTheZeroPoints) {
     platform->QueueMovement(platform->Person().Standing());
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Yes);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
     EXPECT_EQ(Responder().Shown()[0].text,
@@ -546,7 +494,7 @@ TEST_F(TElasticTestFormTest, Screenshot) {
     auto form = Open();
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
-    form->TestChart->Refresh();
+    form->Widgets().TestChart->Refresh();
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {

@@ -3,6 +3,7 @@
 #include "measurement/TFatigueSettingsForm.h"
 
 #include "data/Settings.h"
+#include "ui_TFatigueSettingsForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,22 +37,23 @@ TEST_F(FatigueSettingsTest, TheStoredChoiceIsShownAndOkStoresTheChoice) {
         Settings::Instance().SetFatigueTime(c.stored);
         TFatigueSettingsForm form(nullptr);
         EXPECT_EQ(form.windowTitle().toStdString(), "Fatique Settings");
-        EXPECT_EQ(form.DurationRadioGroup->title().toStdString(), "Fatigue Test Duration");
+        EXPECT_EQ(form.Widgets().DurationRadioGroup->title().toStdString(),
+                  "Fatigue Test Duration");
         EXPECT_EQ(form.ItemIndex(), c.shown) << c.stored;
         EXPECT_EQ(form.GetDurationSeconds(), c.seconds) << c.stored;
     }
     Settings::Instance().SetFatigueTime(60);
     TFatigueSettingsForm form(nullptr);
-    const auto items = form.DurationRadioGroup->findChildren<QRadioButton*>();
+    const auto items = form.Widgets().DurationRadioGroup->findChildren<QRadioButton*>();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[3]->text().toStdString(), "60 seconds");
     EXPECT_TRUE(items[3]->isChecked());
-    form.SaveTestBitBtn->click();
+    form.Widgets().SaveTestBitBtn->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(Settings::Instance().GetFatigueTime(), 3);
 
     items[1]->setChecked(true);
-    form.SaveTestBitBtn->click();
+    form.Widgets().SaveTestBitBtn->click();
     EXPECT_EQ(Settings::Instance().GetFatigueTime(), 1);
     EXPECT_EQ(form.GetDurationSeconds(), 30);
 }
@@ -70,7 +72,7 @@ TEST_F(FatigueSettingsTest, CancelStoresNothing) {
     Settings::Instance().SetFatigueTime(2);
     TFatigueSettingsForm form(nullptr);
     form.findChildren<QRadioButton*>()[0]->setChecked(true);
-    form.CancelBitBtn->click();
+    form.Widgets().CancelBitBtn->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(Settings::Instance().GetFatigueTime(), 2);
 }

@@ -8,6 +8,8 @@
 #include "measurement/TSaveTestForm.h"
 #include "measurement/TickTimer.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TFatigueTestForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <qcustomplot.h>
 
@@ -59,18 +61,18 @@ protected:
 TEST_F(FatigueWindowTest, OpensWeighingWithItsCaptionAndControls) {
     auto form = Open(30);
     EXPECT_EQ(form->windowTitle().toStdString(), "Fatigue Test - Berg Anna");
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
-    EXPECT_EQ(form->TestProgBar->value(), 8);
-    EXPECT_EQ(form->TestProgBar->maximum(), 8);
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 8);
+    EXPECT_EQ(form->Widgets().TestProgBar->maximum(), 8);
     EXPECT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
     EXPECT_TRUE(form->Controller().Timer()->Enabled());
     EXPECT_EQ(form->Controller().Duration(), 30);
     EXPECT_EQ(form->ForceCurveCount(), 1);
-    EXPECT_EQ(Shown(form->JumpLabel), "0");
+    EXPECT_EQ(Shown(form->Widgets().JumpLabel), "0");
     EXPECT_EQ(form->SensorCircleCount(), 4);
-    const charting::Chart& forces = form->TestChart->Model();
+    const charting::Chart& forces = form->Widgets().TestChart->Model();
     EXPECT_EQ(forces.LeftAxis().Minimum(), -100);
     EXPECT_EQ(forces.LeftAxis().Maximum(), 5000);
     EXPECT_EQ(forces.LeftAxis().Title(), "Vudud (Newton)");
@@ -84,14 +86,14 @@ TEST_F(FatigueWindowTest, TheWeightIsTheMeanOfTheLastTenWholeNewtonTotals) {
     auto form = Open();
     for (int i = 0; i < 9; ++i)
         Weigh(*form, 700.4f);
-    EXPECT_EQ(Shown(form->PWeightLabel), "71.5 kg"); // 700.4 / 9.8 while filling
+    EXPECT_EQ(Shown(form->Widgets().PWeightLabel), "71.5 kg"); // 700.4 / 9.8 while filling
     Weigh(*form, 700.4f);
     EXPECT_EQ(form->RingSum(), 6300);
-    EXPECT_EQ(Shown(form->PWeightLabel), "64.3 kg");
+    EXPECT_EQ(Shown(form->Widgets().PWeightLabel), "64.3 kg");
     for (int i = 0; i < 9; ++i)
         Weigh(*form, 700.4f);
     EXPECT_EQ(form->RingSum(), 7000);
-    EXPECT_EQ(Shown(form->PWeightLabel), "71.4 kg");
+    EXPECT_EQ(Shown(form->Widgets().PWeightLabel), "71.4 kg");
 }
 
 // Begin once the ten-value sum has changed by less than 10 for 21 updates after the last
@@ -101,21 +103,21 @@ TEST_F(FatigueWindowTest, BeginFollowsAStableWeight) {
     int enabledAt = -1;
     for (int update = 1; update <= 60 && enabledAt < 0; ++update) {
         Weigh(*form, 700.0f);
-        if (form->ContinueBitBtn->isEnabled())
+        if (form->Widgets().ContinueBitBtn->isEnabled())
             enabledAt = update;
     }
     // 9 to fill, the first full update and the one that drops the empty slot change the sum,
     // then 21 stable updates.
     EXPECT_EQ(enabledAt, 40);
-    EXPECT_TRUE(Green(form->PWeightLabel));
+    EXPECT_TRUE(Green(form->Widgets().PWeightLabel));
 
     Weigh(*form, 709.0f); // the sum grows by 9
     EXPECT_EQ(form->RingSum(), 7009);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
     Weigh(*form, 710.0f); // by 10 more than the last
     EXPECT_EQ(form->RingSum(), 7019);
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_FALSE(Green(form->PWeightLabel));
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(Green(form->Widgets().PWeightLabel));
 }
 
 TEST_F(FatigueWindowTest, ARingSumOf100StaysRed) {
@@ -123,14 +125,14 @@ TEST_F(FatigueWindowTest, ARingSumOf100StaysRed) {
     for (int i = 0; i < 80; ++i)
         Weigh(*form, 10.9f);
     EXPECT_EQ(form->RingSum(), 100);
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_FALSE(Green(form->PWeightLabel));
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(Green(form->Widgets().PWeightLabel));
     // 101: one slot of 11.
     Weigh(*form, 11.0f);
     for (int i = 0; i < 30; ++i)
         form->UpdateDisplay({10.0f, 0, 0, 0}, 4, 100, 0, 0, false);
     EXPECT_EQ(form->RingSum(), 100);
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
 }
 
 // Slots of 11, 10, 10, … N: every ten updates sum to 101, more than 100, and once the sum has
@@ -140,20 +142,20 @@ TEST_F(FatigueWindowTest, ARingSumOf101TurnsGreen) {
     int greenAt = -1;
     for (int update = 0; update < 80 && greenAt < 0; ++update) {
         Weigh(*form, update % 10 == 0 ? 11.0f : 10.0f);
-        if (Green(form->PWeightLabel))
+        if (Green(form->Widgets().PWeightLabel))
             greenAt = update;
     }
     ASSERT_GT(greenAt, 0);
     EXPECT_EQ(form->RingSum(), 101);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
-    EXPECT_EQ(Shown(form->PWeightLabel), "1.0 kg");
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_EQ(Shown(form->Widgets().PWeightLabel), "1.0 kg");
 }
 
 // The live posturogram always shows the whole platform: a drag neither zooms nor moves it.
 TEST_F(FatigueWindowTest, ThePosturogramNeitherZoomsNorMoves) {
     auto form = Open();
     form->show();
-    charting::ChartWidget* chart = form->PosturogramChart;
+    charting::ChartWidget* chart = form->Widgets().PosturogramChart;
     QCoreApplication::processEvents();
     chart->Refresh();
     const charting::Chart& model = chart->Model();
@@ -188,38 +190,38 @@ TEST_F(FatigueWindowTest, EscapeDoesNothingAndAbortAsksOnceTheSeriesHasBegun) {
     auto form = Open(15);
     form->show();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->AbortBitBtn->hasFocus());
-    EXPECT_FALSE(form->AbortBitBtn->isDefault());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->hasFocus());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->isDefault());
     const auto press = [](QWidget* target, Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
     };
     press(form.get(), Qt::Key_Escape);
-    press(form->AbortBitBtn, Qt::Key_Return);
+    press(form->Widgets().AbortBitBtn, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->result(), 0);
 
     // Begin, the countdown, the series.
     for (int i = 0; i < 40; ++i)
         Weigh(*form, 700.0f);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    form->ContinueBitBtn->click();
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    form->Widgets().ContinueBitBtn->click();
     for (int i = 0; i < 70 && !form->SeriesDisplay(); ++i)
         form->ProgBarTimer->Fire();
     ASSERT_TRUE(form->SeriesDisplay());
     press(form.get(), Qt::Key_Escape);
-    press(form->AbortBitBtn, Qt::Key_Return);
+    press(form->Widgets().AbortBitBtn, Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
 
     Responder().Answer(MessageButton::No);
-    form->AbortBitBtn->click();
+    form->Widgets().AbortBitBtn->click();
     EXPECT_EQ(
         Responder().ShownTexts(),
         std::vector<std::string>{
             "The jumps of the series have not been saved.\nAbort the test and discard them?"});
     EXPECT_TRUE(form->isVisible());
     Responder().Answer(MessageButton::Yes);
-    form->AbortBitBtn->click();
+    form->Widgets().AbortBitBtn->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), TFatigueTestForm::AbortResult);
 }
@@ -239,8 +241,8 @@ TEST_F(FatigueWindowTest, TheCloseBoxAsksAsAbortDoes) {
     form->show();
     for (int i = 0; i < 40; ++i)
         Weigh(*form, 700.0f);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    form->ContinueBitBtn->click();
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    form->Widgets().ContinueBitBtn->click();
     for (int i = 0; i < 70 && !form->SeriesDisplay(); ++i)
         form->ProgBarTimer->Fire();
     ASSERT_TRUE(form->SeriesDisplay());
@@ -268,7 +270,7 @@ TEST_F(FatigueWindowTest, PosturogramOfAThreeSensorPlatform) {
     const int before = form->SensorCircleCount();
     form->SetupPosturogram(record);
     EXPECT_EQ(form->SensorCircleCount(), before + 3);
-    const charting::Chart& chart = form->PosturogramChart->Model();
+    const charting::Chart& chart = form->Widgets().PosturogramChart->Model();
     EXPECT_EQ(chart.BottomAxis().Minimum(), -220);
     EXPECT_EQ(chart.BottomAxis().Maximum(), 220);
     EXPECT_EQ(chart.LeftAxis().Minimum(), -170);
@@ -337,11 +339,11 @@ protected:
     // Weighing until Begin, Begin, the countdown: the series has begun.
     void WeighAndCountDown(TFatigueTestForm& form) {
         int updates = 0;
-        while (!form.ContinueBitBtn->isEnabled() && updates < 200) {
+        while (!form.Widgets().ContinueBitBtn->isEnabled() && updates < 200) {
             Tick(form);
             ++updates;
         }
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
         // The stable count, with the empty slot of the first full update.
         EXPECT_EQ(updates, 40);
         // The user presses Begin a little later, as the sway passes the body weight (the
@@ -349,10 +351,10 @@ protected:
         while (updates < 125) {
             Tick(form);
             ++updates;
-            ASSERT_TRUE(form.ContinueBitBtn->isEnabled()) << updates;
+            ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled()) << updates;
         }
-        form.ContinueBitBtn->click();
-        EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
+        EXPECT_FALSE(form.Widgets().ContinueBitBtn->isEnabled());
         weightSum = form.WeightSumAtBegin();
         EXPECT_EQ(weightSum, form.RingSum());
         while (!form.SeriesDisplay() && steps < 2000)
@@ -368,7 +370,8 @@ protected:
         for (int i = 0; i < seconds * 100 + 10 && form.Controller().Timer()->Enabled(); ++i)
             Tick(form);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!form.SaveBitBtn->isEnabled() && std::chrono::steady_clock::now() < deadline) {
+        while (!form.Widgets().SaveBitBtn->isEnabled() &&
+               std::chrono::steady_clock::now() < deadline) {
             time.Advance(std::chrono::milliseconds(CKyvFatigueTestCtrl::TickMs));
             platform->Pump();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -395,49 +398,49 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     // The long beep at the series' first display update.
     Tick(*form);
     EXPECT_EQ(beeper->WaitFor(4)[3].frequency, 1000);
-    EXPECT_EQ(form->TestProgBar->maximum(), Seconds);
+    EXPECT_EQ(form->Widgets().TestProgBar->maximum(), Seconds);
     // Half-way: several curves, the posturogram, the clock.
     for (int i = 0; i < 700; ++i)
         Tick(*form);
-    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:07");
-    EXPECT_EQ(form->TestProgBar->value(), 7);
+    EXPECT_EQ(form->Widgets().TimeLabel->text().toStdString(), "00:07");
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 7);
     EXPECT_GT(form->ForceCurveCount(), 3);
-    form->TestChart->Refresh();
-    form->PosturogramChart->Refresh();
+    form->Widgets().TestChart->Refresh();
+    form->Widgets().PosturogramChart->Refresh();
     const QImage during = form->grab().toImage();
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR"); folder && GetParam()) {
         EXPECT_TRUE(during.save(QDir(folder).filePath("fatigue-window-during.png")));
     }
     RunSeries(*form, Seconds);
-    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
-    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:15");
+    ASSERT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TimeLabel->text().toStdString(), "00:15");
 
     const auto& truth = hops.Truth();
     EXPECT_EQ(form->Controller().JumpCount(), int(truth.size()));
-    EXPECT_EQ(form->JumpLabel->text().toStdString(), std::to_string(truth.size()));
+    EXPECT_EQ(form->Widgets().JumpLabel->text().toStdString(), std::to_string(truth.size()));
     double contact = 0;
     for (const auto& jump : truth)
         contact += jump.takeOffTime - jump.contactStart;
     const double meanMs = contact / double(truth.size()) * 1000;
     EXPECT_NEAR(double(form->Controller().AverageContactTime()), meanMs, 10.0);
-    EXPECT_EQ(form->AvgContactTimeLabel->text().toStdString(),
+    EXPECT_EQ(form->Widgets().AvgContactTimeLabel->text().toStdString(),
               std::to_string(form->Controller().AverageContactTime()) + " ms");
     // One curve from the start and one per landing; the force axis grew with the peaks.
     EXPECT_EQ(form->ForceCurveCount(), int(form->Controller().LandingTimes().size()) + 1);
-    EXPECT_GT(form->TestChart->Model().LeftAxis().Maximum(), 5000 - 1);
+    EXPECT_GT(form->Widgets().TestChart->Model().LeftAxis().Maximum(), 5000 - 1);
     // A point for every tick on the ground.
     EXPECT_GT(form->SeriesPosturogram->Count(), 500);
-    form->TestChart->Refresh();
-    form->PosturogramChart->Refresh();
+    form->Widgets().TestChart->Refresh();
+    form->Widgets().PosturogramChart->Refresh();
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR"); folder && GetParam()) {
         EXPECT_TRUE(form->grab().toImage().save(QDir(folder).filePath("fatigue-window-after.png")));
     }
 
     auto save = [] {
         WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-            EXPECT_EQ(dialog.InfoMemo->toPlainText().toStdString(), "Test duration 15s");
-            dialog.TestNameEdit->setText("Hops");
-            dialog.SaveTestBitBtn->click();
+            EXPECT_EQ(dialog.Widgets().InfoMemo->toPlainText().toStdString(), "Test duration 15s");
+            dialog.Widgets().TestNameEdit->setText("Hops");
+            dialog.Widgets().SaveTestBitBtn->click();
         });
     };
     // A test that could not be stored is said to be so; the window keeps everything for
@@ -445,7 +448,7 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
     Responder().Answer(MessageButton::Ok);
     save();
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     SqlStatement::ClearFaults();
     // One box: what failed, and the database's reason under it.
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -453,7 +456,7 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     EXPECT_EQ(said.substr(0, 30), "The test could not be saved.\n\n") << said;
     EXPECT_GT(said.size(), 30u) << said;
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_TRUE(host.calls.empty());
     {
         auto fresh = file.Manager();
@@ -461,7 +464,7 @@ TEST_P(FatigueLockStep, AHopSeriesIsCountedLiveAndStoredJumpByJump) {
     }
 
     save();
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].type, TestKind::Fatigue);
@@ -516,15 +519,16 @@ TEST_F(FatigueLockStepTest, TheLiveChartsLookAsPaintedWholeAndDrawOnlyWhatGrew) 
     for (int i = 0; i < 900; ++i) {
         Tick(*form);
         if (i % 3 == 2) {
-            form->TestChart->Refresh();
-            form->PosturogramChart->Refresh();
+            form->Widgets().TestChart->Refresh();
+            form->Widgets().PosturogramChart->Refresh();
         }
     }
     ASSERT_GT(form->ForceCurveCount(), 5);
     ASSERT_GT(form->SeriesPosturogram->Count(), 300);
-    EXPECT_LE(form->TestChart->Plot()->plottableCount(), 3);
-    EXPECT_LE(form->PosturogramChart->Plot()->plottableCount(), 4);
-    for (charting::ChartWidget* chart : {form->TestChart, form->PosturogramChart}) {
+    EXPECT_LE(form->Widgets().TestChart->Plot()->plottableCount(), 3);
+    EXPECT_LE(form->Widgets().PosturogramChart->Plot()->plottableCount(), 4);
+    for (charting::ChartWidget* chart :
+         {form->Widgets().TestChart, form->Widgets().PosturogramChart}) {
         chart->Refresh();
         const QImage live = chart->grab().toImage();
         // The same chart drawn whole.
@@ -539,7 +543,7 @@ TEST_F(FatigueLockStepTest, TheLiveChartsLookAsPaintedWholeAndDrawOnlyWhatGrew) 
         EXPECT_EQ(differing, 0);
     }
     // Drawn whole, the force chart holds a plottable per curve.
-    EXPECT_GT(form->TestChart->Plot()->plottableCount(), 5);
+    EXPECT_GT(form->Widgets().TestChart->Plot()->plottableCount(), 5);
 }
 
 class FatigueNoJumps : public FatigueLockStepTest {
@@ -561,10 +565,10 @@ protected:
             Step();
             form.Controller().Timer()->Fire();
         };
-        for (int i = 0; i < 200 && !form.ContinueBitBtn->isEnabled(); ++i)
+        for (int i = 0; i < 200 && !form.Widgets().ContinueBitBtn->isEnabled(); ++i)
             sample();
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
         EXPECT_NEAR(form.WeightSumAtBegin() / 10, Mass * 9.81, 2.0);
         for (int tick = 1; tick <= 70; ++tick) {
             for (int i = 0; i < 10; ++i)
@@ -586,10 +590,10 @@ TEST_F(FatigueNoJumps, ASeriesWithoutALandingIsNotSaved) {
     auto form = Open(2);
     ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
     RunSeries(*form, 2);
-    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->Controller().JumpCount(), 0);
     Responder().Answer(MessageButton::Ok);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{"No jumps made! Nothing to save."});
     EXPECT_FALSE(form->isVisible());
@@ -608,17 +612,18 @@ TEST_F(FatigueNoJumps, TheClockAndTheBarEndAtTheSeriesLength) {
     ASSERT_NO_FATAL_FAILURE(WeighAndCountDown(*form));
     for (int i = 0; i < 195; ++i)
         Tick(*form);
-    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:01");
+    EXPECT_EQ(form->Widgets().TimeLabel->text().toStdString(), "00:01");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!form->SaveBitBtn->isEnabled() && std::chrono::steady_clock::now() < deadline) {
+    while (!form->Widgets().SaveBitBtn->isEnabled() &&
+           std::chrono::steady_clock::now() < deadline) {
         time.Advance(std::chrono::milliseconds(CKyvFatigueTestCtrl::TickMs));
         platform->Pump();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
-    EXPECT_EQ(form->TimeLabel->text().toStdString(), "00:02");
-    EXPECT_EQ(form->TestProgBar->maximum(), 2);
-    EXPECT_EQ(form->TestProgBar->value(), 2);
+    ASSERT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TimeLabel->text().toStdString(), "00:02");
+    EXPECT_EQ(form->Widgets().TestProgBar->maximum(), 2);
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 2);
 }
 
 // A series that cannot start gives Begin back with the countdown spent: the next Begin starts
@@ -627,10 +632,10 @@ TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
     platform->QueueMovement(platform->Person().Standing());
     platform->QueueMovement(platform->Person().Standing());
     auto form = Open(2);
-    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+    while (!form->Widgets().ContinueBitBtn->isEnabled() && steps < 200)
         Tick(*form);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
-    form->ContinueBitBtn->click();
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    form->Widgets().ContinueBitBtn->click();
     while (form->CountdownTicks() < 69 && steps < 2000)
         Tick(*form);
     ASSERT_EQ(form->CountdownTicks(), 69);
@@ -642,13 +647,13 @@ TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
     });
     while (form->CountdownTicks() < 70 && steps < 2000)
         Tick(*form);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_FALSE(form->Controller().Timer()->Enabled());
     EXPECT_TRUE(Responder().Shown().empty());
 
-    form->ContinueBitBtn->click();
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    form->Widgets().ContinueBitBtn->click();
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
     {
         TimeDriver driver(time, platform);
         form->ProgBarTimer->Fire();
@@ -659,7 +664,7 @@ TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
     EXPECT_FALSE(form->Controller().Weighing());
     EXPECT_TRUE(form->Controller().Timer()->Enabled());
     RunSeries(*form, 2);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 // A platform that lost its link and started anew while the person was weighed: at the end of
@@ -668,13 +673,13 @@ TEST_F(FatigueNoJumps, ASeriesThatCannotStartIsStartedByTheNextBegin) {
 TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasuredAgain) {
     platform->QueueMovement(platform->Person().Standing());
     auto form = Open(2);
-    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+    while (!form->Widgets().ContinueBitBtn->isEnabled() && steps < 200)
         Tick(*form);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
     RestartThePlatformForANewZero();
     // The platform streams no more: the countdown runs on the window's clock alone.
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     for (int tick = 1; tick < 70; ++tick)
         form->ProgBarTimer->Fire();
     {
@@ -686,8 +691,8 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     ASSERT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
     EXPECT_TRUE(form->Controller().Timer()->Enabled());
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_EQ(form->TestProgBar->value(), form->TestProgBar->maximum());
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), form->Widgets().TestProgBar->maximum());
 
     // Weighed anew on the new zero values: the true body weight, and a whole countdown.
     ASSERT_NO_FATAL_FAILURE(WeighAnewAndCountDown(*form));
@@ -695,7 +700,7 @@ TEST_F(FatigueNoJumps, ALinkLostBeforeTheSeriesIsToldAndTheZeroPointsAreMeasured
     EXPECT_FALSE(form->Controller().Weighing());
     EXPECT_EQ(Responder().Shown().size(), 1u);
     RunSeries(*form, 2);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 // A platform that lost its link and started anew as the series ended: the jumps were recorded
@@ -713,7 +718,7 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndKept) {
     for (int i = 0; i < 410 && form->Controller().Timer()->Enabled(); ++i)
         Tick(*form);
     ASSERT_FALSE(form->Controller().Timer()->Enabled());
-    const std::string jumps = form->JumpLabel->text().toStdString();
+    const std::string jumps = form->Widgets().JumpLabel->text().toStdString();
     const int curves = form->ForceCurveCount();
     RestartThePlatformForANewZero();
     Responder().Answer(MessageButton::Ok);
@@ -726,21 +731,21 @@ TEST_F(FatigueNoJumps, ASeriesAcrossALostLinkIsToldAndKept) {
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText(true, true)});
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
-    EXPECT_EQ(form->JumpLabel->text().toStdString(), jumps);
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().JumpLabel->text().toStdString(), jumps);
     EXPECT_EQ(form->ForceCurveCount(), curves);
 
     // Weighed anew on the new zero values: the true body weight, a whole countdown, a series
     // that takes the kept one's place.
     ASSERT_NO_FATAL_FAILURE(WeighAnewAndCountDown(*form));
     ASSERT_TRUE(form->SeriesDisplay());
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_LE(form->ForceCurveCount(), 2);
     RunSeries(*form, 4);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(Responder().Shown().size(), 1u);
 }
 
@@ -771,8 +776,8 @@ TEST_P(FatigueBrokenSeries, TheJumpsRecordedUntilThenAreKeptAndTheUserIsToldOnce
         Tick(*form);
     const size_t landings = form->Controller().LandingTimes().size();
     ASSERT_GE(landings, 2u);
-    const std::string jumps = form->JumpLabel->text().toStdString();
-    const std::string clock = form->TimeLabel->text().toStdString();
+    const std::string jumps = form->Widgets().JumpLabel->text().toStdString();
+    const std::string clock = form->Widgets().TimeLabel->text().toStdString();
     c.breakOff(*platform);
     Responder().Answer(MessageButton::Ok);
     int ticks = 0;
@@ -796,23 +801,23 @@ TEST_P(FatigueBrokenSeries, TheJumpsRecordedUntilThenAreKeptAndTheUserIsToldOnce
     EXPECT_LE(ticks, CKyvFatigueTestCtrl::StallTicks + 5);
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{TFatigueTestForm::LostDuringSeriesText(true, c.zeroAgain)});
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_FALSE(form->SeriesDisplay());
     EXPECT_TRUE(form->Controller().Weighing());
     EXPECT_TRUE(form->Controller().Timer()->Enabled());
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
     // What was shown of the series stays on show.
-    EXPECT_EQ(form->JumpLabel->text().toStdString(), jumps);
-    EXPECT_EQ(form->TimeLabel->text().toStdString(), clock);
+    EXPECT_EQ(form->Widgets().JumpLabel->text().toStdString(), jumps);
+    EXPECT_EQ(form->Widgets().TimeLabel->text().toStdString(), clock);
     EXPECT_EQ(form->ForceCurveCount(), int(landings) + 1);
 
     // The kept jumps are saved: one recording per landing before the break, each a ground
     // contact and a flight, weighed as at the series' Begin.
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Broken off");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Broken off");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].personWeight, weightSum / 10);
@@ -853,9 +858,9 @@ TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
     platform->QueueMovement(platform->Person().Standing());
     platform->QueueMovement(platform->Person().Standing());
     auto form = Open(2);
-    while (!form->ContinueBitBtn->isEnabled() && steps < 200)
+    while (!form->Widgets().ContinueBitBtn->isEnabled() && steps < 200)
         Tick(*form);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
     HDConnectionData& data = PlatformConnection().Data;
     int32_t last = -1;
     std::array<uint16_t, HDConnectionData::MaxChannels> values{};
@@ -877,7 +882,7 @@ TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
     // The ring of the last ten totals fills with the last sample.
     for (int i = 0; i < 10; ++i)
         form->Controller().Timer()->Fire();
-    const std::string shown = form->PWeightLabel->text().toStdString();
+    const std::string shown = form->Widgets().PWeightLabel->text().toStdString();
     const int sum = form->RingSum();
     // Nothing moves any more.
     for (int i = 0; i < 50; ++i) {
@@ -888,11 +893,11 @@ TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
     int32_t after = -1;
     ASSERT_TRUE(data.GetLatestSample(after, values));
     EXPECT_EQ(after, last);
-    EXPECT_EQ(form->PWeightLabel->text().toStdString(), shown);
+    EXPECT_EQ(form->Widgets().PWeightLabel->text().toStdString(), shown);
     EXPECT_EQ(form->RingSum(), sum);
-    ASSERT_TRUE(form->ContinueBitBtn->isEnabled());
+    ASSERT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     for (int tick = 1; tick <= 70; ++tick) {
         for (int i = 0; i < 10; ++i)
             form->Controller().Timer()->Fire();
@@ -906,7 +911,7 @@ TEST_F(FatigueNoJumps, TheWeighingEndsAfter120Seconds) {
     ASSERT_TRUE(form->SeriesDisplay());
     EXPECT_FALSE(form->Controller().Weighing());
     RunSeries(*form, 2);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/Settings.h"
 #include "measurement/RadioGroup.h"
 #include "platform/CPlatformRecord.h"
+#include "ui_TGdaqForm.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -40,8 +41,10 @@ protected:
         form = std::make_unique<TGdaqForm>(nullptr, nullptr);
         return *form;
     }
-    const charting::Axis& Left() const { return form->MChannelChart->Model().LeftAxis(); }
-    const charting::Axis& Bottom() const { return form->MChannelChart->Model().BottomAxis(); }
+    const charting::Axis& Left() const { return form->Widgets().MChannelChart->Model().LeftAxis(); }
+    const charting::Axis& Bottom() const {
+        return form->Widgets().MChannelChart->Model().BottomAxis();
+    }
 
     Settings saved{Settings::DefaultFile()};
     CPlatformRecord record;
@@ -58,32 +61,32 @@ TEST_F(TGdaqFormTest, OpensWithTheTextsAndTheDesignedState) {
     EXPECT_EQ(f.windowTitle(), "General Data Aquisition");
     EXPECT_EQ(f.size(), QSize(836, 529));
     EXPECT_EQ(f.minimumSize(), QSize(815, 453));
-    EXPECT_EQ(f.StartBitBtn->text(), "&Start  ");
-    EXPECT_EQ(f.StopBitBtn->text(), "S&top   ");
-    EXPECT_EQ(f.SaveBitBtn->text(), "Sa&ve");
+    EXPECT_EQ(f.Widgets().StartBitBtn->text(), "&Start  ");
+    EXPECT_EQ(f.Widgets().StopBitBtn->text(), "S&top   ");
+    EXPECT_EQ(f.Widgets().SaveBitBtn->text(), "Sa&ve");
     // Each button its own accelerator.
-    const QKeySequence start = QKeySequence::mnemonic(f.StartBitBtn->text());
-    const QKeySequence stop = QKeySequence::mnemonic(f.StopBitBtn->text());
-    const QKeySequence save = QKeySequence::mnemonic(f.SaveBitBtn->text());
+    const QKeySequence start = QKeySequence::mnemonic(f.Widgets().StartBitBtn->text());
+    const QKeySequence stop = QKeySequence::mnemonic(f.Widgets().StopBitBtn->text());
+    const QKeySequence save = QKeySequence::mnemonic(f.Widgets().SaveBitBtn->text());
     EXPECT_FALSE(start.isEmpty());
     EXPECT_NE(start, stop);
     EXPECT_NE(start, save);
     EXPECT_NE(stop, save);
-    EXPECT_FALSE(f.StopBitBtn->isEnabled());
-    EXPECT_FALSE(f.SaveBitBtn->isEnabled());
-    EXPECT_EQ(f.SampleRateComboBox->count(), 21);
-    EXPECT_EQ(f.SampleRateComboBox->itemText(0), "200");
-    EXPECT_EQ(f.SampleRateComboBox->itemText(20), "1200");
+    EXPECT_FALSE(f.Widgets().StopBitBtn->isEnabled());
+    EXPECT_FALSE(f.Widgets().SaveBitBtn->isEnabled());
+    EXPECT_EQ(f.Widgets().SampleRateComboBox->count(), 21);
+    EXPECT_EQ(f.Widgets().SampleRateComboBox->itemText(0), "200");
+    EXPECT_EQ(f.Widgets().SampleRateComboBox->itemText(20), "1200");
     EXPECT_EQ(f.GetSamplingRate(), 1200);
-    EXPECT_EQ(f.DaqModeRadioGroup->Item(0)->text(), "Continuous Read (5 min max)");
-    EXPECT_EQ(f.ViewRadioGroup->Item(0)->text(), "Sensor N.");
-    EXPECT_EQ(f.ShowValuesRadioGroup->Item(2)->text(), "Raw Data");
-    EXPECT_EQ(f.ViewRadioGroup->ItemIndex(), TGdaqForm::AllSensorsView);
+    EXPECT_EQ(f.Widgets().DaqModeRadioGroup->Item(0)->text(), "Continuous Read (5 min max)");
+    EXPECT_EQ(f.Widgets().ViewRadioGroup->Item(0)->text(), "Sensor N.");
+    EXPECT_EQ(f.Widgets().ShowValuesRadioGroup->Item(2)->text(), "Raw Data");
+    EXPECT_EQ(f.Widgets().ViewRadioGroup->ItemIndex(), TGdaqForm::AllSensorsView);
     // Continuous: no sampling time; all sensors: no sensor choice.
-    EXPECT_FALSE(f.SamplingTimeEdit->isEnabled());
-    EXPECT_FALSE(f.SensorComboBox->isEnabled());
-    EXPECT_EQ(f.Label5->text(), "Sensor 4");
-    EXPECT_EQ(f.Label4->text(), "Sum of All");
+    EXPECT_FALSE(f.Widgets().SamplingTimeEdit->isEnabled());
+    EXPECT_FALSE(f.Widgets().SensorComboBox->isEnabled());
+    EXPECT_EQ(f.Widgets().Label5->text(), "Sensor 4");
+    EXPECT_EQ(f.Widgets().Label4->text(), "Sum of All");
     EXPECT_EQ(Bottom().Minimum(), 0);
     EXPECT_EQ(Bottom().Maximum(), 11000);
     EXPECT_EQ(Bottom().Title(), "Time (ms)");
@@ -94,9 +97,9 @@ TEST_F(TGdaqFormTest, OpensWithTheTextsAndTheDesignedState) {
 TEST_F(TGdaqFormTest, AStoredView7OpensOnSensor3AndDrawsIt) {
     Settings::Instance().GDAView = 7;
     TGdaqForm& f = Open();
-    EXPECT_EQ(f.ViewRadioGroup->ItemIndex(), TGdaqForm::SensorView);
-    EXPECT_EQ(f.SensorComboBox->currentText(), "3");
-    EXPECT_TRUE(f.SensorComboBox->isEnabled());
+    EXPECT_EQ(f.Widgets().ViewRadioGroup->ItemIndex(), TGdaqForm::SensorView);
+    EXPECT_EQ(f.Widgets().SensorComboBox->currentText(), "3");
+    EXPECT_TRUE(f.Widgets().SensorComboBox->isEnabled());
     f.UpdateLive(4, 10, record, {100, 200, 300, 400});
     EXPECT_EQ(f.MChannel2Series->Count(), 1);
     EXPECT_EQ(f.MChannel2Series->Points()[0].y, 300);
@@ -104,8 +107,8 @@ TEST_F(TGdaqFormTest, AStoredView7OpensOnSensor3AndDrawsIt) {
                   f.MSumSeries->Count(),
               0);
     // The sum is computed from every sensor even when one is drawn.
-    EXPECT_EQ(f.SumEdit->text(), "1000");
-    EXPECT_EQ(f.MaxEdit->text(), "300.00");
+    EXPECT_EQ(f.Widgets().SumEdit->text(), "1000");
+    EXPECT_EQ(f.Widgets().MaxEdit->text(), "300.00");
 }
 
 TEST_F(TGdaqFormTest, ConvertsRawValuesUnsignedIntoTheChosenUnit) {
@@ -126,7 +129,7 @@ TEST_F(TGdaqFormTest, ConvertsRawValuesUnsignedIntoTheChosenUnit) {
         {TGdaqForm::RawValues, 65000, 65000},
     };
     for (const auto& c : cases) {
-        f.ShowValuesRadioGroup->SetItemIndex(c.values);
+        f.Widgets().ShowValuesRadioGroup->SetItemIndex(c.values);
         EXPECT_FLOAT_EQ(float(f.ConvertValue(c.raw, 0, r, false)), float(c.expected))
             << c.values << " " << c.raw;
     }
@@ -134,12 +137,12 @@ TEST_F(TGdaqFormTest, ConvertsRawValuesUnsignedIntoTheChosenUnit) {
 
 TEST_F(TGdaqFormTest, A981NewtonForceReadsAs100KilogramsInTheMaximum) {
     TGdaqForm& f = Open();
-    f.ShowValuesRadioGroup->SetItemIndex(TGdaqForm::Kilograms);
-    f.ViewRadioGroup->SetItemIndex(TGdaqForm::SumView);
+    f.Widgets().ShowValuesRadioGroup->SetItemIndex(TGdaqForm::Kilograms);
+    f.Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::SumView);
     f.UpdateLive(4, 10, record, {981, 0, 0, 0});
-    EXPECT_EQ(f.MaxEdit->text(), "100.00");
-    EXPECT_EQ(f.MinEdit->text(), "100.00");
-    EXPECT_EQ(f.SumEdit->text(), "100");
+    EXPECT_EQ(f.Widgets().MaxEdit->text(), "100.00");
+    EXPECT_EQ(f.Widgets().MinEdit->text(), "100.00");
+    EXPECT_EQ(f.Widgets().SumEdit->text(), "100");
 }
 
 // The read-outs' extremes start from the first value shown, in every view: values of about
@@ -162,12 +165,12 @@ TEST_F(TGdaqFormTest, TheShownExtremesStartFromTheFirstValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         TGdaqForm& f = Open();
-        f.ShowValuesRadioGroup->SetItemIndex(TGdaqForm::RawValues);
-        f.ViewRadioGroup->SetItemIndex(c.view);
+        f.Widgets().ShowValuesRadioGroup->SetItemIndex(TGdaqForm::RawValues);
+        f.Widgets().ViewRadioGroup->SetItemIndex(c.view);
         f.UpdateLive(4, 10, record, c.first);
         f.UpdateLive(4, 20, record, c.second);
-        EXPECT_EQ(f.MaxEdit->text().toStdString(), c.max);
-        EXPECT_EQ(f.MinEdit->text().toStdString(), c.min);
+        EXPECT_EQ(f.Widgets().MaxEdit->text().toStdString(), c.max);
+        EXPECT_EQ(f.Widgets().MinEdit->text().toStdString(), c.min);
     }
 }
 
@@ -181,7 +184,7 @@ TEST_F(TGdaqFormTest, TheBottomAxisShowsTheFirst11SecondsThenTheLast10) {
         f.UpdateLive(4, c.t, record, {1, 2, 3, 4});
         EXPECT_EQ(Bottom().Minimum(), c.from) << c.t;
         EXPECT_EQ(Bottom().Maximum(), c.to) << c.t;
-        EXPECT_EQ(f.CounterEdit->text(), QString::number(c.t));
+        EXPECT_EQ(f.Widgets().CounterEdit->text(), QString::number(c.t));
     }
 }
 
@@ -210,22 +213,22 @@ TEST_F(TGdaqFormTest, TheValueLabelsFollowTheUnit) {
         {TGdaqForm::Newtons, "Vudud (N)", "Max [N]", "Min [N]", "Sum [N]"},
     };
     for (const auto& c : cases) {
-        f.ShowValuesRadioGroup->Item(c.values)->click();
+        f.Widgets().ShowValuesRadioGroup->Item(c.values)->click();
         EXPECT_EQ(Left().Title(), c.axis);
-        EXPECT_EQ(f.MaxLabel->text(), c.max);
-        EXPECT_EQ(f.MinLabel->text(), c.min);
-        EXPECT_EQ(f.SumLabel->text(), c.sum);
+        EXPECT_EQ(f.Widgets().MaxLabel->text(), c.max);
+        EXPECT_EQ(f.Widgets().MinLabel->text(), c.min);
+        EXPECT_EQ(f.Widgets().SumLabel->text(), c.sum);
     }
 }
 
 TEST_F(TGdaqFormTest, ClosingWritesTheChoicesAndReopeningRestoresThem) {
     TGdaqForm& f = Open();
-    f.ViewRadioGroup->Item(TGdaqForm::SensorView)->click();
-    f.SensorComboBox->setCurrentIndex(1);
-    f.DaqModeRadioGroup->Item(1)->click();
-    f.SampleRateComboBox->setCurrentIndex(6); // 500
-    f.ShowValuesRadioGroup->Item(TGdaqForm::Kilograms)->click();
-    f.SamplingTimeEdit->setText("2500");
+    f.Widgets().ViewRadioGroup->Item(TGdaqForm::SensorView)->click();
+    f.Widgets().SensorComboBox->setCurrentIndex(1);
+    f.Widgets().DaqModeRadioGroup->Item(1)->click();
+    f.Widgets().SampleRateComboBox->setCurrentIndex(6); // 500
+    f.Widgets().ShowValuesRadioGroup->Item(TGdaqForm::Kilograms)->click();
+    f.Widgets().SamplingTimeEdit->setText("2500");
     f.SamplingTimeEditChange();
     f.show();
     f.close();
@@ -242,36 +245,37 @@ TEST_F(TGdaqFormTest, ClosingWritesTheChoicesAndReopeningRestoresThem) {
     EXPECT_EQ(reread.GDASamplingTime, 2500);
 
     TGdaqForm& again = Open();
-    EXPECT_EQ(again.ViewRadioGroup->ItemIndex(), TGdaqForm::SensorView);
+    EXPECT_EQ(again.Widgets().ViewRadioGroup->ItemIndex(), TGdaqForm::SensorView);
     EXPECT_EQ(again.ShownSensor(), 2);
-    EXPECT_EQ(again.DaqModeRadioGroup->ItemIndex(), 1);
-    EXPECT_TRUE(again.SamplingTimeEdit->isEnabled());
+    EXPECT_EQ(again.Widgets().DaqModeRadioGroup->ItemIndex(), 1);
+    EXPECT_TRUE(again.Widgets().SamplingTimeEdit->isEnabled());
     EXPECT_EQ(again.GetSamplingRate(), 500);
     EXPECT_EQ(again.ValuesChoice(), TGdaqForm::Kilograms);
-    EXPECT_EQ(again.MaxLabel->text(), "Max [kg]");
-    EXPECT_EQ(again.SamplingTimeEdit->text(), "2500");
+    EXPECT_EQ(again.Widgets().MaxLabel->text(), "Max [kg]");
+    EXPECT_EQ(again.Widgets().SamplingTimeEdit->text(), "2500");
 
     // The sum view and no sensor in the sensor view.
-    again.ViewRadioGroup->Item(TGdaqForm::SumView)->click();
+    again.Widgets().ViewRadioGroup->Item(TGdaqForm::SumView)->click();
     again.done(0);
     EXPECT_EQ(settings.GDAView, 9);
     TGdaqForm& third = Open();
-    third.ViewRadioGroup->SetItemIndex(TGdaqForm::SensorView);
-    third.SensorComboBox->setCurrentIndex(-1);
+    third.Widgets().ViewRadioGroup->SetItemIndex(TGdaqForm::SensorView);
+    third.Widgets().SensorComboBox->setCurrentIndex(-1);
     third.done(0);
     EXPECT_EQ(settings.GDAView, 4);
 }
 
 TEST_F(TGdaqFormTest, AnEmptiedSamplingTimeIsTheDefaultAgain) {
     TGdaqForm& f = Open();
-    f.SamplingTimeEdit->setText("");
+    f.Widgets().SamplingTimeEdit->setText("");
     f.SamplingTimeEditChange();
-    EXPECT_EQ(f.SamplingTimeEdit->text(), "10000");
+    EXPECT_EQ(f.Widgets().SamplingTimeEdit->text(), "10000");
     EXPECT_EQ(f.SamplingTime(), 10000);
     // Only digits are taken.
     for (QString typed : {QString("-5"), QString("12a"), QString("1.5")}) {
         int at = 0;
-        EXPECT_EQ(f.SamplingTimeEdit->validator()->validate(typed, at), QValidator::Invalid)
+        EXPECT_EQ(f.Widgets().SamplingTimeEdit->validator()->validate(typed, at),
+                  QValidator::Invalid)
             << typed.toStdString();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "JumpTestSupport.h"
 #include "common/ScriptedResponder.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,13 +21,13 @@ TEST(TSaveTestForm, ConfirmingTakesTheThreeTexts) {
     TSaveTestForm dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Save Test");
     EXPECT_EQ(dialog.size(), QSize(381, 248));
-    EXPECT_TRUE(dialog.SaveTestBitBtn->isDefault());
+    EXPECT_TRUE(dialog.Widgets().SaveTestBitBtn->isDefault());
     // A caller may preset the texts.
-    dialog.InfoMemo->setPlainText("60 s");
+    dialog.Widgets().InfoMemo->setPlainText("60 s");
     WhenShown<TSaveTestForm>([](TSaveTestForm& shown) {
-        shown.TestNameEdit->setText(" Sprint 2 ");
-        shown.SupervisorEdit->setText("Dr. Vidmar");
-        shown.SaveTestBitBtn->click();
+        shown.Widgets().TestNameEdit->setText(" Sprint 2 ");
+        shown.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+        shown.Widgets().SaveTestBitBtn->click();
     });
     EXPECT_EQ(dialog.ShowModal(), QDialog::Accepted);
     EXPECT_EQ(dialog.TestName, " Sprint 2 ");
@@ -43,11 +44,11 @@ TEST(TSaveTestForm, AnEmptyOrBlankNameIsRefusedAndTheDialogStaysOpen) {
         Responder().Answer(MessageButton::Ok);
         bool stayedOpen = false;
         WhenShown<TSaveTestForm>([&](TSaveTestForm& shown) {
-            shown.TestNameEdit->setText(name);
-            shown.SupervisorEdit->setText("Dr. Vidmar");
-            shown.SaveTestBitBtn->click();
+            shown.Widgets().TestNameEdit->setText(name);
+            shown.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+            shown.Widgets().SaveTestBitBtn->click();
             stayedOpen = shown.isVisible();
-            shown.CancelBitBtn->click();
+            shown.Widgets().CancelBitBtn->click();
         });
         EXPECT_EQ(dialog.ShowModal(), QDialog::Rejected);
         EXPECT_TRUE(stayedOpen);
@@ -66,12 +67,12 @@ TEST(TSaveTestForm, AnEmptyOrBlankNameIsRefusedAndTheDialogStaysOpen) {
 TEST(TSaveTestForm, TabLeadsOutOfTheInformation) {
     TSaveTestForm dialog(nullptr);
     WhenShown<TSaveTestForm>([](TSaveTestForm& shown) {
-        shown.InfoMemo->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(shown.InfoMemo, "60 s");
-        QTest::keyClick(shown.InfoMemo, Qt::Key_Tab);
-        EXPECT_NE(shown.focusWidget(), shown.InfoMemo);
-        shown.TestNameEdit->setText("Sprint");
-        shown.SaveTestBitBtn->click();
+        shown.Widgets().InfoMemo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(shown.Widgets().InfoMemo, "60 s");
+        QTest::keyClick(shown.Widgets().InfoMemo, Qt::Key_Tab);
+        EXPECT_NE(shown.focusWidget(), shown.Widgets().InfoMemo);
+        shown.Widgets().TestNameEdit->setText("Sprint");
+        shown.Widgets().SaveTestBitBtn->click();
     });
     EXPECT_EQ(dialog.ShowModal(), QDialog::Accepted);
     EXPECT_EQ(dialog.Info, "60 s");

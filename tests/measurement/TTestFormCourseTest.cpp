@@ -4,6 +4,7 @@
 #include "measurement/CKyvWeightCtrl.h"
 #include "platform/LinkFactory.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QPushButton>
 
@@ -43,8 +44,8 @@ protected:
         return form;
     }
     void Continue(TTestForm& form) {
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
     }
     // One jump on the course: the countdown ticked through; the shown height against the
     // simulated person's truth.
@@ -73,7 +74,7 @@ TEST_F(DefaultCourseTest, WithTheWeightCheckEveryJumpFollowsAWeighing) {
     EXPECT_TRUE(Responder().Shown().empty());
     EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
     JumpOnCourse(*form, 3);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
 
     const std::vector<CKyvFTest> stored = StoredTests();
     ASSERT_EQ(stored.size(), 1u);
@@ -123,7 +124,7 @@ TEST_F(DefaultCourseTest, ARememberedWeightIsNotWeighedAgain) {
         auto first = OpenAfterZeroWindow();
         Continue(*first); // weighed once in the run
         JumpOnCourse(*first, 1);
-        first->SaveBitBtn->click();
+        first->Widgets().SaveBitBtn->click();
     }
     auto form = OpenAfterZeroWindow();
     EXPECT_EQ(form->InstructionText(),
@@ -132,7 +133,7 @@ TEST_F(DefaultCourseTest, ARememberedWeightIsNotWeighedAgain) {
     Continue(*form); // no recording: the weight is taken from the first test
     JumpOnCourse(*form, 1);
     JumpOnCourse(*form, 2);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
 
     const std::vector<CKyvFTest> stored = StoredTests();
     ASSERT_EQ(stored.size(), 2u);

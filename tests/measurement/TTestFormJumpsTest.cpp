@@ -2,6 +2,8 @@
 
 #include "TTestFormSupport.h"
 #include "measurement/TSaveTestForm.h"
+#include "ui_TBaseTestForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,7 +34,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
     const simulator::Movement first = CounterMovementJump(0.30);
     Jump(*form, first);
     EXPECT_EQ(form->Test().Performances().size(), 1u);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     // The instruction names the step that really follows.
     EXPECT_EQ(form->InstructionText(),
               weightCheck ? "Jump finished. Click 'Continue'-button to proceed to weight check or "
@@ -48,7 +50,7 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
         EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 0, -1}));
         EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
         platform->QueueMovement(platform->Person().Standing());
-        form->ContinueBitBtn->click();
+        form->Widgets().ContinueBitBtn->click();
         EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
         EXPECT_EQ(form->StepText(2).substr(0, 19), "Calculated Weight: ");
         EXPECT_EQ(Images(*form), (std::vector<int>{1, 1, 1, 0}));
@@ -68,12 +70,12 @@ TEST_P(TwoJumps, ACounterMovementTestIsStoredWithItsRecordingsAndAnalysed) {
                 0.5);
 
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.TestNameEdit->setText("Morning");
-        dialog.SupervisorEdit->setText("Dr. Vidmar");
-        dialog.InfoMemo->setPlainText("after warm-up");
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().TestNameEdit->setText("Morning");
+        dialog.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+        dialog.Widgets().InfoMemo->setPlainText("after warm-up");
+        dialog.Widgets().SaveTestBitBtn->click();
     });
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
 
@@ -119,7 +121,7 @@ TEST_F(TTestFormTest, ADropTestKeepsItsDropHeight) {
     EXPECT_NEAR(ShownHeight(*form, 1), drop.Truth().front().heightByTakeOffVelocity * 100, 0.5);
 
     Settings::Instance().SaveTestAutomatically = true;
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].type, TestKind::Drop);
     EXPECT_EQ(host.calls[0].dropHeight, 300);
@@ -138,7 +140,7 @@ TEST_F(TTestFormTest, AnImproperJumpIsRepeatedAtOnceWithRepeatJumpOn) {
     EXPECT_TRUE(Responder().Shown().empty());
     EXPECT_TRUE(form->Test().Performances().empty());
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0}));
 
@@ -150,7 +152,7 @@ TEST_F(TTestFormTest, AnImproperJumpIsRepeatedAtOnceWithRepeatJumpOn) {
     const std::string row = form->StepText(1);
     EXPECT_EQ(row.find(" - "), row.rfind(" - ")) << row;
     EXPECT_NEAR(ShownHeight(*form, 1), proper.Truth().front().heightByTakeOffVelocity * 100, 0.5);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 TEST_F(TTestFormTest, AnImproperJumpIsPutToTheUserWithRepeatJumpOff) {
@@ -170,7 +172,7 @@ TEST_F(TTestFormTest, AnImproperJumpIsPutToTheUserWithRepeatJumpOff) {
     Responder().Answer(MessageButton::No);
     Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
     EXPECT_EQ(form->Test().Performances().size(), 1u);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->StepText(2), "2. Jump");
 }
 
@@ -181,13 +183,13 @@ TEST_F(TTestFormTest, RepeatingALaterJumpComesBackToItsWeightCheck) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     platform->QueueMovement(platform->Person().Standing());
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     Jump(*form, LengthenFlight(CounterMovementJump(0.30), 1.4));
     EXPECT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
     EXPECT_EQ(form->PreviousState(), TTestForm::Jump);
     // The first jump is still held, and can be saved.
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 // After two accepted jumps and a third that is repeated, Save stays available for the two, the
@@ -204,14 +206,14 @@ TEST_F(TTestFormTest, ARepeatedJumpKeepsTheAcceptedOnesSavableAndBackTakesWhatIt
     Jump(*form, LengthenFlight(squat, 1.4));
     ASSERT_EQ(form->Test().Performances().size(), 2u);
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->StepText(3), "3. Jump");
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     ASSERT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(Rows(*form).size(), 3u);
     EXPECT_EQ(form->StepText(2), "2. Jump");
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 }
 
 TEST_F(TTestFormTest, BackRemovesTheLastJump) {
@@ -222,7 +224,7 @@ TEST_F(TTestFormTest, BackRemovesTheLastJump) {
     ASSERT_EQ(form->Test().Performances().size(), 2u);
     const std::vector<float> firstData = form->Test().Performances()[0].Data();
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     ASSERT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->Test().Performances()[0].Data(), firstData);
     EXPECT_EQ(form->StepCount(), 3);
@@ -245,12 +247,12 @@ TEST_F(TTestFormTest, BackOverTheWeightCheckRemovesTheLastJump) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     platform->QueueMovement(platform->Person().Standing());
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     Jump(*form, CounterMovementJump(0.20));
     ASSERT_EQ(form->CurrentState(), TTestForm::WeightCheck);
     ASSERT_EQ(form->StepCount(), 6);
 
-    form->BackBitBtn->click();
+    form->Widgets().BackBitBtn->click();
     EXPECT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->StepCount(), 4);
     EXPECT_EQ(form->StepImage(3), TBaseTestForm::NextStepImage);
@@ -264,13 +266,13 @@ TEST_F(TTestFormTest, BackOverTheOnlyJumpDisablesSave) {
     auto form = Open();
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
-    ASSERT_TRUE(form->SaveBitBtn->isEnabled());
-    form->BackBitBtn->click();
+    ASSERT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
+    form->Widgets().BackBitBtn->click();
     EXPECT_TRUE(form->Test().Performances().empty());
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     // Back once more returns to the weighing row's step.
-    form->BackBitBtn->click();
-    EXPECT_FALSE(form->BackBitBtn->isEnabled());
+    form->Widgets().BackBitBtn->click();
+    EXPECT_FALSE(form->Widgets().BackBitBtn->isEnabled());
     EXPECT_EQ(Images(*form), (std::vector<int>{0, -1}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TBaseTestForm.h"
 #include "usb/Link.h"
 
 #include <QPushButton>
@@ -25,18 +26,13 @@ TEST_F(TTestFormTest, ALinkLostBetweenJumpsIsToldAndTheZeroPointsAreMeasuredAgai
     const simulator::Movement jump = CounterMovementJump(0.27);
     Jump(*form, jump);
     ASSERT_EQ(form->Test().Performances().size(), 1u);
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{TBaseTestForm::LostLinkText});
     EXPECT_FALSE(form->ProgBarTimer->Enabled());
     EXPECT_EQ(form->InstructionText(), "Zero points measured, continue the test.");
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
     Jump(*form, jump);
     EXPECT_EQ(Responder().Shown().size(), 1u);
@@ -53,10 +49,9 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     const simulator::Movement jump = CounterMovementJump(0.27);
     Jump(*form, jump);
     platform->QueueMovement(jump);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_TRUE(form->ProgBarTimer->Enabled());
-    platform->SetUnplugged(true);
-    platform->SetUnplugged(false);
+    LoseLink();
     Responder().Answer(MessageButton::Ok);
     for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
         form->ProgBarTimer->Fire();
@@ -66,11 +61,7 @@ TEST_F(TTestFormTest, AJumpRecordedAfterALostLinkIsNeverKeptUntold) {
     EXPECT_EQ(form->StepText(2), "2. Jump");
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
 
-    // The empty plate, before and after the converters' offsets are set.
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    platform->QueueMovement(simulator::PersonModel::Unloaded());
-    Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    ContinueToNewZeroPoints(*form);
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     Jump(*form, jump);
@@ -106,18 +97,15 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
     EXPECT_TRUE(form->Test().Performances().empty());
     EXPECT_EQ(form->StepText(1), "1. Jump");
     EXPECT_EQ(form->StepImage(1), TBaseTestForm::NextStepImage);
-    EXPECT_FALSE(form->SaveBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(form->InstructionText(), "Jump will be repeated.");
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
     // Once the fault is gone the jump is repeated and kept (after new zero points when the
     // platform started anew).
     c.mend(*platform);
     if (c.zeroAgain) {
-        platform->QueueMovement(simulator::PersonModel::Unloaded());
-        platform->QueueMovement(simulator::PersonModel::Unloaded());
-        Responder().Answer(MessageButton::Ok);
-        form->ContinueBitBtn->click();
+        ContinueToNewZeroPoints(*form);
         ASSERT_EQ(Responder().Shown().size(), 2u);
         EXPECT_EQ(Responder().Shown()[1].text, TBaseTestForm::LostLinkText);
     }
@@ -126,7 +114,7 @@ TEST_P(TTestFormBrokenJump, IsToldOnceAndNeverKept) {
     ASSERT_EQ(form->Test().Performances().size(), 1u);
     EXPECT_EQ(form->Test().Performances()[0].Data().size(), 6000u);
     EXPECT_NEAR(ShownHeight(*form, 1), jump.Truth().front().heightByTakeOffVelocity * 100, 0.5);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
     EXPECT_EQ(Responder().Shown().size(), c.zeroAgain ? 2u : 1u);
 }
 

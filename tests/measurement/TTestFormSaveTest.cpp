@@ -2,6 +2,8 @@
 
 #include "TTestFormSupport.h"
 #include "measurement/TSaveTestForm.h"
+#include "ui_TBaseTestForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QPushButton>
 
@@ -18,7 +20,7 @@ TEST_F(TTestFormTest, SaveTestAutomaticallyNamesTheTestByTheTime) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     ASSERT_EQ(host.calls.size(), 1u);
     const std::string name = host.calls[0].name;
@@ -41,11 +43,11 @@ TEST_F(TTestFormTest, AnEmptyNameIsRefusedAndCancelKeepsTheWindowOpen) {
     Jump(*form, CounterMovementJump(0.30));
     Responder().Answer(MessageButton::Ok);
     WhenShown<TSaveTestForm>([](TSaveTestForm& dialog) {
-        dialog.SaveTestBitBtn->click();
+        dialog.Widgets().SaveTestBitBtn->click();
         EXPECT_TRUE(dialog.isVisible());
-        dialog.CancelBitBtn->click();
+        dialog.Widgets().CancelBitBtn->click();
     });
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(Responder().ShownTexts(),
               std::vector<std::string>{"Please give a name for the test!"});
     EXPECT_TRUE(form->isVisible());
@@ -63,7 +65,7 @@ TEST_F(TTestFormTest, AFailedSaveKeepsTheWindowAndTheTest) {
     Jump(*form, CounterMovementJump(0.30));
     SqlStatement::InjectFault(SqlStatement::Fault::Step, "INSERT INTO ForceTestPerformances");
     Responder().Answer(MessageButton::Ok);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     SqlStatement::ClearFaults();
     // One box: what failed, and the database's reason under it.
     ASSERT_EQ(Responder().Shown().size(), 1u);
@@ -77,7 +79,7 @@ TEST_F(TTestFormTest, AFailedSaveKeepsTheWindowAndTheTest) {
     EXPECT_TRUE(StoredTests().empty());
     EXPECT_EQ(form->Test().Performances().size(), 1u);
 
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(host.calls.size(), 1u);
     ASSERT_EQ(StoredTests().size(), 1u);
@@ -104,7 +106,7 @@ TEST_F(TTestFormTest, ATestOfAPersonRemovedElsewhereIsKeptUntilSavedForAnotherPe
 
     Responder().Answer(MessageButton::Ok);
     Responder().Answer(MessageButton::No);
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 2u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Error);
     EXPECT_NE(Responder().Shown()[0].text.find("Anna Berg"), std::string::npos);
@@ -118,7 +120,7 @@ TEST_F(TTestFormTest, ATestOfAPersonRemovedElsewhereIsKeptUntilSavedForAnotherPe
     Responder().Answer(MessageButton::Ok);
     Responder().Answer(MessageButton::Yes);
     WhenPickerShownChoose("Dahl");
-    form->SaveBitBtn->click();
+    form->Widgets().SaveBitBtn->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(host.calls.size(), 1u);
     const std::vector<CKyvFTest> stored = StoredTests();

@@ -6,12 +6,14 @@
 #include "classlib/NumberText.h"
 #include "common/ScriptedResponder.h"
 #include "measurement/TickTimer.h"
+#include "ui_TBaseTestForm.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace measurement_testing {
@@ -20,36 +22,52 @@ namespace measurement_testing {
 constexpr uint8_t SetupCode = 0x03;
 constexpr uint8_t StartCode = 0x04;
 
-// The jump window on the simulated platform, with a database of one person.
-class TTestFormTest : public JumpWindowTest {
+// The jump-measuring windows (TBaseTestForm's) on the simulated platform, with a database of
+// one person: what the jump and the elasticity window's tests share.
+class MeasuringWindowTest : public JumpWindowTest {
 protected:
-    std::unique_ptr<TTestForm> Open(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
-        auto form = std::make_unique<TTestForm>(nullptr, Code(kind), person, manager.get());
+    // A window just made, as the shell opens it after the zero window: its countdown ticked by
+    // hand, the platform's offsets meeting the record's zero values (`zero`; none for a window
+    // that never begins), shown.
+    template <class Form> std::unique_ptr<Form> Shown(std::unique_ptr<Form> form, bool zero) {
         form->ProgBarTimer->SetManual(true);
-        // As after the zero window: the platform's offsets meet the record's zero values.
-        if (!form->Cancelled()) {
+        if (zero) {
             EXPECT_TRUE(PlatformConnection().PrecalibrateZero());
         }
         form->show();
         return form;
     }
-    void Weigh(TTestForm& form) {
+    // The person stands on the plate and Continue weighs, or checks the weight.
+    void StandAndContinue(TBaseTestForm& form) {
         platform->QueueMovement(platform->Person().Standing());
-        form.ContinueBitBtn->click();
+        form.Widgets().ContinueBitBtn->click();
     }
     // Starts the countdown and ticks it through; with -early 1 the jump is recorded at the last
     // tick after the countdown's own work, as a real recording ends after the countdown.
-    void Jump(TTestForm& form, const simulator::Movement& movement) {
+    void Jump(TBaseTestForm& form, const simulator::Movement& movement) {
         platform->QueueMovement(movement);
-        ASSERT_TRUE(form.ContinueBitBtn->isEnabled());
-        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.Widgets().ContinueBitBtn->isEnabled());
+        form.Widgets().ContinueBitBtn->click();
         ASSERT_TRUE(form.ProgBarTimer->Enabled());
         for (int limit = 100; limit > 0 && form.ProgBarTimer->Enabled(); --limit)
             form.ProgBarTimer->Fire();
         ASSERT_FALSE(form.ProgBarTimer->Enabled());
     }
-    // The height by take-off velocity shown in a jump row, cm.
-    static double ShownHeight(const TTestForm& form, int row) {
+    // The link lost and found again: the platform starts anew, without its converters' offsets.
+    void LoseLink() {
+        platform->SetUnplugged(true);
+        platform->SetUnplugged(false);
+    }
+    // Continue after a lost link: its message answered, the zero points measured again on the
+    // empty plate (before and after the converters' offsets are set).
+    void ContinueToNewZeroPoints(TBaseTestForm& form) {
+        platform->QueueMovement(simulator::PersonModel::Unloaded());
+        platform->QueueMovement(simulator::PersonModel::Unloaded());
+        testing_support::Responder().Answer(classlib::MessageButton::Ok);
+        form.Widgets().ContinueBitBtn->click();
+    }
+    // The height by take-off velocity shown in a jump row, cm; −1 without one.
+    static double ShownHeight(const TBaseTestForm& form, int row) {
         std::string text = form.StepText(row);
         const size_t at = text.find(" - ");
         if (at == std::string::npos)
@@ -60,18 +78,29 @@ protected:
             text = text.substr(0, comma) + '.' + text.substr(comma + separator.size());
         return std::stod(text);
     }
-    std::vector<std::string> Rows(const TTestForm& form) const {
+    static std::vector<std::string> Rows(const TBaseTestForm& form) {
         std::vector<std::string> rows;
         for (int i = 0; i < form.StepCount(); ++i)
             rows.push_back(form.StepText(i));
         return rows;
     }
-    std::vector<int> Images(const TTestForm& form) const {
+    static std::vector<int> Images(const TBaseTestForm& form) {
         std::vector<int> images;
         for (int i = 0; i < form.StepCount(); ++i)
             images.push_back(form.StepImage(i));
         return images;
     }
+};
+
+// The jump window on the simulated platform, with a database of one person.
+class TTestFormTest : public MeasuringWindowTest {
+protected:
+    std::unique_ptr<TTestForm> Open(JumpWindowKind kind = JumpWindowKind::CounterMovement) {
+        auto form = std::make_unique<TTestForm>(nullptr, Code(kind), person, manager.get());
+        const bool begins = !form->Cancelled();
+        return Shown(std::move(form), begins);
+    }
+    void Weigh(TTestForm& form) { StandAndContinue(form); }
     // The stored tests of the person, as a fresh load of the file finds them, with recordings.
     std::vector<CKyvFTest> StoredTests() {
         auto fresh = file.Manager();

@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "charting/ChartWidget.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -41,11 +42,11 @@ TEST_F(TTestFormTest, OpensWithTheStepsAndCaptionOfItsKind) {
         EXPECT_EQ(form->Test().Kind(), c.type);
         EXPECT_EQ(form->Test().TypeName(), c.typeName);
         EXPECT_EQ(form->windowTitle().toStdString(), c.caption);
-        EXPECT_EQ(form->StepGroupBox->title().toStdString(), c.steps);
+        EXPECT_EQ(form->Widgets().StepGroupBox->title().toStdString(), c.steps);
         EXPECT_EQ(form->Test().SamplingRate(), 1200);
         EXPECT_EQ(Rows(*form), (std::vector<std::string>{"Calculate Weight", "1. Jump"}));
         EXPECT_EQ(Images(*form), (std::vector<int>{0, -1}));
-        EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Begin");
+        EXPECT_EQ(form->Widgets().ContinueBitBtn->text().toStdString(), "Begin");
         EXPECT_EQ(form->CurrentState(), TTestForm::Weighing);
     }
     // The window set up jump sampling on all four sensors.
@@ -82,12 +83,12 @@ TEST_F(TTestFormTest, ACancelledDropHeightEndsTheTestBeforeItBegins) {
     Responder().Answer(MessageButton::Cancel);
     auto form = Open(JumpWindowKind::Drop);
     EXPECT_TRUE(form->Cancelled());
-    EXPECT_FALSE(form->ContinueBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().ContinueBitBtn->isEnabled());
     EXPECT_EQ(form->exec(), QDialog::Rejected);
     // No controller: the platform was never set up for jumps.
     EXPECT_EQ(FramesWithCode(SetupCode), 0);
-    form->ContinueBitBtn->setEnabled(true);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->setEnabled(true);
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(FramesWithCode(StartCode), 0);
 }
 
@@ -99,8 +100,8 @@ TEST_F(TTestFormTest, AReadErrorBelongsToTheWindow) {
     platform->SetUnplugged(true);
     Responder().Answer(MessageButton::Ok);
     QTimer::singleShot(0, form.get(), [&form] {
-        form->ContinueBitBtn->click();
-        form->AbortBitBtn->click();
+        form->Widgets().ContinueBitBtn->click();
+        form->Widgets().AbortBitBtn->click();
     });
     EXPECT_EQ(form->ShowModal(), TBaseTestForm::AbortResult);
     ASSERT_EQ(Responder().ShownTexts(),
@@ -114,15 +115,15 @@ TEST_F(TTestFormTest, AReadErrorBelongsToTheWindow) {
 TEST_F(TTestFormTest, EnterNeverAbortsAndAbortAsksBeforeDiscardingJumps) {
     auto form = Open();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->AbortBitBtn->isDefault());
-    EXPECT_FALSE(form->AbortBitBtn->autoDefault());
-    EXPECT_TRUE(form->ContinueBitBtn->isDefault());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->isDefault());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->autoDefault());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isDefault());
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     ASSERT_EQ(form->Test().Performances().size(), 1u);
-    EXPECT_FALSE(form->AbortBitBtn->hasFocus());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->hasFocus());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->AbortBitBtn, &enter);
+    QCoreApplication::sendEvent(form->Widgets().AbortBitBtn, &enter);
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), TBaseTestForm::AbortResult);
     // Enter was Continue: the next jump's countdown runs.
@@ -133,7 +134,7 @@ TEST_F(TTestFormTest, EnterNeverAbortsAndAbortAsksBeforeDiscardingJumps) {
     ASSERT_EQ(form->Test().Performances().size(), 2u);
 
     Responder().Answer(MessageButton::No);
-    form->AbortBitBtn->click();
+    form->Widgets().AbortBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
     EXPECT_EQ(Responder().Shown()[0].text,
@@ -141,7 +142,7 @@ TEST_F(TTestFormTest, EnterNeverAbortsAndAbortAsksBeforeDiscardingJumps) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Test().Performances().size(), 2u);
     Responder().Answer(MessageButton::Yes);
-    form->AbortBitBtn->click();
+    form->Widgets().AbortBitBtn->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), TBaseTestForm::AbortResult);
     EXPECT_TRUE(StoredTests().empty());
@@ -154,22 +155,24 @@ TEST_F(TTestFormTest, TabReachesAbortAfterTheOtherButtons) {
     Weigh(*form);
     const auto reached = [&form] {
         std::vector<QWidget*> buttons;
-        QWidget* w = form->ContinueBitBtn;
+        QWidget* w = form->Widgets().ContinueBitBtn;
         do {
             if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form.get()) &&
                 qobject_cast<QPushButton*>(w))
                 buttons.push_back(w);
             w = w->nextInFocusChain();
-        } while (w != form->ContinueBitBtn);
+        } while (w != form->Widgets().ContinueBitBtn);
         return buttons;
     };
     EXPECT_EQ(reached(),
-              (std::vector<QWidget*>{form->ContinueBitBtn, form->BackBitBtn, form->AbortBitBtn}));
+              (std::vector<QWidget*>{form->Widgets().ContinueBitBtn, form->Widgets().BackBitBtn,
+                                     form->Widgets().AbortBitBtn}));
     Jump(*form, CounterMovementJump(0.30));
-    EXPECT_EQ(reached(), (std::vector<QWidget*>{form->ContinueBitBtn, form->BackBitBtn,
-                                                form->SaveBitBtn, form->AbortBitBtn}));
-    EXPECT_FALSE(form->AbortBitBtn->isDefault());
-    EXPECT_FALSE(form->AbortBitBtn->autoDefault());
+    EXPECT_EQ(reached(),
+              (std::vector<QWidget*>{form->Widgets().ContinueBitBtn, form->Widgets().BackBitBtn,
+                                     form->Widgets().SaveBitBtn, form->Widgets().AbortBitBtn}));
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->isDefault());
+    EXPECT_FALSE(form->Widgets().AbortBitBtn->autoDefault());
 }
 
 // The window during the countdown of the second jump and after two jumps, saved as pictures
@@ -181,21 +184,21 @@ TEST_F(TTestFormTest, Screenshots) {
     Weigh(*form);
     Jump(*form, CounterMovementJump(0.30));
     platform->QueueMovement(platform->Person().Standing());
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
 
     platform->QueueMovement(CounterMovementJump(0.25));
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     for (int i = 0; i < 35; ++i)
         form->ProgBarTimer->Fire();
-    form->TestChart->Refresh();
+    form->Widgets().TestChart->Refresh();
     const QImage countdown = form->grab().toImage();
-    EXPECT_EQ(form->TestProgBar->value(), 5);
+    EXPECT_EQ(form->Widgets().TestProgBar->value(), 5);
     EXPECT_EQ(form->InstructionText(),
               "Please prepare to perform the counter movement jump after the countdown.");
     for (int limit = 100; limit > 0 && form->ProgBarTimer->Enabled(); --limit)
         form->ProgBarTimer->Fire();
     ASSERT_EQ(form->Test().Performances().size(), 2u);
-    form->TestChart->Refresh();
+    form->Widgets().TestChart->Refresh();
     const QImage twoJumps = form->grab().toImage();
 
     for (const QImage* image : {&countdown, &twoJumps}) {

@@ -2,6 +2,7 @@
 
 #include "TTestFormSupport.h"
 #include "measurement/CKyvWeightCtrl.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QPushButton>
 
@@ -15,14 +16,14 @@ using testing_support::Responder;
 TEST_F(TTestFormTest, AWeightBelow10NewtonsIsWeighedAgain) {
     auto form = Open();
     platform->QueueMovement(simulator::PersonModel::Unloaded());
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(form->CurrentState(), TTestForm::Weighing);
     EXPECT_EQ(form->InstructionText(),
               "Weight calculation failed.\nPlease make sure that the person is on the platform...");
     EXPECT_EQ(form->InstructionColour(), QColor(Qt::red));
     EXPECT_EQ(form->StepImage(0), TBaseTestForm::NextStepImage);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
-    EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Begin");
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().ContinueBitBtn->text().toStdString(), "Begin");
 
     Weigh(*form);
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
@@ -33,8 +34,8 @@ TEST_F(TTestFormTest, AWeightBelow10NewtonsIsWeighedAgain) {
     EXPECT_EQ(form->StepText(0), "Calculated Weight: " + kg + " kg");
     EXPECT_EQ(Images(*form), (std::vector<int>{1, 0}));
     EXPECT_EQ(form->InstructionText(), "Weight calculated.");
-    EXPECT_TRUE(form->BackBitBtn->isEnabled());
-    EXPECT_EQ(form->ContinueBitBtn->text().toStdString(), "Continue");
+    EXPECT_TRUE(form->Widgets().BackBitBtn->isEnabled());
+    EXPECT_EQ(form->Widgets().ContinueBitBtn->text().toStdString(), "Continue");
 }
 
 // The least weight: exactly 10.0 N is one, 9.99 N is not (a remembered weight passes the same
@@ -44,7 +45,7 @@ TEST_F(TTestFormTest, TenNewtonsIsTheLeastWeight) {
     for (const auto& [weight, accepted] : {std::pair{9.99f, false}, std::pair{10.0f, true}}) {
         CKyvWeightCtrl::Instance().StoreWeight(person, weight);
         auto form = Open();
-        form->ContinueBitBtn->click();
+        form->Widgets().ContinueBitBtn->click();
         EXPECT_EQ(form->CurrentState(), accepted ? TTestForm::Jump : TTestForm::Weighing) << weight;
         EXPECT_EQ(form->InstructionText(),
                   accepted ? "Weight calculated."
@@ -66,7 +67,7 @@ TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) 
     platform->SetPersonMass(Mass + 2);
     platform->QueueMovement(platform->Person().Standing());
     Responder().Answer(MessageButton::No);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 1u);
     EXPECT_EQ(Responder().Shown()[0].kind, MessageKind::Question);
     EXPECT_EQ(Responder().Shown()[0].text,
@@ -76,7 +77,7 @@ TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) 
     EXPECT_EQ(form->ReferenceWeight(), reference);
     EXPECT_NEAR(form->CurrentWeight(), (Mass + 2) * 9.81, 0.5);
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
-    EXPECT_TRUE(form->SaveBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().SaveBitBtn->isEnabled());
 
     // Yes measures the zero points on the unloaded plate.
     Jump(*form, CounterMovementJump(0.30));
@@ -84,7 +85,7 @@ TEST_F(TTestFormTest, TheWeightCheckAsksAboutTheZeroPointsWhenTheWeightChanged) 
     platform->QueueMovement(simulator::PersonModel::Unloaded());
     Responder().Answer(MessageButton::Yes);
     const int startsBefore = FramesWithCode(StartCode);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(FramesWithCode(StartCode), startsBefore + 2);
     EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
     EXPECT_EQ(form->Test().PersonWeight(), int(reference));
@@ -103,19 +104,19 @@ TEST_F(TTestFormTest, AbandonedZeroPointsLeaveTheWeightCheckToBeDoneAgain) {
     Responder().Answer(MessageButton::Yes);
     Responder().Answer(MessageButton::Cancel);
     Responder().Answer(MessageButton::Ok);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     ASSERT_EQ(Responder().Shown().size(), 3u);
     EXPECT_EQ(Responder().Shown()[1].text, "Please step off the platform.");
     EXPECT_EQ(Responder().Shown()[2].text,
               "The zero points were not measured again.\nThe weight will be checked once more.");
     EXPECT_NE(form->InstructionText(), "Wight check completed succesfully.");
     EXPECT_EQ(form->CurrentState(), TTestForm::WeightCheck);
-    EXPECT_TRUE(form->ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().ContinueBitBtn->isEnabled());
 
     // Continue checks the weight again; back at the old weight nothing is asked.
     platform->SetPersonMass(Mass);
     platform->QueueMovement(platform->Person().Standing());
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(Responder().Shown().size(), 3u);
     EXPECT_EQ(form->InstructionText(), "Wight check completed succesfully.");
     EXPECT_EQ(form->CurrentState(), TTestForm::Jump);
@@ -129,7 +130,7 @@ TEST_F(TTestFormTest, ARememberedWeightIsTakenWithoutWeighing) {
               "The weight has been previously recorded.\nPlease click 'Begin'-button to begin the "
               "test.");
     const int starts = FramesWithCode(StartCode);
-    form->ContinueBitBtn->click();
+    form->Widgets().ContinueBitBtn->click();
     EXPECT_EQ(FramesWithCode(StartCode), starts);
     EXPECT_EQ(form->ReferenceWeight(), 700.9f);
     EXPECT_EQ(form->Test().PersonWeight(), 700);

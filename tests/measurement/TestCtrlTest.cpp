@@ -1,4 +1,5 @@
 #include "measurement/TestCtrl.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include "common/ProcessPlatform.h"
 #include "common/ScriptedResponder.h"
@@ -222,7 +223,7 @@ TEST_F(TestCtrlTest, AfterTheZeroWindowTheNextWindowWeighsAgainstTheNewZeros) {
     ASSERT_TRUE(PlatformConnection().WritePlatformRecord(stale));
 
     TZeroMeasurementForm zero;
-    QTimer::singleShot(0, &zero, [&] { zero.OKButton->click(); });
+    QTimer::singleShot(0, &zero, [&] { zero.Widgets().OKButton->click(); });
     ASSERT_EQ(zero.ShowModal(), QDialog::Accepted);
 
     ASSERT_EQ(ctrl.Initialize(), 0);

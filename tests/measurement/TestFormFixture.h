@@ -7,6 +7,7 @@
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "measurement/TickTimer.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QPushButton>
 
@@ -73,9 +74,9 @@ protected:
 
     // Starts a countdown as the concrete windows do: buttons off, counter set, timer on.
     void StartCountdown(int seconds) {
-        form->SaveBitBtn->setEnabled(false);
-        form->BackBitBtn->setEnabled(false);
-        form->ContinueBitBtn->setEnabled(false);
+        form->Widgets().SaveBitBtn->setEnabled(false);
+        form->Widgets().BackBitBtn->setEnabled(false);
+        form->Widgets().ContinueBitBtn->setEnabled(false);
         form->StartCountdown(seconds);
         form->ProgBarTimer->SetEnabled(true);
     }
@@ -93,7 +94,8 @@ protected:
         }
     }
     bool ContinueAndBackEnabled() const {
-        return form->ContinueBitBtn->isEnabled() || form->BackBitBtn->isEnabled();
+        return form->Widgets().ContinueBitBtn->isEnabled() ||
+               form->Widgets().BackBitBtn->isEnabled();
     }
 
     std::shared_ptr<RecordingBeeper> beeper;

@@ -3,6 +3,7 @@
 #include "charting/ChartWidget.h"
 #include "data/CKyvFTestPerformance.h"
 #include "simulator/PersonModel.h"
+#include "ui_TBaseTestForm.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -31,17 +32,17 @@ TEST_F(TestFormTest, Screenshot) {
     form->AddStep("1. Jump - 30.00cm (FT: 494.80ms)", TBaseTestForm::FinishedStepImage);
     form->AddStep("Weight Check", TBaseTestForm::NextStepImage);
     form->AddStep("2. Jump", TBaseTestForm::NoImage);
-    form->StepGroupBox->setTitle("Counter Movement Steps");
+    form->Widgets().StepGroupBox->setTitle("Counter Movement Steps");
     form->setWindowTitle("Counter Movement Test - Anna Berg");
-    form->ContinueBitBtn->setText("Continue");
-    form->BackBitBtn->setEnabled(true);
-    form->SaveBitBtn->setEnabled(true);
+    form->Widgets().ContinueBitBtn->setText("Continue");
+    form->Widgets().BackBitBtn->setEnabled(true);
+    form->Widgets().SaveBitBtn->setEnabled(true);
     form->ShowInstruction(1);
     form->PlotJump(performance, 1200);
     const auto& truth = jump.Truth().front();
     form->ShowPhaseMarkers(int(truth.contactStart * 1200), int(truth.takeOffTime * 1200), 1200);
     form->show();
-    form->TestChart->Refresh();
+    form->Widgets().TestChart->Refresh();
 
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());

@@ -11,6 +11,9 @@
 #include "measurement/TickTimer.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TBaseTestForm.h"
+#include "ui_TSaveTestForm.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -36,7 +39,7 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
     bool pollStopped = false;
     WhenShown<TZeroMeasurementForm>([&](TZeroMeasurementForm& zero) {
         zeroShown = true;
-        zero.OKButton->click(); // Start: it measures and closes itself
+        zero.Widgets().OKButton->click(); // Start: it measures and closes itself
     });
     WhenShown<TTestForm>([&](TTestForm& test) {
         // While the test runs no reload may replace its person.
@@ -44,20 +47,20 @@ TEST_F(EndToEndTest, ACounterMovementTestRunFromTheMenuAppearsInTheContentsList)
         test.ProgBarTimer->SetManual(true);
         const simulator::PersonModel person = platform->Person();
         platform->QueueMovement(person.Standing());
-        test.ContinueBitBtn->click(); // the body weight
+        test.Widgets().ContinueBitBtn->click(); // the body weight
         platform->QueueMovement(
             person.CounterMovementJump(simulator::PersonModel::VelocityForHeight(0.3)));
-        ASSERT_TRUE(test.ContinueBitBtn->isEnabled());
-        test.ContinueBitBtn->click();
+        ASSERT_TRUE(test.Widgets().ContinueBitBtn->isEnabled());
+        test.Widgets().ContinueBitBtn->click();
         for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
             test.ProgBarTimer->Fire();
-        ASSERT_TRUE(test.SaveBitBtn->isEnabled());
+        ASSERT_TRUE(test.Widgets().SaveBitBtn->isEnabled());
         WhenShown<TSaveTestForm>([](TSaveTestForm& save) {
-            save.TestNameEdit->setText("Evening CMJ");
-            save.SupervisorEdit->setText("Dr. Vidmar");
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText("Evening CMJ");
+            save.Widgets().SupervisorEdit->setText("Dr. Vidmar");
+            save.Widgets().SaveTestBitBtn->click();
         });
-        test.SaveBitBtn->click();
+        test.Widgets().SaveBitBtn->click();
     });
     form->CounterMovementItem->trigger();
 

@@ -10,6 +10,8 @@
 #include "shell/LauncherKind.h"
 #include "shell/ShellIcons.h"
 #include "ui_TMainForm.h"
+#include "ui_TPlatformCalibrationForm.h"
+#include "ui_TRestoreCalibrationForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -360,11 +362,11 @@ template <class W> void CloseWhenShown(std::string& met) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, &met] {
         auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!window || !window->CloseBitBtn->isEnabled())
+        if (!window || !window->Widgets().CloseBitBtn->isEnabled())
             return;
         met = window->windowTitle().toStdString();
         poll->deleteLater();
-        window->CloseBitBtn->click();
+        window->Widgets().CloseBitBtn->click();
     });
     poll->start(5);
 }

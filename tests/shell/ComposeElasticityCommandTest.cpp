@@ -6,6 +6,8 @@
 
 #include "measurement/TCreateElasticForm.h"
 #include "measurement/TSaveTestForm.h"
+#include "ui_TCreateElasticForm.h"
+#include "ui_TSaveTestForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,18 +26,20 @@ protected:
     }
     // Picks the first counter movement and squat tests, then Create with the given name.
     static void Compose(TCreateElasticForm& composer, const char* name) {
-        composer.TestsPageControl->setCurrentIndex(0);
-        composer.CounterListView->setCurrentItem(composer.CounterListView->topLevelItem(0));
-        composer.SelectCounterBitBtn->click();
-        composer.TestsPageControl->setCurrentIndex(1);
-        composer.SquatListView->setCurrentItem(composer.SquatListView->topLevelItem(0));
-        composer.SelectSquatBitBtn->click();
-        ASSERT_TRUE(composer.CreateBitBtn->isEnabled());
+        composer.Widgets().TestsPageControl->setCurrentIndex(0);
+        composer.Widgets().CounterListView->setCurrentItem(
+            composer.Widgets().CounterListView->topLevelItem(0));
+        composer.Widgets().SelectCounterBitBtn->click();
+        composer.Widgets().TestsPageControl->setCurrentIndex(1);
+        composer.Widgets().SquatListView->setCurrentItem(
+            composer.Widgets().SquatListView->topLevelItem(0));
+        composer.Widgets().SelectSquatBitBtn->click();
+        ASSERT_TRUE(composer.Widgets().CreateBitBtn->isEnabled());
         testing_support::WhenShown<TSaveTestForm>([name](TSaveTestForm& save) {
-            save.TestNameEdit->setText(name);
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText(name);
+            save.Widgets().SaveTestBitBtn->click();
         });
-        composer.CreateBitBtn->click();
+        composer.Widgets().CreateBitBtn->click();
     }
 };
 
@@ -56,7 +60,7 @@ TEST_F(ComposeElasticityTest, ClosedWithoutATestNothingIsAdded) {
     ClickTreeNode(TreeNode("Jumpers", "Cole Ida"));
     const size_t entries = ContentsCaptions().size();
     testing_support::WhenShown<TCreateElasticForm>(
-        [](TCreateElasticForm& composer) { composer.CloseBitBtn->click(); });
+        [](TCreateElasticForm& composer) { composer.Widgets().CloseBitBtn->click(); });
     form->CreatenewElasticTestfromexistingtests1->trigger();
     EXPECT_EQ(ContentsCaptions().size(), entries);
     EXPECT_TRUE(form->CreatenewElasticTestfromexistingtests1->isChecked());

@@ -14,6 +14,8 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "reporting/TReportPreviewForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TCreateElasticForm.h"
+#include "ui_TSaveTestForm.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TElasticAnalyzeForm.h"
 
@@ -47,21 +49,23 @@ TEST_F(ElasticityEndToEndTest, AComposedTestOfMeasuredJumpsOpensAndPreviews) {
     // Test > Create Elasticity Test: the person's only counter movement and squat tests.
     bool composed = false;
     WhenShown<TCreateElasticForm>([&](TCreateElasticForm& composer) {
-        composer.TestsPageControl->setCurrentIndex(0);
-        ASSERT_EQ(composer.CounterListView->topLevelItemCount(), 1);
-        composer.CounterListView->setCurrentItem(composer.CounterListView->topLevelItem(0));
-        composer.SelectCounterBitBtn->click();
-        composer.TestsPageControl->setCurrentIndex(1);
-        ASSERT_EQ(composer.SquatListView->topLevelItemCount(), 1);
-        composer.SquatListView->setCurrentItem(composer.SquatListView->topLevelItem(0));
-        composer.SelectSquatBitBtn->click();
-        ASSERT_TRUE(composer.CreateBitBtn->isEnabled());
+        composer.Widgets().TestsPageControl->setCurrentIndex(0);
+        ASSERT_EQ(composer.Widgets().CounterListView->topLevelItemCount(), 1);
+        composer.Widgets().CounterListView->setCurrentItem(
+            composer.Widgets().CounterListView->topLevelItem(0));
+        composer.Widgets().SelectCounterBitBtn->click();
+        composer.Widgets().TestsPageControl->setCurrentIndex(1);
+        ASSERT_EQ(composer.Widgets().SquatListView->topLevelItemCount(), 1);
+        composer.Widgets().SquatListView->setCurrentItem(
+            composer.Widgets().SquatListView->topLevelItem(0));
+        composer.Widgets().SelectSquatBitBtn->click();
+        ASSERT_TRUE(composer.Widgets().CreateBitBtn->isEnabled());
         WhenShown<TSaveTestForm>([&](TSaveTestForm& save) {
-            save.TestNameEdit->setText("Evening elasticity");
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText("Evening elasticity");
+            save.Widgets().SaveTestBitBtn->click();
             composed = true;
         });
-        composer.CreateBitBtn->click();
+        composer.Widgets().CreateBitBtn->click();
     });
     form->Create1->trigger();
     ASSERT_TRUE(composed);

@@ -14,6 +14,9 @@
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "simulator/PersonModel.h"
 #include "simulator/SimulatedPlatform.h"
+#include "ui_TBaseTestForm.h"
+#include "ui_TSaveTestForm.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -55,23 +58,23 @@ inline void MeasureJump(simulator::SimulatedPlatform& platform, QAction* item,
     ASSERT_TRUE(item->isEnabled());
     bool saved = false;
     testing_support::WhenShown<TZeroMeasurementForm>(
-        [](TZeroMeasurementForm& zero) { zero.OKButton->click(); });
+        [](TZeroMeasurementForm& zero) { zero.Widgets().OKButton->click(); });
     testing_support::WhenShown<TTestForm>([&](TTestForm& test) {
         test.ProgBarTimer->SetManual(true);
         platform.QueueMovement(platform.Person().Standing());
-        test.ContinueBitBtn->click(); // the body weight
+        test.Widgets().ContinueBitBtn->click(); // the body weight
         platform.QueueMovement(jump);
-        ASSERT_TRUE(test.ContinueBitBtn->isEnabled());
-        test.ContinueBitBtn->click();
+        ASSERT_TRUE(test.Widgets().ContinueBitBtn->isEnabled());
+        test.Widgets().ContinueBitBtn->click();
         for (int limit = 100; limit > 0 && test.ProgBarTimer->Enabled(); --limit)
             test.ProgBarTimer->Fire();
-        ASSERT_TRUE(test.SaveBitBtn->isEnabled());
+        ASSERT_TRUE(test.Widgets().SaveBitBtn->isEnabled());
         testing_support::WhenShown<TSaveTestForm>([&](TSaveTestForm& save) {
-            save.TestNameEdit->setText(QString::fromStdString(name));
-            save.SaveTestBitBtn->click();
+            save.Widgets().TestNameEdit->setText(QString::fromStdString(name));
+            save.Widgets().SaveTestBitBtn->click();
             saved = true;
         });
-        test.SaveBitBtn->click();
+        test.Widgets().SaveBitBtn->click();
     });
     item->trigger();
     EXPECT_TRUE(saved) << name;

@@ -12,6 +12,8 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
 #include "platform/windows/TZeroMeasurementForm.h"
 #include "shell/TSimulatedPlatformForm.h"
+#include "ui_TPlatformCalibrationForm.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -200,7 +202,7 @@ void ExpectToolWindowUsableDuring(TMainForm& form, CKyvBMainCtrl& controller, in
     } zero, test;
     testing_support::WhenShown<TZeroMeasurementForm>([&](TZeroMeasurementForm& window) {
         zero = {true, main.blocked, tool.blocked};
-        window.OKButton->click();
+        window.Widgets().OKButton->click();
     });
     testing_support::WhenShown<TestWindow>([&](TestWindow& window) {
         test = {true, main.blocked, tool.blocked};
@@ -251,7 +253,7 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysAboveAndUsableDuringACali
         });
         message.exec();
         afterBox = {true, watch.blocked, tool->windowHandle()->transientParent(), w.windowHandle()};
-        w.CloseBitBtn->click();
+        w.Widgets().CloseBitBtn->click();
     });
     form->CalibrateMenuItem->trigger();
 
@@ -269,14 +271,14 @@ TEST_F(SimulatorMachineCommandsTest, TheToolWindowStaysAboveAndUsableDuringACali
 TEST_F(SimulatorMachineCommandsTest, TheCalibrationLoadIsTheWizardsWeight) {
     bool stored = false;
     testing_support::WhenShown<TPlatformCalibrationForm>([&](TPlatformCalibrationForm& w) {
-        w.CalWeightSpinEdit->setValue(25000);
+        w.Widgets().CalWeightSpinEdit->setValue(25000);
         for (int clicks = 0; w.Step() != 8 && clicks < 10; ++clicks)
-            w.ContinueButton->click();
+            w.Widgets().ContinueButton->click();
         testing_support::Responder().Answer(MessageButton::No);
         testing_support::Responder().Answer(MessageButton::Ok, "Tester");
-        w.ContinueButton->click();
+        w.Widgets().ContinueButton->click();
         stored = w.Step() == 0;
-        w.CloseBitBtn->click();
+        w.Widgets().CloseBitBtn->click();
     });
     form->CalibrateMenuItem->trigger();
 

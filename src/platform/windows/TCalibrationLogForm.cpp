@@ -17,16 +17,13 @@ TCalibrationLogForm::TCalibrationLogForm(QWidget* owner)
     : TCalibrationLogForm(owner, Settings::Instance().GetLogFile()) {}
 
 TCalibrationLogForm::TCalibrationLogForm(QWidget* owner, const std::filesystem::path& log)
-    : QDialog(owner) {
-    Ui::TCalibrationLogForm ui;
-    ui.setupUi(this);
-    LogMemo = ui.LogMemo;
-    BitBtn1 = ui.BitBtn1;
+    : QDialog(owner), ui_(std::make_unique<Ui::TCalibrationLogForm>()) {
+    ui_->setupUi(this);
     // A sizeable tool window, centred on the screen by Qt.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    LogMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    ui_->LogMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     LoadLog(log);
 }
 
@@ -38,7 +35,7 @@ void TCalibrationLogForm::LoadLog(const std::filesystem::path& log) {
     if (std::filesystem::is_regular_file(log, error))
         in.open(log, std::ios::binary);
     if (!in.is_open()) {
-        LogMemo->setPlainText(
+        ui_->LogMemo->setPlainText(
             QString::fromStdString("Log File " + log.string() + " doesn't exist..."));
         return;
     }
@@ -49,5 +46,5 @@ void TCalibrationLogForm::LoadLog(const std::filesystem::path& log) {
     // The lines of the file: a line break at its end starts no further line.
     if (text.endsWith('\n'))
         text.chop(1);
-    LogMemo->setPlainText(text);
+    ui_->LogMemo->setPlainText(text);
 }

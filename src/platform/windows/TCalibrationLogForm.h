@@ -3,9 +3,11 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <memory>
 
-class QPlainTextEdit;
-class QPushButton;
+namespace Ui {
+class TCalibrationLogForm;
+}
 
 // Shows the calibration log file named in the settings ([Calibration] LogFile). The program
 // never writes that file; the window only shows what another program or the user put there.
@@ -26,6 +28,9 @@ public:
     // gives the one line "Log File <path> doesn't exist...".
     void LoadLog(const std::filesystem::path& log);
 
-    QPlainTextEdit* LogMemo = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TCalibrationLogForm.h").
+    const Ui::TCalibrationLogForm& Widgets() const { return *ui_; }
+
+private:
+    std::unique_ptr<Ui::TCalibrationLogForm> ui_;
 };

@@ -35,39 +35,28 @@ TPlatformCalibrationForm::TPlatformCalibrationForm(QWidget* owner)
     : TPlatformCalibrationForm(Settings::Instance(), owner) {}
 
 TPlatformCalibrationForm::TPlatformCalibrationForm(Settings& settings, QWidget* owner)
-    : QDialog(owner), calibration_(std::make_unique<Calibration>(settings)) {
-    Ui::TPlatformCalibrationForm ui;
-    ui.setupUi(this);
-    CalibImage = ui.CalibImage;
-    GroupBox2 = ui.GroupBox2;
-    StepLabels = {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5,
-                  ui.Label6, ui.Label7, ui.Label8, ui.Label9};
-    ArrowImage = ui.ArrowImage;
-    Label10 = ui.Label10;
-    CalWeightSpinEdit = ui.CalWeightSpinEdit;
-    SensorListView = ui.SensorListView;
-    InstructionsGroupBox = ui.InstructionsGroupBox;
-    InstructionsMemo = ui.InstructionsMemo;
-    CloseBitBtn = ui.CloseBitBtn;
-    ContinueButton = ui.ContinueButton;
-    BackButton = ui.BackButton;
+    : QDialog(owner), ui_(std::make_unique<Ui::TPlatformCalibrationForm>()),
+      calibration_(std::make_unique<Calibration>(settings)) {
+    ui_->setupUi(this);
+    StepLabels = {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5,
+                  ui_->Label6, ui_->Label7, ui_->Label8, ui_->Label9};
 
     // No close box: the window is left through its Close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
-    ArrowImage->setPixmap(CalibrationStepArrow());
-    ContinueButton->setIcon(QIcon(CalibrationStepArrow()));
-    InstructionsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    InstructionsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SensorListView->setFocusPolicy(Qt::NoFocus);
+    ui_->ArrowImage->setPixmap(CalibrationStepArrow());
+    ui_->ContinueButton->setIcon(QIcon(CalibrationStepArrow()));
+    ui_->InstructionsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->InstructionsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->SensorListView->setFocusPolicy(Qt::NoFocus);
     for (int column = 0; column < 3; ++column)
-        SensorListView->setColumnWidth(column, 150);
+        ui_->SensorListView->setColumnWidth(column, 150);
 
     ConnectHandlers();
-    CalWeightSpinEdit->setValue(calibration_->LoadCalibrationWeight());
+    ui_->CalWeightSpinEdit->setValue(calibration_->LoadCalibrationWeight());
     CalWeightSpinEditChange();
-    BackButton->setEnabled(false);
-    CalWeightSpinEdit->setEnabled(true);
+    ui_->BackButton->setEnabled(false);
+    ui_->CalWeightSpinEdit->setEnabled(true);
     Highlight(0);
     calibration_->ReadPlatformInfo();
 }
@@ -75,11 +64,13 @@ TPlatformCalibrationForm::TPlatformCalibrationForm(Settings& settings, QWidget* 
 TPlatformCalibrationForm::~TPlatformCalibrationForm() = default;
 
 void TPlatformCalibrationForm::ConnectHandlers() {
-    connect(ContinueButton, &QPushButton::clicked, this,
+    connect(ui_->ContinueButton, &QPushButton::clicked, this,
             &TPlatformCalibrationForm::ContinueButtonClick);
-    connect(BackButton, &QPushButton::clicked, this, &TPlatformCalibrationForm::BackButtonClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &TPlatformCalibrationForm::CloseBitBtnClick);
-    connect(CalWeightSpinEdit, &QSpinBox::valueChanged, this,
+    connect(ui_->BackButton, &QPushButton::clicked, this,
+            &TPlatformCalibrationForm::BackButtonClick);
+    connect(ui_->CloseBitBtn, &QPushButton::clicked, this,
+            &TPlatformCalibrationForm::CloseBitBtnClick);
+    connect(ui_->CalWeightSpinEdit, &QSpinBox::valueChanged, this,
             &TPlatformCalibrationForm::CalWeightSpinEditChange);
 }
 
@@ -100,7 +91,7 @@ void TPlatformCalibrationForm::showEvent(QShowEvent* event) {
 }
 
 void TPlatformCalibrationForm::reject() {
-    if (CloseBitBtn->isEnabled())
+    if (ui_->CloseBitBtn->isEnabled())
         CloseBitBtnClick();
 }
 
@@ -109,28 +100,28 @@ void TPlatformCalibrationForm::FormShow() {
     step_ = 0;
     ContinueButtonClick();
     busy_.reset();
-    CloseBitBtn->setEnabled(true);
+    ui_->CloseBitBtn->setEnabled(true);
 }
 
 void TPlatformCalibrationForm::CalWeightSpinEditChange() {
-    calibration_->SetCalibrationWeight(CalWeightSpinEdit->value());
+    calibration_->SetCalibrationWeight(ui_->CalWeightSpinEdit->value());
 }
 
 void TPlatformCalibrationForm::BeginStep() {
     busy_ = std::make_unique<classlib::BusyCursor>();
-    remembered_ = {BackButton->isEnabled(), ContinueButton->isEnabled(), CloseBitBtn->isEnabled(),
-                   CalWeightSpinEdit->isEnabled()};
+    remembered_ = {ui_->BackButton->isEnabled(), ui_->ContinueButton->isEnabled(),
+                   ui_->CloseBitBtn->isEnabled(), ui_->CalWeightSpinEdit->isEnabled()};
     for (QWidget* control :
-         {static_cast<QWidget*>(BackButton), static_cast<QWidget*>(ContinueButton),
-          static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(CalWeightSpinEdit)})
+         {static_cast<QWidget*>(ui_->BackButton), static_cast<QWidget*>(ui_->ContinueButton),
+          static_cast<QWidget*>(ui_->CloseBitBtn), static_cast<QWidget*>(ui_->CalWeightSpinEdit)})
         control->setEnabled(false);
 }
 
 void TPlatformCalibrationForm::EndStep() {
-    BackButton->setEnabled(remembered_[0]);
-    ContinueButton->setEnabled(remembered_[1]);
-    CloseBitBtn->setEnabled(remembered_[2]);
-    CalWeightSpinEdit->setEnabled(remembered_[3]);
+    ui_->BackButton->setEnabled(remembered_[0]);
+    ui_->ContinueButton->setEnabled(remembered_[1]);
+    ui_->CloseBitBtn->setEnabled(remembered_[2]);
+    ui_->CalWeightSpinEdit->setEnabled(remembered_[3]);
     busy_.reset();
 }
 
@@ -138,7 +129,7 @@ void TPlatformCalibrationForm::ShowStepPicture(int picture) {
     const QPixmap pixmap = CalibrationStepPicture(picture);
     if (pixmap.isNull())
         return;
-    CalibImage->setPixmap(pixmap);
+    ui_->CalibImage->setPixmap(pixmap);
     picture_ = picture;
 }
 
@@ -146,7 +137,7 @@ void TPlatformCalibrationForm::SetMemo(const char* first, const char* second) {
     QString text = QString::fromUtf8(first);
     if (second)
         text += "\n" + QString::fromUtf8(second);
-    InstructionsMemo->setPlainText(text);
+    ui_->InstructionsMemo->setPlainText(text);
 }
 
 void TPlatformCalibrationForm::Highlight(int label) {
@@ -156,7 +147,7 @@ void TPlatformCalibrationForm::Highlight(int label) {
         font.setUnderline(int(i) == label);
         StepLabels[i]->setFont(font);
     }
-    ArrowImage->move(ArrowImage->x(), StepLabels[size_t(label)]->y());
+    ui_->ArrowImage->move(ui_->ArrowImage->x(), StepLabels[size_t(label)]->y());
     highlighted_ = label;
 }
 
@@ -165,27 +156,27 @@ void TPlatformCalibrationForm::ShowSensorResult(int sensor) {
         return;
     float slope = 0, intercept = 0;
     calibration_->ComputeSensor(sensor, slope, intercept);
-    auto* row = new QTreeWidgetItem(SensorListView);
-    row->setText(0, QString::number(SensorListView->topLevelItemCount()));
+    auto* row = new QTreeWidgetItem(ui_->SensorListView);
+    row->setText(0, QString::number(ui_->SensorListView->topLevelItemCount()));
     row->setText(1, Number(slope));
     row->setText(2, Number(intercept));
 }
 
 void TPlatformCalibrationForm::ShowZeroValues() {
     const std::vector<float> zeros = calibration_->GetHardwareZeros();
-    const int rows = std::min<int>(SensorListView->topLevelItemCount(), int(zeros.size()));
+    const int rows = std::min<int>(ui_->SensorListView->topLevelItemCount(), int(zeros.size()));
     for (int r = 0; r < rows; ++r)
-        SensorListView->topLevelItem(r)->setText(ZeroColumn, Number(zeros[size_t(r)]));
+        ui_->SensorListView->topLevelItem(r)->setText(ZeroColumn, Number(zeros[size_t(r)]));
 }
 
 void TPlatformCalibrationForm::RemoveRow(int row) {
-    if (row < SensorListView->topLevelItemCount())
-        delete SensorListView->takeTopLevelItem(row);
+    if (row < ui_->SensorListView->topLevelItemCount())
+        delete ui_->SensorListView->takeTopLevelItem(row);
 }
 
 void TPlatformCalibrationForm::ContinueFrom0() {
-    CloseBitBtn->setText("Close");
-    ContinueButton->setText("Begin");
+    ui_->CloseBitBtn->setText("Close");
+    ui_->ContinueButton->setText("Begin");
     ShowStepPicture(0);
     SetMemo(ConnectFirst, BeginWhenReady);
     BeginStep();
@@ -193,27 +184,27 @@ void TPlatformCalibrationForm::ContinueFrom0() {
         SetMemo("No forceplatform detected.");
         step_ = 0;
         busy_.reset();
-        BackButton->setEnabled(false);
-        ContinueButton->setEnabled(false);
-        CalWeightSpinEdit->setEnabled(false);
-        CloseBitBtn->setEnabled(true);
+        ui_->BackButton->setEnabled(false);
+        ui_->ContinueButton->setEnabled(false);
+        ui_->CalWeightSpinEdit->setEnabled(false);
+        ui_->CloseBitBtn->setEnabled(true);
         return;
     }
     EndStep();
     step_ = 2;
-    BackButton->setEnabled(false);
-    CalWeightSpinEdit->setEnabled(true);
+    ui_->BackButton->setEnabled(false);
+    ui_->CalWeightSpinEdit->setEnabled(true);
     Highlight(0);
-    SensorListView->clear();
+    ui_->SensorListView->clear();
 }
 
 void TPlatformCalibrationForm::ContinueFrom2() {
-    CloseBitBtn->setText("Abort");
-    ContinueButton->setText("Continue");
+    ui_->CloseBitBtn->setText("Abort");
+    ui_->ContinueButton->setText("Continue");
     ShowStepPicture(1);
     SetMemo(TurnOver, WhenReady);
     step_ = 1;
-    BackButton->setEnabled(true);
+    ui_->BackButton->setEnabled(true);
     Highlight(1);
 }
 
@@ -240,7 +231,7 @@ void TPlatformCalibrationForm::ContinueFromSensor(int sensor) {
     step_ = sensor + 4;
     Highlight(sensor + 3);
     if (sensor == 0)
-        CalWeightSpinEdit->setEnabled(false);
+        ui_->CalWeightSpinEdit->setEnabled(false);
     if (present)
         ShowSensorResult(sensor);
 }
@@ -285,16 +276,16 @@ void TPlatformCalibrationForm::ContinueButtonClick() {
     }
     case 8: {
         BeginStep();
-        const bool stored = calibration_->Store(CalWeightSpinEdit->value());
+        const bool stored = calibration_->Store(ui_->CalWeightSpinEdit->value());
         EndStep();
         if (!stored)
             return;
-        CloseBitBtn->setText("Close");
-        ContinueButton->setText("Calibrate");
+        ui_->CloseBitBtn->setText("Close");
+        ui_->ContinueButton->setText("Calibrate");
         ShowStepPicture(0);
         SetMemo("Calibration finished.");
         step_ = 0;
-        BackButton->setEnabled(false);
+        ui_->BackButton->setEnabled(false);
         Highlight(FinishedLabel);
         break;
     }
@@ -306,22 +297,22 @@ void TPlatformCalibrationForm::ContinueButtonClick() {
 void TPlatformCalibrationForm::BackButtonClick() {
     switch (step_) {
     case 1:
-        CloseBitBtn->setText("Close");
-        ContinueButton->setText("Begin");
+        ui_->CloseBitBtn->setText("Close");
+        ui_->ContinueButton->setText("Begin");
         ShowStepPicture(0);
         SetMemo(ConnectFirst, BeginWhenReady);
-        BackButton->setEnabled(false);
-        CalWeightSpinEdit->setEnabled(true);
+        ui_->BackButton->setEnabled(false);
+        ui_->CalWeightSpinEdit->setEnabled(true);
         step_ = 2;
         Highlight(0);
         break;
     case 3:
-        CloseBitBtn->setText("Abort");
-        ContinueButton->setText("Continue");
+        ui_->CloseBitBtn->setText("Abort");
+        ui_->ContinueButton->setText("Continue");
         ShowStepPicture(1);
         SetMemo(TurnOver, WhenReady);
-        BackButton->setEnabled(true);
-        CalWeightSpinEdit->setEnabled(true);
+        ui_->BackButton->setEnabled(true);
+        ui_->CalWeightSpinEdit->setEnabled(true);
         step_ = 1;
         Highlight(1);
         break;
@@ -334,7 +325,7 @@ void TPlatformCalibrationForm::BackButtonClick() {
         ShowStepPicture(sensor + 2);
         SetMemo(WeightOn[sensor], WhenReady);
         if (sensor <= 1)
-            CalWeightSpinEdit->setEnabled(sensor == 0);
+            ui_->CalWeightSpinEdit->setEnabled(sensor == 0);
         RemoveRow(sensor);
         step_ = sensor + 3;
         Highlight(sensor + 2);
@@ -343,8 +334,8 @@ void TPlatformCalibrationForm::BackButtonClick() {
     case 8:
         ShowStepPicture(1);
         SetMemo(KeepUpsideDown, MeasureZeros);
-        for (int r = 0; r < SensorListView->topLevelItemCount(); ++r)
-            SensorListView->topLevelItem(r)->setText(ZeroColumn, QString());
+        for (int r = 0; r < ui_->SensorListView->topLevelItemCount(); ++r)
+            ui_->SensorListView->topLevelItem(r)->setText(ZeroColumn, QString());
         step_ = 7;
         Highlight(6);
         break;
@@ -354,13 +345,13 @@ void TPlatformCalibrationForm::BackButtonClick() {
 }
 
 void TPlatformCalibrationForm::CloseBitBtnClick() {
-    if (CloseBitBtn->text() == "Abort") {
+    if (ui_->CloseBitBtn->text() == "Abort") {
         Highlight(FinishedLabel);
         SetMemo("Calibration aborted.");
-        CloseBitBtn->setText("Close");
-        ContinueButton->setText("Start Over");
+        ui_->CloseBitBtn->setText("Close");
+        ui_->ContinueButton->setText("Start Over");
         step_ = 0;
-        BackButton->setEnabled(false);
+        ui_->BackButton->setEnabled(false);
         return;
     }
     done(QDialog::Rejected);

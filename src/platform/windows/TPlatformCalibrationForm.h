@@ -8,16 +8,15 @@
 #include <memory>
 #include <optional>
 
-class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTreeWidget;
 class Settings;
 
 namespace classlib {
 class BusyCursor;
+}
+
+namespace Ui {
+class TPlatformCalibrationForm;
 }
 
 // The calibration wizard: turn the platform upside down, measure the unloaded sensors, put the
@@ -44,19 +43,12 @@ public:
 
     int ShowModal() { return exec(); }
 
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TPlatformCalibrationForm.h").
+    const Ui::TPlatformCalibrationForm& Widgets() const { return *ui_; }
+
     // Controls, by their form names.
-    QLabel* CalibImage = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
     std::array<QLabel*, 9> StepLabels{}; // Label1 … Label9
-    QLabel* ArrowImage = nullptr;
-    QLabel* Label10 = nullptr;
-    QSpinBox* CalWeightSpinEdit = nullptr;
-    QTreeWidget* SensorListView = nullptr;
-    QGroupBox* InstructionsGroupBox = nullptr;
-    QPlainTextEdit* InstructionsMemo = nullptr;
-    QPushButton* CloseBitBtn = nullptr;
-    QPushButton* ContinueButton = nullptr;
-    QPushButton* BackButton = nullptr;
 
     // Event handlers.
     void FormShow();
@@ -78,6 +70,8 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TPlatformCalibrationForm> ui_;
+
     void ConnectHandlers();
     void BeginStep();
     void EndStep();

@@ -69,49 +69,40 @@ void FitRows(QTreeWidget* list, int rows) {
 
 } // namespace
 
-TPlatformIdentifyForm::TPlatformIdentifyForm(QWidget* owner) : QDialog(owner) {
-    Ui::TPlatformIdentifyForm ui;
-    ui.setupUi(this);
-    Label1 = ui.Label1;
-    GeneralInformationListView = ui.GeneralInformationListView;
-    Label5 = ui.Label5;
-    SensorsListView = ui.SensorsListView;
-    Label2 = ui.Label2;
-    DAQListView = ui.DAQListView;
-    Label3 = ui.Label3;
-    StatusListView = ui.StatusListView;
-    OkBitBtn = ui.OkBitBtn;
+TPlatformIdentifyForm::TPlatformIdentifyForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TPlatformIdentifyForm>()) {
+    ui_->setupUi(this);
     StatusImageList = {StatusMark(false), StatusMark(true)};
 
     // Dialog border; bold labels; the window centred on the screen by Qt.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    for (QLabel* label : {Label1, Label5, Label2, Label3}) {
+    for (QLabel* label : {ui_->Label1, ui_->Label5, ui_->Label2, ui_->Label3}) {
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
     }
-    SetUpList(GeneralInformationListView, {});
-    SetUpList(DAQListView, {});
-    SetUpList(SensorsListView, {1, 2, 5});
-    SetUpList(StatusListView, {});
-    StatusListView->setIconSize(QSize(12, 12));
-    GeneralInformationListView->setColumnWidth(0, 190);
-    DAQListView->setColumnWidth(0, 190);
+    SetUpList(ui_->GeneralInformationListView, {});
+    SetUpList(ui_->DAQListView, {});
+    SetUpList(ui_->SensorsListView, {1, 2, 5});
+    SetUpList(ui_->StatusListView, {});
+    ui_->StatusListView->setIconSize(QSize(12, 12));
+    ui_->GeneralInformationListView->setColumnWidth(0, 190);
+    ui_->DAQListView->setColumnWidth(0, 190);
     const int sensorWidths[] = {62, 72, 72, 86, 96};
     for (int column = 0; column < 5; ++column)
-        SensorsListView->setColumnWidth(column, sensorWidths[column]);
+        ui_->SensorsListView->setColumnWidth(column, sensorWidths[column]);
     const int statusWidths[] = {62, 66, 66, 66, 90};
     for (int column = 0; column < 5; ++column)
-        StatusListView->setColumnWidth(column, statusWidths[column]);
+        ui_->StatusListView->setColumnWidth(column, statusWidths[column]);
     // Each list as high as its most rows: no scrolling, no empty space.
-    FitRows(GeneralInformationListView, 6);
-    FitRows(SensorsListView, CPlatformRecord::SensorEntries);
-    FitRows(DAQListView, 5);
-    FitRows(StatusListView, CPlatformRecord::SensorEntries);
-    connect(OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    FitRows(ui_->GeneralInformationListView, 6);
+    FitRows(ui_->SensorsListView, CPlatformRecord::SensorEntries);
+    FitRows(ui_->DAQListView, 5);
+    FitRows(ui_->StatusListView, CPlatformRecord::SensorEntries);
+    connect(ui_->OkBitBtn, &QPushButton::clicked, this, &QDialog::accept);
     // The lists are for reading: the window opens with OK in focus.
-    OkBitBtn->setFocus();
+    ui_->OkBitBtn->setFocus();
     adjustSize();
     setFixedSize(QSize(std::max(width(), 520), sizeHint().height()));
 }
@@ -125,8 +116,9 @@ void TPlatformIdentifyForm::AddRow(QTreeWidget* list, const QStringList& texts) 
 }
 
 void TPlatformIdentifyForm::AddStatusRow(const QStringList& texts, int image) {
-    AddRow(StatusListView, texts);
-    QTreeWidgetItem* item = StatusListView->topLevelItem(StatusListView->topLevelItemCount() - 1);
+    AddRow(ui_->StatusListView, texts);
+    QTreeWidgetItem* item =
+        ui_->StatusListView->topLevelItem(ui_->StatusListView->topLevelItemCount() - 1);
     item->setIcon(0, StatusImageList.at(size_t(image)));
     item->setData(0, Qt::UserRole, image);
 }
@@ -162,26 +154,32 @@ std::unique_ptr<TPlatformIdentifyForm> CreatePlatformIdentifyForm(QWidget* owner
     auto form = std::make_unique<TPlatformIdentifyForm>(owner);
     const TFtDevice& device = connection.Data.Device;
     using Form = TPlatformIdentifyForm;
-    Form::AddRow(form->DAQListView, {"DAQ Description", Q(device.Description.substr(0, 63))});
-    Form::AddRow(form->DAQListView, {"DAQ Serial Number", Q(device.SerialNumber.substr(0, 15))});
-    Form::AddRow(form->DAQListView, {"DAQ Manufacturer", Q(device.Manufacturer.substr(0, 31))});
-    Form::AddRow(form->DAQListView, {"DAQ Soft. version", Q(device.SoftwareVersion)});
-    Form::AddRow(form->DAQListView, {"DAQ Hard. version", Q(device.HardwareVersion)});
+    Form::AddRow(form->Widgets().DAQListView,
+                 {"DAQ Description", Q(device.Description.substr(0, 63))});
+    Form::AddRow(form->Widgets().DAQListView,
+                 {"DAQ Serial Number", Q(device.SerialNumber.substr(0, 15))});
+    Form::AddRow(form->Widgets().DAQListView,
+                 {"DAQ Manufacturer", Q(device.Manufacturer.substr(0, 31))});
+    Form::AddRow(form->Widgets().DAQListView, {"DAQ Soft. version", Q(device.SoftwareVersion)});
+    Form::AddRow(form->Widgets().DAQListView, {"DAQ Hard. version", Q(device.HardwareVersion)});
 
     const CPlatformRecord& record = PlatformRecord();
-    Form::AddRow(form->GeneralInformationListView, {"Platform Name", Q(record.NameText())});
-    Form::AddRow(form->GeneralInformationListView, {"Platform Model", Q(record.ModelText())});
-    Form::AddRow(form->GeneralInformationListView,
+    Form::AddRow(form->Widgets().GeneralInformationListView,
+                 {"Platform Name", Q(record.NameText())});
+    Form::AddRow(form->Widgets().GeneralInformationListView,
+                 {"Platform Model", Q(record.ModelText())});
+    Form::AddRow(form->Widgets().GeneralInformationListView,
                  {"Number of Sensors", QString::number(record.SensorCount)});
-    Form::AddRow(form->GeneralInformationListView,
+    Form::AddRow(form->Widgets().GeneralInformationListView,
                  {"Last Calibrated", Q(classlib::DateTimeToString(record.CalibrationTime))});
-    Form::AddRow(form->GeneralInformationListView,
+    Form::AddRow(form->Widgets().GeneralInformationListView,
                  {"Calibration Weight [gramm]", QString::number(record.CalibrationWeight)});
-    Form::AddRow(form->GeneralInformationListView, {"Calibrated by", Q(record.CalibratedByText())});
+    Form::AddRow(form->Widgets().GeneralInformationListView,
+                 {"Calibrated by", Q(record.CalibratedByText())});
 
     for (int i = 0; i < count; ++i) {
         const CPlatformSensor& sensor = record.Sensors[size_t(i)];
-        Form::AddRow(form->SensorsListView,
+        Form::AddRow(form->Widgets().SensorsListView,
                      {QString::number(i), QString::number(sensor.X), QString::number(sensor.Y),
                       Fixed(sensor.Slope), Fixed(sensor.Intercept), QString::number(sensor.Zero)});
     }

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 class QTreeWidget;
+
+namespace Ui {
+class TPlatformIdentifyForm;
+}
 
 // What the program knows about the connected platform: the identity and calibration of its
 // record, the identity and versions of its data-acquisition module and the status of its
@@ -41,18 +43,14 @@ public:
     // StatusClearImage when none of the three bits is set, else StatusFaultImage.
     static int StatusImage(const HDAdcStatus& status);
 
-    // Controls, by their form names.
-    QLabel* Label1 = nullptr;
-    QTreeWidget* GeneralInformationListView = nullptr;
-    QLabel* Label5 = nullptr;
-    QTreeWidget* SensorsListView = nullptr;
-    QLabel* Label2 = nullptr;
-    QTreeWidget* DAQListView = nullptr;
-    QLabel* Label3 = nullptr;
-    QTreeWidget* StatusListView = nullptr;
-    QPushButton* OkBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TPlatformIdentifyForm.h").
+    const Ui::TPlatformIdentifyForm& Widgets() const { return *ui_; }
+
     // 12 × 12 pixels: a red mark for a converter with a status bit set, a green one otherwise.
     std::vector<QIcon> StatusImageList;
+
+private:
+    std::unique_ptr<Ui::TPlatformIdentifyForm> ui_;
 };
 
 // The identify command on the process-wide connection: reads the device information, identifies

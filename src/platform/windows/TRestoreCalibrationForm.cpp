@@ -49,45 +49,34 @@ TRestoreCalibrationForm::TRestoreCalibrationForm(QWidget* owner)
     : TRestoreCalibrationForm(Settings::Instance(), owner) {}
 
 TRestoreCalibrationForm::TRestoreCalibrationForm(Settings& settings, QWidget* owner)
-    : QDialog(owner), settings_(settings) {
-    Ui::TRestoreCalibrationForm ui;
-    ui.setupUi(this);
-    PreviousGroupBox = ui.PreviousGroupBox;
-    Label1 = ui.Label1;
-    PreviousGeneralInfoListView = ui.PreviousGeneralInfoListView;
-    Label3 = ui.Label3;
-    PreviousSensorsListView = ui.PreviousSensorsListView;
-    PresentGroupBox = ui.PresentGroupBox;
-    Label2 = ui.Label2;
-    PresentGeneralInfoListView = ui.PresentGeneralInfoListView;
-    Label4 = ui.Label4;
-    PresentSensorsListView = ui.PresentSensorsListView;
-    WarningLabel = ui.WarningLabel;
-    RestoreBitBtn = ui.RestoreBitBtn;
-    CloseBitBtn = ui.CloseBitBtn;
+    : QDialog(owner), ui_(std::make_unique<Ui::TRestoreCalibrationForm>()), settings_(settings) {
+    ui_->setupUi(this);
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    for (QTreeWidget* list : {PreviousGeneralInfoListView, PresentGeneralInfoListView})
+    for (QTreeWidget* list : {ui_->PreviousGeneralInfoListView, ui_->PresentGeneralInfoListView})
         list->setColumnWidth(0, 190);
-    for (QTreeWidget* list : {PreviousSensorsListView, PresentSensorsListView}) {
+    for (QTreeWidget* list : {ui_->PreviousSensorsListView, ui_->PresentSensorsListView}) {
         for (int column : {0, 1, 2})
             list->setColumnWidth(column, 58);
         list->setColumnWidth(3, 78);
         list->setColumnWidth(4, 92);
     }
-    for (QTreeWidget* list : {PreviousGeneralInfoListView, PreviousSensorsListView,
-                              PresentGeneralInfoListView, PresentSensorsListView}) {
+    for (QTreeWidget* list : {ui_->PreviousGeneralInfoListView, ui_->PreviousSensorsListView,
+                              ui_->PresentGeneralInfoListView, ui_->PresentSensorsListView}) {
         list->header()->setSectionsClickable(false);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setFocusPolicy(Qt::NoFocus);
     }
 
-    connect(RestoreBitBtn, &QPushButton::clicked, this,
+    connect(ui_->RestoreBitBtn, &QPushButton::clicked, this,
             &TRestoreCalibrationForm::RestoreBitBtnClick);
-    connect(CloseBitBtn, &QPushButton::clicked, this, &TRestoreCalibrationForm::CloseBitBtnClick);
+    connect(ui_->CloseBitBtn, &QPushButton::clicked, this,
+            &TRestoreCalibrationForm::CloseBitBtnClick);
 }
+
+TRestoreCalibrationForm::~TRestoreCalibrationForm() = default;
 
 void TRestoreCalibrationForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -111,7 +100,7 @@ bool TRestoreCalibrationForm::FormShow() {
         return false;
     }
     record_ = PlatformRecord();
-    RestoreBitBtn->setEnabled(true);
+    ui_->RestoreBitBtn->setEnabled(true);
     ClearLists();
     ShowPreviousCalibration();
     ShowPresentCalibration();
@@ -124,25 +113,25 @@ void TRestoreCalibrationForm::CloseBitBtnClick() {
 }
 
 void TRestoreCalibrationForm::ClearLists() {
-    for (QTreeWidget* list : {PreviousGeneralInfoListView, PreviousSensorsListView,
-                              PresentGeneralInfoListView, PresentSensorsListView})
+    for (QTreeWidget* list : {ui_->PreviousGeneralInfoListView, ui_->PreviousSensorsListView,
+                              ui_->PresentGeneralInfoListView, ui_->PresentSensorsListView})
         list->clear();
 }
 
 void TRestoreCalibrationForm::ShowPreviousCalibration() {
     HDConnectionCtrl& connection = PlatformConnection();
     if (!connection.ReadDeviceInfo() || !connection.Identify()) {
-        RestoreBitBtn->setEnabled(false);
+        ui_->RestoreBitBtn->setEnabled(false);
         return;
     }
     settings_.Load();
-    AddGeneral(PreviousGeneralInfoListView, "Calibrated", settings_.GetPreviousCalibrationTime(),
-               settings_.GetPreviousCalibrationWeight(), settings_.GetCalibratedBy(),
-               settings_.GetNumberOfSensors());
+    AddGeneral(ui_->PreviousGeneralInfoListView, "Calibrated",
+               settings_.GetPreviousCalibrationTime(), settings_.GetPreviousCalibrationWeight(),
+               settings_.GetCalibratedBy(), settings_.GetNumberOfSensors());
     backupSensors_ = settings_.GetNumberOfSensors();
     const int rows = std::clamp(backupSensors_, 0, KeptCalibration::Sensors);
     for (int i = 0; i < rows; ++i)
-        AddRow(PreviousSensorsListView,
+        AddRow(ui_->PreviousSensorsListView,
                {QString::number(i), QString::number(settings_.GetX(i)),
                 QString::number(settings_.GetY(i)), Fixed(settings_.GetSlopeChannel(i)),
                 Fixed(settings_.GetInterception(i)),
@@ -153,42 +142,43 @@ void TRestoreCalibrationForm::ShowPresentCalibration() {
     HDConnectionCtrl& connection = PlatformConnection();
     if (!connection.ReadDeviceInfo()) {
         classlib::ShowMessage("Not connected or something, anyway can't read eprom");
-        RestoreBitBtn->setEnabled(false);
+        ui_->RestoreBitBtn->setEnabled(false);
         return;
     }
     if (!connection.Identify()) {
         classlib::ShowMessage("Failure to Identify Device.\nPlease try to reset the Dozara device "
                               "and restart the program\n(Set_IDENT failed!)");
-        RestoreBitBtn->setEnabled(false);
+        ui_->RestoreBitBtn->setEnabled(false);
         return;
     }
     const CPlatformRecord& record = PlatformRecord();
-    AddGeneral(PresentGeneralInfoListView, "Last Calibrated", record.CalibrationTime,
+    AddGeneral(ui_->PresentGeneralInfoListView, "Last Calibrated", record.CalibrationTime,
                record.CalibrationWeight, record.CalibratedByText(), record.SensorCount);
     presentSensors_ = record.SensorCount;
     const int rows = std::clamp(presentSensors_, 0, CPlatformRecord::SensorEntries);
     for (int i = 0; i < rows; ++i) {
         const CPlatformSensor& s = record.Sensors[size_t(i)];
-        AddRow(PresentSensorsListView,
+        AddRow(ui_->PresentSensorsListView,
                {QString::number(i), QString::number(s.X), QString::number(s.Y), Fixed(s.Slope),
                 Fixed(s.Intercept), QString::number(s.Zero)});
     }
 }
 
 void TRestoreCalibrationForm::CheckSensorCounts() {
-    WarningLabel->hide();
+    ui_->WarningLabel->hide();
     if (presentSensors_ != backupSensors_) {
-        WarningLabel->setText("Can't restore backup calibration. Number of sensors don't match.");
-        WarningLabel->show();
-        RestoreBitBtn->setEnabled(false);
+        ui_->WarningLabel->setText(
+            "Can't restore backup calibration. Number of sensors don't match.");
+        ui_->WarningLabel->show();
+        ui_->RestoreBitBtn->setEnabled(false);
     }
 }
 
 void TRestoreCalibrationForm::RestoreBitBtnClick() {
     {
         const classlib::BusyCursor busy;
-        RestoreBitBtn->setEnabled(false);
-        CloseBitBtn->setEnabled(false);
+        ui_->RestoreBitBtn->setEnabled(false);
+        ui_->CloseBitBtn->setEnabled(false);
 
         // The platform's calibration becomes the backup, the backup the platform's.
         const KeptCalibration present =
@@ -221,8 +211,8 @@ void TRestoreCalibrationForm::RestoreBitBtnClick() {
 
         if (InitializePlatform())
             record_ = PlatformRecord();
-        RestoreBitBtn->setEnabled(true);
-        CloseBitBtn->setEnabled(true);
+        ui_->RestoreBitBtn->setEnabled(true);
+        ui_->CloseBitBtn->setEnabled(true);
         ClearLists();
         ShowPreviousCalibration();
         ShowPresentCalibration();

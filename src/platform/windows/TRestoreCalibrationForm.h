@@ -4,11 +4,13 @@
 
 #include <QDialog>
 
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
+#include <memory>
+
 class Settings;
+
+namespace Ui {
+class TRestoreCalibrationForm;
+}
 
 // Shows side by side the calibration kept on this computer (the settings' [Previous
 // Calibration]) and the one in the platform, and swaps them on Restore: the platform gets the
@@ -23,25 +25,15 @@ class TRestoreCalibrationForm : public QDialog {
 
 public:
     explicit TRestoreCalibrationForm(QWidget* owner = nullptr);
+    ~TRestoreCalibrationForm() override;
     // The settings hold the kept calibration; they outlive the window.
     TRestoreCalibrationForm(Settings& settings, QWidget* owner);
 
     int ShowModal() { return exec(); }
 
-    // Controls, by their form names.
-    QGroupBox* PreviousGroupBox = nullptr;
-    QLabel* Label1 = nullptr;
-    QTreeWidget* PreviousGeneralInfoListView = nullptr;
-    QLabel* Label3 = nullptr;
-    QTreeWidget* PreviousSensorsListView = nullptr;
-    QGroupBox* PresentGroupBox = nullptr;
-    QLabel* Label2 = nullptr;
-    QTreeWidget* PresentGeneralInfoListView = nullptr;
-    QLabel* Label4 = nullptr;
-    QTreeWidget* PresentSensorsListView = nullptr;
-    QLabel* WarningLabel = nullptr;
-    QPushButton* RestoreBitBtn = nullptr;
-    QPushButton* CloseBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TRestoreCalibrationForm.h").
+    const Ui::TRestoreCalibrationForm& Widgets() const { return *ui_; }
 
     // Event handlers. FormShow is false when the platform gave no information: the window has
     // shown its message and closes.
@@ -56,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TRestoreCalibrationForm> ui_;
+
     void ClearLists();
     void ShowPreviousCalibration();
     void ShowPresentCalibration();

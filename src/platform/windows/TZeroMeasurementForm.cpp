@@ -66,15 +66,9 @@ QPixmap PlatformPicture() {
 
 } // namespace
 
-TZeroMeasurementForm::TZeroMeasurementForm(QWidget* owner) : QDialog(owner) {
-    Ui::TZeroMeasurementForm ui;
-    ui.setupUi(this);
-    HelpImage = ui.HelpImage;
-    StaticText1 = ui.StaticText1;
-    StaticText2 = ui.StaticText2;
-    OKButton = ui.OKButton;
-    CancelButton = ui.CancelButton;
-    ProgressBar = ui.ProgressBar;
+TZeroMeasurementForm::TZeroMeasurementForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TZeroMeasurementForm>()) {
+    ui_->setupUi(this);
     ZeroTimer = new QTimer(this);
     ZeroTimer->setInterval(100);
     MeasurementTimer = new QTimer(this);
@@ -85,7 +79,7 @@ TZeroMeasurementForm::TZeroMeasurementForm(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
-    HelpImage->setPixmap(PlatformPicture());
+    ui_->HelpImage->setPixmap(PlatformPicture());
 
     ConnectHandlers();
     RegisterIgnoringCallbacks();
@@ -97,8 +91,9 @@ TZeroMeasurementForm::~TZeroMeasurementForm() {
 }
 
 void TZeroMeasurementForm::ConnectHandlers() {
-    connect(OKButton, &QPushButton::clicked, this, &TZeroMeasurementForm::OKButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &TZeroMeasurementForm::CancelButtonClick);
+    connect(ui_->OKButton, &QPushButton::clicked, this, &TZeroMeasurementForm::OKButtonClick);
+    connect(ui_->CancelButton, &QPushButton::clicked, this,
+            &TZeroMeasurementForm::CancelButtonClick);
     connect(ZeroTimer, &QTimer::timeout, this, &TZeroMeasurementForm::ZeroTimerTimer);
     connect(MeasurementTimer, &QTimer::timeout, this, &TZeroMeasurementForm::MeasurementTimerTimer);
 }
@@ -118,7 +113,7 @@ void TZeroMeasurementForm::ClearCallbacks() {
 }
 
 void TZeroMeasurementForm::reject() {
-    if (CancelButton->isEnabled())
+    if (ui_->CancelButton->isEnabled())
         CancelButtonClick();
 }
 
@@ -128,8 +123,8 @@ void TZeroMeasurementForm::CancelButtonClick() {
 }
 
 void TZeroMeasurementForm::ZeroTimerTimer() {
-    if (ProgressBar->value() < ProgressMaximum)
-        ProgressBar->setValue(std::min(ProgressMaximum, ProgressBar->value() + 100));
+    if (ui_->ProgressBar->value() < ProgressMaximum)
+        ui_->ProgressBar->setValue(std::min(ProgressMaximum, ui_->ProgressBar->value() + 100));
 }
 
 bool TZeroMeasurementForm::SetupZeroSampling() {
@@ -147,8 +142,8 @@ void TZeroMeasurementForm::OKButtonClick() {
             return;
         }
     }
-    OKButton->setEnabled(false);
-    CancelButton->setEnabled(false);
+    ui_->OKButton->setEnabled(false);
+    ui_->CancelButton->setEnabled(false);
     StartZeroMeasurement();
 }
 
@@ -227,11 +222,11 @@ void TZeroMeasurementForm::ZeroMeasured(HDConnectionData& acquisition) {
 void TZeroMeasurementForm::MeasureAgainAfter(const std::string& message) {
     busy_.reset();
     ZeroTimer->stop();
-    ProgressBar->setValue(0);
+    ui_->ProgressBar->setValue(0);
     RegisterIgnoringCallbacks();
     classlib::ShowMessage(message);
-    OKButton->setEnabled(true);
-    CancelButton->setEnabled(true);
+    ui_->OKButton->setEnabled(true);
+    ui_->CancelButton->setEnabled(true);
 }
 
 void TZeroMeasurementForm::MeasurementTimerTimer() {

@@ -6,14 +6,16 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class HDConnectionData;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QTimer;
+
+namespace Ui {
+class TZeroMeasurementForm;
+}
 
 // Measures the raw value of every sensor of the unloaded platform and writes these zero values
 // into the platform's record, so that the next test window computes forces against a fresh
@@ -43,13 +45,10 @@ public:
     // otherwise.
     int ShowModal() { return exec(); }
 
+    // The widgets as the form's .ui file names them (callers include "ui_TZeroMeasurementForm.h").
+    const Ui::TZeroMeasurementForm& Widgets() const { return *ui_; }
+
     // Controls, by their form names.
-    QLabel* HelpImage = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QProgressBar* ProgressBar = nullptr;
     QTimer* ZeroTimer = nullptr;
     // Single shot, started with each measurement: the platform never finished it.
     QTimer* MeasurementTimer = nullptr;
@@ -68,6 +67,8 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TZeroMeasurementForm> ui_;
+
     void ConnectHandlers();
     static void IgnoreEvent() {}
     void RegisterIgnoringCallbacks();

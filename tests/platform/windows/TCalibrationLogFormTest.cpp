@@ -1,4 +1,5 @@
 #include "platform/windows/TCalibrationLogForm.h"
+#include "ui_TCalibrationLogForm.h"
 
 #include "common/TempDir.h"
 #include "data/Settings.h"
@@ -26,30 +27,31 @@ protected:
 TEST_F(CalibrationLogTest, AMissingLogIsSaidInOneLine) {
     const std::filesystem::path missing = dir / "x" / "calibration.log";
     TCalibrationLogForm form(nullptr, missing);
-    EXPECT_EQ(form.LogMemo->toPlainText().toStdString(),
+    EXPECT_EQ(form.Widgets().LogMemo->toPlainText().toStdString(),
               "Log File " + missing.string() + " doesn't exist...");
     // A folder is no log file either.
     TCalibrationLogForm folder(nullptr, dir.Path());
-    EXPECT_EQ(folder.LogMemo->toPlainText().toStdString(),
+    EXPECT_EQ(folder.Widgets().LogMemo->toPlainText().toStdString(),
               "Log File " + dir.Path().string() + " doesn't exist...");
 }
 
 TEST_F(CalibrationLogTest, TheLinesOfTheFileAreShown) {
     WriteBytes(dir / "empty.log", "");
     TCalibrationLogForm empty(nullptr, dir / "empty.log");
-    EXPECT_EQ(empty.LogMemo->toPlainText(), "");
-    EXPECT_EQ(empty.LogMemo->blockCount(), 1);
+    EXPECT_EQ(empty.Widgets().LogMemo->toPlainText(), "");
+    EXPECT_EQ(empty.Widgets().LogMemo->blockCount(), 1);
 
     WriteBytes(dir / "utf8.log", "2024-03-14 Kalibrierung \xC3\xBC"
                                  "ber 100 kg\r\nSensor 1: ok\r\n");
     TCalibrationLogForm utf8(nullptr, dir / "utf8.log");
-    EXPECT_EQ(utf8.LogMemo->toPlainText(), QString::fromUtf8("2024-03-14 Kalibrierung \xC3\xBC"
-                                                             "ber 100 kg\nSensor 1: ok"));
+    EXPECT_EQ(utf8.Widgets().LogMemo->toPlainText(),
+              QString::fromUtf8("2024-03-14 Kalibrierung \xC3\xBC"
+                                "ber 100 kg\nSensor 1: ok"));
 
     // Windows-1252: ü, é and the euro sign.
     WriteBytes(dir / "cp1252.log", "M\xFCller calibr\xE9 \x80\n");
     TCalibrationLogForm cp1252(nullptr, dir / "cp1252.log");
-    EXPECT_EQ(cp1252.LogMemo->toPlainText(),
+    EXPECT_EQ(cp1252.Widgets().LogMemo->toPlainText(),
               QString::fromUtf8("M\xC3\xBCller calibr\xC3\xA9 \xE2\x82\xAC"));
 }
 
@@ -58,10 +60,10 @@ TEST_F(CalibrationLogTest, TheWindowTakesThePathOfTheSettings) {
     Settings::Instance().SetLogFile((dir / "settings.log").string());
     TCalibrationLogForm form;
     EXPECT_EQ(form.windowTitle(), "Vudud Platform Calibration Log");
-    EXPECT_EQ(form.LogMemo->toPlainText(), "from the settings");
-    EXPECT_TRUE(form.LogMemo->isReadOnly());
-    EXPECT_EQ(form.LogMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form.BitBtn1->text(), "OK");
+    EXPECT_EQ(form.Widgets().LogMemo->toPlainText(), "from the settings");
+    EXPECT_TRUE(form.Widgets().LogMemo->isReadOnly());
+    EXPECT_EQ(form.Widgets().LogMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form.Widgets().BitBtn1->text(), "OK");
     EXPECT_TRUE(form.windowFlags() & Qt::Tool);
     Settings::Instance().SetLogFile(Settings::DefaultLogFile());
 }

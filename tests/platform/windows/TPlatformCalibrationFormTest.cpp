@@ -1,4 +1,5 @@
 #include "platform/windows/TPlatformCalibrationForm.h"
+#include "ui_TPlatformCalibrationForm.h"
 
 #include "CalibrationWindowFixture.h"
 
@@ -61,7 +62,7 @@ protected:
     // Continue until the window is at `step` (a run without faults).
     static void ContinueTo(TPlatformCalibrationForm& form, int step) {
         for (int clicks = 0; form.Step() != step && clicks < 10; ++clicks)
-            form.ContinueButton->click();
+            form.Widgets().ContinueButton->click();
         ASSERT_EQ(form.Step(), step);
     }
     // The backup question, the name prompt, then the rest.
@@ -73,23 +74,23 @@ protected:
                        const std::string& at) {
         SCOPED_TRACE(at);
         EXPECT_EQ(form.Step(), s.step);
-        EXPECT_EQ(form.CloseBitBtn->text().toStdString(), s.close);
-        EXPECT_EQ(form.ContinueButton->text().toStdString(), s.next);
+        EXPECT_EQ(form.Widgets().CloseBitBtn->text().toStdString(), s.close);
+        EXPECT_EQ(form.Widgets().ContinueButton->text().toStdString(), s.next);
         EXPECT_EQ(form.Picture(), s.picture);
-        EXPECT_EQ(form.InstructionsMemo->toPlainText().toStdString(), s.memo);
+        EXPECT_EQ(form.Widgets().InstructionsMemo->toPlainText().toStdString(), s.memo);
         EXPECT_EQ(form.Highlighted(), s.highlighted);
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(form.StepLabels[size_t(i)]->font().bold(), i == s.highlighted) << i;
             EXPECT_EQ(form.StepLabels[size_t(i)]->font().underline(), i == s.highlighted) << i;
         }
-        EXPECT_EQ(form.ArrowImage->y(), form.StepLabels[size_t(s.highlighted)]->y());
-        EXPECT_EQ(form.BackButton->isEnabled(), s.back);
-        EXPECT_EQ(form.ContinueButton->isEnabled(), s.cont);
-        EXPECT_EQ(form.CloseBitBtn->isEnabled(), s.closeEnabled);
-        EXPECT_EQ(form.CalWeightSpinEdit->isEnabled(), s.weight);
-        ASSERT_EQ(form.SensorListView->topLevelItemCount(), s.rows);
+        EXPECT_EQ(form.Widgets().ArrowImage->y(), form.StepLabels[size_t(s.highlighted)]->y());
+        EXPECT_EQ(form.Widgets().BackButton->isEnabled(), s.back);
+        EXPECT_EQ(form.Widgets().ContinueButton->isEnabled(), s.cont);
+        EXPECT_EQ(form.Widgets().CloseBitBtn->isEnabled(), s.closeEnabled);
+        EXPECT_EQ(form.Widgets().CalWeightSpinEdit->isEnabled(), s.weight);
+        ASSERT_EQ(form.Widgets().SensorListView->topLevelItemCount(), s.rows);
         for (int r = 0; r < s.rows; ++r) {
-            const QTreeWidgetItem* row = form.SensorListView->topLevelItem(r);
+            const QTreeWidgetItem* row = form.Widgets().SensorListView->topLevelItem(r);
             EXPECT_EQ(row->text(0), QString::number(r + 1));
             EXPECT_FALSE(row->text(1).isEmpty());
             EXPECT_EQ(row->text(3).isEmpty(), !s.zeros) << r;
@@ -116,19 +117,19 @@ TEST_F(CalibrationWizardTest, OpensWithItsControls) {
         EXPECT_EQ(form->StepLabels[size_t(i)]->text().toStdString(), labels[i]);
         EXPECT_EQ(form->StepLabels[size_t(i)]->y(), tops[i]);
     }
-    EXPECT_EQ(form->GroupBox2->title(), "Calibration Steps");
-    EXPECT_EQ(form->InstructionsGroupBox->title(), "Instructions");
-    EXPECT_EQ(form->Label10->text(), "Calibration Weight (grams):");
-    EXPECT_EQ(form->CalWeightSpinEdit->minimum(), 1000);
-    EXPECT_EQ(form->CalWeightSpinEdit->maximum(), 300000);
-    EXPECT_EQ(form->CalWeightSpinEdit->value(), 20000);
-    const QTreeWidgetItem* header = form->SensorListView->headerItem();
+    EXPECT_EQ(form->Widgets().GroupBox2->title(), "Calibration Steps");
+    EXPECT_EQ(form->Widgets().InstructionsGroupBox->title(), "Instructions");
+    EXPECT_EQ(form->Widgets().Label10->text(), "Calibration Weight (grams):");
+    EXPECT_EQ(form->Widgets().CalWeightSpinEdit->minimum(), 1000);
+    EXPECT_EQ(form->Widgets().CalWeightSpinEdit->maximum(), 300000);
+    EXPECT_EQ(form->Widgets().CalWeightSpinEdit->value(), 20000);
+    const QTreeWidgetItem* header = form->Widgets().SensorListView->headerItem();
     EXPECT_EQ(header->text(0), "Sensor");
     EXPECT_EQ(header->text(1), "Slope");
     EXPECT_EQ(header->text(2), "Interception");
     EXPECT_EQ(header->text(3), "Zero Value");
     // The weight chosen is the setting, in memory.
-    form->CalWeightSpinEdit->setValue(25000);
+    form->Widgets().CalWeightSpinEdit->setValue(25000);
     EXPECT_EQ(settings->GetCalibrationWeight(), 25000);
     EXPECT_EQ(form->GetCalibration().CalibrationWeight, 25000);
 }
@@ -150,13 +151,13 @@ TEST_F(CalibrationWizardTest, ContinueLeadsThroughTheSteps) {
         if (i > 0) {
             if (states[i].step == 0)
                 AnswerStore(MessageButton::No);
-            form->ContinueButton->click();
+            form->Widgets().ContinueButton->click();
         }
         Expect(*form, states[i], "after continue " + std::to_string(i));
     }
     // Calibrate again: the set-up once more, the list emptied.
     platform->Recorder().Clear();
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(FramesWithCode(SetupCode), 1);
     Expect(*form, states[0], "calibrating again");
 }
@@ -175,11 +176,11 @@ TEST_F(CalibrationWizardTest, BackGoesOneStepTowardsTheStart) {
     };
     platform->Recorder().Clear();
     for (const State& s : states) {
-        form->BackButton->click();
+        form->Widgets().BackButton->click();
         Expect(*form, s, "back to " + std::to_string(s.step));
     }
     // Going back measures nothing; Back is disabled at the start point.
-    form->BackButton->click();
+    form->Widgets().BackButton->click();
     EXPECT_EQ(form->Step(), 2);
     EXPECT_EQ(FramesWithCode(StartCode), 0);
 }
@@ -190,9 +191,9 @@ TEST_F(CalibrationWizardTest, CalibratesAllSensorsAndKeepsTheFormerRecord) {
     ContinueTo(*form, 8);
     AnswerStore(MessageButton::Yes);
     const double before = classlib::Now();
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     ASSERT_EQ(form->Step(), 0);
-    EXPECT_EQ(form->InstructionsMemo->toPlainText(), Finished);
+    EXPECT_EQ(form->Widgets().InstructionsMemo->toPlainText(), Finished);
     const auto& shown = testing_support::Responder().Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "Make a backup of the old calibration?");
@@ -215,7 +216,7 @@ TEST_F(CalibrationWizardTest, CalibratesAllSensorsAndKeepsTheFormerRecord) {
         EXPECT_FLOAT_EQ(s.Intercept, -s.Slope * c.ZeroAverages[size_t(i)]);
         EXPECT_EQ(s.X, former.Sensors[size_t(i)].X);
         EXPECT_EQ(s.Y, former.Sensors[size_t(i)].Y);
-        const QTreeWidgetItem* row = form->SensorListView->topLevelItem(i);
+        const QTreeWidgetItem* row = form->Widgets().SensorListView->topLevelItem(i);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->text(0), QString::number(i + 1));
         EXPECT_EQ(row->text(1).toStdString(),
@@ -251,7 +252,7 @@ TEST_F(CalibrationWizardTest, NoBackupLeavesTheKeptCalibrationAlone) {
     auto form = Open();
     ContinueTo(*form, 8);
     AnswerStore(MessageButton::No, "");
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 0);
     EXPECT_EQ(SettingsBytes(), file);
     EXPECT_EQ(settings->GetNumberOfSensors(), 0);
@@ -264,23 +265,23 @@ TEST_F(CalibrationWizardTest, ThreeSensorsLeaveTheFourthEntryAlone) {
     auto form = Open();
     ContinueTo(*form, 6);
     platform->Recorder().Clear();
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     // The fourth sensor's step measures nothing.
     EXPECT_EQ(form->Step(), 7);
     EXPECT_EQ(FramesWithCode(StartCode), 0);
-    EXPECT_EQ(form->SensorListView->topLevelItemCount(), 3);
+    EXPECT_EQ(form->Widgets().SensorListView->topLevelItemCount(), 3);
     ContinueTo(*form, 8);
     AnswerStore(MessageButton::Yes);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     ASSERT_EQ(form->Step(), 0);
-    EXPECT_EQ(form->SensorListView->topLevelItemCount(), 3);
+    EXPECT_EQ(form->Widgets().SensorListView->topLevelItemCount(), 3);
     const auto after = MemoryBytes();
     EXPECT_TRUE(std::equal(before.begin() + 111, before.end(), after.begin() + 111));
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(Stored().Sensors[size_t(i)].Slope, platform->SensorAt(i).sensitivity,
                     platform->SensorAt(i).sensitivity * 0.001)
             << i;
-        EXPECT_FALSE(form->SensorListView->topLevelItem(i)->text(3).isEmpty());
+        EXPECT_FALSE(form->Widgets().SensorListView->topLevelItem(i)->text(3).isEmpty());
     }
     EXPECT_EQ(settings->GetNumberOfSensors(), 3);
 }
@@ -288,29 +289,29 @@ TEST_F(CalibrationWizardTest, ThreeSensorsLeaveTheFourthEntryAlone) {
 TEST_F(CalibrationWizardTest, BackTwiceFromTheStoreStepMeasuresTwiceMore) {
     auto form = Open();
     ContinueTo(*form, 8);
-    form->BackButton->click();
-    form->BackButton->click();
+    form->Widgets().BackButton->click();
+    form->Widgets().BackButton->click();
     ASSERT_EQ(form->Step(), 6);
     // The simulator's sequence has moved on: the weight goes on sensor 4 again.
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 3));
     platform->Recorder().Clear();
-    form->ContinueButton->click();
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 8);
     EXPECT_EQ(FramesWithCode(StartCode), 2);
-    EXPECT_EQ(form->SensorListView->topLevelItemCount(), 4);
+    EXPECT_EQ(form->Widgets().SensorListView->topLevelItemCount(), 4);
     EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(CalibrationWizardTest, AbortThenStartOverRunsTheSetUpAgain) {
     auto form = Open();
     ContinueTo(*form, 5);
-    form->CloseBitBtn->click();
+    form->Widgets().CloseBitBtn->click();
     Expect(*form,
            {0, "Close", "Start Over", 4, "Calibration aborted.", 8, false, true, true, false, 2},
            "aborted");
     platform->Recorder().Clear();
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(FramesWithCode(SetupCode), 1);
     Expect(*form, {2, "Close", "Begin", 0, Connect, 0, false, true, true, true, 0}, "started over");
 }
@@ -320,12 +321,12 @@ TEST_F(CalibrationWizardTest, NoDeviceLeavesOnlyClose) {
     Answer(MessageButton::Ok);
     auto form = Open();
     EXPECT_EQ(Shown(), std::vector<std::string>{"Unable to Get Platform Information from Device!"});
-    EXPECT_EQ(form->InstructionsMemo->toPlainText(), "No forceplatform detected.");
+    EXPECT_EQ(form->Widgets().InstructionsMemo->toPlainText(), "No forceplatform detected.");
     EXPECT_EQ(form->Step(), 0);
-    EXPECT_FALSE(form->BackButton->isEnabled());
-    EXPECT_FALSE(form->ContinueButton->isEnabled());
-    EXPECT_FALSE(form->CalWeightSpinEdit->isEnabled());
-    EXPECT_TRUE(form->CloseBitBtn->isEnabled());
+    EXPECT_FALSE(form->Widgets().BackButton->isEnabled());
+    EXPECT_FALSE(form->Widgets().ContinueButton->isEnabled());
+    EXPECT_FALSE(form->Widgets().CalWeightSpinEdit->isEnabled());
+    EXPECT_TRUE(form->Widgets().CloseBitBtn->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -337,12 +338,12 @@ TEST_F(CalibrationWizardTest, EscapeActsAsCloseOnlyWhileCloseIsEnabled) {
     QCoreApplication::sendEvent(form.get(), &escape);
     // Close is "Abort" here: the window stays, aborted.
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->InstructionsMemo->toPlainText(), "Calibration aborted.");
+    EXPECT_EQ(form->Widgets().InstructionsMemo->toPlainText(), "Calibration aborted.");
     // During a measurement every control is disabled: Escape is ignored.
-    form->CloseBitBtn->setEnabled(false);
+    form->Widgets().CloseBitBtn->setEnabled(false);
     QCoreApplication::sendEvent(form.get(), &escape);
     EXPECT_TRUE(form->isVisible());
-    form->CloseBitBtn->setEnabled(true);
+    form->Widgets().CloseBitBtn->setEnabled(true);
     // A window-manager close at the start acts as Close.
     form->close();
     EXPECT_FALSE(form->isVisible());
@@ -354,7 +355,7 @@ TEST_F(CalibrationWizardTest, AStallWhileMeasuringSensor1KeepsTheStep) {
     ContinueTo(*form, 3);
     platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks = 0u; });
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"Timeout occured"});
     Expect(*form, {3, "Abort", "Continue", 2, WeightOn(1), 2, true, true, true, true, 0},
            "after the stall");
@@ -363,7 +364,7 @@ TEST_F(CalibrationWizardTest, AStallWhileMeasuringSensor1KeepsTheStep) {
 
     platform->ChangeFaults([](simulator::Faults& f) { f.stallAfterBlocks.reset(); });
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 0));
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     ASSERT_EQ(form->Step(), 4);
     float slope = 0, intercept = 0;
     form->GetCalibration().ComputeSensor(0, slope, intercept);
@@ -376,14 +377,14 @@ TEST_F(CalibrationWizardTest, TheWeightOnAnotherSensorIsRefused) {
     ContinueTo(*form, 3);
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 1));
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"The calibration weight is not on sensor 1."});
     EXPECT_EQ(form->Step(), 3);
-    EXPECT_EQ(form->SensorListView->topLevelItemCount(), 0);
+    EXPECT_EQ(form->Widgets().SensorListView->topLevelItemCount(), 0);
     EXPECT_EQ(form->GetCalibration().LoadedAverages[0], 0);
     // Put right, the step measures.
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 0));
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 4);
 }
 
@@ -397,7 +398,7 @@ TEST_F(CalibrationWizardTest, AWeightOtherThanTheOneEnteredIsRefused) {
         SCOPED_TRACE(grams);
         platform->QueueMovement(simulator::PersonModel::CalibrationWeight(grams, 0));
         Answer(MessageButton::Ok);
-        form->ContinueButton->click();
+        form->Widgets().ContinueButton->click();
         const auto shown = Shown();
         ASSERT_EQ(shown.size(), 1u);
         ASSERT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
@@ -408,7 +409,7 @@ TEST_F(CalibrationWizardTest, AWeightOtherThanTheOneEnteredIsRefused) {
                   std::string::npos)
             << shown[0];
         EXPECT_EQ(form->Step(), 3);
-        EXPECT_EQ(form->SensorListView->topLevelItemCount(), 0);
+        EXPECT_EQ(form->Widgets().SensorListView->topLevelItemCount(), 0);
         EXPECT_EQ(form->GetCalibration().LoadedAverages[0], 0);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 #if !defined(__SANITIZE_THREAD__)
@@ -420,7 +421,7 @@ TEST_F(CalibrationWizardTest, AWeightOtherThanTheOneEnteredIsRefused) {
     }
     // The weight entered on the sensor: the step measures, and the calibration is stored.
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(20000, 0));
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 4);
     EXPECT_TRUE(Shown().empty());
 }
@@ -432,7 +433,7 @@ TEST_F(CalibrationWizardTest, AZeroBaselineFarFromTheZeroValuesIsRefused) {
     ContinueTo(*form, 1);
     platform->QueueMovement(simulator::PersonModel::CalibrationWeight(64000, 2));
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     const std::string prefix = "Sensor 3 reads ";
@@ -450,7 +451,7 @@ TEST_F(CalibrationWizardTest, AZeroBaselineFarFromTheZeroValuesIsRefused) {
     testing_support::MessageScreenshot(testing_support::Responder().Shown()[0],
                                        "calibration-zero-refused.png");
 #endif
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 3);
 }
 
@@ -465,12 +466,12 @@ TEST_F(CalibrationWizardTest, ARecalibrationWithinTensOfPercentGoesThroughUnaske
     ASSERT_TRUE(PlatformConnection().WritePlatformRecord(drifted));
     settings->SetCalibrationWeight(50000);
     auto form = Open();
-    ASSERT_EQ(form->CalWeightSpinEdit->value(), 50000);
+    ASSERT_EQ(form->Widgets().CalWeightSpinEdit->value(), 50000);
     platform->SetCalibrationGrams(50000);
     ContinueTo(*form, 8);
     EXPECT_TRUE(Shown().empty());
     AnswerStore(MessageButton::No);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 0);
     EXPECT_EQ(Shown().size(), 2u);
     for (int i = 0; i < 4; ++i)
@@ -485,10 +486,10 @@ TEST_F(CalibrationWizardTest, ARefusedPrecalibrationKeepsTheUpsideDownStep) {
     ContinueTo(*form, 1);
     AddReplyFault(simulator::ReplyFault::Kind::Nak, 0x0A);
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"Hardware Precalibration failed!"});
     EXPECT_EQ(form->Step(), 1);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 3);
 }
 
@@ -501,13 +502,13 @@ TEST_F(CalibrationWizardTest, AFailedMemoryPieceChangesNeitherSide) {
     AnswerStore(MessageButton::Yes);
     Answer(MessageButton::Ok);
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[2], "Failed to Save Calibration Data!");
     EXPECT_EQ(shown[3], "Calibration failed to save!");
     EXPECT_EQ(form->Step(), 8);
-    EXPECT_EQ(form->InstructionsMemo->toPlainText(), StoreIt);
+    EXPECT_EQ(form->Widgets().InstructionsMemo->toPlainText(), StoreIt);
     EXPECT_EQ(MemoryBytes(), memory);
     EXPECT_EQ(SettingsBytes(), file);
     EXPECT_EQ(settings->GetNumberOfSensors(), 0);
@@ -515,7 +516,7 @@ TEST_F(CalibrationWizardTest, AFailedMemoryPieceChangesNeitherSide) {
     // Once the platform takes it, the same step stores.
     platform->ChangeFaults([](simulator::Faults& f) { f.failedMemoryAddress.reset(); });
     AnswerStore(MessageButton::Yes);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 0);
     EXPECT_NE(MemoryBytes(), memory);
 }
@@ -531,7 +532,7 @@ TEST_F(CalibrationWizardTest, AnUnwritableSettingsFilePutsThePlatformBack) {
     AnswerStore(MessageButton::Yes);
     Answer(MessageButton::Ok);
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[2], "Failed to Save Calibration Data!");
@@ -563,7 +564,7 @@ TEST_F(CalibrationWizardTest, APlatformThatRefusesTheOldCalibrationBackKeepsTheN
     });
     AnswerStore(MessageButton::Yes);
     Answer(MessageButton::Ok);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2], "The old calibration could not be kept as the backup, and the platform "
@@ -579,7 +580,7 @@ TEST_F(CalibrationWizardTest, APlatformThatRefusesTheOldCalibrationBackKeepsTheN
     UnblockSettingsFile(file);
     platform->ChangeFaults([](simulator::Faults& f) { f.replies.clear(); });
     AnswerStore(MessageButton::Yes);
-    form->ContinueButton->click();
+    form->Widgets().ContinueButton->click();
     EXPECT_EQ(form->Step(), 0);
     const CPlatformRecord old = CPlatformRecord::FromBytes(memory);
     EXPECT_EQ(settings->GetNumberOfSensors(), old.SensorCount);

@@ -1,4 +1,5 @@
 #include "platform/windows/TPlatformIdentifyForm.h"
+#include "ui_TPlatformIdentifyForm.h"
 
 #include "classlib/DateTime.h"
 #include "classlib/NumberText.h"
@@ -78,23 +79,24 @@ protected:
 TEST_F(IdentifyTest, TheWindowIsBuiltWithItsListsEmpty) {
     TPlatformIdentifyForm form;
     EXPECT_EQ(form.windowTitle(), "Connected Platform Information");
-    EXPECT_EQ(form.Label1->text(), "General Information");
-    EXPECT_EQ(form.Label5->text(), "Sensors");
-    EXPECT_EQ(form.Label2->text(), "Data Aqusition Module");
-    EXPECT_EQ(form.Label3->text(), "Sensor Status");
-    EXPECT_TRUE(form.Label3->font().bold());
-    EXPECT_EQ(Headers(form.GeneralInformationListView), QStringList({"Attribute", "Value"}));
-    EXPECT_EQ(Headers(form.DAQListView), QStringList({"Attribute", "Value"}));
-    EXPECT_EQ(Headers(form.SensorsListView),
+    EXPECT_EQ(form.Widgets().Label1->text(), "General Information");
+    EXPECT_EQ(form.Widgets().Label5->text(), "Sensors");
+    EXPECT_EQ(form.Widgets().Label2->text(), "Data Aqusition Module");
+    EXPECT_EQ(form.Widgets().Label3->text(), "Sensor Status");
+    EXPECT_TRUE(form.Widgets().Label3->font().bold());
+    EXPECT_EQ(Headers(form.Widgets().GeneralInformationListView),
+              QStringList({"Attribute", "Value"}));
+    EXPECT_EQ(Headers(form.Widgets().DAQListView), QStringList({"Attribute", "Value"}));
+    EXPECT_EQ(Headers(form.Widgets().SensorsListView),
               QStringList({"Channel", "X [mm]", "Y [mm]", "Slope", "Intercept", "Zero Value"}));
-    EXPECT_EQ(Headers(form.StatusListView),
+    EXPECT_EQ(Headers(form.Widgets().StatusListView),
               QStringList({"Channel", "NOREF", "SSHRT", "SOPEN", "Offset", "Gain"}));
-    EXPECT_FALSE(form.SensorsListView->header()->sectionsClickable());
-    EXPECT_EQ(form.OkBitBtn->text(), "OK");
-    EXPECT_TRUE(form.OkBitBtn->isDefault());
+    EXPECT_FALSE(form.Widgets().SensorsListView->header()->sectionsClickable());
+    EXPECT_EQ(form.Widgets().OkBitBtn->text(), "OK");
+    EXPECT_TRUE(form.Widgets().OkBitBtn->isDefault());
     EXPECT_EQ(form.StatusImageList.size(), 2u);
     EXPECT_EQ(form.StatusImageList[0].availableSizes().value(0), QSize(12, 12));
-    EXPECT_EQ(form.GeneralInformationListView->topLevelItemCount(), 0);
+    EXPECT_EQ(form.Widgets().GeneralInformationListView->topLevelItemCount(), 0);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -105,7 +107,7 @@ TEST_F(IdentifyTest, FillsEveryListFromThePlatform) {
     ASSERT_TRUE(form);
     EXPECT_TRUE(Responder().Shown().empty());
 
-    const QTreeWidget* daq = form->DAQListView;
+    const QTreeWidget* daq = form->Widgets().DAQListView;
     ASSERT_EQ(daq->topLevelItemCount(), 5);
     EXPECT_EQ(Row(daq, 0), QStringList({"DAQ Description", "Pexil Simulated Platform"}));
     EXPECT_EQ(Row(daq, 1), QStringList({"DAQ Serial Number", "PXSIM0001"}));
@@ -113,7 +115,7 @@ TEST_F(IdentifyTest, FillsEveryListFromThePlatform) {
     EXPECT_EQ(Row(daq, 3), QStringList({"DAQ Soft. version", "2.03f"}));
     EXPECT_EQ(Row(daq, 4), QStringList({"DAQ Hard. version", "0.11a"}));
 
-    const QTreeWidget* general = form->GeneralInformationListView;
+    const QTreeWidget* general = form->Widgets().GeneralInformationListView;
     ASSERT_EQ(general->topLevelItemCount(), 6);
     EXPECT_EQ(Row(general, 0), QStringList({"Platform Name", "Lab plate A"}));
     EXPECT_EQ(Row(general, 1), QStringList({"Platform Model", "PX-400"}));
@@ -125,13 +127,13 @@ TEST_F(IdentifyTest, FillsEveryListFromThePlatform) {
     EXPECT_EQ(Row(general, 4), QStringList({"Calibration Weight [gramm]", "100000"}));
     EXPECT_EQ(Row(general, 5), QStringList({"Calibrated by", "M. Keller"}));
 
-    const QTreeWidget* sensors = form->SensorsListView;
+    const QTreeWidget* sensors = form->Widgets().SensorsListView;
     ASSERT_EQ(sensors->topLevelItemCount(), 4);
     EXPECT_EQ(Row(sensors, 0), QStringList({"0", "-250", "180", "0.0123", "-25.5000", "30000"}));
     EXPECT_EQ(Row(sensors, 3), QStringList({"3", "250", "-180", "0.0494", "-28.5000", "30003"}));
     EXPECT_EQ(sensors->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
 
-    const QTreeWidget* status = form->StatusListView;
+    const QTreeWidget* status = form->Widgets().StatusListView;
     ASSERT_EQ(status->topLevelItemCount(), 4);
     // 0x0A: NOREF and SOPEN; bit 0 is none of the three; 0x04: SSHRT.
     EXPECT_EQ(Row(status, 0).mid(0, 4), QStringList({"0", "1", "0", "1"}));
@@ -157,7 +159,7 @@ TEST_F(IdentifyTest, SlopesAndInterceptsShowTheLocalesDecimalSeparator) {
     const auto form = CreatePlatformIdentifyForm(nullptr);
     classlib::SetDecimalSeparator(std::nullopt);
     ASSERT_TRUE(form);
-    EXPECT_EQ(Row(form->SensorsListView, 0),
+    EXPECT_EQ(Row(form->Widgets().SensorsListView, 0),
               QStringList({"0", "-250", "180", "0,0123", "-25,5000", "30000"}));
 }
 
@@ -176,9 +178,9 @@ TEST_F(IdentifyTest, AThreeSensorPlatformHasThreeRows) {
     StoreRecord([](CPlatformRecord& r) { r.SensorCount = 3; });
     const auto form = CreatePlatformIdentifyForm(nullptr);
     ASSERT_TRUE(form);
-    EXPECT_EQ(Row(form->GeneralInformationListView, 2)[1], "3");
-    EXPECT_EQ(form->SensorsListView->topLevelItemCount(), 3);
-    EXPECT_EQ(form->StatusListView->topLevelItemCount(), 3);
+    EXPECT_EQ(Row(form->Widgets().GeneralInformationListView, 2)[1], "3");
+    EXPECT_EQ(form->Widgets().SensorsListView->topLevelItemCount(), 3);
+    EXPECT_EQ(form->Widgets().StatusListView->topLevelItemCount(), 3);
 }
 
 TEST_F(IdentifyTest, TextsAreBoundedByTheirFields) {
@@ -189,10 +191,10 @@ TEST_F(IdentifyTest, TextsAreBoundedByTheirFields) {
     });
     const auto form = CreatePlatformIdentifyForm(nullptr);
     ASSERT_TRUE(form);
-    EXPECT_EQ(Row(form->GeneralInformationListView, 0)[1], QString(30, 'N'));
-    EXPECT_EQ(Row(form->GeneralInformationListView, 5)[1], QString(15, 'C'));
-    EXPECT_EQ(form->SensorsListView->topLevelItemCount(), 4);
-    EXPECT_EQ(form->StatusListView->topLevelItemCount(), 4);
+    EXPECT_EQ(Row(form->Widgets().GeneralInformationListView, 0)[1], QString(30, 'N'));
+    EXPECT_EQ(Row(form->Widgets().GeneralInformationListView, 5)[1], QString(15, 'C'));
+    EXPECT_EQ(form->Widgets().SensorsListView->topLevelItemCount(), 4);
+    EXPECT_EQ(form->Widgets().StatusListView->topLevelItemCount(), 4);
 }
 
 TEST_F(IdentifyTest, LongEepromStringsAreCutToTheirFields) {
@@ -205,9 +207,9 @@ TEST_F(IdentifyTest, LongEepromStringsAreCutToTheirFields) {
     ASSERT_TRUE(InitializePlatform());
     const auto form = CreatePlatformIdentifyForm(nullptr);
     ASSERT_TRUE(form);
-    EXPECT_EQ(Row(form->DAQListView, 0)[1], QString(63, 'D'));
-    EXPECT_EQ(Row(form->DAQListView, 1)[1], QString(15, 'S'));
-    EXPECT_EQ(Row(form->DAQListView, 2)[1], QString(31, 'M'));
+    EXPECT_EQ(Row(form->Widgets().DAQListView, 0)[1], QString(63, 'D'));
+    EXPECT_EQ(Row(form->Widgets().DAQListView, 1)[1], QString(15, 'S'));
+    EXPECT_EQ(Row(form->Widgets().DAQListView, 2)[1], QString(31, 'M'));
 }
 
 struct FailureCase {
@@ -258,7 +260,7 @@ TEST_F(IdentifyTest, AFailedFreshReadTakesTheCountOfTheProcessWideRecord) {
     platform->ChangeFaults([](simulator::Faults& f) { f.failedMemoryAddress = 0; });
     const auto form = CreatePlatformIdentifyForm(nullptr);
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->SensorsListView->topLevelItemCount(), 3);
+    EXPECT_EQ(form->Widgets().SensorsListView->topLevelItemCount(), 3);
 }
 
 // The window as a user sees it, saved when PEXIL_SCREENSHOT_DIR names a folder.

@@ -1,4 +1,5 @@
 #include "platform/windows/TRestoreCalibrationForm.h"
+#include "ui_TRestoreCalibrationForm.h"
 
 #include "CalibrationWindowFixture.h"
 
@@ -63,17 +64,19 @@ TEST_F(RestoreWindowTest, ShowsBothCalibrations) {
     Prepare();
     auto form = Open();
     EXPECT_EQ(form->windowTitle(), "Restore Previous Calibration");
-    EXPECT_EQ(form->PreviousGroupBox->title(), "Backup Calibration made on this computer");
-    EXPECT_EQ(form->PresentGroupBox->title(), "Present Calibration");
-    EXPECT_EQ(form->Label1->text(), "General Information");
-    EXPECT_EQ(form->Label3->text(), "Sensors");
+    EXPECT_EQ(form->Widgets().PreviousGroupBox->title(),
+              "Backup Calibration made on this computer");
+    EXPECT_EQ(form->Widgets().PresentGroupBox->title(), "Present Calibration");
+    EXPECT_EQ(form->Widgets().Label1->text(), "General Information");
+    EXPECT_EQ(form->Widgets().Label3->text(), "Sensors");
     const QStringList sensorColumns = {"Channel", "X [mm]",    "Y [mm]",
                                        "Slope",   "Intercept", "Zero Value"};
-    for (QTreeWidget* list : {form->PreviousSensorsListView, form->PresentSensorsListView})
+    for (QTreeWidget* list :
+         {form->Widgets().PreviousSensorsListView, form->Widgets().PresentSensorsListView})
         for (int c = 0; c < sensorColumns.size(); ++c)
             EXPECT_EQ(list->headerItem()->text(c), sensorColumns[c]);
 
-    QTreeWidget* general = form->PreviousGeneralInfoListView;
+    QTreeWidget* general = form->Widgets().PreviousGeneralInfoListView;
     EXPECT_EQ(Cell(general, 0, 0), "Calibrated");
     EXPECT_EQ(Cell(general, 0, 1).toStdString(), classlib::DateTimeToString(44000.25));
     EXPECT_EQ(Cell(general, 1, 0), "Calibration Weight [gramm]");
@@ -81,24 +84,24 @@ TEST_F(RestoreWindowTest, ShowsBothCalibrations) {
     EXPECT_EQ(Cell(general, 2, 1), "Backup person");
     EXPECT_EQ(Cell(general, 3, 0), "Number of Sensors");
     EXPECT_EQ(Cell(general, 3, 1), "4");
-    EXPECT_EQ(form->PreviousSensorsListView->topLevelItemCount(), 4);
-    EXPECT_EQ(Cell(form->PreviousSensorsListView, 1, 0), "1");
-    EXPECT_EQ(Cell(form->PreviousSensorsListView, 1, 1), "101");
-    EXPECT_EQ(Cell(form->PreviousSensorsListView, 1, 2), "-201");
-    EXPECT_EQ(Cell(form->PreviousSensorsListView, 1, 4).toStdString(),
+    EXPECT_EQ(form->Widgets().PreviousSensorsListView->topLevelItemCount(), 4);
+    EXPECT_EQ(Cell(form->Widgets().PreviousSensorsListView, 1, 0), "1");
+    EXPECT_EQ(Cell(form->Widgets().PreviousSensorsListView, 1, 1), "101");
+    EXPECT_EQ(Cell(form->Widgets().PreviousSensorsListView, 1, 2), "-201");
+    EXPECT_EQ(Cell(form->Widgets().PreviousSensorsListView, 1, 4).toStdString(),
               classlib::FloatToStrF(kept.intercepts[1], classlib::FloatFormat::Fixed, 7, 4));
-    EXPECT_EQ(Cell(form->PreviousSensorsListView, 1, 5), "30111");
+    EXPECT_EQ(Cell(form->Widgets().PreviousSensorsListView, 1, 5), "30111");
 
-    QTreeWidget* present = form->PresentGeneralInfoListView;
+    QTreeWidget* present = form->Widgets().PresentGeneralInfoListView;
     EXPECT_EQ(Cell(present, 0, 0), "Last Calibrated");
     EXPECT_EQ(Cell(present, 0, 1).toStdString(), classlib::DateTimeToString(45000.5));
     EXPECT_EQ(Cell(present, 1, 1), QString::number(platformRecord.CalibrationWeight));
     EXPECT_EQ(Cell(present, 2, 1).toStdString(), platformRecord.CalibratedByText());
-    EXPECT_EQ(form->PresentSensorsListView->topLevelItemCount(), 4);
-    EXPECT_EQ(Cell(form->PresentSensorsListView, 3, 5),
+    EXPECT_EQ(form->Widgets().PresentSensorsListView->topLevelItemCount(), 4);
+    EXPECT_EQ(Cell(form->Widgets().PresentSensorsListView, 3, 5),
               QString::number(platformRecord.Sensors[3].Zero));
-    EXPECT_TRUE(form->RestoreBitBtn->isEnabled());
-    EXPECT_TRUE(form->WarningLabel->isHidden());
+    EXPECT_TRUE(form->Widgets().RestoreBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().WarningLabel->isHidden());
 }
 
 TEST_F(RestoreWindowTest, RestoringTwiceBringsBothSidesBack) {
@@ -122,9 +125,9 @@ TEST_F(RestoreWindowTest, RestoringTwiceBringsBothSidesBack) {
     }
     EXPECT_EQ(restored.NameText(), platformRecord.NameText());
     EXPECT_EQ(settings->GetCalibratedBy(), platformRecord.CalibratedByText());
-    EXPECT_EQ(Cell(form->PresentGeneralInfoListView, 2, 1), "Backup person");
-    EXPECT_TRUE(form->RestoreBitBtn->isEnabled());
-    EXPECT_TRUE(form->CloseBitBtn->isEnabled());
+    EXPECT_EQ(Cell(form->Widgets().PresentGeneralInfoListView, 2, 1), "Backup person");
+    EXPECT_TRUE(form->Widgets().RestoreBitBtn->isEnabled());
+    EXPECT_TRUE(form->Widgets().CloseBitBtn->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     form->RestoreBitBtnClick();
@@ -149,11 +152,11 @@ TEST_F(RestoreWindowTest, SensorCountsThatDifferForbidTheRestore) {
         if (c.prepare)
             Prepare(c.backupSensors);
         auto form = Open();
-        EXPECT_FALSE(form->WarningLabel->isHidden());
-        EXPECT_EQ(form->WarningLabel->text(), Mismatch);
-        EXPECT_TRUE(form->WarningLabel->font().bold());
-        EXPECT_FALSE(form->RestoreBitBtn->isEnabled());
-        EXPECT_EQ(form->PreviousSensorsListView->topLevelItemCount(), c.backupSensors);
+        EXPECT_FALSE(form->Widgets().WarningLabel->isHidden());
+        EXPECT_EQ(form->Widgets().WarningLabel->text(), Mismatch);
+        EXPECT_TRUE(form->Widgets().WarningLabel->font().bold());
+        EXPECT_FALSE(form->Widgets().RestoreBitBtn->isEnabled());
+        EXPECT_EQ(form->Widgets().PreviousSensorsListView->topLevelItemCount(), c.backupSensors);
     }
 }
 

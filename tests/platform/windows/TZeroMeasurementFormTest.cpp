@@ -1,4 +1,5 @@
 #include "platform/windows/TZeroMeasurementForm.h"
+#include "ui_TZeroMeasurementForm.h"
 
 #include "common/MessageScreenshot.h"
 #include "common/ProcessPlatform.h"
@@ -75,7 +76,7 @@ protected:
     }
     // Presses Start.
     static int Run(TZeroMeasurementForm& form) {
-        return RunWith(form, [&form] { form.OKButton->click(); });
+        return RunWith(form, [&form] { form.Widgets().OKButton->click(); });
     }
     std::vector<std::string> Shown() const { return testing_support::Responder().ShownTexts(); }
 
@@ -86,20 +87,21 @@ TEST_F(ZeroWindowTest, OpensWaitingForStart) {
     ASSERT_TRUE(ConnectPlatform());
     TZeroMeasurementForm form;
     EXPECT_EQ(form.windowTitle(), "Zero Values Measurement");
-    EXPECT_EQ(form.StaticText1->text(), "Instructions:");
-    EXPECT_TRUE(form.StaticText2->text().startsWith("Before proceeding to measurements, it is "
-                                                    "adviced to measure the zero values."));
-    EXPECT_EQ(form.OKButton->text(), "Start");
-    EXPECT_EQ(form.CancelButton->text(), "Cancel");
-    EXPECT_EQ(form.ProgressBar->minimum(), 0);
-    EXPECT_EQ(form.ProgressBar->maximum(), 1900);
+    EXPECT_EQ(form.Widgets().StaticText1->text(), "Instructions:");
+    EXPECT_TRUE(
+        form.Widgets().StaticText2->text().startsWith("Before proceeding to measurements, it is "
+                                                      "adviced to measure the zero values."));
+    EXPECT_EQ(form.Widgets().OKButton->text(), "Start");
+    EXPECT_EQ(form.Widgets().CancelButton->text(), "Cancel");
+    EXPECT_EQ(form.Widgets().ProgressBar->minimum(), 0);
+    EXPECT_EQ(form.Widgets().ProgressBar->maximum(), 1900);
     EXPECT_EQ(form.ZeroTimer->interval(), 100);
     EXPECT_FALSE(form.ZeroTimer->isActive());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     // The progress moves by 100 a tick and stops at 1900.
     for (int i = 0; i < 25; ++i)
         form.ZeroTimerTimer();
-    EXPECT_EQ(form.ProgressBar->value(), 1900);
+    EXPECT_EQ(form.Widgets().ProgressBar->value(), 1900);
 }
 
 struct SensorCase {
@@ -172,7 +174,7 @@ TEST_F(ZeroWindowTest, TheFailureMessageBelongsToTheWindow) {
     platform->SetUnplugged(true);
     TZeroMeasurementForm form;
     testing_support::Responder().Answer(MessageButton::Ok);
-    QTimer::singleShot(0, &form, [&form] { form.OKButton->click(); });
+    QTimer::singleShot(0, &form, [&form] { form.Widgets().OKButton->click(); });
     EXPECT_EQ(form.ShowModal(), QDialog::Rejected);
     ASSERT_EQ(Shown(), std::vector<std::string>{SetupFailed});
     EXPECT_EQ(testing_support::Responder().Shown()[0].parent, &form);
@@ -182,7 +184,7 @@ TEST_F(ZeroWindowTest, CancelEndsWithoutAWordToThePlatform) {
     StoreStaleRecord();
     TZeroMeasurementForm form;
     EXPECT_TRUE(PlatformConnection().DoneCallback);
-    EXPECT_EQ(RunWith(form, [&form] { form.CancelButton->click(); }), QDialog::Rejected);
+    EXPECT_EQ(RunWith(form, [&form] { form.Widgets().CancelButton->click(); }), QDialog::Rejected);
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(PlatformConnection().DoneCallback);
 }
@@ -192,7 +194,7 @@ TEST_F(ZeroWindowTest, EscapeDuringTheMeasurementDoesNotEndIt) {
     TZeroMeasurementForm form;
     EXPECT_EQ(RunWith(form,
                       [&form] {
-                          form.OKButton->click();
+                          form.Widgets().OKButton->click();
                           QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                           QCoreApplication::sendEvent(&form, &escape);
                       }),
@@ -286,15 +288,15 @@ TEST_F(ZeroWindowTest, AZeroFarFromThePresentOneIsRefusedAndMeasuredAgain) {
     bool waitedAgain = false;
     QTimer again;
     QObject::connect(&again, &QTimer::timeout, &form, [&] {
-        if (waitedAgain || Shown().empty() || !form.OKButton->isEnabled())
+        if (waitedAgain || Shown().empty() || !form.Widgets().OKButton->isEnabled())
             return;
         waitedAgain = true;
-        EXPECT_TRUE(form.CancelButton->isEnabled());
-        EXPECT_EQ(form.ProgressBar->value(), 0);
+        EXPECT_TRUE(form.Widgets().CancelButton->isEnabled());
+        EXPECT_EQ(form.Widgets().ProgressBar->value(), 0);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(FramesWithCode(WriteMemoryCode), 0);
         EXPECT_TRUE(Stored() == stale);
-        form.OKButton->click();
+        form.Widgets().OKButton->click();
     });
     again.start(1);
     EXPECT_EQ(Run(form), QDialog::Accepted);
@@ -375,7 +377,7 @@ TEST_F(ZeroWindowTest, Screenshot) {
 #endif
     ASSERT_TRUE(ConnectPlatform());
     TZeroMeasurementForm form;
-    form.ProgressBar->setValue(800);
+    form.Widgets().ProgressBar->setValue(800);
     form.show();
     const QImage image = form.grab().toImage();
     ASSERT_FALSE(image.isNull());
