@@ -86,11 +86,14 @@ public:
     // then be done with this object.
     bool Begin() {
         batch_ = pipe_.Empty();
+        batch_->Reserve(kBatchRows, 0);
         {
             const SqlConnectionLock lock(stmt_.Connection());
-            while (batch_->Size() < kBatchRows && (rc_ = stmt_.Step()) == SQLITE_ROW)
+            while (!Full(*batch_) && (rc_ = stmt_.Step()) == SQLITE_ROW)
                 CopyRow(*batch_);
         }
+        // The batches after it are given room for as many bytes at once, and a little more.
+        batchBytes_ = batch_->Bytes() + batch_->Bytes() / 8;
         if (rc_ == SQLITE_ROW) {
             stepping_ = true;
             pipe_.Start([this] { StepTheRest(); });
@@ -114,6 +117,14 @@ public:
 private:
     static constexpr std::size_t kBatchRows = 2048;
 
+    static bool Full(const RowBatch& batch) { return batch.Size() >= kBatchRows || batch.Full(); }
+    // A batch to fill, with room for a batch's rows: a new one's memory is taken at once.
+    std::unique_ptr<RowBatch> Empty() {
+        std::unique_ptr<RowBatch> batch = pipe_.Empty();
+        batch->Reserve(kBatchRows, batchBytes_);
+        return batch;
+    }
+
     void CopyRow(RowBatch& batch) {
         const SqlRow row(stmt_.Handle());
         batch.Add(row, row.Int(personID_));
@@ -123,13 +134,13 @@ private:
         const SqlConnectionLock lock(stmt_.Connection());
         if (!pipe_.Pass(std::move(batch_)))
             return;
-        batch_ = pipe_.Empty();
+        batch_ = Empty();
         while ((rc_ = stmt_.Step()) == SQLITE_ROW) {
             CopyRow(*batch_);
-            if (batch_->Size() == kBatchRows) {
+            if (Full(*batch_)) {
                 if (!pipe_.Pass(std::move(batch_)))
                     return;
-                batch_ = pipe_.Empty();
+                batch_ = Empty();
             }
         }
         if (rc_ == SQLITE_DONE && batch_->Size() > 0)
@@ -141,6 +152,7 @@ private:
     // The producer's until it is joined: the pipe, declared after them, joins it first.
     std::unique_ptr<RowBatch> batch_; // being filled
     int rc_ = SQLITE_DONE;            // the last step's
+    std::size_t batchBytes_ = 0;      // the room for texts and blobs given to each new batch
     bool stepping_ = false;           // the rest is stepped by the pipe's producer
     RowBatchPipe pipe_;
 };
