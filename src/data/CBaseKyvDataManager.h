@@ -222,8 +222,9 @@ protected:
     CKyvPerson* StoredPerson(CKyvPerson& person);
 
     // Records the manager no longer holds, kept until ReleaseRetired hands them to be destroyed.
-    template <class Records> void Retire(Records&& records) {
-        retired_.push_back(std::make_shared<std::decay_t<Records>>(std::move(records)));
+    // Taken by value: the caller moves its container in (for a list or a map, a few pointers).
+    template <class Records> void Retire(Records records) {
+        retired_.push_back(std::make_shared<Records>(std::move(records)));
     }
     // Destroys everything retired so far on a thread of its own; the one started before is
     // waited for first (it is long done by then), and the destructor waits for the last.

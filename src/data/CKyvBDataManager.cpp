@@ -193,20 +193,7 @@ private:
 
 bool CKyvBDataManager::ReloadTests() {
     RecreateTestControllers();
-    // Every table of tests from one committed state, as in Reload.
-    const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    std::optional<SqlSavepoint> reading;
-    ReadLock loads;
-    if (!BeginReading(reading, loads))
-        return false;
-    LoadedTests loaded;
-    if (!ReadTests(IndexPersons(), loaded))
-        return false;
-    loads.End();
-    reading->Release(); // nothing was written: there is nothing to fail
-    TakeTests(std::move(loaded));
-    ReleaseRetired();
-    return true;
+    return ReadAndTake(false);
 }
 
 bool CKyvBDataManager::FileBusy() {
@@ -257,6 +244,10 @@ bool CKyvBDataManager::Reload() {
     // renamed. They hold no records, so a lock met here costs nothing that is stored.
     RecreateGroupAndPersonControllers();
     RecreateTestControllers();
+    return ReadAndTake(true);
+}
+
+bool CKyvBDataManager::ReadAndTake(bool withGroups) {
     // The loads' connection is taken before the read transaction, inside which it is not.
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
     // Both connections hold the file's read lock from before the first table is read until the
@@ -270,8 +261,12 @@ bool CKyvBDataManager::Reload() {
     std::list<CKyvGroup> groups;
     CKyvPersonIndex persons;
     CKyvBTestDataCtrl::BegunLoad begun;
-    if (!ReadGroups(groups, persons, [&] { begun = testsCtrl_->BeginLoadingAllTests(); }))
-        return false;
+    if (withGroups) {
+        if (!ReadGroups(groups, persons, [&] { begun = testsCtrl_->BeginLoadingAllTests(); }))
+            return false;
+    } else {
+        persons = IndexPersons();
+    }
     LoadedTests loaded;
     if (!ReadTests(persons, loaded, std::move(begun)))
         return false;
@@ -279,7 +274,8 @@ bool CKyvBDataManager::Reload() {
     // Nothing but a repair of old creation times writes in it; a refused commit only undoes that.
     reading->Release();
     // Everything was read: the read records take the place of the stored ones.
-    TakeGroups(std::move(groups));
+    if (withGroups)
+        TakeGroups(std::move(groups));
     TakeTests(std::move(loaded));
     ReleaseRetired();
     return true;

@@ -236,6 +236,12 @@ private:
                    CKyvBTestDataCtrl::BegunLoad begun = nullptr);
     // The loaded tests and baselines in place of the stored ones, which are retired.
     void TakeTests(LoadedTests&& loaded);
+    // The read sequence of Reload and ReloadTests, once their controllers are made again: every
+    // test and baseline (`withGroups`: every group and person first) read inside the read
+    // transactions of BeginReading, then taken in place of the stored records, which are freed
+    // on a thread of their own. False, with every stored record kept, when anything could not
+    // be read.
+    bool ReadAndTake(bool withGroups);
     // Whether another program holds the file: one read, tried without waiting.
     bool FileBusy();
     // LoadAllTests and LoadAllBaselines over one index of the stored persons.

@@ -123,18 +123,15 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
         [&columns](const SqlRow& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
-bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
-                                     datactrl::ReusedRecords<CKyvFTest>* reused) {
+bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {
     SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceTests");
     if (!stmt.Ok())
         return false;
     const TestColumns columns(stmt);
-    return datactrl::LoadByPerson(
-        stmt, persons, tests, columns.Layout(),
-        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-            ReadTest(row, columns, test);
-        },
-        reused);
+    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+                                      ReadTest(row, columns, test);
+                                  });
 }
 
 // Declared in this order so that the stepping stops (the rows) before the statement is finalized
@@ -169,15 +166,12 @@ CKyvBTestDataCtrl::BegunLoad CKyvBTestDataCtrl::BeginLoadingAllTests() {
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons,
-                                     CKyvFTestMap& tests,
-                                     datactrl::ReusedRecords<CKyvFTest>* reused) {
+                                     CKyvFTestMap& tests) {
     const TestColumns& columns = begun->columns;
-    return datactrl::LoadByPerson(
-        begun->rows, persons, tests,
-        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-            ReadTest(row, columns, test);
-        },
-        reused);
+    return datactrl::LoadByPerson(begun->rows, persons, tests,
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+                                      ReadTest(row, columns, test);
+                                  });
 }
 
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

@@ -5,7 +5,6 @@
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
-#include "data/ReusedRecords.h"
 
 #include <list>
 #include <memory>
@@ -45,11 +44,9 @@ public:
     // Reads the whole table in one pass and files each test under the person of `persons` with
     // its PersonID (rows of other persons are skipped): the same result as LoadPersonTests for
     // every person, without a scan of the table per person. False (the map unchanged) when the
-    // tests cannot be read. With `reused`, the tests are read into those old records (see
-    // datactrl::LoadByPerson).
-    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
-                      datactrl::ReusedRecords<CKyvFTest>* reused = nullptr);
-    // The same load (into the old records of `reused` when given) begun before the persons are
+    // tests cannot be read.
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    // The same load begun before the persons are
     // read: its first rows are read here, the rest through the loads' connection on a thread of
     // its own (see datactrl::PersonRows), which is lent to it until the load is finished by
     // LoadAllTests below or dropped; the other loads meanwhile read through the program's
@@ -63,8 +60,7 @@ public:
     };
     using BegunLoad = std::unique_ptr<AllTestsLoad, DropLoad>;
     BegunLoad BeginLoadingAllTests();
-    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests,
-                      datactrl::ReusedRecords<CKyvFTest>* reused = nullptr);
+    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests);
     // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
     // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
     // A record that cannot be read (a field, or a recording's blob) is left out and noted on

@@ -138,8 +138,7 @@ bool CKyvElasticityDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFElasticity
 }
 
 bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
-                                          CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests,
-                                          datactrl::ReusedRecords<CKyvFElasticityTest>* reused) {
+                                          CKyvFElasticityTestMap& tests, CKyvFTestMap& jumpTests) {
     SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceElasticityTests");
     if (!stmt.Ok())
         return false;
@@ -148,8 +147,7 @@ bool CKyvElasticityDataCtrl::LoadAllTests(const CKyvPersonIndex& persons,
         stmt, persons, tests, columns.Layout(),
         [&columns, &jumpTests](const datactrl::CopiedRow& row, CKyvFElasticityTest& test) {
             ReadElasticityTest(row, columns, jumpTests, test);
-        },
-        reused);
+        });
 }
 
 bool CKyvElasticityDataCtrl::ImportOldTests(

@@ -5,7 +5,6 @@
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
-#include "data/ReusedRecords.h"
 
 #include <list>
 #include <string>
@@ -49,11 +48,9 @@ public:
                          CKyvFTestMap& jumpTests);
     // Reads the whole table in one pass and files each test under the person of `persons` with
     // its PersonID, linking the parts as LoadPersonTests does; the jump tests must be loaded
-    // before. False (the map unchanged) when the tests cannot be read. With `reused`, the tests
-    // are read into those old records (see datactrl::LoadByPerson).
+    // before. False (the map unchanged) when the tests cannot be read.
     bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFElasticityTestMap& tests,
-                      CKyvFTestMap& jumpTests,
-                      datactrl::ReusedRecords<CKyvFElasticityTest>* reused = nullptr);
+                      CKyvFTestMap& jumpTests);
     // Appends the ETests rows of the old person as elasticity tests of `person` whose parts are
     // the jump tests of `jumpTests` (old ID, jump test) named by CounterID and SquatID; a row
     // whose parts are not both there is left out and counted in `partsMissing`. A record that

@@ -101,18 +101,15 @@ bool CKyvGDADataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests
         [&columns](const SqlRow& row, CKyvFGDATest& test) { ReadGDATest(row, columns, test); });
 }
 
-bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests,
-                                   datactrl::ReusedRecords<CKyvFGDATest>* reused) {
+bool CKyvGDADataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests) {
     SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceGDATests");
     if (!stmt.Ok())
         return false;
     const GDAColumns columns(stmt);
-    return datactrl::LoadByPerson(
-        stmt, persons, tests, columns.Layout(),
-        [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
-            ReadGDATest(row, columns, test);
-        },
-        reused);
+    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
+                                  [&columns](const datactrl::CopiedRow& row, CKyvFGDATest& test) {
+                                      ReadGDATest(row, columns, test);
+                                  });
 }
 
 void CKyvGDADataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

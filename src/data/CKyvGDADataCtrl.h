@@ -5,7 +5,6 @@
 #include "data/CaKyvDataCtrl.h"
 #include "data/KyvTestMaps.h"
 #include "data/ParadoxTable.h"
-#include "data/ReusedRecords.h"
 
 #include <list>
 #include <vector>
@@ -39,10 +38,8 @@ public:
     // be read.
     bool LoadPersonTests(CKyvPerson* person, CKyvFGDATestMap& tests);
     // Reads the whole table in one pass and files each acquisition under the person of `persons`
-    // with its PersonID. False (the map unchanged) when they cannot be read. With `reused`, the
-    // acquisitions are read into those old records (see datactrl::LoadByPerson).
-    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests,
-                      datactrl::ReusedRecords<CKyvFGDATest>* reused = nullptr);
+    // with its PersonID. False (the map unchanged) when they cannot be read.
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFGDATestMap& tests);
     // Appends the PfGDA rows of the old person as acquisitions of `person` with the recordings
     // their type takes (all four sensors, one sensor or the sum). A record that cannot be read
     // (a field, or a recording's blob) is left out and noted on the table (SkipRecord); false

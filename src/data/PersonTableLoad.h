@@ -5,7 +5,6 @@
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
 #include "data/KyvTestMaps.h"
-#include "data/ReusedRecords.h"
 #include "data/RowBatch.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
@@ -87,11 +86,14 @@ public:
     // then be done with this object.
     bool Begin() {
         batch_ = pipe_.Empty();
+        batch_->Reserve(kBatchRows, 0);
         {
             const SqlConnectionLock lock(stmt_.Connection());
-            while (batch_->Size() < kBatchRows && (rc_ = stmt_.Step()) == SQLITE_ROW)
+            while (!Full(*batch_) && (rc_ = stmt_.Step()) == SQLITE_ROW)
                 CopyRow(*batch_);
         }
+        // The batches after it are given room for as many bytes at once, and a little more.
+        batchBytes_ = batch_->Bytes() + batch_->Bytes() / 8;
         if (rc_ == SQLITE_ROW) {
             stepping_ = true;
             pipe_.Start([this] { StepTheRest(); });
@@ -115,6 +117,14 @@ public:
 private:
     static constexpr std::size_t kBatchRows = 2048;
 
+    static bool Full(const RowBatch& batch) { return batch.Size() >= kBatchRows || batch.Full(); }
+    // A batch to fill, with room for a batch's rows: a new one's memory is taken at once.
+    std::unique_ptr<RowBatch> Empty() {
+        std::unique_ptr<RowBatch> batch = pipe_.Empty();
+        batch->Reserve(kBatchRows, batchBytes_);
+        return batch;
+    }
+
     void CopyRow(RowBatch& batch) {
         const SqlRow row(stmt_.Handle());
         batch.Add(row, row.Int(personID_));
@@ -124,13 +134,13 @@ private:
         const SqlConnectionLock lock(stmt_.Connection());
         if (!pipe_.Pass(std::move(batch_)))
             return;
-        batch_ = pipe_.Empty();
+        batch_ = Empty();
         while ((rc_ = stmt_.Step()) == SQLITE_ROW) {
             CopyRow(*batch_);
-            if (batch_->Size() == kBatchRows) {
+            if (Full(*batch_)) {
                 if (!pipe_.Pass(std::move(batch_)))
                     return;
-                batch_ = pipe_.Empty();
+                batch_ = Empty();
             }
         }
         if (rc_ == SQLITE_DONE && batch_->Size() > 0)
@@ -142,6 +152,7 @@ private:
     // The producer's until it is joined: the pipe, declared after them, joins it first.
     std::unique_ptr<RowBatch> batch_; // being filled
     int rc_ = SQLITE_DONE;            // the last step's
+    std::size_t batchBytes_ = 0;      // the room for texts and blobs given to each new batch
     bool stepping_ = false;           // the rest is stepped by the pipe's producer
     RowBatchPipe pipe_;
 };
@@ -155,64 +166,20 @@ private:
 // the others keep theirs. Rows keep the order the statement gives them. False, with `target`
 // unchanged, when a step fails; what readRow throws reaches the caller, `target` unchanged too.
 //
-// With `reused`, a person's rows fill the person's old records, in their order, before new ones
-// are added after them: each is first set to what a record constructed with the person is. The
-// records' memory (list nodes, the capacity of their texts) then serves again instead of being
-// freed while as much is taken anew, and as a person's rows come in the order they came before,
-// a test that is still there is read into the very record it was in. A filled list moves into
-// `target` (which holds none of the old records); the old records not filled again go to
-// `reused->leftover`. When the load fails, what was filled stays in the old lists.
-//
 // This form takes rows whose stepping has begun (PersonRows::Begin returned true); the one
 // below begins it.
 template <class Record, class ReadRow>
 bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
-                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow,
-                  ReusedRecords<Record>* reused = nullptr) {
+                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
     // SQLite's stepping and the building of the records (allocating them, decoding their texts,
     // linking each after its person's last, which lies far away in memory) would otherwise take
     // turns on one thread. The rows are therefore copied out in batches by a thread that steps
     // the statement, while this thread makes the records of them: the records' memory is then
     // this thread's, as it would be without the other.
-    // No old record of any person: nothing to fill again.
-    if (reused && reused->bySlot.empty())
-        reused = nullptr;
-    std::vector<std::list<Record>> staged(persons.Size()); // by the person's slot
-    // By slot, the list the person's records go to: its old records' list when reused.
-    std::vector<std::list<Record>*> lists(persons.Size());
-    for (std::size_t slot = 0; slot < lists.size(); ++slot)
-        lists[slot] = reused && slot < reused->bySlot.size() && reused->bySlot[slot]
-                          ? reused->bySlot[slot]
-                          : &staged[slot];
-    // By slot, the next old record to fill; the end of the list once there is none left.
-    using Position = typename std::list<Record>::iterator;
-    std::vector<Position> next;
-    if (reused) {
-        next.reserve(lists.size());
-        for (std::list<Record>* list : lists)
-            next.push_back(list->begin());
-    }
-    // After the rows, or when they fail: the old records not filled again leave the lists.
-    struct Leftovers {
-        ReusedRecords<Record>* reused;
-        const std::vector<std::list<Record>*>& lists;
-        const std::vector<Position>& next;
-        void Take() {
-            if (!reused)
-                return;
-            for (std::size_t slot = 0; slot < next.size(); ++slot)
-                if (next[slot] != lists[slot]->end())
-                    reused->leftover.splice(reused->leftover.end(), *lists[slot], next[slot],
-                                            lists[slot]->end());
-            reused = nullptr;
-        }
-        ~Leftovers() { Take(); }
-    } leftovers{reused, lists, next};
-
-    const bool stepped = rows.Finish([&lists, &next, &persons, &readRow](const RowBatch& batch) {
-        // Each record goes after its person's last, or into the person's next old one, which
-        // lie far away in memory: the lists and records that the rows ahead will need are
-        // fetched while this one is built.
+    std::vector<std::list<Record>> lists(persons.Size()); // by the person's slot
+    const bool stepped = rows.Finish([&lists, &persons, &readRow](const RowBatch& batch) {
+        // Each record goes after its person's last, which lies far away in memory: the lists
+        // and records that the rows ahead will need are fetched while this one is built.
         constexpr std::size_t kAhead = 8; // rows
         const auto slotOf = [&batch, &persons](std::size_t row) {
             return persons.Slot(batch.Key(row)); // -1: not a stored person's row
@@ -221,40 +188,29 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
         for (std::size_t row = 0; row < count; ++row) {
             if (row + kAhead < count) {
                 if (const int ahead = slotOf(row + kAhead); ahead >= 0)
-                    Prefetch(lists[static_cast<std::size_t>(ahead)]);
+                    Prefetch(&lists[static_cast<std::size_t>(ahead)]);
             }
             if (row + kAhead / 2 < count) {
                 if (const int at = slotOf(row + kAhead / 2); at >= 0) {
-                    const auto ahead = static_cast<std::size_t>(at);
-                    if (!next.empty() && next[ahead] != lists[ahead]->end())
-                        PrefetchListNode(&*next[ahead]);
-                    else if (!lists[ahead]->empty())
-                        PrefetchListNode(&lists[ahead]->back());
+                    const std::list<Record>& ahead = lists[static_cast<std::size_t>(at)];
+                    if (!ahead.empty())
+                        PrefetchListNode(&ahead.back());
                 }
             }
             const int at = slotOf(row);
             if (at < 0)
                 continue;
-            const auto slot = static_cast<std::size_t>(at);
-            CKyvPerson* person = persons.Person(at);
-            std::list<Record>& list = *lists[slot];
-            if (!next.empty() && next[slot] != list.end()) {
-                Record& record = *next[slot]++;
-                record = Record(person);
-                readRow(batch.Row(row), record);
-            } else {
-                readRow(batch.Row(row), list.emplace_back(person));
-            }
+            readRow(batch.Row(row),
+                    lists[static_cast<std::size_t>(at)].emplace_back(persons.Person(at)));
         }
     });
     if (!stepped)
         return false;
-    leftovers.Take();
     // File the lists in the map's own order, each next to the one before.
     std::vector<std::pair<CKyvPerson*, std::list<Record>*>> filled;
     for (std::size_t slot = 0; slot < lists.size(); ++slot)
-        if (!lists[slot]->empty())
-            filled.emplace_back(persons.Person(static_cast<int>(slot)), lists[slot]);
+        if (!lists[slot].empty())
+            filled.emplace_back(persons.Person(static_cast<int>(slot)), &lists[slot]);
     std::sort(filled.begin(), filled.end(), [](const auto& a, const auto& b) {
         return std::less<CKyvPerson*>()(a.first, b.first);
     });
@@ -271,9 +227,9 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
 template <class Record, class ReadRow>
 bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
                   std::map<CKyvPerson*, std::list<Record>>& target, const RowLayout& layout,
-                  ReadRow readRow, ReusedRecords<Record>* reused = nullptr) {
+                  ReadRow readRow) {
     PersonRows rows(stmt, layout);
-    return rows.Begin() && LoadByPerson(rows, persons, target, readRow, reused);
+    return rows.Begin() && LoadByPerson(rows, persons, target, readRow);
 }
 
 } // namespace datactrl

@@ -64,14 +64,18 @@ private:
     std::vector<int> position_; // by column
 };
 
-// One copied value: a number, or where a text's or blob's bytes lie in the batch.
+// One copied value: a number, or where a text's or blob's bytes lie in the batch. Eight bytes:
+// a batch's bytes stay far below 4 GiB (see RowBatch::kMostBytes).
 struct CopiedValue {
+    struct Bytes {
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
     union {
         int integer;
         double real;
-        std::size_t offset;
+        Bytes bytes;
     };
-    std::size_t size = 0;
 };
 
 class RowBatch;
@@ -94,17 +98,17 @@ public:
     }
     std::string Text(int column) const {
         const CopiedValue* value = Find(column);
-        if (!value || value->size == 0)
+        if (!value || value->bytes.size == 0)
             return {};
-        const std::string_view text(reinterpret_cast<const char*>(bytes_ + value->offset),
-                                    value->size);
+        const std::string_view text(reinterpret_cast<const char*>(bytes_ + value->bytes.offset),
+                                    value->bytes.size);
         return IsAscii(text) ? std::string(text) : DecodeStoredText(text);
     }
     std::span<const unsigned char> Blob(int column) const {
         const CopiedValue* value = Find(column);
-        if (!value || value->size == 0)
+        if (!value || value->bytes.size == 0)
             return {};
-        return {bytes_ + value->offset, value->size};
+        return {bytes_ + value->bytes.offset, value->bytes.size};
     }
 
 private:
@@ -123,7 +127,21 @@ private:
 // whoever reads the row.
 class RowBatch {
 public:
+    // The most bytes of texts and blobs one batch holds before it counts as full (Full).
+    static constexpr std::size_t kMostBytes = std::size_t(1) << 30;
+
     explicit RowBatch(const RowLayout& layout) : layout_(&layout) {}
+
+    // Room for `rows` rows with `bytes` bytes of texts and blobs, taken at once rather than
+    // grown row by row.
+    void Reserve(std::size_t rows, std::size_t bytes) {
+        values_.reserve(rows * layout_->Reads().size());
+        keys_.reserve(rows);
+        bytes_.reserve(bytes);
+    }
+    // Whether the texts and blobs copied so far fill the batch, whatever its number of rows.
+    bool Full() const { return bytes_.size() >= kMostBytes; }
+    std::size_t Bytes() const { return bytes_.size(); }
 
     void Clear() {
         values_.clear();
@@ -132,11 +150,8 @@ public:
     }
     // Copies the layout's columns of the row.
     void Add(const SqlRow& row, int key) {
-        const auto& reads = layout_->Reads();
-        std::size_t at = values_.size();
-        values_.resize(at + reads.size());
-        for (const auto& [column, how] : reads) {
-            CopiedValue& value = values_[at++];
+        for (const auto& [column, how] : layout_->Reads()) {
+            CopiedValue& value = values_.emplace_back();
             switch (how) {
             case ColumnRead::Int:
                 value.integer = row.Int(column);
@@ -163,8 +178,9 @@ public:
 
 private:
     template <class Bytes> void Keep(CopiedValue& value, const Bytes& bytes) {
-        value.offset = bytes_.size();
-        value.size = bytes.size();
+        // A single text or blob beyond 4 GiB: SQLite's own limit is far below.
+        value.bytes.offset = static_cast<std::uint32_t>(bytes_.size());
+        value.bytes.size = static_cast<std::uint32_t>(bytes.size());
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         bytes_.insert(bytes_.end(), data, data + bytes.size());
     }

@@ -4,7 +4,6 @@
 #include "data/CKyvGroup.h"
 #include "data/CKyvPerson.h"
 #include "data/CKyvPersonIndex.h"
-#include "data/ReusedRecords.h"
 #include "data/RowBatch.h"
 #include "data/SqlRow.h"
 #include "data/SqlStatement.h"
@@ -338,109 +337,6 @@ TEST_F(WholeTableLoad, AStepThatFailsAfterSeveralBatchesLeavesTheMapAsItWas) {
     ASSERT_EQ(map.size(), 1u);
     ASSERT_EQ(map.at(&kept).size(), 1u);
     EXPECT_EQ(map.at(&kept).front().Name(), "kept");
-}
-
-// The tests loaded once, each record then given what no load leaves in it, and the old records
-// of each person named for the person's slot.
-class LoadIntoOldRecords : public WholeTableLoad {
-protected:
-    void SetUp() override {
-        WholeTableLoad::SetUp();
-        ASSERT_TRUE(tests_->LoadAllTests(index_, old_));
-        reused_.bySlot.assign(index_.Size(), nullptr);
-        for (auto& [person, records] : old_) {
-            reused_.bySlot[static_cast<std::size_t>(index_.Slot(person->ID()))] = &records;
-            for (CKyvFTest& test : records) {
-                test.SetOldID("stale");
-                test.SetCoordinates({1, 2});
-                test.SetTypeName("Stale kind");
-                CKyvFTestPerformance recording;
-                recording.SetData({1.0f});
-                test.AddPerformance(recording);
-                oldRecords_[person].push_back(&test);
-            }
-        }
-    }
-
-    // How many of the old records the lists hold, each counted once.
-    std::size_t OldRecordsAmong(const std::list<CKyvFTest>& records) const {
-        std::size_t n = 0;
-        for (const CKyvFTest& test : records)
-            for (const auto& [person, tests] : oldRecords_)
-                n += static_cast<std::size_t>(std::count(tests.begin(), tests.end(), &test));
-        return n;
-    }
-
-    CKyvFTestMap old_;
-    datactrl::ReusedRecords<CKyvFTest> reused_;
-    std::map<const CKyvPerson*, std::vector<const CKyvFTest*>> oldRecords_; // in list order
-};
-
-// Over several batches, with rows gone (old records left over) and rows added (records made
-// anew): the same tests as a load into new records, in each person's old records first, in
-// their order; nothing of what the old records held stays.
-TEST_F(LoadIntoOldRecords, HoldsWhatALoadIntoNewRecordsHoldsAndGivesBackTheRest) {
-    {
-        RawConnection raw(file_.Path());
-        raw.Exec("DELETE FROM ForceTests WHERE ID % 7 = 0 OR (PersonID = 3 AND ID > 2000)");
-        raw.Exec("UPDATE ForceTests SET PersonID = 2 WHERE PersonID = 4 AND ID > 4000");
-    }
-    CKyvFTestMap plain;
-    ASSERT_TRUE(tests_->LoadAllTests(index_, plain));
-    CKyvFTestMap loaded;
-    ASSERT_TRUE(tests_->LoadAllTests(index_, loaded, &reused_));
-    ASSERT_EQ(loaded.size(), plain.size());
-    std::size_t leftover = 0;
-    for (const auto& [person, expected] : plain) {
-        const std::list<CKyvFTest>& got = loaded.at(person);
-        ASSERT_EQ(got.size(), expected.size()) << person->ID();
-        const std::vector<const CKyvFTest*>& old = oldRecords_.at(person);
-        const std::size_t filled = std::min(old.size(), got.size());
-        leftover += old.size() - filled;
-        std::size_t i = 0;
-        auto b = expected.begin();
-        for (const CKyvFTest& a : got) {
-            if (i < filled) {
-                EXPECT_EQ(&a, old[i]) << person->ID() << " " << a.ID();
-            }
-            ++i;
-            EXPECT_EQ(a.ID(), b->ID());
-            EXPECT_EQ(a.Person(), person);
-            EXPECT_EQ(a.Type(), b->Type());
-            EXPECT_EQ(a.TypeName(), b->TypeName());
-            EXPECT_DOUBLE_EQ(a.Created(), b->Created());
-            EXPECT_EQ(a.Name(), b->Name());
-            EXPECT_EQ(a.Info(), b->Info());
-            EXPECT_EQ(a.Supervisor(), b->Supervisor());
-            EXPECT_EQ(a.PersonWeight(), b->PersonWeight());
-            EXPECT_EQ(a.OldID(), "");
-            EXPECT_TRUE(a.Coordinates().empty());
-            EXPECT_TRUE(a.Performances().empty());
-            ++b;
-        }
-        EXPECT_EQ(OldRecordsAmong(got), filled) << person->ID();
-    }
-    EXPECT_GT(leftover, 0u);
-    EXPECT_EQ(reused_.leftover.size(), leftover);
-    EXPECT_EQ(OldRecordsAmong(reused_.leftover), leftover);
-}
-
-// A load that fails part-way, after some old records were filled: the map stays as it was, and
-// every old record is still the caller's, in its list or among the leftovers.
-TEST_F(LoadIntoOldRecords, AStepThatFailsAfterSeveralBatchesLeavesEveryOldRecordToTheCaller) {
-    std::size_t before = 0;
-    for (const auto& [person, records] : oldRecords_)
-        before += records.size();
-    SqlStatement::InjectFault(SqlStatement::Fault::Step, "SELECT * FROM ForceTests", 4500);
-    CKyvFTestMap loaded;
-    EXPECT_FALSE(tests_->LoadAllTests(index_, loaded, &reused_));
-    SqlStatement::ClearFaults();
-    EXPECT_TRUE(loaded.empty());
-    std::size_t after = OldRecordsAmong(reused_.leftover);
-    for (const auto& [person, records] : old_)
-        after += OldRecordsAmong(records);
-    EXPECT_EQ(after, before);
-    EXPECT_GT(reused_.leftover.size(), 0u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/ScriptedResponder.h"
 #include "common/WhenShown.h"
 #include "data/windows/TBackupZipForm.h"
+#include "ui_TBackupZipForm.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -44,7 +45,7 @@ TEST_F(ShellTest, ACancelledBackupSaysSoOnce) {
     Responder().Reset();
     Responder().Answer(MessageButton::Ok);
     testing_support::WhenShown<TBackupZipForm>(
-        [](TBackupZipForm& dialog) { dialog.Button1->click(); });
+        [](TBackupZipForm& dialog) { dialog.Widgets().Button1->click(); });
     form->Backup1->trigger();
     EXPECT_EQ(Responder().ShownTexts(), std::vector<std::string>{"Backup interrupted by User."});
     EXPECT_TRUE(backuptest::Archives(folder / "Backups").empty());

@@ -28,26 +28,22 @@ void TBackupZipForm::Gauge::SetValue(std::uint64_t bytes) const {
     bar->setValue(int(std::min<std::uint64_t>(bytes / scale, std::uint64_t(bar->maximum()))));
 }
 
-TBackupZipForm::TBackupZipForm(QWidget* owner) : QDialog(owner) {
-    Ui::TBackupZipForm ui;
-    ui.setupUi(this);
-    Label1 = ui.Label1;
-    AddingFileLabel = ui.AddingFileLabel;
-    AddingFileCGauge = ui.AddingFileCGauge;
-    Label2 = ui.Label2;
-    FullSizeCGauge = ui.FullSizeCGauge;
-    Button1 = ui.Button1;
-    for (QProgressBar* bar : {AddingFileCGauge, FullSizeCGauge})
+TBackupZipForm::TBackupZipForm(QWidget* owner)
+    : QDialog(owner), ui_(std::make_unique<Ui::TBackupZipForm>()) {
+    ui_->setupUi(this);
+    for (QProgressBar* bar : {ui_->AddingFileCGauge, ui_->FullSizeCGauge})
         bar->setStyleSheet(kGaugeStyle);
-    file_.bar = AddingFileCGauge;
-    full_.bar = FullSizeCGauge;
+    file_.bar = ui_->AddingFileCGauge;
+    full_.bar = ui_->FullSizeCGauge;
     // A dialog border: no minimise or maximise box, not resizable.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    connect(Button1, &QPushButton::clicked, this, &TBackupZipForm::Button1Click);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TBackupZipForm::Button1Click);
 }
+
+TBackupZipForm::~TBackupZipForm() = default;
 
 void TBackupZipForm::SetFullMaximum(std::uint64_t bytes) {
     full_.SetMaximum(bytes);
@@ -55,7 +51,7 @@ void TBackupZipForm::SetFullMaximum(std::uint64_t bytes) {
 
 void TBackupZipForm::ShowFile(const std::string& name, std::uint64_t length) {
     file_.SetMaximum(length);
-    AddingFileLabel->setText(QString::fromStdString(name));
+    ui_->AddingFileLabel->setText(QString::fromStdString(name));
 }
 
 void TBackupZipForm::SetFileProgress(std::uint64_t written) {

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class QLabel;
 class QProgressBar;
-class QPushButton;
+
+namespace Ui {
+class TBackupZipForm;
+}
 
 // The backup's progress dialog: the file being added with its gauge, the whole backup's gauge
 // and Cancel. Cancel and the window's close box only ask the backup to stop (the callback set
@@ -23,6 +26,7 @@ class TBackupZipForm : public QDialog, public CaKyvBackupForm {
 
 public:
     explicit TBackupZipForm(QWidget* owner = nullptr);
+    ~TBackupZipForm() override;
 
     void SetOnCancel(std::function<void()> onCancel) { onCancel_ = std::move(onCancel); }
 
@@ -33,13 +37,8 @@ public:
     bool ShowModal() override;
     void EndModal(bool ok) override;
 
-    // Controls, by their form names.
-    QLabel* Label1 = nullptr;
-    QLabel* AddingFileLabel = nullptr;
-    QProgressBar* AddingFileCGauge = nullptr;
-    QLabel* Label2 = nullptr;
-    QProgressBar* FullSizeCGauge = nullptr;
-    QPushButton* Button1 = nullptr;
+    // The widgets as the form's .ui file names them (callers include "ui_TBackupZipForm.h").
+    const Ui::TBackupZipForm& Widgets() const { return *ui_; }
 
     void Button1Click();
 
@@ -56,6 +55,7 @@ private:
         void SetValue(std::uint64_t bytes) const;
     };
 
+    std::unique_ptr<Ui::TBackupZipForm> ui_;
     Gauge file_;
     Gauge full_;
     std::function<void()> onCancel_;

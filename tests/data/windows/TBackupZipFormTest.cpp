@@ -3,6 +3,7 @@
 #include "common/ScriptedResponder.h"
 #include "data/CKyvBBackupCtrl.h"
 #include "data/windows/TBackupZipForm.h"
+#include "ui_TBackupZipForm.h"
 
 #include <QDir>
 #include <QLabel>
@@ -59,13 +60,13 @@ TEST_F(BackupDialog, TheCloseBoxAndCancelAskTheBackupToStopAndTheDialogWaitsForI
         bool asked = false;
         bool stayedOpen = false;
         form_.onProgress = [&](std::uint64_t) {
-            if (asked || form_.AddingFileLabel->text() != "kyv_second.s3db")
+            if (asked || form_.Widgets().AddingFileLabel->text() != "kyv_second.s3db")
                 return;
             asked = true;
             if (closeBox)
                 form_.close();
             else
-                form_.Button1->click();
+                form_.Widgets().Button1->click();
             stayedOpen = form_.isVisible();
         };
         EXPECT_FALSE(backup_.Backup(databases_, backups_));
@@ -82,14 +83,15 @@ TEST_F(BackupDialog, GaugesFollowTheBytesAndScaleSizesBeyondWhatABarHolds) {
     const std::uint64_t tenGiB = 10ull << 30;
     form_.SetFullMaximum(tenGiB);
     form_.SetFullProgress(tenGiB / 4);
-    EXPECT_LE(form_.FullSizeCGauge->maximum(), INT32_MAX);
-    EXPECT_NEAR(double(form_.FullSizeCGauge->value()) / form_.FullSizeCGauge->maximum(), 0.25,
-                1e-6);
+    EXPECT_LE(form_.Widgets().FullSizeCGauge->maximum(), INT32_MAX);
+    EXPECT_NEAR(double(form_.Widgets().FullSizeCGauge->value()) /
+                    form_.Widgets().FullSizeCGauge->maximum(),
+                0.25, 1e-6);
     form_.ShowFile("kyv.s3db", 1000);
     form_.SetFileProgress(500);
-    EXPECT_EQ(form_.AddingFileCGauge->maximum(), 1000);
-    EXPECT_EQ(form_.AddingFileCGauge->value(), 500);
-    EXPECT_EQ(form_.AddingFileLabel->text(), "kyv.s3db");
+    EXPECT_EQ(form_.Widgets().AddingFileCGauge->maximum(), 1000);
+    EXPECT_EQ(form_.Widgets().AddingFileCGauge->value(), 500);
+    EXPECT_EQ(form_.Widgets().AddingFileLabel->text(), "kyv.s3db");
 }
 
 // The dialog as the second of three files begins, saved as a picture when PEXIL_SCREENSHOT_DIR
@@ -98,14 +100,17 @@ TEST_F(BackupDialog, ScreenshotMidBackup) {
     Responder().Answer(MessageButton::Ok);
     bool taken = false;
     form_.onProgress = [&](std::uint64_t) {
-        if (taken || form_.AddingFileLabel->text() != "kyv_second.s3db")
+        if (taken || form_.Widgets().AddingFileLabel->text() != "kyv_second.s3db")
             return;
         taken = true;
         EXPECT_EQ(form_.windowTitle(), "Backup Progress");
-        EXPECT_GT(form_.AddingFileCGauge->value(), 0);
-        EXPECT_LT(form_.AddingFileCGauge->value(), form_.AddingFileCGauge->maximum());
-        EXPECT_GT(form_.FullSizeCGauge->value(), form_.FullSizeCGauge->maximum() / 3);
-        EXPECT_LT(form_.FullSizeCGauge->value(), form_.FullSizeCGauge->maximum() * 2 / 3);
+        EXPECT_GT(form_.Widgets().AddingFileCGauge->value(), 0);
+        EXPECT_LT(form_.Widgets().AddingFileCGauge->value(),
+                  form_.Widgets().AddingFileCGauge->maximum());
+        EXPECT_GT(form_.Widgets().FullSizeCGauge->value(),
+                  form_.Widgets().FullSizeCGauge->maximum() / 3);
+        EXPECT_LT(form_.Widgets().FullSizeCGauge->value(),
+                  form_.Widgets().FullSizeCGauge->maximum() * 2 / 3);
         const QImage image = form_.grab().toImage();
         ASSERT_FALSE(image.isNull());
         if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
