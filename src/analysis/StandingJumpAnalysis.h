@@ -2,6 +2,8 @@
 
 #include "analysis/Analysis.h"
 
+#include <vector>
+
 // The analyses of a jump from standing, the counter movement and the squat jump: the same
 // steps of construction (phases, contraction time, results, force extremes), the same search
 // of the flight, the same results of the push-off and the same force-recruitment values, which
@@ -61,4 +63,6 @@ protected:
 
 private:
     Rules rules_;
+    // The counts of GetMaxRateOfForce per force level, kept for its next call.
+    std::vector<int> levelCounts_;
 };
