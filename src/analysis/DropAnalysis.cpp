@@ -132,10 +132,11 @@ void DropAnalysis::ComputeResults() {
     const double perMass = m == 0 ? 0 : 1 / m; // multiplications by constants computed once
     const double weightStep = w * dt;
     double windowImpulse = 0, powerSum = 0, forceSum = 0, contactSum = 0;
-    double lastNet = 0, windowMaxNet = 0, maxPower = 0;
+    double lastNet = 0, windowMaxNet = 0, maxPower = 0, lastTrapezoid = 0;
     auto stepAt = [&](int i) {
         const int k = s + i;
-        windowImpulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        lastTrapezoid = (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        windowImpulse += lastTrapezoid;
         const double net = windowImpulse - i * weightStep;
         pw[i] = net;
         lastNet = net;
@@ -146,12 +147,33 @@ void DropAnalysis::ComputeResults() {
         maxPower = std::max(maxPower, power);
         return net;
     };
+    // The take-off velocity takes the impulse of the steps c + 1 ... t, c the fall's end and t
+    // the take-off sample. When they lie in the window (up to its end, the take-off as found),
+    // the same trapezoids are summed in this pass, the step at t after it.
+    const int c = fallEndSample_;
+    const int t = Clamp(r.TakeoffIndex, n);
+    const bool takeoffInWindow = s <= c && c < t && t == e;
+    double takeoffImpulse = 0;
     const int contactFirst = std::clamp(u - s, 1, size); // the first step summed for the shift
-    int i = 1;
-    for (; i < contactFirst; ++i)
-        stepAt(i);
-    for (; i < size; ++i)
-        contactSum += stepAt(i);
+    const int takeoffFirst = takeoffInWindow ? std::clamp(c + 1 - s, 1, size) : size;
+    auto steps = [&]<bool Contact, bool Takeoff>(int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const double net = stepAt(i);
+            if constexpr (Contact)
+                contactSum += net;
+            if constexpr (Takeoff)
+                takeoffImpulse += lastTrapezoid;
+        }
+    };
+    const int split = std::min(contactFirst, takeoffFirst),
+              rest = std::max(contactFirst, takeoffFirst);
+    steps.template operator()<false, false>(1, split);
+    if (contactFirst <= takeoffFirst)
+        steps.template operator()<true, false>(split, rest);
+    else
+        steps.template operator()<false, true>(split, rest);
+    steps.template operator()<true, true>(rest, size);
+    const int i = size;
     const bool hasStep = e - s > 1;
     const double meanCurvePower = powerSum / i;
     const double meanForce = forceSum / i;
@@ -201,11 +223,12 @@ void DropAnalysis::ComputeResults() {
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.
-    const int c = fallEndSample_;
-    const int t = Clamp(r.TakeoffIndex, n);
-    double impulse = 0;
-    for (int j = c + 1; j <= t; ++j)
-        impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
+    double impulse = takeoffImpulse;
+    if (takeoffInWindow)
+        impulse += (double(f[t - 1]) + double(f[t])) / 2 * dt;
+    else
+        for (int j = c + 1; j <= t; ++j)
+            impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
     const double net = impulse - (t - c) * w * dt;
     r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
