@@ -61,13 +61,7 @@ void CMAnalysis::FindForceExtremes() {
 
     // The peak before take-off, scanned backwards on whole newtons: a later-scanned sample that
     // beats the truncated running value moves the index.
-    int maximum = 0, maxIndex = 0;
-    ScanDown<false>(
-        f, end - 1, [&](float v) { return v > maximum; },
-        [&](int k) {
-            maximum = static_cast<int>(f[k]);
-            maxIndex = k;
-        });
+    const int maxIndex = PeakOnWholeNewtons(f, end).index;
     // The minimum is the unloading minimum before that peak, the start of the force rise. (Taken
     // over the samples up to take-off it would be the take-off force itself, after the peak, and
     // every force-recruitment value would come out 0.)

@@ -135,6 +135,20 @@ template <bool Lowest, class Hit> int FirstWhere(const float* f, int from, int n
     return -1;
 }
 
+// The last k in [0, from] with hit(f[k]), or -1; the blocks are skipped as in FirstWhere.
+template <bool Lowest, class Hit> int LastWhere(const float* f, int from, Hit hit) {
+    for (int k = from; k >= 0; --k) {
+        if ((k + 1) % Block == 0)
+            while (k + 1 >= Block && !hit(BlockExtreme<Lowest>(f + k + 1 - Block)))
+                k -= Block;
+        if (k < 0)
+            break;
+        if (hit(f[k]))
+            return k;
+    }
+    return -1;
+}
+
 // A level that a float holds exactly is compared in floats: the same outcome, cheaper.
 template <bool Lowest, class Compare>
 int FirstAgainst(const Curve& f, int from, double level, int none, Compare compare) {
@@ -295,6 +309,19 @@ struct ForceAt {
 };
 
 inline ForceAt MinimumBefore(const Curve& f, int peak) {
+    // With no force below 0 (nor one too large for a float to tell the next newton) whole
+    // newtons are the forces rounded down: the scan ends at the last sample among 0 ... peak
+    // whose force rounds down to that of the lowest one, found by the searches.
+    if (peak >= 1 && f[peak] >= 0) {
+        const float lowest =
+            std::min(detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF), f[peak]);
+        if (lowest >= 0 && lowest < 0x1p23f) {
+            const float next = std::floor(lowest) + 1;
+            const int k =
+                detail::LastWhere<true>(f.data(), peak, [=](float v) { return v < next; });
+            return {static_cast<int>(f[k]), k};
+        }
+    }
     ForceAt minimum{static_cast<int>(f[peak]), peak};
     ScanDown<true>(
         f, peak - 1, [&](float v) { return v < minimum.force; },
@@ -302,6 +329,25 @@ inline ForceAt MinimumBefore(const Curve& f, int peak) {
             minimum = {static_cast<int>(f[k]), k};
         });
     return minimum;
+}
+
+// The peak of f[0 ... end - 1] as a scan down from end - 1 on whole newtons finds it: from 0 N
+// on, a sample whose force exceeds the running whole newtons moves the index there. That is the
+// first sample above the largest force's whole newtons, or, when the largest force is a whole
+// number, the last sample holding it; index 0 when no force exceeds 0 N.
+inline ForceAt PeakOnWholeNewtons(const Curve& f, int end) {
+    end = std::min(end, int(f.size()));
+    if (end <= 0)
+        return {0, 0};
+    const float highest = detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF);
+    if (!(highest > 0))
+        return {0, 0};
+    const float whole = std::trunc(highest);
+    const int k =
+        highest > whole
+            ? detail::FirstWhere<false>(f.data(), 0, end, [=](float v) { return v > whole; })
+            : detail::LastWhere<false>(f.data(), end - 1, [=](float v) { return v >= whole; });
+    return {static_cast<int>(f[k]), k};
 }
 
 // Height in cm reached with a take-off velocity (v^2 / 2g).
