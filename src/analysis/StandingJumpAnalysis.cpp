@@ -81,15 +81,14 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
     const int endFlight = GetEndFlightThreshold();
     r.EndsInFlight = false;
 
-    int i = Clamp(r.AutoStartFlag, n);
-    while (i < n - 1 && f[i] > startFlight)
-        ++i;
+    // The first sample at or below S from the start flag on (the last one when there is none),
+    // then the first at or above body weight (as the walks sample by sample find them on the
+    // finite samples that ComputeResults has checked).
+    const int i = FirstAtMost(f, Clamp(r.AutoStartFlag, n), startFlight, n - 1);
     if (i == 0 || (rules_.flightNeedsLaterSample && i >= n - 1))
         return 0;
     const int takeoff = i - 1; // the last sample above S
-    int landing = i;
-    while (landing < n - 1 && f[landing] < w)
-        ++landing;
+    int landing = FirstAtLeast(f, i, w, n - 1);
     while (landing > 0 && f[landing] >= endFlight)
         --landing;
     if (landing == 0)

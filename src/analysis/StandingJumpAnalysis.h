@@ -28,7 +28,8 @@ public:
     // The steps of construction: phases, contraction time, results, force extremes.
     void Analyse();
     // Height by flight time, cm; also stores FlightTime (and, for a counter movement jump,
-    // PhaseTime and FlightTimeRatio).
+    // PhaseTime and FlightTimeRatio). A step of ComputeResults, after its check that every
+    // sample is a finite number.
     double ComputeFlightHeight();
 
 protected:
