@@ -175,8 +175,8 @@ protected:
     // The net impulse curve A and displacement curve B over the whole record from 0 at sample 0.
     struct RecordCurves {
         double impulse = 0;         // the whole record's impulse
-        double maxNet = 0;          // largest A (from 0)
-        double maxDisplacement = 0; // largest B (from 0)
+        double maxNet = 0;          // largest A (from 0), when finite
+        double maxDisplacement = 0; // largest B (from 0), when finite
         bool finite = true;         // whether every sample of the record is a finite number
     };
     // In the same pass, the window's sums (s and e within the record).

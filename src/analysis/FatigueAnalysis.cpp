@@ -205,8 +205,8 @@ void FatigueAnalysis::ComputeResults() {
     // Every sample entered the impulse, which the carry-over starts finite.
     RequireFinite(std::isfinite(pass.impulse));
     impulse = pass.impulse;
-    const double maxNet = pass.maxNet;
-    const double maxDisplacement = pass.maxDisplacement;
+    const double maxNet = LargestFromZero(a.data(), 1, n);
+    const double maxDisplacement = LargestFromZero(b.data(), 1, n);
     const double meanCurvePower = e > s ? powerSum / (e - s) : NotAvailable;
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
