@@ -116,10 +116,16 @@ inline float RunHighest(const float* p) {
 // Whether the sample two earlier lies more than `drop` N above some sample of the run (NaN
 // samples count as such), in doubles.
 inline bool AnyDropBehind(const float* p, double drop) {
-    int any = 0;
-    for (int j = 0; j < Lanes; ++j)
-        any |= !(double(p[j - 2]) - drop <= double(p[j]));
-    return any;
+    using Double2 = double __attribute__((vector_size(16)));
+    using Mask2 = long long __attribute__((vector_size(16)));
+    const Double2 d = {drop, drop};
+    Mask2 every = {-1, -1}; // lanes where each sample lies no more than `drop` below
+    for (int j = 0; j < Lanes; j += 2) {
+        const Double2 before = {double(p[j - 2]), double(p[j - 1])};
+        const Double2 at = {double(p[j]), double(p[j + 1])};
+        every &= before - d <= at;
+    }
+    return (every[0] & every[1]) == 0;
 }
 
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest
