@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace CurveSearch;
 
@@ -38,7 +39,12 @@ bool DropAnalysis::HoldsJump() const {
         --c;
     if (c < 1)
         return false; // on the plate from the start: no fall
-    return FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n) < n;
+    const int rebound = FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n);
+    if (rebound == n)
+        return false;
+    foundLanding_ = c;
+    foundRebound_ = rebound;
+    return true;
 }
 
 void DropAnalysis::FindPhases() {
@@ -51,12 +57,18 @@ void DropAnalysis::FindPhases() {
     const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
 
-    // Landing: back from the first sample at body weight to the last one at or below E.
-    int c = FirstAtLeast(f, 0, w, n - 1);
-    while (c > 0 && f[c] > endFlight)
-        --c;
-    if (c < 1)
-        c = n - 1;
+    // Landing: back from the first sample at body weight to the last one at or below E. The
+    // check for a jump has just found it, and the rebound's first sample in the air, when the
+    // analysis runs its steps.
+    const bool found = foundLanding_ >= 0;
+    int c = std::exchange(foundLanding_, -1);
+    if (!found) {
+        c = FirstAtLeast(f, 0, w, n - 1);
+        while (c > 0 && f[c] > endFlight)
+            --c;
+        if (c < 1)
+            c = n - 1;
+    }
     // The fall ends at the last sample below S up to there: on a soft touchdown the force
     // passes S a sample or more before it passes E.
     int fallEnd = c;
@@ -68,7 +80,7 @@ void DropAnalysis::FindPhases() {
 
     // The rebound's take-off: back from the first sample in the air after the contact to the last
     // one at or above body weight, then on to the first sample below S.
-    const int p = FirstBelow(f, c + ReboundSearchDelay, startFlight, n);
+    const int p = found ? foundRebound_ : FirstBelow(f, c + ReboundSearchDelay, startFlight, n);
     int q = std::min(p, n - 1);
     while (q > 0 && f[q] < w)
         --q;
