@@ -21,18 +21,23 @@ StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Ru
     : Analysis(performance), rules_(rules) {}
 
 void StandingJumpAnalysis::Analyse() {
+    analysing_ = true;
+    foundTakeoff_ = phaseEnd_ = phasePeak_ = phaseContractionMinimum_ = -1;
     RunGuarded([this] {
         FindPhases();
         ComputeContractionTime();
         ComputeResults();
         FindForceExtremes();
     });
+    analysing_ = false;
 }
 
 bool StandingJumpAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int n = int(f.size());
     const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
+    if (analysing_)
+        foundTakeoff_ = air < n ? air : -1;
     return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
 }
 
@@ -58,10 +63,22 @@ void StandingJumpAnalysis::ComputeContractionTime() {
     TestResults& r = Results();
     if (!r.Analysed)
         return;
-    const int takeoff = FirstBelow(f, 0, GetStartFlightThreshold(), -1);
+    const bool found = analysing_ && foundTakeoff_ >= 0;
+    const int takeoff = found ? foundTakeoff_ : FirstBelow(f, 0, GetStartFlightThreshold(), -1);
     if (takeoff < 0)
         throw ContractionTimeError();
-    const int start = FindContractionStart(FirstMaximum(f, 0, takeoff));
+    // The peak up to the take-off: that of the phases, unless a later sample up to the take-off
+    // is higher (the first sample holding the largest force either way).
+    int peak = -1;
+    if (found && phasePeak_ >= 0 && phaseEnd_ <= takeoff) {
+        peak = phasePeak_;
+        if (phaseEnd_ < takeoff) {
+            const int later = FirstMaximum(f, phaseEnd_ + 1, takeoff);
+            if (f[later] > f[peak] || std::isnan(f[later]))
+                peak = -1;
+        }
+    }
+    const int start = FindContractionStart(peak >= 0 ? peak : FirstMaximum(f, 0, takeoff));
     r.ContractionTime = (takeoff - start) / (1 / r.SampleTime) * 1000;
     r.ContractionStart = start;
     r.TakeoffIndex = takeoff;

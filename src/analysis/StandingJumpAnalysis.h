@@ -62,6 +62,15 @@ protected:
     // The sample the starting strength is measured from.
     virtual int StartingStrengthBase() const = 0;
 
+    // Within Analyse, what the steps before have found on the same samples with the same
+    // thresholds, for the contraction time: the first sample below S (HoldsJump), and the peak
+    // FindPhases found among 0 ... phaseEnd_ with the contraction start it gives (-1: none).
+    bool analysing_ = false;
+    mutable int foundTakeoff_ = -1;
+    int phaseEnd_ = -1;
+    int phasePeak_ = -1;
+    int phaseContractionMinimum_ = -1;
+
 private:
     Rules rules_;
     // The counts of GetMaxRateOfForce per force level, kept for its next call.

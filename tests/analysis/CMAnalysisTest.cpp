@@ -220,6 +220,21 @@ TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesA
     EXPECT_EQ(r.PhaseTime, 65);
 }
 
+// After a sample exactly at S the force rises again, above the push-off peak, before the first
+// sample below S: the contraction is measured from that later peak. Its unloading minimum is
+// the 10 N at 165, back from which the force last reached 95 % of W at 159 on the fall.
+TEST_F(CMAnalysisTest, APeakAfterASampleAtTheStartThresholdMovesTheContractionStart) {
+    std::vector<float> f = HandCounterMovement();
+    const float second[] = {5, 10, 10, 107.5f, 205, 302.5f, 400, 333, 267, 200, 133, 67, 0};
+    std::copy(std::begin(second), std::end(second), f.begin() + 164);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.TakeoffIndex, 176);
+    EXPECT_EQ(r.ContractionStart, 159);
+    EXPECT_DOUBLE_EQ(r.ContractionTime, 17);
+}
+
 TEST_F(CMAnalysisTest, ARecordingThatOnlyTouchesTheStartThresholdFailsConstruction) {
     std::vector<float> f = HandCounterMovement();
     for (int k = 164; k < 365; ++k)
