@@ -24,6 +24,7 @@ DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(
     Results().DropHeight = dropHeight;
     touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * classlib::Gravity * dropHeight * 0.001) : 0.0;
     Analyse();
+    foundLanding_ = foundContact_ = -1; // what the steps have not taken goes with them
 }
 
 bool DropAnalysis::HoldsJump() const {
@@ -31,8 +32,16 @@ bool DropAnalysis::HoldsJump() const {
     const int n = int(f.size());
     const double w = Results().BodyWeight;
     const int endFlight = GetEndFlightThreshold();
-    // The same landing and rebound searches as FindPhases.
-    int c = FirstAtLeast(f, 0, w, -1);
+    // The same landing and rebound searches as FindPhases. When E is no higher than W the
+    // first sample at or above E comes first: the search for W goes on from there, and the
+    // contact's measure takes it.
+    int contact = -1, c = -1;
+    if (endFlight <= w) {
+        contact = FirstAtLeast(f, 0, endFlight, -1);
+        c = contact < 0 ? -1 : FirstAtLeast(f, contact, w, -1);
+    } else {
+        c = FirstAtLeast(f, 0, w, -1);
+    }
     if (c < 0)
         return false; // nobody ever stood on the plate
     while (c > 0 && f[c] > endFlight)
@@ -44,6 +53,7 @@ bool DropAnalysis::HoldsJump() const {
         return false;
     foundLanding_ = c;
     foundRebound_ = rebound;
+    foundContact_ = contact;
     return true;
 }
 
@@ -100,9 +110,10 @@ double DropAnalysis::ComputeFlightHeight() {
     const double w = r.BodyWeight;
     const int endFlight = GetEndFlightThreshold();
     takeoffSample_ = FirstAtMost(f, r.AutoEndFlag, GetStartFlightThreshold(), n - 1);
-    int k = takeoffSample_;
-    while (k < n - 1 && f[k] <= w)
-        ++k;
+    // The first sample above body weight after it, the last one when there is none (on the
+    // finite samples ComputeResults has checked).
+    int k = detail::FirstAgainst<false>(f, takeoffSample_, w, n - 1,
+                                        [](auto v, auto l) { return v > l; });
     // No sample above body weight after the take-off: the recording stops in the air.
     r.EndsInFlight = k >= n - 1 && !(f[n - 1] > w);
     if (k >= n - 1) {
@@ -273,5 +284,5 @@ void DropAnalysis::ComputeResults() {
 void DropAnalysis::ComputeContactTime() {
     if (Samples().empty())
         return;
-    MeasureContact(GetEndFlightThreshold());
+    MeasureContact(GetEndFlightThreshold(), std::exchange(foundContact_, -1));
 }

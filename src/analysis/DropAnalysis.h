@@ -34,4 +34,7 @@ private:
     // FindPhases that follows it; -1 once used.
     mutable int foundLanding_ = -1;
     mutable int foundRebound_ = -1;
+    // The first sample at or above E that HoldsJump found, for the ComputeContactTime of the
+    // same construction; -1 once used, or when none was found.
+    mutable int foundContact_ = -1;
 };
