@@ -128,6 +128,24 @@ inline bool AnyDropBehind(const float* p, double drop) {
     return (every[0] & every[1]) == 0;
 }
 
+// Whether no sample of p[0 ... Block - 1] lies more than `drop` N below the sample two earlier,
+// and none of them nor those two earlier is NaN: so when the highest of the earlier samples less
+// `drop` lies at or below the lowest of the block, in doubles (rounding keeps the order, so each
+// pair then passes the check of AnyDropBehind).
+inline bool NoDropInBlock(const float* p, double drop) {
+    Float4 lowest = Splat4(HUGE_VALF), highest = Splat4(-HUGE_VALF);
+    Mask4 nan = {0, 0, 0, 0};
+    for (int g = 0; g < Block; g += 4) {
+        const Float4 at = Load4(p + g), before = Load4(p + g - 2);
+        lowest = Better<true>(at, lowest);
+        highest = Better<false>(before, highest);
+        nan |= at != at;
+    }
+    if (AnyLane(nan) || std::isnan(p[-2]) || std::isnan(p[-1]))
+        return false;
+    return double(Reduce<false>(highest, highest)) - drop <= double(Reduce<true>(lowest, lowest));
+}
+
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest
 // (Lowest) or highest force is a hit, which is true of every threshold below or above.
 template <bool Lowest, class Hit> int FirstWhere(const float* f, int from, int n, Hit hit) {
@@ -241,9 +259,17 @@ inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
     }
     PushOffPeak p{force, index, index};
     // The valley: down while F[valley - 2] - 10 <= F[valley] (the index two earlier clamped to
-    // the first sample), whole runs of Lanes steps checked at once first.
-    while (p.valley - (Lanes - 1) >= 2 && !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
-        p.valley -= Lanes;
+    // the first sample), whole blocks and runs of Lanes steps checked at once first.
+    for (;;) {
+        if (p.valley - (detail::Block - 1) >= 2 &&
+            detail::NoDropInBlock(d + p.valley - (detail::Block - 1), 10))
+            p.valley -= detail::Block;
+        else if (p.valley - (Lanes - 1) >= 2 &&
+                 !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
+            p.valley -= Lanes;
+        else
+            break;
+    }
     while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
         --p.valley;
     return p;

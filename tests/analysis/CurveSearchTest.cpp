@@ -196,6 +196,21 @@ TEST(CurveSearch, TheBackwardWalksAgreeWithThePlainLoops) {
     }
 }
 
+// A NaN sample anywhere before a long flat stretch, which the valley's walk crosses a block at a
+// time, stops the walk where the plain loop stops, also as the sample two before a block's first.
+TEST(CurveSearch, ANaNSampleStopsTheValleyOfAFlatStretch) {
+    for (int nan = 0; nan < 300; ++nan) {
+        Curve f(300, 500.0f);
+        f[size_t(nan)] = NAN;
+        for (const int from : {299, 260}) {
+            const PushOffPeak plain = PlainPushOffPeak(f, from, 250);
+            const PushOffPeak fast = FindPushOffPeak(f, from, 250);
+            ASSERT_EQ(fast.index, plain.index) << nan << " " << from;
+            ASSERT_EQ(fast.valley, plain.valley) << nan << " " << from;
+        }
+    }
+}
+
 TEST(CurveSearch, AFirstSampleThatIsNaNStaysTheExtreme) {
     const Curve f{NAN, 3, 900, -4};
     EXPECT_EQ(FirstMaximum(f, 0, 3), 0);
