@@ -1,6 +1,7 @@
 #include "analysis/DropAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "analysis/NetIntegration.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 
@@ -155,7 +156,7 @@ void DropAnalysis::ComputeResults() {
     const double perMass = m == 0 ? 0 : 1 / m; // multiplications by constants computed once
     const double weightStep = w * dt;
     double windowImpulse = 0, powerSum = 0, forceSum = 0, contactSum = 0;
-    double lastNet = 0, windowMaxNet = 0, maxPower = 0, lastTrapezoid = 0;
+    double lastNet = 0, maxPower = 0, lastTrapezoid = 0;
     auto stepAt = [&](int i) {
         const int k = s + i;
         lastTrapezoid = (double(f[k - 1]) + double(f[k])) / 2 * dt;
@@ -163,7 +164,6 @@ void DropAnalysis::ComputeResults() {
         const double net = windowImpulse - i * weightStep;
         pw[i] = net;
         lastNet = net;
-        windowMaxNet = std::max(windowMaxNet, net);
         const double power = f[k] * net * perMass;
         powerSum += std::abs(power);
         forceSum += f[k];
@@ -202,14 +202,15 @@ void DropAnalysis::ComputeResults() {
     const double meanForce = forceSum / i;
     const bool contact = u < e && hasStep;
     const double shift = contact ? contactSum / (e - u) : 0;
-    const double maxNet = contact ? windowMaxNet - shift : NotAvailable;
+    // The largest values of the curves are taken from them after their passes (finite when the
+    // results are kept).
+    const double maxNet = contact ? LargestFromZero(pw, 1, size) - shift : NotAvailable;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
     ResultCurve& b = displacementScratch_;
     b.resize(n);
     const double boxHeight = r.DropHeight * 0.001;
     const double step = m == 0 ? 0 : dt / m; // computed once, not a division per sample
-    double maxDisplacement = 0, maxWindowNet = 0;
     double displacement = boxHeight;
     double* pb = b.data();
     double* shifted = pw - s; // shifted[k] is the window value of sample k
@@ -234,8 +235,6 @@ void DropAnalysis::ComputeResults() {
         const double net = shifted[k] -= shift;
         displacement += net * step;
         pb[k] = displacement;
-        maxDisplacement = std::max(maxDisplacement, displacement);
-        maxWindowNet = std::max(maxWindowNet, net);
     }
     for (; k < n; ++k) {
         pb[k] = displacement;
@@ -243,6 +242,8 @@ void DropAnalysis::ComputeResults() {
     }
     RequireFinite(hasStep && windowEnd == e ? damaged == 0 && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
+    const double maxDisplacement = LargestFromZero(pb, windowFirst, windowEnd);
+    const double maxWindowNet = LargestFromZero(pw, windowFirst - s, windowEnd - s);
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.
