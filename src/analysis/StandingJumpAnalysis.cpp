@@ -23,13 +23,17 @@ StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Ru
 void StandingJumpAnalysis::Analyse() {
     analysing_ = true;
     foundTakeoff_ = phaseEnd_ = phasePeak_ = phaseContractionMinimum_ = -1;
+    // Steps run later search afresh, also after an exception that leaves this.
+    struct Done {
+        bool& analysing;
+        ~Done() { analysing = false; }
+    } done{analysing_};
     RunGuarded([this] {
         FindPhases();
         ComputeContractionTime();
         ComputeResults();
         FindForceExtremes();
     });
-    analysing_ = false;
 }
 
 bool StandingJumpAnalysis::HoldsJump() const {
