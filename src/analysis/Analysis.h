@@ -142,6 +142,12 @@ protected:
     static std::int32_t NoNumber(float force) {
         return (std::bit_cast<std::int32_t>(force) & 0x7fffffff) > 0x7f7fffff;
     }
+    // The same in the sign bit: its bits without the sign plus the lowest exponent bit carry into
+    // the sign exactly when all exponent bits are set. Gathered by or (the sign tested once at
+    // the end), a loop spends one instruction less per four samples on it.
+    static std::uint32_t NoNumberSign(float force) {
+        return (std::bit_cast<std::uint32_t>(force) & 0x7fffffffu) + 0x00800000u;
+    }
     // Body mass in kg from the body weight.
     double Mass() const;
     // The owning test's sampling rate, as it was at construction.

@@ -129,21 +129,23 @@ inline bool AnyDropBehind(const float* p, double drop) {
 }
 
 // Whether no sample of p[0 ... Block - 1] lies more than `drop` N below the sample two earlier,
-// and none of them nor those two earlier is NaN: so when the highest of the earlier samples less
-// `drop` lies at or below the lowest of the block, in doubles (rounding keeps the order, so each
-// pair then passes the check of AnyDropBehind).
+// and none of them nor those two earlier is NaN: so when the highest of p[-2 ... Block - 1] less
+// `drop` lies at or below the lowest of p[0 ... Block - 1], in doubles (rounding keeps the order,
+// so each pair then passes the check of AnyDropBehind; the last two samples, taken into the
+// highest, only make the condition stricter).
 inline bool NoDropInBlock(const float* p, double drop) {
     Float4 lowest = Splat4(HUGE_VALF), highest = Splat4(-HUGE_VALF);
     Mask4 nan = {0, 0, 0, 0};
     for (int g = 0; g < Block; g += 4) {
-        const Float4 at = Load4(p + g), before = Load4(p + g - 2);
+        const Float4 at = Load4(p + g);
         lowest = Better<true>(at, lowest);
-        highest = Better<false>(before, highest);
+        highest = Better<false>(at, highest);
         nan |= at != at;
     }
     if (AnyLane(nan) || std::isnan(p[-2]) || std::isnan(p[-1]))
         return false;
-    return double(Reduce<false>(highest, highest)) - drop <= double(Reduce<true>(lowest, lowest));
+    const float before = std::max({Reduce<false>(highest, highest), p[-2], p[-1]});
+    return double(before) - drop <= double(Reduce<true>(lowest, lowest));
 }
 
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest

@@ -225,11 +225,11 @@ void DropAnalysis::ComputeResults() {
         pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
     // curve is filled before and after the window, before any value of them is used.
-    std::int32_t damaged = NoNumber(f[0]);
+    std::uint32_t damaged = NoNumberSign(f[0]);
     int k = 1;
     for (; k < windowFirst; ++k) {
         pb[k] = boxHeight;
-        damaged |= NoNumber(f[size_t(k)]);
+        damaged |= NoNumberSign(f[size_t(k)]);
     }
     for (; k < windowEnd; ++k) {
         const double net = shifted[k] -= shift;
@@ -238,9 +238,9 @@ void DropAnalysis::ComputeResults() {
     }
     for (; k < n; ++k) {
         pb[k] = displacement;
-        damaged |= NoNumber(f[size_t(k)]);
+        damaged |= NoNumberSign(f[size_t(k)]);
     }
-    RequireFinite(hasStep && windowEnd == e ? damaged == 0 && std::isfinite(lastNet)
+    RequireFinite(hasStep && windowEnd == e ? damaged >> 31 == 0 && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
     const double maxDisplacement = LargestFromZero(pb, windowFirst, windowEnd);
     const double maxWindowNet = LargestFromZero(pw, windowFirst - s, windowEnd - s);
