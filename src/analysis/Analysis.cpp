@@ -235,9 +235,11 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     window.meanPower = powerSum / steps;
     window.meanForce = forceSum / steps;
     curves.impulse = pass.impulse;
-    curves.maxNet = pass.maxNet;
-    curves.maxDisplacement = pass.maxDisplacement;
     // Every sample but the first entered the impulse (a record of one sample has no step).
     curves.finite = std::isfinite(pass.impulse + double(f[0]));
+    if (curves.finite) {
+        curves.maxNet = LargestFromZero(a.data(), 1, n);
+        curves.maxDisplacement = LargestFromZero(b.data(), 1, n);
+    }
     return curves;
 }

@@ -142,6 +142,12 @@ protected:
     static std::int32_t NoNumber(float force) {
         return (std::bit_cast<std::int32_t>(force) & 0x7fffffff) > 0x7f7fffff;
     }
+    // The same in the sign bit: its bits without the sign plus the lowest exponent bit carry into
+    // the sign exactly when all exponent bits are set. Gathered by or (the sign tested once at
+    // the end), a loop spends one instruction less per four samples on it.
+    static std::uint32_t NoNumberSign(float force) {
+        return (std::bit_cast<std::uint32_t>(force) & 0x7fffffffu) + 0x00800000u;
+    }
     // Body mass in kg from the body weight.
     double Mass() const;
     // The owning test's sampling rate, as it was at construction.
@@ -175,8 +181,8 @@ protected:
     // The net impulse curve A and displacement curve B over the whole record from 0 at sample 0.
     struct RecordCurves {
         double impulse = 0;         // the whole record's impulse
-        double maxNet = 0;          // largest A (from 0)
-        double maxDisplacement = 0; // largest B (from 0)
+        double maxNet = 0;          // largest A (from 0), when finite
+        double maxDisplacement = 0; // largest B (from 0), when finite
         bool finite = true;         // whether every sample of the record is a finite number
     };
     // In the same pass, the window's sums (s and e within the record).

@@ -33,6 +33,11 @@ void CMAnalysis::FindPhases() {
     r.EndFlag = takeoff < 0 ? n - 1 : PushOffEnd(takeoff);
     const int peak = FirstMaximum(f, 0, r.EndFlag);
     startingStrengthIndex_ = FirstMinimum(f, 0, peak);
+    if (analysing_) {
+        phaseEnd_ = Clamp(r.EndFlag, n);
+        phasePeak_ = peak;
+        phaseContractionMinimum_ = startingStrengthIndex_;
+    }
 
     // Movement onset: the last sample at or above W - 5 N before the unloading minimum.
     int onset = startingStrengthIndex_;
@@ -45,7 +50,8 @@ void CMAnalysis::FindPhases() {
 int CMAnalysis::FindContractionStart(int peak) const {
     const Curve& f = Samples();
     const double level = 0.95 * Results().BodyWeight;
-    int c = FirstMinimum(f, 0, peak);
+    // The unloading minimum before the peak of the phases is already known.
+    int c = analysing_ && peak == phasePeak_ ? phaseContractionMinimum_ : FirstMinimum(f, 0, peak);
     while (c >= 0 && f[c] < level)
         --c;
     return c;
@@ -61,13 +67,7 @@ void CMAnalysis::FindForceExtremes() {
 
     // The peak before take-off, scanned backwards on whole newtons: a later-scanned sample that
     // beats the truncated running value moves the index.
-    int maximum = 0, maxIndex = 0;
-    ScanDown<false>(
-        f, end - 1, [&](float v) { return v > maximum; },
-        [&](int k) {
-            maximum = static_cast<int>(f[k]);
-            maxIndex = k;
-        });
+    const int maxIndex = PeakOnWholeNewtons(f, end).index;
     // The minimum is the unloading minimum before that peak, the start of the force rise. (Taken
     // over the samples up to take-off it would be the take-off force itself, after the peak, and
     // every force-recruitment value would come out 0.)

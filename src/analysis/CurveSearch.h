@@ -116,10 +116,36 @@ inline float RunHighest(const float* p) {
 // Whether the sample two earlier lies more than `drop` N above some sample of the run (NaN
 // samples count as such), in doubles.
 inline bool AnyDropBehind(const float* p, double drop) {
-    int any = 0;
-    for (int j = 0; j < Lanes; ++j)
-        any |= !(double(p[j - 2]) - drop <= double(p[j]));
-    return any;
+    using Double2 = double __attribute__((vector_size(16)));
+    using Mask2 = long long __attribute__((vector_size(16)));
+    const Double2 d = {drop, drop};
+    Mask2 every = {-1, -1}; // lanes where each sample lies no more than `drop` below
+    for (int j = 0; j < Lanes; j += 2) {
+        const Double2 before = {double(p[j - 2]), double(p[j - 1])};
+        const Double2 at = {double(p[j]), double(p[j + 1])};
+        every &= before - d <= at;
+    }
+    return (every[0] & every[1]) == 0;
+}
+
+// Whether no sample of p[0 ... Block - 1] lies more than `drop` N below the sample two earlier,
+// and none of them nor those two earlier is NaN: so when the highest of p[-2 ... Block - 1] less
+// `drop` lies at or below the lowest of p[0 ... Block - 1], in doubles (rounding keeps the order,
+// so each pair then passes the check of AnyDropBehind; the last two samples, taken into the
+// highest, only make the condition stricter).
+inline bool NoDropInBlock(const float* p, double drop) {
+    Float4 lowest = Splat4(HUGE_VALF), highest = Splat4(-HUGE_VALF);
+    Mask4 nan = {0, 0, 0, 0};
+    for (int g = 0; g < Block; g += 4) {
+        const Float4 at = Load4(p + g);
+        lowest = Better<true>(at, lowest);
+        highest = Better<false>(at, highest);
+        nan |= at != at;
+    }
+    if (AnyLane(nan) || std::isnan(p[-2]) || std::isnan(p[-1]))
+        return false;
+    const float before = std::max({Reduce<false>(highest, highest), p[-2], p[-1]});
+    return double(before) - drop <= double(Reduce<true>(lowest, lowest));
 }
 
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest
@@ -132,6 +158,20 @@ template <bool Lowest, class Hit> int FirstWhere(const float* f, int from, int n
     for (; k < n; ++k)
         if (hit(f[k]))
             return k;
+    return -1;
+}
+
+// The last k in [0, from] with hit(f[k]), or -1; the blocks are skipped as in FirstWhere.
+template <bool Lowest, class Hit> int LastWhere(const float* f, int from, Hit hit) {
+    for (int k = from; k >= 0; --k) {
+        if ((k + 1) % Block == 0)
+            while (k + 1 >= Block && !hit(BlockExtreme<Lowest>(f + k + 1 - Block)))
+                k -= Block;
+        if (k < 0)
+            break;
+        if (hit(f[k]))
+            return k;
+    }
     return -1;
 }
 
@@ -221,9 +261,17 @@ inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
     }
     PushOffPeak p{force, index, index};
     // The valley: down while F[valley - 2] - 10 <= F[valley] (the index two earlier clamped to
-    // the first sample), whole runs of Lanes steps checked at once first.
-    while (p.valley - (Lanes - 1) >= 2 && !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
-        p.valley -= Lanes;
+    // the first sample), whole blocks and runs of Lanes steps checked at once first.
+    for (;;) {
+        if (p.valley - (detail::Block - 1) >= 2 &&
+            detail::NoDropInBlock(d + p.valley - (detail::Block - 1), 10))
+            p.valley -= detail::Block;
+        else if (p.valley - (Lanes - 1) >= 2 &&
+                 !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
+            p.valley -= Lanes;
+        else
+            break;
+    }
     while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
         --p.valley;
     return p;
@@ -295,6 +343,19 @@ struct ForceAt {
 };
 
 inline ForceAt MinimumBefore(const Curve& f, int peak) {
+    // With no force below 0 (nor one too large for a float to tell the next newton) whole
+    // newtons are the forces rounded down: the scan ends at the last sample among 0 ... peak
+    // whose force rounds down to that of the lowest one, found by the searches.
+    if (peak >= 1 && f[peak] >= 0) {
+        const float lowest =
+            std::min(detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF), f[peak]);
+        if (lowest >= 0 && lowest < 0x1p23f) {
+            const float next = std::floor(lowest) + 1;
+            const int k =
+                detail::LastWhere<true>(f.data(), peak, [=](float v) { return v < next; });
+            return {static_cast<int>(f[k]), k};
+        }
+    }
     ForceAt minimum{static_cast<int>(f[peak]), peak};
     ScanDown<true>(
         f, peak - 1, [&](float v) { return v < minimum.force; },
@@ -302,6 +363,25 @@ inline ForceAt MinimumBefore(const Curve& f, int peak) {
             minimum = {static_cast<int>(f[k]), k};
         });
     return minimum;
+}
+
+// The peak of f[0 ... end - 1] as a scan down from end - 1 on whole newtons finds it: from 0 N
+// on, a sample whose force exceeds the running whole newtons moves the index there. That is the
+// first sample above the largest force's whole newtons, or, when the largest force is a whole
+// number, the last sample holding it; index 0 when no force exceeds 0 N.
+inline ForceAt PeakOnWholeNewtons(const Curve& f, int end) {
+    end = std::min(end, int(f.size()));
+    if (end <= 0)
+        return {0, 0};
+    const float highest = detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF);
+    if (!(highest > 0))
+        return {0, 0};
+    const float whole = std::trunc(highest);
+    const int k =
+        highest > whole
+            ? detail::FirstWhere<false>(f.data(), 0, end, [=](float v) { return v > whole; })
+            : detail::LastWhere<false>(f.data(), end - 1, [=](float v) { return v >= whole; });
+    return {static_cast<int>(f[k]), k};
 }
 
 // Height in cm reached with a take-off velocity (v^2 / 2g).

@@ -1,11 +1,13 @@
 #include "analysis/DropAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "analysis/NetIntegration.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace CurveSearch;
 
@@ -23,6 +25,7 @@ DropAnalysis::DropAnalysis(CKyvFTestPerformance* performance) : ReboundAnalysis(
     Results().DropHeight = dropHeight;
     touchdownSpeed_ = dropHeight > 0 ? std::sqrt(2 * classlib::Gravity * dropHeight * 0.001) : 0.0;
     Analyse();
+    foundLanding_ = foundContact_ = -1; // what the steps have not taken goes with them
 }
 
 bool DropAnalysis::HoldsJump() const {
@@ -30,15 +33,29 @@ bool DropAnalysis::HoldsJump() const {
     const int n = int(f.size());
     const double w = Results().BodyWeight;
     const int endFlight = GetEndFlightThreshold();
-    // The same landing and rebound searches as FindPhases.
-    int c = FirstAtLeast(f, 0, w, -1);
+    // The same landing and rebound searches as FindPhases. When E is no higher than W the
+    // first sample at or above E comes first: the search for W goes on from there, and the
+    // contact's measure takes it.
+    int contact = -1, c = -1;
+    if (endFlight <= w) {
+        contact = FirstAtLeast(f, 0, endFlight, -1);
+        c = contact < 0 ? -1 : FirstAtLeast(f, contact, w, -1);
+    } else {
+        c = FirstAtLeast(f, 0, w, -1);
+    }
     if (c < 0)
         return false; // nobody ever stood on the plate
     while (c > 0 && f[c] > endFlight)
         --c;
     if (c < 1)
         return false; // on the plate from the start: no fall
-    return FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n) < n;
+    const int rebound = FirstBelow(f, c + ReboundSearchDelay, GetStartFlightThreshold(), n);
+    if (rebound == n)
+        return false;
+    foundLanding_ = c;
+    foundRebound_ = rebound;
+    foundContact_ = contact;
+    return true;
 }
 
 void DropAnalysis::FindPhases() {
@@ -51,12 +68,18 @@ void DropAnalysis::FindPhases() {
     const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
 
-    // Landing: back from the first sample at body weight to the last one at or below E.
-    int c = FirstAtLeast(f, 0, w, n - 1);
-    while (c > 0 && f[c] > endFlight)
-        --c;
-    if (c < 1)
-        c = n - 1;
+    // Landing: back from the first sample at body weight to the last one at or below E. The
+    // check for a jump has just found it, and the rebound's first sample in the air, when the
+    // analysis runs its steps.
+    const bool found = foundLanding_ >= 0;
+    int c = std::exchange(foundLanding_, -1);
+    if (!found) {
+        c = FirstAtLeast(f, 0, w, n - 1);
+        while (c > 0 && f[c] > endFlight)
+            --c;
+        if (c < 1)
+            c = n - 1;
+    }
     // The fall ends at the last sample below S up to there: on a soft touchdown the force
     // passes S a sample or more before it passes E.
     int fallEnd = c;
@@ -68,7 +91,7 @@ void DropAnalysis::FindPhases() {
 
     // The rebound's take-off: back from the first sample in the air after the contact to the last
     // one at or above body weight, then on to the first sample below S.
-    const int p = FirstBelow(f, c + ReboundSearchDelay, startFlight, n);
+    const int p = found ? foundRebound_ : FirstBelow(f, c + ReboundSearchDelay, startFlight, n);
     int q = std::min(p, n - 1);
     while (q > 0 && f[q] < w)
         --q;
@@ -88,9 +111,10 @@ double DropAnalysis::ComputeFlightHeight() {
     const double w = r.BodyWeight;
     const int endFlight = GetEndFlightThreshold();
     takeoffSample_ = FirstAtMost(f, r.AutoEndFlag, GetStartFlightThreshold(), n - 1);
-    int k = takeoffSample_;
-    while (k < n - 1 && f[k] <= w)
-        ++k;
+    // The first sample above body weight after it, the last one when there is none (on the
+    // finite samples ComputeResults has checked).
+    int k = detail::FirstAgainst<false>(f, takeoffSample_, w, n - 1,
+                                        [](auto v, auto l) { return v > l; });
     // No sample above body weight after the take-off: the recording stops in the air.
     r.EndsInFlight = k >= n - 1 && !(f[n - 1] > w);
     if (k >= n - 1) {
@@ -132,39 +156,61 @@ void DropAnalysis::ComputeResults() {
     const double perMass = m == 0 ? 0 : 1 / m; // multiplications by constants computed once
     const double weightStep = w * dt;
     double windowImpulse = 0, powerSum = 0, forceSum = 0, contactSum = 0;
-    double lastNet = 0, windowMaxNet = 0, maxPower = 0;
+    double lastNet = 0, maxPower = 0, lastTrapezoid = 0;
     auto stepAt = [&](int i) {
         const int k = s + i;
-        windowImpulse += (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        lastTrapezoid = (double(f[k - 1]) + double(f[k])) / 2 * dt;
+        windowImpulse += lastTrapezoid;
         const double net = windowImpulse - i * weightStep;
         pw[i] = net;
         lastNet = net;
-        windowMaxNet = std::max(windowMaxNet, net);
         const double power = f[k] * net * perMass;
         powerSum += std::abs(power);
         forceSum += f[k];
         maxPower = std::max(maxPower, power);
         return net;
     };
+    // The take-off velocity takes the impulse of the steps c + 1 ... t, c the fall's end and t
+    // the take-off sample. When they lie in the window (up to its end, the take-off as found),
+    // the same trapezoids are summed in this pass, the step at t after it.
+    const int c = fallEndSample_;
+    const int t = Clamp(r.TakeoffIndex, n);
+    const bool takeoffInWindow = s <= c && c < t && t == e;
+    double takeoffImpulse = 0;
     const int contactFirst = std::clamp(u - s, 1, size); // the first step summed for the shift
-    int i = 1;
-    for (; i < contactFirst; ++i)
-        stepAt(i);
-    for (; i < size; ++i)
-        contactSum += stepAt(i);
+    const int takeoffFirst = takeoffInWindow ? std::clamp(c + 1 - s, 1, size) : size;
+    auto steps = [&]<bool Contact, bool Takeoff>(int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const double net = stepAt(i);
+            if constexpr (Contact)
+                contactSum += net;
+            if constexpr (Takeoff)
+                takeoffImpulse += lastTrapezoid;
+        }
+    };
+    const int split = std::min(contactFirst, takeoffFirst),
+              rest = std::max(contactFirst, takeoffFirst);
+    steps.template operator()<false, false>(1, split);
+    if (contactFirst <= takeoffFirst)
+        steps.template operator()<true, false>(split, rest);
+    else
+        steps.template operator()<false, true>(split, rest);
+    steps.template operator()<true, true>(rest, size);
+    const int i = size;
     const bool hasStep = e - s > 1;
     const double meanCurvePower = powerSum / i;
     const double meanForce = forceSum / i;
     const bool contact = u < e && hasStep;
     const double shift = contact ? contactSum / (e - u) : 0;
-    const double maxNet = contact ? windowMaxNet - shift : NotAvailable;
+    // The largest values of the curves are taken from them after their passes (finite when the
+    // results are kept).
+    const double maxNet = contact ? LargestFromZero(pw, 1, size) - shift : NotAvailable;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
     ResultCurve& b = displacementScratch_;
     b.resize(n);
     const double boxHeight = r.DropHeight * 0.001;
     const double step = m == 0 ? 0 : dt / m; // computed once, not a division per sample
-    double maxDisplacement = 0, maxWindowNet = 0;
     double displacement = boxHeight;
     double* pb = b.data();
     double* shifted = pw - s; // shifted[k] is the window value of sample k
@@ -179,33 +225,34 @@ void DropAnalysis::ComputeResults() {
         pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
     // curve is filled before and after the window, before any value of them is used.
-    std::int32_t damaged = NoNumber(f[0]);
+    std::uint32_t damaged = NoNumberSign(f[0]);
     int k = 1;
     for (; k < windowFirst; ++k) {
         pb[k] = boxHeight;
-        damaged |= NoNumber(f[size_t(k)]);
+        damaged |= NoNumberSign(f[size_t(k)]);
     }
     for (; k < windowEnd; ++k) {
         const double net = shifted[k] -= shift;
         displacement += net * step;
         pb[k] = displacement;
-        maxDisplacement = std::max(maxDisplacement, displacement);
-        maxWindowNet = std::max(maxWindowNet, net);
     }
     for (; k < n; ++k) {
         pb[k] = displacement;
-        damaged |= NoNumber(f[size_t(k)]);
+        damaged |= NoNumberSign(f[size_t(k)]);
     }
-    RequireFinite(hasStep && windowEnd == e ? damaged == 0 && std::isfinite(lastNet)
+    RequireFinite(hasStep && windowEnd == e ? damaged >> 31 == 0 && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
+    const double maxDisplacement = LargestFromZero(pb, windowFirst, windowEnd);
+    const double maxWindowNet = LargestFromZero(pw, windowFirst - s, windowEnd - s);
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.
-    const int c = fallEndSample_;
-    const int t = Clamp(r.TakeoffIndex, n);
-    double impulse = 0;
-    for (int j = c + 1; j <= t; ++j)
-        impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
+    double impulse = takeoffImpulse;
+    if (takeoffInWindow)
+        impulse += (double(f[t - 1]) + double(f[t])) / 2 * dt;
+    else
+        for (int j = c + 1; j <= t; ++j)
+            impulse += (double(f[j - 1]) + double(f[j])) / 2 * dt;
     const double net = impulse - (t - c) * w * dt;
     r.TakeoffVelocity = (m == 0 || t <= c) ? 0 : net / m - touchdownSpeed_;
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
@@ -238,5 +285,5 @@ void DropAnalysis::ComputeResults() {
 void DropAnalysis::ComputeContactTime() {
     if (Samples().empty())
         return;
-    MeasureContact(GetEndFlightThreshold());
+    MeasureContact(GetEndFlightThreshold(), std::exchange(foundContact_, -1));
 }

@@ -30,4 +30,11 @@ protected:
 private:
     int fallEndSample_ = 0;     // the last sample below S before the contact (FindPhases)
     double touchdownSpeed_ = 0; // m/s, of the fall from the test's drop height
+    // The landing and the rebound's first sample in the air that HoldsJump found, for the
+    // FindPhases that follows it; -1 once used.
+    mutable int foundLanding_ = -1;
+    mutable int foundRebound_ = -1;
+    // The first sample at or above E that HoldsJump found, for the ComputeContactTime of the
+    // same construction; -1 once used, or when none was found.
+    mutable int foundContact_ = -1;
 };

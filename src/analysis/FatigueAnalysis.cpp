@@ -190,11 +190,13 @@ void FatigueAnalysis::ComputeResults() {
     const double carried = double(n0) * weightStep - landing;
     NetIntegration pass{f.data(), a.data(), b.data(), dt / 2, weightStep,
                         step,     carried,  impulse,  b[0],   f[0]};
-    const int powerFirst = std::max(s, 1);
+    // Each loop with one bound, so that a step tests one condition.
+    const int powerFirst = std::min(std::max(s, 1), n);
+    const int powerEnd = std::max(std::min(e + 1, n), powerFirst);
     int k = 1;
-    for (; k < powerFirst && k < n; ++k)
+    for (; k < powerFirst; ++k)
         pass.Step(k);
-    for (; k <= e && k < n; ++k) {
+    for (; k < powerEnd; ++k) {
         const double net = pass.Step(k);
         const double power = pass.previous * net * perMass;
         powerSum += std::abs(power);
@@ -205,8 +207,8 @@ void FatigueAnalysis::ComputeResults() {
     // Every sample entered the impulse, which the carry-over starts finite.
     RequireFinite(std::isfinite(pass.impulse));
     impulse = pass.impulse;
-    const double maxNet = pass.maxNet;
-    const double maxDisplacement = pass.maxDisplacement;
+    const double maxNet = LargestFromZero(a.data(), 1, n);
+    const double maxDisplacement = LargestFromZero(b.data(), 1, n);
     const double meanCurvePower = e > s ? powerSum / (e - s) : NotAvailable;
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the

@@ -36,11 +36,11 @@ double ReboundAnalysis::StartingStrength(const PushOffPeak& peak) const {
     return At(f, later) - f[peak.valley];
 }
 
-double ReboundAnalysis::MeasureContact(int threshold) {
+double ReboundAnalysis::MeasureContact(int threshold, int found) {
     const Curve& f = Samples();
     const int n = int(f.size());
     TestResults& r = Results();
-    const int first = FirstAtLeast(f, 0, threshold, n - 1);
+    const int first = found >= 0 ? found : FirstAtLeast(f, 0, threshold, n - 1);
     const int from = first < ContactSearchDelay ? 0 : std::min(first + ContactSearchDelay, n - 1);
     const int takeoff = FirstAtMost(f, from, threshold, n - 1);
     const double rate = SamplingRate();

@@ -38,8 +38,9 @@ protected:
     double StartingStrength(const CurveSearch::PushOffPeak& peak) const;
     // The ground contact, ms: from the first sample at or above `threshold` to the first sample
     // at or below it a few samples later. Stores the reactive strength index and the
-    // flight-to-contact ratio; a contact of 0 ms is an arithmetic fault.
-    double MeasureContact(int threshold);
+    // flight-to-contact ratio; a contact of 0 ms is an arithmetic fault. `found`, when not -1, is
+    // that first sample, already found.
+    double MeasureContact(int threshold, int found = -1);
 
     int takeoffSample_ = 0;
     int landingSample_ = 0;

@@ -33,6 +33,10 @@ void SquatAnalysis::FindPhases() {
     // The push-off starts after the last sample below W + 5 N before the peak; when the force
     // never was that low the phase starts at the first sample.
     const int peak = FirstMaximum(f, 0, r.EndFlag);
+    if (analysing_) {
+        phaseEnd_ = Clamp(r.EndFlag, n);
+        phasePeak_ = peak;
+    }
     int start = peak - 1;
     while (start >= 0 && f[start] >= w + PushOffAboveWeight)
         --start;

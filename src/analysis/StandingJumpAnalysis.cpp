@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using namespace CurveSearch;
 
@@ -20,6 +21,13 @@ StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Ru
     : Analysis(performance), rules_(rules) {}
 
 void StandingJumpAnalysis::Analyse() {
+    analysing_ = true;
+    foundTakeoff_ = phaseEnd_ = phasePeak_ = phaseContractionMinimum_ = -1;
+    // Steps run later search afresh, also after an exception that leaves this.
+    struct Done {
+        bool& analysing;
+        ~Done() { analysing = false; }
+    } done{analysing_};
     RunGuarded([this] {
         FindPhases();
         ComputeContractionTime();
@@ -32,6 +40,8 @@ bool StandingJumpAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int n = int(f.size());
     const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
+    if (analysing_)
+        foundTakeoff_ = air < n ? air : -1;
     return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
 }
 
@@ -57,10 +67,22 @@ void StandingJumpAnalysis::ComputeContractionTime() {
     TestResults& r = Results();
     if (!r.Analysed)
         return;
-    const int takeoff = FirstBelow(f, 0, GetStartFlightThreshold(), -1);
+    const bool found = analysing_ && foundTakeoff_ >= 0;
+    const int takeoff = found ? foundTakeoff_ : FirstBelow(f, 0, GetStartFlightThreshold(), -1);
     if (takeoff < 0)
         throw ContractionTimeError();
-    const int start = FindContractionStart(FirstMaximum(f, 0, takeoff));
+    // The peak up to the take-off: that of the phases, unless a later sample up to the take-off
+    // is higher (the first sample holding the largest force either way).
+    int peak = -1;
+    if (found && phasePeak_ >= 0 && phaseEnd_ <= takeoff) {
+        peak = phasePeak_;
+        if (phaseEnd_ < takeoff) {
+            const int later = FirstMaximum(f, phaseEnd_ + 1, takeoff);
+            if (f[later] > f[peak] || std::isnan(f[later]))
+                peak = -1;
+        }
+    }
+    const int start = FindContractionStart(peak >= 0 ? peak : FirstMaximum(f, 0, takeoff));
     r.ContractionTime = (takeoff - start) / (1 / r.SampleTime) * 1000;
     r.ContractionStart = start;
     r.TakeoffIndex = takeoff;
@@ -80,15 +102,14 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
     const int endFlight = GetEndFlightThreshold();
     r.EndsInFlight = false;
 
-    int i = Clamp(r.AutoStartFlag, n);
-    while (i < n - 1 && f[i] > startFlight)
-        ++i;
+    // The first sample at or below S from the start flag on (the last one when there is none),
+    // then the first at or above body weight (as the walks sample by sample find them on the
+    // finite samples that ComputeResults has checked).
+    const int i = FirstAtMost(f, Clamp(r.AutoStartFlag, n), startFlight, n - 1);
     if (i == 0 || (rules_.flightNeedsLaterSample && i >= n - 1))
         return 0;
     const int takeoff = i - 1; // the last sample above S
-    int landing = i;
-    while (landing < n - 1 && f[landing] < w)
-        ++landing;
+    int landing = FirstAtLeast(f, i, w, n - 1);
     while (landing > 0 && f[landing] >= endFlight)
         --landing;
     if (landing == 0)
@@ -203,6 +224,21 @@ int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent)
     return t == 0 ? 0 : (toN - fromN) * 1000 / t;
 }
 
+namespace {
+
+// No force of this platform comes near a thousand million newtons: a rise that reaches beyond
+// is no recording of it.
+constexpr float WildForce = 0x1p30f;
+// A pair's force at whole newtons, held within a range in which the rates of every pair are
+// exact in 64 bits (the pairs' ends may lie outside the rise, where any value can stand).
+constexpr float FarLevel = 0x1p40f;
+
+std::int64_t PairLevel(float force) {
+    return static_cast<std::int64_t>(std::clamp(force, -FarLevel, FarLevel));
+}
+
+} // namespace
+
 int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     if (!Results().Analysed)
         return 0;
@@ -224,50 +260,66 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     // rise's samples are counted once by those whole newtons, the counts cumulated, and each
     // pair is answered by two look-ups.
     const int first = std::max(a, 0), end = std::min(b, n);
-    float lowest = HUGE_VALF, highest = -HUGE_VALF;
-    for (int k = first; k < end; ++k) {
-        lowest = f[k] < lowest ? f[k] : lowest;
-        highest = f[k] > highest ? f[k] : highest;
-    }
-    if (!(lowest <= highest))
+    if (first >= end)
         return 0; // no sample in the rise: every time is 0
-    if (!(highest - lowest < 1 << 20))
+    const float lowest =
+        CurveSearch::detail::RangeExtreme<true>(f.data(), first, end - 1, HUGE_VALF);
+    const float highest =
+        CurveSearch::detail::RangeExtreme<false>(f.data(), first, end - 1, -HUGE_VALF);
+    if (!(lowest <= highest))
+        return 0; // no number in the rise: every time is 0
+    if (!(highest - lowest < 1 << 20) || !(lowest > -WildForce && highest < WildForce))
         return 0; // no force spans a million newtons: not a recording of this platform
     const int base = static_cast<int>(std::floor(lowest)) - 1;
     const int span = static_cast<int>(std::ceil(highest)) + 1 - base + 1; // levels base ...
-    std::vector<int> below(size_t(span) + 1, 0);  // below[j]: samples with F < base + j
-    std::vector<int> atMost(size_t(span) + 1, 0); // atMost[j]: samples with F <= base + j
+    // Per level j the pair below[j], samples with F < base + j, and atMost[j], samples with
+    // F <= base + j, side by side; kept between the calls.
+    levelCounts_.assign(2 * (size_t(span) + 1), 0);
+    int* counts = levelCounts_.data();
     for (int k = first; k < end; ++k) {
-        if (std::isnan(f[k]))
+        const float force = f[k];
+        if (std::isnan(force))
             continue;
-        ++below[size_t(static_cast<int>(std::floor(f[k])) - base + 1)];
-        ++atMost[size_t(static_cast<int>(std::ceil(f[k])) - base)];
+        // Rounded down and up from the truncation (|force| lies below 2^30).
+        const int whole = static_cast<int>(force);
+        const int down = whole - int(force < float(whole));
+        const int up = whole + int(force > float(whole));
+        ++counts[2 * (down - base + 1)];
+        ++counts[2 * (up - base) + 1];
     }
-    for (int j = 1; j <= span; ++j) {
-        below[size_t(j)] += below[size_t(j - 1)];
-        atMost[size_t(j)] += atMost[size_t(j - 1)];
+    int below = 0, atMost = 0;
+    for (int j = 0; j <= span; ++j) {
+        below += counts[2 * j];
+        atMost += counts[2 * j + 1];
+        counts[2 * j] = below;
+        counts[2 * j + 1] = atMost;
     }
-    auto count = [&](const std::vector<int>& cumulated, int level) {
-        return cumulated[size_t(std::clamp(level - base, 0, span))];
+    auto count = [&](std::int64_t level, int side) {
+        return counts[2 * std::clamp<std::int64_t>(level - base, 0, span) + side];
     };
 
     // A pair's rate (h - g) * 1000 / t (t > 0, rounded down) beats the best one exactly when
-    // (h - g) * 1000 >= (best + 1) t: the division is made only for the pairs that do.
-    int best = 0;
+    // (h - g) * 1000 >= (best + 1) t: the division is made only for the pairs that do. A pair
+    // with an end that is no number has no rate; a rate beyond the range of an int is its
+    // largest value.
+    std::int64_t best = 0;
     for (int i = 0; i < (b - a) + window; ++i) {
         if (a + window + i > n - 1)
             break; // every later pair lies beyond the last sample as well
         if (a + i < 0)
             continue;
-        const int g = static_cast<int>(f[a + i]);
-        const int h = static_cast<int>(f[a + window + i]);
+        const float from = f[a + i], to = f[a + window + i];
+        if (std::isnan(from) || std::isnan(to))
+            continue;
+        const std::int64_t g = PairLevel(from);
+        const std::int64_t h = PairLevel(to);
         if (g < h) {
-            const int samples = std::max(count(below, h) - count(atMost, g), 0);
-            const int t = static_cast<int>(samples * 1000 * dt);
-            const int rise = (h - g) * 1000;
-            if (t > 0 && std::int64_t(rise) >= (std::int64_t(best) + 1) * t)
+            const int samples = std::max(count(h, 0) - count(g, 1), 0);
+            const auto t = static_cast<std::int64_t>(std::int64_t(samples) * 1000 * dt);
+            const std::int64_t rise = (h - g) * 1000;
+            if (t > 0 && rise >= (best + 1) * t)
                 best = rise / t;
         }
     }
-    return best;
+    return static_cast<int>(std::min<std::int64_t>(best, std::numeric_limits<int>::max()));
 }

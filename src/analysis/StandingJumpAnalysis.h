@@ -2,6 +2,8 @@
 
 #include "analysis/Analysis.h"
 
+#include <vector>
+
 // The analyses of a jump from standing, the counter movement and the squat jump: the same
 // steps of construction (phases, contraction time, results, force extremes), the same search
 // of the flight, the same results of the push-off and the same force-recruitment values, which
@@ -26,7 +28,8 @@ public:
     // The steps of construction: phases, contraction time, results, force extremes.
     void Analyse();
     // Height by flight time, cm; also stores FlightTime (and, for a counter movement jump,
-    // PhaseTime and FlightTimeRatio).
+    // PhaseTime and FlightTimeRatio). A step of ComputeResults, after its check that every
+    // sample is a finite number.
     double ComputeFlightHeight();
 
 protected:
@@ -59,6 +62,17 @@ protected:
     // The sample the starting strength is measured from.
     virtual int StartingStrengthBase() const = 0;
 
+    // Within Analyse, what the steps before have found on the same samples with the same
+    // thresholds, for the contraction time: the first sample below S (HoldsJump), and the peak
+    // FindPhases found among 0 ... phaseEnd_ with the contraction start it gives (-1: none).
+    bool analysing_ = false;
+    mutable int foundTakeoff_ = -1;
+    int phaseEnd_ = -1;
+    int phasePeak_ = -1;
+    int phaseContractionMinimum_ = -1;
+
 private:
     Rules rules_;
+    // The counts of GetMaxRateOfForce per force level, kept for its next call.
+    std::vector<int> levelCounts_;
 };

@@ -175,6 +175,38 @@ TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
     }
 }
 
+// A wild sample at a pair's end: a rise of millions of newtons, whose rate in N/s an int holds
+// although the rise times 1000 does not, comes out exact; a rate beyond an int is its largest
+// value; a pair with an end that is no number has no rate (the samples are read on demand, so
+// they may have changed since the analysis).
+TEST_F(CMAnalysisTest, MaxRateOfForceStaysExactOrClampedOnWildSamples) {
+    {
+        std::vector<float> f = HandCounterMovement();
+        f[140] = 3e6f; // the peak: the rise ends at 140, whose pair starts at 125 (160 N)
+        Recording jump(f, 100, TestKind::CounterMovement, 1000);
+        CMAnalysis analysis(jump.performance);
+        ASSERT_EQ(analysis.Results().MaxForceIndex, 140);
+        ASSERT_EQ(analysis.Results().MinForceIndex, 109);
+        // 170 ... 300 N lie strictly between: 14 ms.
+        EXPECT_EQ(analysis.GetMaxRateOfForce(15), (3000000LL - 160) * 1000 / 14);
+    }
+    struct Wild {
+        float force;
+        int rate;
+    };
+    for (const Wild& wild : {Wild{1e10f, std::numeric_limits<int>::max()},
+                             Wild{HUGE_VALF, std::numeric_limits<int>::max()},
+                             Wild{-HUGE_VALF, 12500}, Wild{std::nanf(""), 12500}}) {
+        Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+        CMAnalysis analysis(jump.performance);
+        ASSERT_EQ(analysis.Results().MaxForceIndex, 149);
+        // The end of the steepest pair, 260 N -> 280 N (20000 N/s); without it the next best
+        // gives 12500 N/s.
+        jump.performance->Data()[150] = wild.force;
+        EXPECT_EQ(analysis.GetMaxRateOfForce(15), wild.rate) << wild.force;
+    }
+}
+
 TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesAndFlight) {
     std::vector<float> f = HandCounterMovement();
     f[164] = 5; // the first flight sample is exactly S; 165 is 0
@@ -186,6 +218,21 @@ TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesA
     EXPECT_DOUBLE_EQ(r.ContractionTime, 65);
     EXPECT_DOUBLE_EQ(r.FlightTime, 201); // from 163, the last sample above S
     EXPECT_EQ(r.PhaseTime, 65);
+}
+
+// After a sample exactly at S the force rises again, above the push-off peak, before the first
+// sample below S: the contraction is measured from that later peak. Its unloading minimum is
+// the 10 N at 165, back from which the force last reached 95 % of W at 159 on the fall.
+TEST_F(CMAnalysisTest, APeakAfterASampleAtTheStartThresholdMovesTheContractionStart) {
+    std::vector<float> f = HandCounterMovement();
+    const float second[] = {5, 10, 10, 107.5f, 205, 302.5f, 400, 333, 267, 200, 133, 67, 0};
+    std::copy(std::begin(second), std::end(second), f.begin() + 164);
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.TakeoffIndex, 176);
+    EXPECT_EQ(r.ContractionStart, 159);
+    EXPECT_DOUBLE_EQ(r.ContractionTime, 17);
 }
 
 TEST_F(CMAnalysisTest, ARecordingThatOnlyTouchesTheStartThresholdFailsConstruction) {

@@ -94,6 +94,47 @@ TEST(CurveSearch, AgreesWithThePlainLoops) {
     }
 }
 
+// The force extremes' backward scans on whole newtons, from the searches: curves with negative
+// forces or without, in whole newtons (ties, a largest force that is a whole number) or not,
+// with NaN samples.
+TEST(CurveSearch, TheWholeNewtonExtremesAgreeWithTheBackwardScans) {
+    std::mt19937 random(777);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + int(random() % 700);
+        Curve f = RandomCurve(random, n);
+        for (float& v : f) {
+            if (round % 2 == 0)
+                v = std::round(v);
+            if (round % 3 != 0)
+                v = std::abs(v);
+        }
+        std::uniform_int_distribution<int> index(-5, n + 5);
+        for (int q = 0; q < 20; ++q) {
+            const int end = index(random);
+            int plainMax = 0, plainIndex = 0;
+            for (int k = std::min(end - 1, n - 1); k >= 0; --k)
+                if (f[k] > plainMax)
+                    plainMax = int(f[k]), plainIndex = k;
+            const ForceAt peak = PeakOnWholeNewtons(f, end);
+            ASSERT_EQ(peak.index, plainIndex) << round << " " << end;
+            if (plainMax > 0) {
+                ASSERT_EQ(peak.force, plainMax) << round << " " << end;
+            }
+
+            const int at = Clamp(end, n);
+            if (std::isnan(f[at]))
+                continue;
+            ForceAt plainMin{int(f[at]), at};
+            for (int k = at - 1; k >= 0; --k)
+                if (f[k] < plainMin.force)
+                    plainMin = {int(f[k]), k};
+            const ForceAt minimum = MinimumBefore(f, at);
+            ASSERT_EQ(minimum.index, plainMin.index) << round << " " << at;
+            ASSERT_EQ(minimum.force, plainMin.force) << round << " " << at;
+        }
+    }
+}
+
 // The push-off peak walk sample by sample.
 PushOffPeak PlainPushOffPeak(const Curve& f, int from, int lowest) {
     double force = f[from];
@@ -151,6 +192,21 @@ TEST(CurveSearch, TheBackwardWalksAgreeWithThePlainLoops) {
                     --p;
                 ASSERT_EQ(BackWhileRisingBelow(f, from, margin), p) << round << " " << from;
             }
+        }
+    }
+}
+
+// A NaN sample anywhere before a long flat stretch, which the valley's walk crosses a block at a
+// time, stops the walk where the plain loop stops, also as the sample two before a block's first.
+TEST(CurveSearch, ANaNSampleStopsTheValleyOfAFlatStretch) {
+    for (int nan = 0; nan < 300; ++nan) {
+        Curve f(300, 500.0f);
+        f[size_t(nan)] = NAN;
+        for (const int from : {299, 260}) {
+            const PushOffPeak plain = PlainPushOffPeak(f, from, 250);
+            const PushOffPeak fast = FindPushOffPeak(f, from, 250);
+            ASSERT_EQ(fast.index, plain.index) << nan << " " << from;
+            ASSERT_EQ(fast.valley, plain.valley) << nan << " " << from;
         }
     }
 }
