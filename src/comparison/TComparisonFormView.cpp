@@ -32,6 +32,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -72,82 +74,206 @@ void SetColumns(QTableWidget& grid, const Row& captions, const int* widths) {
     grid.horizontalHeader()->setFixedHeight(CaptionHeight);
 }
 
-// A cell of a comparison grid: its text kept as the text itself, which a fill replaces without
-// the item's notice to the model (the fill tells the views once for all cells).
+// The texts of a grid's cells, row after row in one block: a rebuild writes every cell again,
+// just after the analyses have pushed everything else out of the processor's caches, and
+// texts kept by the cells' items, each in memory of its own, cost a cache miss or more per cell.
+// A cell's item reads its text from here while it is bound to it. Any change to the grid that
+// its fill did not make (a cell's text set, an item put in or taken out, rows or columns added
+// or removed) lets the next fill walk the items again and bind them afresh. A child of its
+// grid, made after the grid's model, so it outlives the grid's items.
+class CellTexts : public QObject {
+public:
+    explicit CellTexts(QTableWidget& grid) : QObject(&grid) {
+        setObjectName(Name);
+        QAbstractItemModel* model = grid.model();
+        const auto changed = [this] {
+            if (!filling_)
+                stale_ = true;
+        };
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::columnsInserted, this, changed);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::columnsMoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+    }
+
+    // The grid's texts, made on its first fill.
+    static CellTexts& Of(QTableWidget& grid) {
+        if (QObject* found = grid.findChild<QObject*>(Name, Qt::FindDirectChildrenOnly))
+            return *static_cast<CellTexts*>(found);
+        return *new CellTexts(grid);
+    }
+
+    // Whether every cell of the grid, as large as it is, is bound here and unchanged since.
+    bool Holds(int rows, int columns) const {
+        return !stale_ && complete_ && rows == rows_ && columns == columns_;
+    }
+    // Room for the cells of a grid of this size, none of them bound.
+    void Reset(int rows, int columns) {
+        rows_ = rows;
+        columns_ = columns;
+        const size_t cells = size_t(std::max(0, rows)) * size_t(std::max(0, columns));
+        slots_.assign(cells, Slot{});
+        longTexts_.assign(cells, QString());
+        complete_ = false;
+        stale_ = false;
+    }
+    // After a fill: whether it bound every cell.
+    void Filled(bool complete) {
+        complete_ = complete_ || complete;
+        stale_ = false;
+    }
+    // Tells the grid's views that the cells changed, without counting it as a change to them.
+    void Announce(QAbstractItemModel& model) {
+        filling_ = true;
+        emit model.dataChanged(model.index(0, 0),
+                               model.index(model.rowCount() - 1, model.columnCount() - 1));
+        filling_ = false;
+    }
+
+    int Index(int row, int column) const { return row * columns_ + column; }
+
+    // The text from UTF-8. A short ASCII text (every number, most names) is written in the
+    // cell's own place.
+    void Set(int index, std::string_view text) {
+        Slot& slot = slots_[size_t(index)];
+        if (text.size() > Slot::Room || !IsAscii(text)) {
+            longTexts_[size_t(index)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            slot.length = Slot::Long;
+            return;
+        }
+        for (size_t i = 0; i < text.size(); ++i)
+            slot.text[i] = char16_t(static_cast<unsigned char>(text[i]));
+        slot.length = std::uint8_t(text.size());
+    }
+    QStringView View(int index) const {
+        const Slot& slot = slots_[size_t(index)];
+        if (slot.length == Slot::Long)
+            return longTexts_[size_t(index)];
+        return QStringView(slot.text.data(), qsizetype(slot.length));
+    }
+
+private:
+    static constexpr const char* Name = "comparisonCellTexts";
+
+    // Half a cache line a cell.
+    struct alignas(32) Slot {
+        static constexpr size_t Room = 15;
+        static constexpr std::uint8_t Long = 0xFF; // the text is the cell's long text
+        std::array<char16_t, Room> text{};
+        std::uint8_t length = 0;
+    };
+
+    std::vector<Slot> slots_;
+    // By cell, the texts that do not fit their slot or are not ASCII; only those cells use it.
+    std::vector<QString> longTexts_;
+    int rows_ = 0;
+    int columns_ = 0;
+    bool complete_ = false;
+    bool stale_ = true;
+    bool filling_ = false;
+};
+
+// A cell of a comparison grid, in black, centred: its text read from the grid's cell texts
+// while bound to them, its own once set from outside a fill.
 class CellItem : public QTableWidgetItem {
 public:
-    explicit CellItem(const QString& text) : QTableWidgetItem(UserType), text_(text) {
+    CellItem() : QTableWidgetItem(UserType) {
         setTextAlignment(Qt::AlignCenter);
         setForeground(Qt::black);
     }
-    CellItem(const CellItem&) = default;
+    CellItem(const CellItem& other) : QTableWidgetItem(other), text_(other.Text()) {}
 
-    // The text from UTF-8. An ASCII text (every number, most names) is written over the one
-    // shown, in its memory: a rebuild sets every cell again, and its old text is then neither
-    // freed nor its new one allocated.
-    void SetText(std::string_view text) {
-        if (!IsAscii(text)) {
-            text_ = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            return;
-        }
-        text_.resize(qsizetype(text.size()));
-        QChar* out = text_.data();
-        for (const char c : text)
-            *out++ = QLatin1Char(c);
+    void Bind(const CellTexts* texts, int index) {
+        texts_ = texts;
+        index_ = index;
     }
-    const QString& Text() const { return text_; }
+    // Takes the text it shows as its own, before the cell texts are made again.
+    void Unbind() {
+        if (texts_)
+            text_ = Text();
+        texts_ = nullptr;
+    }
+    QString Text() const { return texts_ ? texts_->View(index_).toString() : text_; }
 
     QVariant data(int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return text_;
+            return Text();
         return QTableWidgetItem::data(role);
     }
     void setData(int role, const QVariant& value) override {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            texts_ = nullptr;
             text_ = value.toString();
+        }
         QTableWidgetItem::setData(role, value);
     }
     QTableWidgetItem* clone() const override { return new CellItem(*this); }
 
 private:
+    const CellTexts* texts_ = nullptr;
+    int index_ = 0;
     QString text_;
 };
 
 // Fills the rows of a grid: each cell in black on one line, centred both ways. No signal goes
 // out per cell (the views hear of the new cells once, when the fill ends), and the columns are
-// fitted to the texts as they are set. A cell filled before keeps its item with the new text: a
-// rebuild shows the same tests again, and mostly only their values change. Made once the grid
-// has its columns, at their design widths, and its rows.
+// fitted to the texts as they are set. A rebuild shows the same tests again: when every cell is
+// still bound to the grid's cell texts, only the texts are written; otherwise each cell's item
+// is bound again (a cell filled before keeps its item) or made. Made once the grid has its
+// columns, at their design widths, and its rows.
 class GridFill {
 public:
-    explicit GridFill(QTableWidget& grid) : grid_(grid), blocker_(grid.model()), fit_(grid) {}
+    explicit GridFill(QTableWidget& grid)
+        : grid_(grid), blocker_(grid.model()), fit_(grid), texts_(CellTexts::Of(grid)) {
+        const int rows = grid.rowCount();
+        const int columns = grid.columnCount();
+        bound_ = texts_.Holds(rows, columns);
+        if (!bound_) {
+            // The items read the texts made so far: they keep them before these go.
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    if (QTableWidgetItem* item = grid.item(r, c);
+                        item && item->type() == QTableWidgetItem::UserType)
+                        static_cast<CellItem*>(item)->Unbind();
+            texts_.Reset(rows, columns);
+        }
+    }
     GridFill(const GridFill&) = delete;
     GridFill& operator=(const GridFill&) = delete;
 
     void SetRow(int row, const Row& cells) {
         const int columns = std::min(grid_.columnCount(), int(cells.size()));
         for (int c = 0; c < columns; ++c) {
+            const int index = texts_.Index(row, c);
+            texts_.Set(index, cells[size_t(c)]);
+            fit_.Add(c, texts_.View(index));
+            ++set_;
+            if (bound_)
+                continue;
             QTableWidgetItem* item = grid_.item(row, c);
             CellItem* cell = item && item->type() == QTableWidgetItem::UserType
                                  ? static_cast<CellItem*>(item)
                                  : nullptr;
-            if (cell) {
-                cell->SetText(cells[size_t(c)]);
-            } else {
-                cell = new CellItem(Q(cells[size_t(c)]));
+            if (!cell) {
+                cell = new CellItem;
                 grid_.setItem(row, c, cell);
             }
-            fit_.Add(c, cell->Text());
+            cell->Bind(&texts_, index);
         }
     }
 
     // Tells the views of the new cells and fits the columns.
     void Finish() {
         blocker_.unblock();
+        texts_.Filled(set_ == grid_.rowCount() * grid_.columnCount());
         QAbstractItemModel& model = *grid_.model();
         if (model.rowCount() > 0 && model.columnCount() > 0)
-            emit model.dataChanged(model.index(0, 0),
-                                   model.index(model.rowCount() - 1, model.columnCount() - 1));
+            texts_.Announce(model);
         fit_.Apply();
     }
 
@@ -155,6 +281,9 @@ private:
     QTableWidget& grid_;
     QSignalBlocker blocker_;
     views::GridColumnFit fit_;
+    CellTexts& texts_;
+    bool bound_ = false;
+    int set_ = 0;
 };
 
 Cells CellsOf(const QTableWidget& grid) {
