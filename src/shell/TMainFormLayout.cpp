@@ -3,9 +3,9 @@
 
 #include "shell/TMainForm.h"
 
-#include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
 #include "shell/ShellIcons.h"
+#include "views/ComparisonKind.h"
 
 #include <QAction>
 #include <QActionGroup>
