@@ -4,6 +4,8 @@
 
 #include "comparison/TComparisonForm.h"
 
+#include "ui_TComparisonForm.h"
+
 #include "charting/ChartWidget.h"
 #include "classlib/Clipboard.h"
 #include "classlib/DateTime.h"
@@ -310,37 +312,38 @@ void TComparisonForm::ConnectHandlers() {
         if (checked && !arranging_)
             SelectRadioGroupClick();
     });
-    connect(SortComboBox, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ui_->SortComboBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!arranging_)
             SortComboBoxChange();
     });
-    connect(ElasticityComboBox, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ui_->ElasticityComboBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!arranging_)
             ElasticityComboBoxChange();
     });
-    connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
+    connect(ui_->ShowValuesCheckBox, &QCheckBox::toggled, this,
             &TComparisonForm::ShowValuesCheckBoxClick);
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid})
+    for (QTableWidget* grid :
+         {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->ElasticStringGrid, ui_->DropStringGrid})
         connect(grid, &QTableWidget::currentCellChanged, this,
                 [this, grid](int row, int, int previous, int) {
                     if (!arranging_ && row != previous)
                         GridSelectCell(grid, row);
                 });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(ui_->PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (arranging_)
             return;
-        QWidget* page = PageControl->widget(index);
-        if (page == ResultTabSheet)
+        QWidget* page = ui_->PageControl->widget(index);
+        if (page == ui_->ResultTabSheet)
             ResultTabSheetShow();
         else if (page && page->isAncestorOf(SecondGrid()))
             RecruitementTabSheetShow();
     });
-    connect(AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonForm::AnalyzeClick);
-    CompareChart->SetMouseMoveHandler(
+    connect(ui_->AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonForm::AnalyzeClick);
+    ui_->CompareChart->SetMouseMoveHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             CompareChartMouseMove(args.position);
         });
-    CompareChart->SetMouseDownHandler(
+    ui_->CompareChart->SetMouseDownHandler(
         [this](charting::ChartWidget& chart, const charting::ChartWidget::MouseArgs& args) {
             if (args.button != Qt::LeftButton)
                 return;
@@ -349,8 +352,8 @@ void TComparisonForm::ConnectHandlers() {
             if (hit.series == points_)
                 CompareChartClickSeries(int(points_->Points()[size_t(hit.index)].x) - 1);
         });
-    HeaderPanel->installEventFilter(this);
-    for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
+    ui_->HeaderPanel->installEventFilter(this);
+    for (QLabel* label : ui_->HeaderPanel->findChildren<QLabel*>())
         label->installEventFilter(this);
 }
 
@@ -358,24 +361,24 @@ void TComparisonForm::SetUpGraphChoices() {
     arranging_ = true;
     graphItems_ = GraphItems(
         CompareKind == ComparisonKind::Elasticity ? ComparisonKind::CounterMovement : CompareKind);
-    SortComboBox->clear();
+    ui_->SortComboBox->clear();
     for (const GraphItem& item : graphItems_)
-        SortComboBox->addItem(Q(item.text));
-    SortComboBox->setCurrentIndex(0);
+        ui_->SortComboBox->addItem(Q(item.text));
+    ui_->SortComboBox->setCurrentIndex(0);
     arranging_ = false;
 }
 
 void TComparisonForm::LayoutOfKind() {
     static const char* const types[] = {"Counter Movement", "Squat", "Drop", "Elasticity"};
     if (size_t(Code(CompareKind)) < std::size(types))
-        TypeLabel->setText(types[Code(CompareKind)]);
+        ui_->TypeLabel->setText(types[Code(CompareKind)]);
     // Counter movement and squat comparisons show columns 15 to 18, so their result page
     // scrolls sideways.
     const bool wide =
         CompareKind == ComparisonKind::CounterMovement || CompareKind == ComparisonKind::Squat;
-    DataStringGrid->setMinimumWidth(wide ? WideResultGrid : 0);
+    ui_->DataStringGrid->setMinimumWidth(wide ? WideResultGrid : 0);
     if (CompareKind == ComparisonKind::Elasticity)
-        CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
+        ui_->CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
     ArrangePages();
 }
 
@@ -383,28 +386,28 @@ void TComparisonForm::ArrangePages() {
     arranging_ = true;
     const bool elasticity = CompareKind == ComparisonKind::Elasticity;
     const auto remove = [this](QWidget* page) {
-        const int index = PageControl->indexOf(page);
+        const int index = ui_->PageControl->indexOf(page);
         if (index >= 0)
-            PageControl->removeTab(index);
+            ui_->PageControl->removeTab(index);
     };
     if (elasticity) {
-        remove(ResultTabSheet);
-        remove(RecruitementTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), false);
+        remove(ui_->ResultTabSheet);
+        remove(ui_->RecruitementTabSheet);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->DropTabSheet), false);
     } else {
-        remove(ElasticityTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet),
-                                   CompareKind != ComparisonKind::Drop);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet),
-                                   CompareKind == ComparisonKind::Drop);
+        remove(ui_->ElasticityTabSheet);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->RecruitementTabSheet),
+                                        CompareKind != ComparisonKind::Drop);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->DropTabSheet),
+                                        CompareKind == ComparisonKind::Drop);
     }
-    SortComboBox->setVisible(!elasticity);
-    ElasticityComboBox->setVisible(elasticity);
-    SelectRadioGroup->setVisible(!elasticity);
-    ElasticRadioGroup->setVisible(elasticity);
-    for (int i = 0; i < PageControl->count(); ++i)
-        if (PageControl->isTabVisible(i)) {
-            PageControl->setCurrentIndex(i);
+    ui_->SortComboBox->setVisible(!elasticity);
+    ui_->ElasticityComboBox->setVisible(elasticity);
+    ui_->SelectRadioGroup->setVisible(!elasticity);
+    ui_->ElasticRadioGroup->setVisible(elasticity);
+    for (int i = 0; i < ui_->PageControl->count(); ++i)
+        if (ui_->PageControl->isTabVisible(i)) {
+            ui_->PageControl->setCurrentIndex(i);
             break;
         }
     arranging_ = false;
@@ -425,27 +428,28 @@ void TComparisonForm::FillGrids() {
     // Every build starts on the first test, in every grid as in the header and the chart.
     const auto selectFirst = [](QTableWidget& grid) { grid.setCurrentCell(0, 0); };
     if (CompareKind == ComparisonKind::Elasticity) {
-        SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
-        ElasticStringGrid->setRowCount(rows);
-        GridFill fill(*ElasticStringGrid);
+        SetColumns(*ui_->ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
+        ui_->ElasticStringGrid->setRowCount(rows);
+        GridFill fill(*ui_->ElasticStringGrid);
         for (int r = 0; r < rows; ++r)
             fill.SetRow(r, ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
                                            shown_.results[size_t(r)]));
         fill.Finish();
-        selectFirst(*ElasticStringGrid);
+        selectFirst(*ui_->ElasticStringGrid);
         arranging_ = false;
         return;
     }
-    MaxFRLabel->setText(Q(MaxRateCaption(Settings::Instance().GetFRInterval())));
-    SetColumns(*DataStringGrid, DataCaptions(CompareKind), DataWidths);
-    SetColumns(*RecrStringGrid, RecruitmentCaptions(CompareKind, MaxFRLabel->text().toStdString()),
+    ui_->MaxFRLabel->setText(Q(MaxRateCaption(Settings::Instance().GetFRInterval())));
+    SetColumns(*ui_->DataStringGrid, DataCaptions(CompareKind), DataWidths);
+    SetColumns(*ui_->RecrStringGrid,
+               RecruitmentCaptions(CompareKind, ui_->MaxFRLabel->text().toStdString()),
                RecruitmentWidths);
-    SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+    SetColumns(*ui_->DropStringGrid, DropCaptions(), DropWidths);
+    for (QTableWidget* grid : {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->DropStringGrid})
         grid->setRowCount(rows);
-    GridFill dataFill(*DataStringGrid);
-    GridFill recruitment(*RecrStringGrid);
-    GridFill drop(*DropStringGrid);
+    GridFill dataFill(*ui_->DataStringGrid);
+    GridFill recruitment(*ui_->RecrStringGrid);
+    GridFill drop(*ui_->DropStringGrid);
     for (int r = 0; r < rows; ++r) {
         const CKyvFTest& test = *shown_.jumpTests[size_t(r)];
         const RowHeading heading = HeadingOf(test);
@@ -458,7 +462,7 @@ void TComparisonForm::FillGrids() {
     }
     for (GridFill* fill : {&dataFill, &recruitment, &drop})
         fill->Finish();
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+    for (QTableWidget* grid : {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->DropStringGrid})
         selectFirst(*grid);
     arranging_ = false;
 }
@@ -466,14 +470,14 @@ void TComparisonForm::FillGrids() {
 GraphItem TComparisonForm::ChartedItem() const {
     if (CompareKind == ComparisonKind::Elasticity) {
         const std::vector<GraphItem> items = GraphItems(ComparisonKind::Elasticity);
-        return items[size_t(std::clamp(ElasticityComboBox->currentIndex(), 0, 1))];
+        return items[size_t(std::clamp(ui_->ElasticityComboBox->currentIndex(), 0, 1))];
     }
-    const int index = std::clamp(SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
+    const int index = std::clamp(ui_->SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
     return graphItems_[size_t(index)];
 }
 
 void TComparisonForm::FillChart() {
-    charting::Chart& chart = CompareChart->Model();
+    charting::Chart& chart = ui_->CompareChart->Model();
     points_->Clear();
     const int rows = RowCount();
     chart.BottomAxis().SetMinMax(0.5, rows + 0.5);
@@ -507,10 +511,10 @@ void TComparisonForm::ShowHighlight(int row) {
 
 void TComparisonForm::FillHeader() {
     QTableWidget* grid =
-        CompareKind == ComparisonKind::Elasticity ? ElasticStringGrid : DataStringGrid;
+        CompareKind == ComparisonKind::Elasticity ? ui_->ElasticStringGrid : ui_->DataStringGrid;
     const QTableWidgetItem* first = grid->item(0, 1);
-    AnalysisItemLabel->setText(first ? first->text() : QString());
-    NumberOfItemsLabel->setText(QString::number(RowCount()));
+    ui_->AnalysisItemLabel->setText(first ? first->text() : QString());
+    ui_->NumberOfItemsLabel->setText(QString::number(RowCount()));
     // A creation time later than now never counts as the oldest.
     classlib::DateTime oldest = classlib::Now();
     classlib::DateTime youngest = 0;
@@ -519,8 +523,8 @@ void TComparisonForm::FillHeader() {
         oldest = std::min(oldest, test->Created());
         youngest = std::max(youngest, test->Created());
     }
-    OldestCreatedLabel->setText(Q(CreatedText(oldest)));
-    YoungestCreatedLabel->setText(Q(CreatedText(youngest)));
+    ui_->OldestCreatedLabel->setText(Q(CreatedText(oldest)));
+    ui_->YoungestCreatedLabel->setText(Q(CreatedText(youngest)));
 }
 
 CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
@@ -532,13 +536,14 @@ CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
 }
 
 QTableWidget* TComparisonForm::SecondGrid() const {
-    return CompareKind == ComparisonKind::Drop ? DropStringGrid : RecrStringGrid;
+    return CompareKind == ComparisonKind::Drop ? ui_->DropStringGrid : ui_->RecrStringGrid;
 }
 
 QTableWidget* TComparisonForm::ActiveGrid() const {
     if (CompareKind == ComparisonKind::Elasticity)
-        return ElasticStringGrid;
-    return PageControl->currentWidget() == ResultTabSheet ? DataStringGrid : SecondGrid();
+        return ui_->ElasticStringGrid;
+    return ui_->PageControl->currentWidget() == ui_->ResultTabSheet ? ui_->DataStringGrid
+                                                                    : SecondGrid();
 }
 
 void TComparisonForm::SortComboBoxChange() {
@@ -550,13 +555,13 @@ void TComparisonForm::ElasticityComboBoxChange() {
 }
 
 void TComparisonForm::ShowValuesCheckBoxClick() {
-    points_->SetMarksVisible(ShowValuesCheckBox->isChecked());
+    points_->SetMarksVisible(ui_->ShowValuesCheckBox->isChecked());
 }
 
 void TComparisonForm::GridSelectCell(QTableWidget* grid, int row) {
     ShowHighlight(row);
     if (const QTableWidgetItem* name = grid->item(row, 1))
-        AnalysisItemLabel->setText(name->text());
+        ui_->AnalysisItemLabel->setText(name->text());
 }
 
 void TComparisonForm::CompareChartClickSeries(int row) {
@@ -564,22 +569,23 @@ void TComparisonForm::CompareChartClickSeries(int row) {
         return;
     ShowHighlight(row);
     if (CompareKind == ComparisonKind::Elasticity) {
-        ElasticStringGrid->setCurrentCell(row, 0);
+        ui_->ElasticStringGrid->setCurrentCell(row, 0);
         return;
     }
-    DataStringGrid->setCurrentCell(row, 0);
+    ui_->DataStringGrid->setCurrentCell(row, 0);
     SecondGrid()->setCurrentCell(row, 0);
 }
 
 void TComparisonForm::CompareChartMouseMove(const QPoint& position) {
-    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
-    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    const charting::ChartWidget::Values values = ui_->CompareChart->ValueAt(position);
+    const charting::Axis& left = ui_->CompareChart->Model().LeftAxis();
     ValuesLabel->setText(
         Q(TipText(values.left, values.x, left.Maximum() - left.Minimum(), ChartedItem().unit)));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
-    const int x = position.x() + width + 15 < CompareChart->width() ? position.x() + 15
-                                                                    : CompareChart->width() - width;
+    const int x = position.x() + width + 15 < ui_->CompareChart->width()
+                      ? position.x() + 15
+                      : ui_->CompareChart->width() - width;
     ValuesLabel->move(x, position.y() + 10);
     ValuesLabel->show();
     ValuesLabel->raise();
@@ -587,12 +593,12 @@ void TComparisonForm::CompareChartMouseMove(const QPoint& position) {
 
 void TComparisonForm::ResultTabSheetShow() {
     const int second = SecondGrid()->currentRow();
-    if (second >= 0 && second != DataStringGrid->currentRow())
-        DataStringGrid->setCurrentCell(second, 0);
+    if (second >= 0 && second != ui_->DataStringGrid->currentRow())
+        ui_->DataStringGrid->setCurrentCell(second, 0);
 }
 
 void TComparisonForm::RecruitementTabSheetShow() {
-    const int row = DataStringGrid->currentRow();
+    const int row = ui_->DataStringGrid->currentRow();
     if (row >= 0 && row != SecondGrid()->currentRow())
         SecondGrid()->setCurrentCell(row, 0);
 }
@@ -610,28 +616,29 @@ void TComparisonForm::AnalyzeClick() {
 }
 
 void TComparisonForm::HeaderPanelClick() {
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == HeaderPanel || HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        (watched == ui_->HeaderPanel ||
+         ui_->HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
         HeaderPanelClick();
     return QWidget::eventFilter(watched, event);
 }
 
 void TComparisonForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 std::string TComparisonForm::GetExportText() {
     std::string text;
     if (CompareKind == ComparisonKind::Elasticity)
-        text = ExportText(ComparisonKind::Elasticity, CellsOf(*ElasticStringGrid), {}, {});
+        text = ExportText(ComparisonKind::Elasticity, CellsOf(*ui_->ElasticStringGrid), {}, {});
     else
-        text = ExportText(CompareKind, CellsOf(*DataStringGrid), CellsOf(*SecondGrid()),
-                          MaxFRLabel->text().toStdString());
+        text = ExportText(CompareKind, CellsOf(*ui_->DataStringGrid), CellsOf(*SecondGrid()),
+                          ui_->MaxFRLabel->text().toStdString());
     classlib::CopyToClipboard(text);
     return text;
 }
