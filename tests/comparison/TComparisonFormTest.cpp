@@ -578,6 +578,52 @@ TEST_F(TComparisonFormTest, ARebuiltCellReadsAsInAComparisonMadeAnew) {
     }
 }
 
+// A cell changed from outside a fill (its text set, another item put in its place) shows what
+// was set, beside cells that keep theirs, until the next rebuild writes the comparison's texts
+// into every cell again; a rebuild with a row more reads as a comparison made anew.
+TEST_F(TComparisonFormTest, ACellChangedFromOutsideIsFilledAgainByTheNextRebuild) {
+    Store(TestKind::CounterMovement, "CM 1", {2.3, 2.5});
+    Store(TestKind::CounterMovement, "CM 2", {2.4});
+    ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
+    TComparisonForm& view = *ctrl.ComparisonView();
+    QTableWidget* grid = view.Widgets().DataStringGrid;
+    const auto cells = [](const TComparisonForm& form) {
+        std::vector<std::string> all;
+        for (const QTableWidget* g : {form.Widgets().DataStringGrid, form.Widgets().RecrStringGrid})
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c)
+                    all.push_back(Cell(g, r, c));
+        return all;
+    };
+    const std::vector<std::string> shown = cells(view);
+    const std::string name = Cell(grid, 1, 1);
+    const std::string height = Cell(grid, 0, 6);
+    grid->item(1, 1)->setText("changed");
+    grid->setItem(0, 6, new QTableWidgetItem("replaced"));
+    EXPECT_EQ(Cell(grid, 1, 1), "changed");
+    EXPECT_EQ(Cell(grid, 0, 6), "replaced");
+    EXPECT_EQ(Cell(grid, 0, 1), "CM 1");
+    EXPECT_EQ(Cell(grid, 1, 6), shown[size_t(grid->columnCount() + 6)]);
+
+    view.SelectButtons->button(1)->click();
+    view.SelectButtons->button(0)->click();
+    EXPECT_EQ(Cell(grid, 1, 1), name);
+    EXPECT_EQ(Cell(grid, 0, 6), height);
+    EXPECT_EQ(cells(view), shown);
+    // Set again after the rebuild, a cell shows the new text once more.
+    grid->item(0, 6)->setText("again");
+    EXPECT_EQ(Cell(grid, 0, 6), "again");
+
+    Store(TestKind::CounterMovement, "CM 3", {2.2}, person, 2);
+    view.SelectButtons->button(1)->click();
+    view.SelectButtons->button(0)->click();
+    ASSERT_EQ(view.RowCount(), 3);
+    ComparisonCtrl anew(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
+    EXPECT_EQ(cells(view), cells(*anew.ComparisonView()));
+}
+
 // A rebuild that finds fewer than two tests says so and leaves the shown comparison whole.
 TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     CKyvFTest* a = Store(TestKind::CounterMovement, "CM 1", {2.3});
