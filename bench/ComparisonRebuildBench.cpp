@@ -19,6 +19,7 @@
 #include "data/CKyvPerson.h"
 #include "data/Settings.h"
 #include "simulator/PersonModel.h"
+#include "ui_TComparisonForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,7 +174,7 @@ void BM_DrawFiftyTestComparison(benchmark::State& state) {
     comparison::TComparisonForm* view = ctrl->ComparisonView();
     view->resize(1280, 560);
     for (auto _ : state) {
-        view->CompareChart->Refresh();
+        view->Widgets().CompareChart->Refresh();
         const QPixmap drawn = view->grab();
         benchmark::DoNotOptimize(drawn.cacheKey());
     }

@@ -154,8 +154,8 @@ ComparisonCtrl::~ComparisonCtrl() {
 
 views::ShownRecords ComparisonCtrl::Shown() const {
     views::ShownRecords::Comparison c;
-    c.kind = Code(CompareKind);
-    c.source = Code(CompareSource);
+    c.kind = CompareKind;
+    c.source = CompareSource;
     c.personID = SelectedPerson ? SelectedPerson->ID() : -1;
     c.groupID = SelectedGroup ? SelectedGroup->ID() : -1;
     for (const CKyvFBaseTest* test : TestList)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
 #include "views/CBaseWithFormCtrl.h"
+#include "views/ComparisonKind.h"
 #include "views/LowerPanelView.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comparison/CompareValues.h"
-#include "comparison/ComparisonKind.h"
+#include "views/ComparisonKind.h"
 
 #include <string>
 #include <vector>

@@ -28,12 +28,13 @@ int PersonCount(CKyvGroup& group) {
 
 } // namespace
 
-TCompareGroupForm::TCompareGroupForm(QWidget* owner) : QWidget(owner) {
+TCompareGroupForm::TCompareGroupForm(QWidget* owner)
+    : QWidget(owner), ui_(std::make_unique<Ui::TCompareGroupForm>()) {
     SetUpForm();
 }
 
 TCompareGroupForm::TCompareGroupForm(QWidget* owner, ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller) {
+    : QWidget(owner), Controller(controller), ui_(std::make_unique<Ui::TCompareGroupForm>()) {
     SetUpForm();
     FillGrid();
     FillChart();
@@ -44,35 +45,26 @@ TCompareGroupForm::TCompareGroupForm(QWidget* owner, ComparisonCtrl* controller)
 TCompareGroupForm::~TCompareGroupForm() = default;
 
 void TCompareGroupForm::SetUpForm() {
-    Ui::TCompareGroupForm ui;
-    ui.setupUi(this);
-    HeaderPanelFrame = ui.HeaderPanel;
-    AnalysisItemLabel = ui.AnalysisItemLabel;
-    NumberOfItemsLabel = ui.NumberOfItemsLabel;
-    OldestCreatedLabel = ui.OldestCreatedLabel;
-    YoungestCreatedLabel = ui.YoungestCreatedLabel;
-    PersonChart = ui.PersonChart;
-    ShowValuesCheckBox = ui.ShowValuesCheckBox;
-    BottomPanel = ui.BottomPanel;
-    GroupStringGrid = ui.GroupStringGrid;
+    ui_->setupUi(this);
+    HeaderPanelFrame = ui_->HeaderPanel;
     // The selected row keeps its black text on the selection colour.
-    GroupStringGrid->setItemDelegate(new BlackTextDelegate(GroupStringGrid));
-    SetColumnWidths(*GroupStringGrid, {30, 120, 120, 60, 130, 110, 170});
-    chart_ = std::make_unique<RecordChart>(PersonChart, GroupStringGrid, AnalysisItemLabel,
-                                           "HighlightPoints");
-    PersonChart->Model().BottomAxis().SetTitle("Group #");
-    PersonChart->Model().LeftAxis().SetTitle("Persons");
-    PersonChart->Model().BottomAxis().SetWholeNumbers(true);
-    PersonChart->Model().LeftAxis().SetWholeNumbers(true);
+    ui_->GroupStringGrid->setItemDelegate(new BlackTextDelegate(ui_->GroupStringGrid));
+    SetColumnWidths(*ui_->GroupStringGrid, {30, 120, 120, 60, 130, 110, 170});
+    chart_ = std::make_unique<RecordChart>(ui_->PersonChart, ui_->GroupStringGrid,
+                                           ui_->AnalysisItemLabel, "HighlightPoints");
+    ui_->PersonChart->Model().BottomAxis().SetTitle("Group #");
+    ui_->PersonChart->Model().LeftAxis().SetTitle("Persons");
+    ui_->PersonChart->Model().BottomAxis().SetWholeNumbers(true);
+    ui_->PersonChart->Model().LeftAxis().SetWholeNumbers(true);
 
-    connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
+    connect(ui_->ShowValuesCheckBox, &QCheckBox::toggled, this,
             &TCompareGroupForm::ShowValuesCheckBoxClick);
-    connect(GroupStringGrid, &QTableWidget::currentCellChanged, this,
+    connect(ui_->GroupStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
                 if (row != previous)
                     GroupStringGridSelectCell(row);
             });
-    PersonChart->SetMouseDownHandler(
+    ui_->PersonChart->SetMouseDownHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             if (args.button == Qt::LeftButton)
                 PersonChartClickSeries(args.position);
@@ -85,13 +77,13 @@ void TCompareGroupForm::SetUpForm() {
 void TCompareGroupForm::FillGrid() {
     const std::vector<CKyvGroup*> groups =
         Controller ? Controller->GroupList : std::vector<CKyvGroup*>();
-    GroupStringGrid->setRowCount(int(groups.size()));
+    ui_->GroupStringGrid->setRowCount(int(groups.size()));
     for (size_t i = 0; i < groups.size(); ++i)
-        SetGridRow(*GroupStringGrid, int(i),
+        SetGridRow(*ui_->GroupStringGrid, int(i),
                    GroupCells(int(i), *groups[i], PersonCount(*groups[i])));
-    views::FitGridColumns(*GroupStringGrid);
+    views::FitGridColumns(*ui_->GroupStringGrid);
     if (!groups.empty())
-        GroupStringGrid->setCurrentCell(0, 0);
+        ui_->GroupStringGrid->setCurrentCell(0, 0);
 }
 
 void TCompareGroupForm::FillChart() {
@@ -107,12 +99,12 @@ void TCompareGroupForm::FillHeader() {
     if (Controller)
         for (const CKyvGroup* group : Controller->GroupList)
             dates.push_back(group->Created());
-    ShowRecordHeader(*GroupStringGrid, *AnalysisItemLabel, *NumberOfItemsLabel, *OldestCreatedLabel,
-                     *YoungestCreatedLabel, dates);
+    ShowRecordHeader(*ui_->GroupStringGrid, *ui_->AnalysisItemLabel, *ui_->NumberOfItemsLabel,
+                     *ui_->OldestCreatedLabel, *ui_->YoungestCreatedLabel, dates);
 }
 
 void TCompareGroupForm::ShowValuesCheckBoxClick() {
-    chart_->Points()->SetMarksVisible(ShowValuesCheckBox->isChecked());
+    chart_->Points()->SetMarksVisible(ui_->ShowValuesCheckBox->isChecked());
 }
 
 void TCompareGroupForm::GroupStringGridSelectCell(int row) {

@@ -7,14 +7,13 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QTableWidget;
-
 namespace charting {
-class ChartWidget;
 class PointSeries;
 } // namespace charting
+
+namespace Ui {
+class TCompareGroupForm;
+} // namespace Ui
 
 namespace comparison {
 
@@ -31,6 +30,9 @@ public:
     explicit TCompareGroupForm(QWidget* owner);
     TCompareGroupForm(QWidget* owner, ComparisonCtrl* controller);
     ~TCompareGroupForm() override;
+
+    // The widgets as the form's .ui file names them (callers include "ui_TCompareGroupForm.h").
+    const Ui::TCompareGroupForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
     QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
@@ -52,14 +54,6 @@ public:
     ComparisonCtrl* Controller = nullptr;
 
     QWidget* HeaderPanelFrame = nullptr;
-    QLabel* AnalysisItemLabel = nullptr;
-    QLabel* NumberOfItemsLabel = nullptr;
-    QLabel* OldestCreatedLabel = nullptr;
-    QLabel* YoungestCreatedLabel = nullptr;
-    charting::ChartWidget* PersonChart = nullptr;
-    QCheckBox* ShowValuesCheckBox = nullptr;
-    QWidget* BottomPanel = nullptr;
-    QTableWidget* GroupStringGrid = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +64,7 @@ private:
 
     std::unique_ptr<RecordChart> chart_;
     bool built_ = false;
+    std::unique_ptr<Ui::TCompareGroupForm> ui_;
 };
 
 } // namespace comparison

@@ -23,12 +23,13 @@ constexpr int MaximumHeight = 600;
 
 } // namespace
 
-TComparePersonForm::TComparePersonForm(QWidget* owner) : QWidget(owner) {
+TComparePersonForm::TComparePersonForm(QWidget* owner)
+    : QWidget(owner), ui_(std::make_unique<Ui::TComparePersonForm>()) {
     SetUpForm();
 }
 
 TComparePersonForm::TComparePersonForm(QWidget* owner, ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller) {
+    : QWidget(owner), Controller(controller), ui_(std::make_unique<Ui::TComparePersonForm>()) {
     SetUpForm();
     FillGrid();
     FillChart();
@@ -39,43 +40,33 @@ TComparePersonForm::TComparePersonForm(QWidget* owner, ComparisonCtrl* controlle
 TComparePersonForm::~TComparePersonForm() = default;
 
 void TComparePersonForm::SetUpForm() {
-    Ui::TComparePersonForm ui;
-    ui.setupUi(this);
+    ui_->setupUi(this);
     setMaximumHeight(MaximumHeight);
-    HeaderPanelFrame = ui.HeaderPanel;
-    AnalysisItemLabel = ui.AnalysisItemLabel;
-    NumberOfItemsLabel = ui.NumberOfItemsLabel;
-    OldestCreatedLabel = ui.OldestCreatedLabel;
-    YoungestCreatedLabel = ui.YoungestCreatedLabel;
-    PersonChart = ui.PersonChart;
-    ShowValuesCheckBox = ui.ShowValuesCheckBox;
-    SelectRadioGroup = ui.SelectRadioGroup;
-    BottomPanel = ui.BottomPanel;
-    PersonStringGrid = ui.PersonStringGrid;
+    HeaderPanelFrame = ui_->HeaderPanel;
     // The selected row keeps its black text on the selection colour.
-    PersonStringGrid->setItemDelegate(new BlackTextDelegate(PersonStringGrid));
-    SetColumnWidths(*PersonStringGrid, {30, 130, 90, 110, 70, 60, 60, 120});
-    SelectButtons = new QButtonGroup(SelectRadioGroup);
-    SelectButtons->addButton(ui.HeightRadioButton, 0);
-    SelectButtons->addButton(ui.WeightRadioButton, 1);
-    chart_ = std::make_unique<RecordChart>(PersonChart, PersonStringGrid, AnalysisItemLabel,
-                                           "HighlightPoints");
-    PersonChart->Model().BottomAxis().SetTitle("Person #");
-    PersonChart->Model().BottomAxis().SetWholeNumbers(true);
-    PersonChart->Model().LeftAxis().SetTitle("Height (cm)");
+    ui_->PersonStringGrid->setItemDelegate(new BlackTextDelegate(ui_->PersonStringGrid));
+    SetColumnWidths(*ui_->PersonStringGrid, {30, 130, 90, 110, 70, 60, 60, 120});
+    SelectButtons = new QButtonGroup(ui_->SelectRadioGroup);
+    SelectButtons->addButton(ui_->HeightRadioButton, 0);
+    SelectButtons->addButton(ui_->WeightRadioButton, 1);
+    chart_ = std::make_unique<RecordChart>(ui_->PersonChart, ui_->PersonStringGrid,
+                                           ui_->AnalysisItemLabel, "HighlightPoints");
+    ui_->PersonChart->Model().BottomAxis().SetTitle("Person #");
+    ui_->PersonChart->Model().BottomAxis().SetWholeNumbers(true);
+    ui_->PersonChart->Model().LeftAxis().SetTitle("Height (cm)");
 
-    connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
+    connect(ui_->ShowValuesCheckBox, &QCheckBox::toggled, this,
             &TComparePersonForm::ShowValuesCheckBoxClick);
     connect(SelectButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             RadioGroupClicked();
     });
-    connect(PersonStringGrid, &QTableWidget::currentCellChanged, this,
+    connect(ui_->PersonStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
                 if (row != previous)
                     PersonStringGridSelectCell(row);
             });
-    PersonChart->SetMouseDownHandler(
+    ui_->PersonChart->SetMouseDownHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             if (args.button == Qt::LeftButton)
                 PersonChartClickSeries(args.position);
@@ -85,12 +76,12 @@ void TComparePersonForm::SetUpForm() {
 void TComparePersonForm::FillGrid() {
     const std::vector<CKyvPerson*> persons =
         Controller ? Controller->PersonList : std::vector<CKyvPerson*>();
-    PersonStringGrid->setRowCount(int(persons.size()));
+    ui_->PersonStringGrid->setRowCount(int(persons.size()));
     for (size_t i = 0; i < persons.size(); ++i)
-        SetGridRow(*PersonStringGrid, int(i), PersonCells(int(i), *persons[i]));
-    views::FitGridColumns(*PersonStringGrid);
+        SetGridRow(*ui_->PersonStringGrid, int(i), PersonCells(int(i), *persons[i]));
+    views::FitGridColumns(*ui_->PersonStringGrid);
     if (!persons.empty())
-        PersonStringGrid->setCurrentCell(0, 0);
+        ui_->PersonStringGrid->setCurrentCell(0, 0);
 }
 
 void TComparePersonForm::FillChart() {
@@ -110,12 +101,12 @@ void TComparePersonForm::FillHeader() {
     if (Controller)
         for (const CKyvPerson* person : Controller->PersonList)
             dates.push_back(person->DateOfBirth());
-    ShowRecordHeader(*PersonStringGrid, *AnalysisItemLabel, *NumberOfItemsLabel,
-                     *OldestCreatedLabel, *YoungestCreatedLabel, dates);
+    ShowRecordHeader(*ui_->PersonStringGrid, *ui_->AnalysisItemLabel, *ui_->NumberOfItemsLabel,
+                     *ui_->OldestCreatedLabel, *ui_->YoungestCreatedLabel, dates);
 }
 
 void TComparePersonForm::ShowValuesCheckBoxClick() {
-    chart_->Points()->SetMarksVisible(ShowValuesCheckBox->isChecked());
+    chart_->Points()->SetMarksVisible(ui_->ShowValuesCheckBox->isChecked());
 }
 
 void TComparePersonForm::PersonStringGridSelectCell(int row) {
@@ -127,8 +118,8 @@ void TComparePersonForm::PersonChartClickSeries(const QPoint& position) {
 }
 
 void TComparePersonForm::RadioGroupClicked() {
-    PersonChart->Model().LeftAxis().SetTitle(SelectButtons->checkedId() == 1 ? "Weight (kg)"
-                                                                             : "Height (cm)");
+    ui_->PersonChart->Model().LeftAxis().SetTitle(SelectButtons->checkedId() == 1 ? "Weight (kg)"
+                                                                                  : "Height (cm)");
     FillChart();
 }
 

@@ -8,15 +8,14 @@
 #include <memory>
 
 class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QTableWidget;
 
 namespace charting {
-class ChartWidget;
 class PointSeries;
 } // namespace charting
+
+namespace Ui {
+class TComparePersonForm;
+} // namespace Ui
 
 namespace comparison {
 
@@ -33,6 +32,9 @@ public:
     explicit TComparePersonForm(QWidget* owner);
     TComparePersonForm(QWidget* owner, ComparisonCtrl* controller);
     ~TComparePersonForm() override;
+
+    // The widgets as the form's .ui file names them (callers include "ui_TComparePersonForm.h").
+    const Ui::TComparePersonForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
     QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
@@ -55,17 +57,8 @@ public:
     ComparisonCtrl* Controller = nullptr;
 
     QWidget* HeaderPanelFrame = nullptr;
-    QLabel* AnalysisItemLabel = nullptr;
-    QLabel* NumberOfItemsLabel = nullptr;
-    QLabel* OldestCreatedLabel = nullptr;
-    QLabel* YoungestCreatedLabel = nullptr;
-    charting::ChartWidget* PersonChart = nullptr;
-    QCheckBox* ShowValuesCheckBox = nullptr;
-    QGroupBox* SelectRadioGroup = nullptr;
     // The radio group's items, numbered from 0.
     QButtonGroup* SelectButtons = nullptr;
-    QWidget* BottomPanel = nullptr;
-    QTableWidget* PersonStringGrid = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +68,7 @@ private:
 
     std::unique_ptr<RecordChart> chart_;
     bool built_ = false;
+    std::unique_ptr<Ui::TComparePersonForm> ui_;
 };
 
 } // namespace comparison

@@ -66,126 +66,108 @@ TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, CKyvGroup* group,
                                                CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
     : QWidget(owner), Controller(controller), dataManager_(dataManager), group_(group),
-      person_(person), source_(source) {
+      person_(person), source_(source), ui_(std::make_unique<Ui::TComparisonFatigueForm>()) {
     SetUpForm();
     {
         const classlib::BusyCursor busy;
         Rebuild();
     }
     if (source == ComparisonSource::Person && person) {
-        OwnerLabel->setText("Person:");
-        FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
+        ui_->OwnerLabel->setText("Person:");
+        ui_->FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
     } else if (source == ComparisonSource::Group && group) {
-        OwnerLabel->setText("Group:");
-        FromLabel->setText(Q(group->Name()));
+        ui_->OwnerLabel->setText("Group:");
+        ui_->FromLabel->setText(Q(group->Name()));
     }
-    TypeLabel->setText("Fatigue");
-    PageControl->setCurrentWidget(ResultTabSheet);
+    ui_->TypeLabel->setText("Fatigue");
+    ui_->PageControl->setCurrentWidget(ui_->ResultTabSheet);
 }
 
 TComparisonFatigueForm::TComparisonFatigueForm(QWidget* owner, ComparisonSource source,
                                                CKyvBDataManager* dataManager,
                                                ComparisonCtrl* controller)
-    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(source) {
+    : QWidget(owner), Controller(controller), dataManager_(dataManager), source_(source),
+      ui_(std::make_unique<Ui::TComparisonFatigueForm>()) {
     SetUpForm();
-    OwnerLabel->setText("Tests Taken From:");
-    FromLabel->setText("Container");
+    ui_->OwnerLabel->setText("Tests Taken From:");
+    ui_->FromLabel->setText("Container");
     {
         const classlib::BusyCursor busy;
         Rebuild();
     }
-    TypeLabel->setText("Fatigue");
-    PageControl->setCurrentWidget(ResultTabSheet);
+    ui_->TypeLabel->setText("Fatigue");
+    ui_->PageControl->setCurrentWidget(ui_->ResultTabSheet);
 }
 
 TComparisonFatigueForm::~TComparisonFatigueForm() = default;
 
 void TComparisonFatigueForm::SetUpForm() {
-    Ui::TComparisonFatigueForm ui;
-    ui.setupUi(this);
-    HeaderPanel = ui.HeaderPanel;
-    Label1 = ui.Label1;
-    TypeLabel = ui.TypeLabel;
-    OwnerLabel = ui.OwnerLabel;
-    FromLabel = ui.FromLabel;
-    AnalysisItemLabel = ui.AnalysisItemLabel;
-    NumberOfItemsLabel = ui.NumberOfItemsLabel;
-    BottomPanel = ui.BottomPanel;
-    PageControl = ui.PageControl;
-    ResultTabSheet = ui.ResultTabSheet;
-    DataStringGrid = ui.DataStringGrid;
-    Panel5 = ui.Panel5;
-    CompareChart = ui.CompareChart;
-    RadioPanel = ui.RadioPanel;
-    SortComboBox = ui.SortComboBox;
-    SumIndexCheckBox = ui.SumIndexCheckBox;
-    SumCountCSpinEdit = ui.SumCountCSpinEdit;
-    SumSecondsCheckBox = ui.SumSecondsCheckBox;
-    SumSecondsCSpinEdit = ui.SumSecondsCSpinEdit;
-    AnalyzeBitBtn = ui.AnalyzeBitBtn;
+    ui_->setupUi(this);
     // As wide as its controls need: the Graph box shows its longest name whole.
-    RadioPanel->setFixedWidth(std::max(RadioPanel->minimumWidth(), RadioPanel->sizeHint().width()));
+    ui_->RadioPanel->setFixedWidth(
+        std::max(ui_->RadioPanel->minimumWidth(), ui_->RadioPanel->sizeHint().width()));
 
-    charting::Chart& chart = CompareChart->Model();
-    CompareChart->SetZoomEnabled(false);
-    CompareChart->SetScrollEnabled(false);
+    charting::Chart& chart = ui_->CompareChart->Model();
+    ui_->CompareChart->SetZoomEnabled(false);
+    ui_->CompareChart->SetScrollEnabled(false);
     chart.SetLegendVisible(false);
     chart.SetTitle("");
     chart.SetBackWallColor(Qt::white);
     chart.BottomAxis().SetPointLabels(true);
     chart.BottomAxis().SetTitle(views::FatigueAxisTitle(views::FatiguePartMode::BySeconds));
-    ValuesLabel = new QLabel(CompareChart);
+    ValuesLabel = new QLabel(ui_->CompareChart);
     ValuesLabel->setAutoFillBackground(true);
     ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
     ValuesLabel->setForegroundRole(QPalette::ToolTipText);
     ValuesLabel->setFrameShape(QFrame::Box);
     ValuesLabel->hide();
 
-    DataStringGrid->setItemDelegate(new DashDelegate(DataStringGrid));
-    DataStringGrid->horizontalHeader()->setFont(QFont("Arial", 8));
+    ui_->DataStringGrid->setItemDelegate(new DashDelegate(ui_->DataStringGrid));
+    ui_->DataStringGrid->horizontalHeader()->setFont(QFont("Arial", 8));
     ConnectHandlers();
 }
 
 void TComparisonFatigueForm::ConnectHandlers() {
     // Clicks only: setting the other box from the handler starts no second rebuild.
-    connect(SumIndexCheckBox, &QCheckBox::clicked, this,
-            [this] { IndexCheckBoxClick(SumIndexCheckBox); });
-    connect(SumSecondsCheckBox, &QCheckBox::clicked, this,
-            [this] { IndexCheckBoxClick(SumSecondsCheckBox); });
-    connect(SumCountCSpinEdit, &QSpinBox::valueChanged, this,
+    connect(ui_->SumIndexCheckBox, &QCheckBox::clicked, this,
+            [this] { IndexCheckBoxClick(ui_->SumIndexCheckBox); });
+    connect(ui_->SumSecondsCheckBox, &QCheckBox::clicked, this,
+            [this] { IndexCheckBoxClick(ui_->SumSecondsCheckBox); });
+    connect(ui_->SumCountCSpinEdit, &QSpinBox::valueChanged, this,
             &TComparisonFatigueForm::SumCountCSpinEditChange);
-    connect(SumSecondsCSpinEdit, &QSpinBox::valueChanged, this,
+    connect(ui_->SumSecondsCSpinEdit, &QSpinBox::valueChanged, this,
             &TComparisonFatigueForm::SumSecondsCSpinEditChange);
-    connect(SortComboBox, &QComboBox::activated, this, &TComparisonFatigueForm::SortComboBoxChange);
-    connect(DataStringGrid, &QTableWidget::currentCellChanged, this,
+    connect(ui_->SortComboBox, &QComboBox::activated, this,
+            &TComparisonFatigueForm::SortComboBoxChange);
+    connect(ui_->DataStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
                 if (row >= 0 && row != previous)
                     DataStringGridSelectCell(row + 1);
             });
-    connect(AnalyzeBitBtn, &QPushButton::clicked, this,
+    connect(ui_->AnalyzeBitBtn, &QPushButton::clicked, this,
             &TComparisonFatigueForm::AnalyzeBitBtnClick);
-    CompareChart->SetMouseMoveHandler(
+    ui_->CompareChart->SetMouseMoveHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             CompareChartMouseMove(args.position);
         });
-    CompareChart->SetMouseDownHandler(
+    ui_->CompareChart->SetMouseDownHandler(
         [this](charting::ChartWidget& chart, const charting::ChartWidget::MouseArgs& args) {
             if (args.button == Qt::LeftButton)
                 CompareChartClickSeries(chart.PointAt(args.position).series);
         });
-    HeaderPanel->installEventFilter(this);
-    for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
+    ui_->HeaderPanel->installEventFilter(this);
+    for (QLabel* label : ui_->HeaderPanel->findChildren<QLabel*>())
         label->installEventFilter(this);
 }
 
 FatigueFilter TComparisonFatigueForm::Filter() const {
-    if (SumIndexCheckBox->isChecked())
-        return {views::FatiguePartMode::ByCount, SumCountCSpinEdit->value()};
-    return {views::FatiguePartMode::BySeconds, SumSecondsCSpinEdit->value()};
+    if (ui_->SumIndexCheckBox->isChecked())
+        return {views::FatiguePartMode::ByCount, ui_->SumCountCSpinEdit->value()};
+    return {views::FatiguePartMode::BySeconds, ui_->SumSecondsCSpinEdit->value()};
 }
 
 int TComparisonFatigueForm::Parameter() const {
-    return std::clamp(SortComboBox->currentIndex(), 0, views::FatigueValueCount - 1);
+    return std::clamp(ui_->SortComboBox->currentIndex(), 0, views::FatigueValueCount - 1);
 }
 
 void TComparisonFatigueForm::AppendPersonTests(CKyvPerson* person,
@@ -215,11 +197,11 @@ std::vector<CKyvFTest*> TComparisonFatigueForm::CollectTests() const {
 
 void TComparisonFatigueForm::Rebuild() {
     // The test the user picked stays picked, in the grid and on the chart.
-    const int pickedRow = DataStringGrid->currentRow();
+    const int pickedRow = ui_->DataStringGrid->currentRow();
     const CKyvFTest* picked = pickedRow >= 0 && pickedRow < int(compared_.size())
                                   ? compared_[size_t(pickedRow)]
                                   : nullptr;
-    CompareChart->Model().RemoveAllSeries();
+    ui_->CompareChart->Model().RemoveAllSeries();
     table_.assign(1, Row(2));
     partColumns_ = 0;
     pointValues_.clear();
@@ -252,14 +234,14 @@ void TComparisonFatigueForm::Rebuild() {
     const auto found = std::find(compared_.begin(), compared_.end(), picked);
     const int row = found == compared_.end() ? 0 : int(found - compared_.begin());
     {
-        QSignalBlocker blocker(DataStringGrid);
-        DataStringGrid->setCurrentCell(row, 0);
+        QSignalBlocker blocker(ui_->DataStringGrid);
+        ui_->DataStringGrid->setCurrentCell(row, 0);
     }
     DataStringGridSelectCell(row + 1);
 }
 
 void TComparisonFatigueForm::AddTest(CKyvFTest* test, int k) {
-    charting::Chart& chart = CompareChart->Model();
+    charting::Chart& chart = ui_->CompareChart->Model();
     charting::LineSeries* line = chart.AddLineSeries();
     line->SetColour(Qt::green);
     charting::PointSeries* points = chart.AddPointSeries();
@@ -314,7 +296,7 @@ void TComparisonFatigueForm::ComputeParts(const std::vector<std::unique_ptr<Anal
 }
 
 void TComparisonFatigueForm::SetChartAxes() {
-    charting::Chart& chart = CompareChart->Model();
+    charting::Chart& chart = ui_->CompareChart->Model();
     chart.BottomAxis().SetMinMax(0.5, partColumns_ + 0.5);
     chart.LeftAxis().SetTitle(FatigueAxisTitleOf(Parameter()));
     const AxisRange range = FatigueLeftAxisRange(pointValues_);
@@ -322,31 +304,33 @@ void TComparisonFatigueForm::SetChartAxes() {
 }
 
 void TComparisonFatigueForm::FillGrid() {
-    QSignalBlocker blocker(DataStringGrid);
-    DataStringGrid->clear();
+    QSignalBlocker blocker(ui_->DataStringGrid);
+    ui_->DataStringGrid->clear();
     const int columns = int(table_[0].size());
-    DataStringGrid->setColumnCount(columns);
-    DataStringGrid->setRowCount(int(table_.size()) - 1);
+    ui_->DataStringGrid->setColumnCount(columns);
+    ui_->DataStringGrid->setRowCount(int(table_.size()) - 1);
     QStringList captions;
     for (const std::string& caption : table_[0])
         captions << Q(caption);
-    DataStringGrid->setHorizontalHeaderLabels(captions);
+    ui_->DataStringGrid->setHorizontalHeaderLabels(captions);
     for (int c = 0; c < columns; ++c)
-        DataStringGrid->setColumnWidth(c, c == 0 ? OwnerWidth : c == 1 ? CreatedWidth : PartWidth);
+        ui_->DataStringGrid->setColumnWidth(c, c == 0   ? OwnerWidth
+                                               : c == 1 ? CreatedWidth
+                                                        : PartWidth);
     for (size_t r = 1; r < table_.size(); ++r)
         for (int c = 0; c < columns; ++c) {
             auto* item = new QTableWidgetItem(Q(table_[r][size_t(c)]));
             item->setTextAlignment(Qt::AlignCenter);
             item->setForeground(Qt::black);
-            DataStringGrid->setItem(int(r) - 1, c, item);
+            ui_->DataStringGrid->setItem(int(r) - 1, c, item);
         }
-    views::FitGridColumns(*DataStringGrid);
-    if (DataStringGrid->rowCount() > 0)
-        DataStringGrid->setCurrentCell(0, 0);
+    views::FitGridColumns(*ui_->DataStringGrid);
+    if (ui_->DataStringGrid->rowCount() > 0)
+        ui_->DataStringGrid->setCurrentCell(0, 0);
 }
 
 charting::LineSeries* TComparisonFatigueForm::LineOfRow(int row) const {
-    const auto& all = CompareChart->Model().AllSeries();
+    const auto& all = ui_->CompareChart->Model().AllSeries();
     const size_t at = size_t(2 * row - 2);
     if (row < 1 || at + 1 >= all.size())
         return nullptr;
@@ -354,7 +338,7 @@ charting::LineSeries* TComparisonFatigueForm::LineOfRow(int row) const {
 }
 
 charting::PointSeries* TComparisonFatigueForm::PointsOfRow(int row) const {
-    const auto& all = CompareChart->Model().AllSeries();
+    const auto& all = ui_->CompareChart->Model().AllSeries();
     const size_t at = size_t(2 * row - 1);
     if (row < 1 || at >= all.size())
         return nullptr;
@@ -362,7 +346,7 @@ charting::PointSeries* TComparisonFatigueForm::PointsOfRow(int row) const {
 }
 
 void TComparisonFatigueForm::DataStringGridSelectCell(int row) {
-    for (const auto& series : CompareChart->Model().AllSeries()) {
+    for (const auto& series : ui_->CompareChart->Model().AllSeries()) {
         series->Recolour(Qt::red);
         if (series->GetKind() == charting::Series::Kind::Point) {
             auto& points = static_cast<charting::PointSeries&>(*series);
@@ -380,39 +364,40 @@ void TComparisonFatigueForm::DataStringGridSelectCell(int row) {
 }
 
 void TComparisonFatigueForm::ShowSelection() {
-    const int row = DataStringGrid->currentRow();
-    const QTableWidgetItem* owner = row >= 0 ? DataStringGrid->item(row, 0) : nullptr;
-    const QTableWidgetItem* created = row >= 0 ? DataStringGrid->item(row, 1) : nullptr;
-    AnalysisItemLabel->setText((owner ? owner->text() : QString()) + " - " +
-                               (created ? created->text() : QString()));
-    NumberOfItemsLabel->setText(QString::number(compared_.size()));
+    const int row = ui_->DataStringGrid->currentRow();
+    const QTableWidgetItem* owner = row >= 0 ? ui_->DataStringGrid->item(row, 0) : nullptr;
+    const QTableWidgetItem* created = row >= 0 ? ui_->DataStringGrid->item(row, 1) : nullptr;
+    ui_->AnalysisItemLabel->setText((owner ? owner->text() : QString()) + " - " +
+                                    (created ? created->text() : QString()));
+    ui_->NumberOfItemsLabel->setText(QString::number(compared_.size()));
 }
 
 void TComparisonFatigueForm::CompareChartClickSeries(const charting::Series* series) {
     if (!series || series->Title() != "PointSeries")
         return;
-    const auto& all = CompareChart->Model().AllSeries();
+    const auto& all = ui_->CompareChart->Model().AllSeries();
     const auto found =
         std::find_if(all.begin(), all.end(), [series](const auto& s) { return s.get() == series; });
     if (found == all.end())
         return;
     const int row = int(found - all.begin()) / 2 + 1;
     // The grid's selection change selects the row's series.
-    if (DataStringGrid->currentRow() == row - 1)
+    if (ui_->DataStringGrid->currentRow() == row - 1)
         DataStringGridSelectCell(row);
     else
-        DataStringGrid->setCurrentCell(row - 1, 0);
+        ui_->DataStringGrid->setCurrentCell(row - 1, 0);
 }
 
 void TComparisonFatigueForm::CompareChartMouseMove(const QPoint& position) {
-    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
-    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    const charting::ChartWidget::Values values = ui_->CompareChart->ValueAt(position);
+    const charting::Axis& left = ui_->CompareChart->Model().LeftAxis();
     ValuesLabel->setText(Q(
         FatigueTipText(values.left, left.Maximum() - left.Minimum(), FatigueUnitOf(Parameter()))));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
-    const int x = position.x() + 15 + width < CompareChart->width() ? position.x() + 15
-                                                                    : CompareChart->width() - width;
+    const int x = position.x() + 15 + width < ui_->CompareChart->width()
+                      ? position.x() + 15
+                      : ui_->CompareChart->width() - width;
     ValuesLabel->move(x, position.y() + 10);
     ValuesLabel->show();
     ValuesLabel->raise();
@@ -420,22 +405,23 @@ void TComparisonFatigueForm::CompareChartMouseMove(const QPoint& position) {
 
 void TComparisonFatigueForm::IndexCheckBoxClick(QCheckBox* clicked) {
     // Exactly one box stays checked; the axis title follows it.
-    QCheckBox* other = clicked == SumIndexCheckBox ? SumSecondsCheckBox : SumIndexCheckBox;
+    QCheckBox* other =
+        clicked == ui_->SumIndexCheckBox ? ui_->SumSecondsCheckBox : ui_->SumIndexCheckBox;
     other->setChecked(!clicked->isChecked());
-    CompareChart->Model().BottomAxis().SetTitle(views::FatigueAxisTitle(Filter().mode));
+    ui_->CompareChart->Model().BottomAxis().SetTitle(views::FatigueAxisTitle(Filter().mode));
     const classlib::BusyCursor busy;
     Rebuild();
 }
 
 void TComparisonFatigueForm::SumCountCSpinEditChange() {
-    if (SumIndexCheckBox->isChecked()) {
+    if (ui_->SumIndexCheckBox->isChecked()) {
         const classlib::BusyCursor busy;
         Rebuild();
     }
 }
 
 void TComparisonFatigueForm::SumSecondsCSpinEditChange() {
-    if (SumSecondsCheckBox->isChecked()) {
+    if (ui_->SumSecondsCheckBox->isChecked()) {
         const classlib::BusyCursor busy;
         Rebuild();
     }
@@ -447,7 +433,7 @@ void TComparisonFatigueForm::SortComboBoxChange() {
 }
 
 void TComparisonFatigueForm::AnalyzeBitBtnClick() {
-    const int row = DataStringGrid->currentRow();
+    const int row = ui_->DataStringGrid->currentRow();
     if (row < 0 || row >= int(compared_.size()))
         return;
     CKyvFTest* test = compared_[size_t(row)];
@@ -460,29 +446,30 @@ void TComparisonFatigueForm::AnalyzeBitBtnClick() {
 }
 
 void TComparisonFatigueForm::HeaderPanelClick() {
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 bool TComparisonFatigueForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == HeaderPanel || HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        (watched == ui_->HeaderPanel ||
+         ui_->HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
         HeaderPanelClick();
     return QWidget::eventFilter(watched, event);
 }
 
 void TComparisonFatigueForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 QWidget* TComparisonFatigueForm::GetHeaderPanel() {
-    return HeaderPanel;
+    return ui_->HeaderPanel;
 }
 
 std::string TComparisonFatigueForm::GetExportText() {
     const std::string text = FatigueComparisonExportText(
-        TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
-        NumberOfItemsLabel->text().toStdString(), table_);
+        ui_->TypeLabel->text().toStdString(), ui_->FromLabel->text().toStdString(),
+        ui_->NumberOfItemsLabel->text().toStdString(), table_);
     classlib::CopyToClipboard(text);
     return text;
 }

@@ -18,20 +18,17 @@ class CKyvFTest;
 class CKyvGroup;
 class CKyvPerson;
 class QCheckBox;
-class QComboBox;
-class QFrame;
 class QLabel;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableWidget;
 
 namespace charting {
-class ChartWidget;
 class LineSeries;
 class PointSeries;
 class Series;
 } // namespace charting
+
+namespace Ui {
+class TComparisonFatigueForm;
+} // namespace Ui
 
 namespace comparison {
 
@@ -59,26 +56,11 @@ public:
                            ComparisonCtrl* controller);
     ~TComparisonFatigueForm() override;
 
-    QFrame* HeaderPanel = nullptr;
-    QLabel* Label1 = nullptr; // "Test Type:"
-    QLabel* TypeLabel = nullptr;
-    QLabel* OwnerLabel = nullptr;
-    QLabel* FromLabel = nullptr;
-    QLabel* AnalysisItemLabel = nullptr;
-    QLabel* NumberOfItemsLabel = nullptr;
-    QWidget* BottomPanel = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QWidget* ResultTabSheet = nullptr;
-    QTableWidget* DataStringGrid = nullptr;
-    QWidget* Panel5 = nullptr;
-    charting::ChartWidget* CompareChart = nullptr;
-    QFrame* RadioPanel = nullptr;
-    QComboBox* SortComboBox = nullptr;
-    QCheckBox* SumIndexCheckBox = nullptr;
-    QSpinBox* SumCountCSpinEdit = nullptr;
-    QCheckBox* SumSecondsCheckBox = nullptr;
-    QSpinBox* SumSecondsCSpinEdit = nullptr;
-    QPushButton* AnalyzeBitBtn = nullptr;
+    // The widgets as the form's .ui file names them (callers include
+    // "ui_TComparisonFatigueForm.h").
+    const Ui::TComparisonFatigueForm& Widgets() const { return *ui_; }
+
+    // The chart's value tip, made in code.
     QLabel* ValuesLabel = nullptr;
 
     // Whether it found enough to compare (it said so itself otherwise).
@@ -144,6 +126,7 @@ private:
     int partColumns_ = 0;
     std::vector<double> pointValues_;
     bool built_ = false;
+    std::unique_ptr<Ui::TComparisonFatigueForm> ui_;
 };
 
 } // namespace comparison

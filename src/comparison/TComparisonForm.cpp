@@ -46,14 +46,15 @@ void ReportAnalyzeError() {
 
 } // namespace
 
-TComparisonForm::TComparisonForm(QWidget* owner) : QWidget(owner) {
+TComparisonForm::TComparisonForm(QWidget* owner)
+    : QWidget(owner), ui_(std::make_unique<Ui::TComparisonForm>()) {
     SetUpForm();
 }
 
 TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
                                  CKyvBDataManager* dataManager, ComparisonSource source,
                                  ComparisonKind kind, CKyvPerson* person, CKyvGroup* group)
-    : QWidget(owner) {
+    : QWidget(owner), ui_(std::make_unique<Ui::TComparisonForm>()) {
     SetUpForm();
     const classlib::BusyCursor busy;
     DataManager = dataManager;
@@ -69,11 +70,12 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
     else
         LoadGroupTests();
     if (person) {
-        OwnerLabel->setText("Person:");
-        FromLabel->setText(QString::fromStdString(person->FirstName() + " " + person->LastName()));
+        ui_->OwnerLabel->setText("Person:");
+        ui_->FromLabel->setText(
+            QString::fromStdString(person->FirstName() + " " + person->LastName()));
     } else if (group) {
-        OwnerLabel->setText("Group:");
-        FromLabel->setText(QString::fromStdString(group->Name()));
+        ui_->OwnerLabel->setText("Group:");
+        ui_->FromLabel->setText(QString::fromStdString(group->Name()));
     }
     LayoutOfKind();
 }
@@ -81,7 +83,7 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
 TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
                                  CKyvBDataManager* dataManager, ComparisonSource source,
                                  ComparisonKind kind)
-    : QWidget(owner) {
+    : QWidget(owner), ui_(std::make_unique<Ui::TComparisonForm>()) {
     SetUpForm();
     const classlib::BusyCursor busy;
     Controller = controller;
@@ -89,8 +91,8 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
     CompareSource = source;
     CompareKind = kind;
     FromList = true;
-    OwnerLabel->setText("Tests Taken From:");
-    FromLabel->setText("Container");
+    ui_->OwnerLabel->setText("Tests Taken From:");
+    ui_->FromLabel->setText("Container");
     if (controller)
         listTests_ = controller->TestList;
     SetUpGraphChoices();
@@ -100,60 +102,30 @@ TComparisonForm::TComparisonForm(QWidget* owner, ComparisonCtrl* controller,
 
 TComparisonForm::~TComparisonForm() = default;
 
+QWidget* TComparisonForm::GetHeaderPanel() {
+    return ui_->HeaderPanel;
+}
+
 void TComparisonForm::SetUpForm() {
-    Ui::TComparisonForm ui;
-    ui.setupUi(this);
-    HeaderPanel = ui.HeaderPanel;
-    Label29 = ui.Label29;
-    TypeLabel = ui.TypeLabel;
-    OwnerLabel = ui.OwnerLabel;
-    FromLabel = ui.FromLabel;
-    Label6 = ui.Label6;
-    AnalysisItemLabel = ui.AnalysisItemLabel;
-    Label14 = ui.Label14;
-    NumberOfItemsLabel = ui.NumberOfItemsLabel;
-    Label36 = ui.Label36;
-    OldestCreatedLabel = ui.OldestCreatedLabel;
-    Label37 = ui.Label37;
-    YoungestCreatedLabel = ui.YoungestCreatedLabel;
-    CompareChart = ui.CompareChart;
-    RadioPanel = ui.RadioPanel;
-    GroupBox1 = ui.GroupBox1;
-    SortComboBox = ui.SortComboBox;
-    ElasticityComboBox = ui.ElasticityComboBox;
-    ShowValuesCheckBox = ui.ShowValuesCheckBox;
-    SelectRadioGroup = ui.SelectRadioGroup;
-    ElasticRadioGroup = ui.ElasticRadioGroup;
-    AnalyzeBitBtn = ui.AnalyzeBitBtn;
-    BottomPanel = ui.BottomPanel;
-    PageControl = ui.PageControl;
-    ResultTabSheet = ui.ResultTabSheet;
-    RecruitementTabSheet = ui.RecruitementTabSheet;
-    ElasticityTabSheet = ui.ElasticityTabSheet;
-    DropTabSheet = ui.DropTabSheet;
-    ValuesScrollBox = ui.ValuesScrollBox;
-    DataStringGrid = ui.DataStringGrid;
-    RecrStringGrid = ui.RecrStringGrid;
-    ElasticStringGrid = ui.ElasticStringGrid;
-    DropStringGrid = ui.DropStringGrid;
-    MaxFRLabel = ui.MaxFRLabel;
+    ui_->setupUi(this);
     // As wide as its controls need: the Graph box shows its longest name whole.
-    RadioPanel->setFixedWidth(std::max(RadioPanel->minimumWidth(), RadioPanel->sizeHint().width()));
+    ui_->RadioPanel->setFixedWidth(
+        std::max(ui_->RadioPanel->minimumWidth(), ui_->RadioPanel->sizeHint().width()));
     // The caption of the last recruitment column is read from the label.
-    MaxFRLabel->hide();
+    ui_->MaxFRLabel->hide();
 
-    SelectButtons = new QButtonGroup(SelectRadioGroup);
-    SelectButtons->addButton(ui.BestRadioButton, 0);
-    SelectButtons->addButton(ui.AverageRadioButton, 1);
-    ElasticButtons = new QButtonGroup(ElasticRadioGroup);
-    ElasticButtons->addButton(ui.TakeoffVelocityRadioButton, 0);
-    ElasticButtons->addButton(ui.FlightTimeRadioButton, 1);
-    ElasticityComboBox->hide();
-    ElasticRadioGroup->hide();
+    SelectButtons = new QButtonGroup(ui_->SelectRadioGroup);
+    SelectButtons->addButton(ui_->BestRadioButton, 0);
+    SelectButtons->addButton(ui_->AverageRadioButton, 1);
+    ElasticButtons = new QButtonGroup(ui_->ElasticRadioGroup);
+    ElasticButtons->addButton(ui_->TakeoffVelocityRadioButton, 0);
+    ElasticButtons->addButton(ui_->FlightTimeRadioButton, 1);
+    ui_->ElasticityComboBox->hide();
+    ui_->ElasticRadioGroup->hide();
 
-    charting::Chart& chart = CompareChart->Model();
-    CompareChart->SetZoomEnabled(false);
-    CompareChart->SetScrollEnabled(false);
+    charting::Chart& chart = ui_->CompareChart->Model();
+    ui_->CompareChart->SetZoomEnabled(false);
+    ui_->CompareChart->SetScrollEnabled(false);
     chart.SetLegendVisible(false);
     chart.SetTitle("");
     chart.SetBackWallColor(Qt::white);
@@ -169,7 +141,7 @@ void TComparisonForm::SetUpForm() {
         series->SetPointer(charting::PointSeries::Pointer::Rectangle);
         series->SetPointerSize(4, 4);
     }
-    ValuesLabel = new QLabel(CompareChart);
+    ValuesLabel = new QLabel(ui_->CompareChart);
     ValuesLabel->setAutoFillBackground(true);
     ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
     ValuesLabel->setForegroundRole(QPalette::ToolTipText);
@@ -177,7 +149,8 @@ void TComparisonForm::SetUpForm() {
     ValuesLabel->hide();
 
     // The column captions: centred, in Tahoma, wrapped over several lines.
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid}) {
+    for (QTableWidget* grid :
+         {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->ElasticStringGrid, ui_->DropStringGrid}) {
         grid->horizontalHeader()->setFont(QFont("Tahoma", 8));
         grid->horizontalHeader()->setDefaultAlignment(
             Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
@@ -360,9 +333,9 @@ void TComparisonForm::SelectTest(const CKyvFBaseTest* test) {
         if (TestOfRow(r) != test)
             continue;
         if (CompareKind == ComparisonKind::Elasticity) {
-            ElasticStringGrid->setCurrentCell(r, 0);
+            ui_->ElasticStringGrid->setCurrentCell(r, 0);
         } else {
-            DataStringGrid->setCurrentCell(r, 0);
+            ui_->DataStringGrid->setCurrentCell(r, 0);
             SecondGrid()->setCurrentCell(r, 0);
         }
         return;

@@ -18,19 +18,16 @@ class CKyvFTest;
 class CKyvGroup;
 class CKyvPerson;
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QPushButton;
-class QScrollArea;
-class QTabWidget;
 class QTableWidget;
 
 namespace charting {
-class ChartWidget;
 class PointSeries;
 } // namespace charting
+
+namespace Ui {
+class TComparisonForm;
+} // namespace Ui
 
 namespace comparison {
 
@@ -67,6 +64,9 @@ public:
                     ComparisonSource source, ComparisonKind kind);
     ~TComparisonForm() override;
 
+    // The widgets as the form's .ui file names them (callers include "ui_TComparisonForm.h").
+    const Ui::TComparisonForm& Widgets() const { return *ui_; }
+
     // Build the comparison again from the person, the group or the list.
     void LoadPersonTests();
     void LoadGroupTests();
@@ -91,7 +91,7 @@ public:
     void FillHeader();
 
     QWidget* Form() override { return this; }
-    QWidget* GetHeaderPanel() override { return HeaderPanel; }
+    QWidget* GetHeaderPanel() override;
     // The export text of the grids as shown; it also replaces the clipboard's text.
     std::string GetExportText();
     // The same text in every style.
@@ -144,45 +144,11 @@ public:
     charting::PointSeries* PointSeries() const { return points_; }
     charting::PointSeries* HighLightSeries() const { return highlight_; }
 
-    // The form's controls (names of its layout).
-    QWidget* HeaderPanel = nullptr;
-    QLabel* Label29 = nullptr;
-    QLabel* TypeLabel = nullptr;
-    QLabel* OwnerLabel = nullptr;
-    QLabel* FromLabel = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* AnalysisItemLabel = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* NumberOfItemsLabel = nullptr;
-    QLabel* Label36 = nullptr;
-    QLabel* OldestCreatedLabel = nullptr;
-    QLabel* Label37 = nullptr;
-    QLabel* YoungestCreatedLabel = nullptr;
-    charting::ChartWidget* CompareChart = nullptr;
+    // The chart's value tip, made in code.
     QLabel* ValuesLabel = nullptr;
-    QWidget* RadioPanel = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QComboBox* SortComboBox = nullptr;
-    QComboBox* ElasticityComboBox = nullptr;
-    QCheckBox* ShowValuesCheckBox = nullptr;
-    QGroupBox* SelectRadioGroup = nullptr;
-    QGroupBox* ElasticRadioGroup = nullptr;
     // The two radio groups' items, numbered from 0.
     QButtonGroup* SelectButtons = nullptr;
     QButtonGroup* ElasticButtons = nullptr;
-    QPushButton* AnalyzeBitBtn = nullptr;
-    QWidget* BottomPanel = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QWidget* ResultTabSheet = nullptr;
-    QWidget* RecruitementTabSheet = nullptr;
-    QWidget* ElasticityTabSheet = nullptr;
-    QWidget* DropTabSheet = nullptr;
-    QScrollArea* ValuesScrollBox = nullptr;
-    QTableWidget* DataStringGrid = nullptr;
-    QTableWidget* RecrStringGrid = nullptr;
-    QTableWidget* ElasticStringGrid = nullptr;
-    QTableWidget* DropStringGrid = nullptr;
-    QLabel* MaxFRLabel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -214,6 +180,7 @@ private:
     std::vector<GraphItem> graphItems_;
     // Layout steps that change controls from code run no chart redraw.
     bool arranging_ = false;
+    std::unique_ptr<Ui::TComparisonForm> ui_;
 };
 
 } // namespace comparison

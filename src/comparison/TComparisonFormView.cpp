@@ -4,6 +4,8 @@
 
 #include "comparison/TComparisonForm.h"
 
+#include "ui_TComparisonForm.h"
+
 #include "charting/ChartWidget.h"
 #include "classlib/Clipboard.h"
 #include "classlib/DateTime.h"
@@ -32,6 +34,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -72,82 +76,210 @@ void SetColumns(QTableWidget& grid, const Row& captions, const int* widths) {
     grid.horizontalHeader()->setFixedHeight(CaptionHeight);
 }
 
-// A cell of a comparison grid: its text kept as the text itself, which a fill replaces without
-// the item's notice to the model (the fill tells the views once for all cells).
+// The texts of a grid's cells, row after row in one block: a rebuild writes every cell again,
+// just after the analyses have pushed everything else out of the processor's caches, and
+// texts kept by the cells' items, each in memory of its own, cost a cache miss or more per cell.
+// A cell's item reads its text from here while it is bound to it. Any change to the grid that
+// its fill did not make (a cell's text set, an item put in or taken out, rows or columns added
+// or removed) lets the next fill walk the items again and bind them afresh. A child of its
+// grid, made after the grid's model, so it outlives the grid's items.
+class CellTexts : public QObject {
+public:
+    explicit CellTexts(QTableWidget& grid) : QObject(&grid) {
+        setObjectName(Name);
+        QAbstractItemModel* model = grid.model();
+        const auto changed = [this] {
+            if (!filling_)
+                stale_ = true;
+        };
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::columnsInserted, this, changed);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::columnsMoved, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+    }
+
+    // The grid's texts, made on its first fill.
+    static CellTexts& Of(QTableWidget& grid) {
+        if (QObject* found = grid.findChild<QObject*>(Name, Qt::FindDirectChildrenOnly))
+            return *static_cast<CellTexts*>(found);
+        return *new CellTexts(grid);
+    }
+
+    // Whether every cell of the grid, as large as it is, is bound here and unchanged since.
+    bool Holds(int rows, int columns) const {
+        return !stale_ && complete_ && rows == rows_ && columns == columns_;
+    }
+    // Room for the cells of a grid of this size, none of them bound.
+    void Reset(int rows, int columns) {
+        rows_ = rows;
+        columns_ = columns;
+        const size_t cells = size_t(std::max(0, rows)) * size_t(std::max(0, columns));
+        slots_.assign(cells, Slot{});
+        longTexts_.assign(cells, QString());
+        complete_ = false;
+        stale_ = false;
+    }
+    // After a fill: whether it bound every cell.
+    void Filled(bool complete) {
+        complete_ = complete_ || complete;
+        stale_ = false;
+    }
+    // Tells the grid's views that the cells changed, without counting it as a change to them.
+    void Announce(QAbstractItemModel& model) {
+        filling_ = true;
+        emit model.dataChanged(model.index(0, 0),
+                               model.index(model.rowCount() - 1, model.columnCount() - 1));
+        filling_ = false;
+    }
+
+    int Index(int row, int column) const { return row * columns_ + column; }
+
+    // The text from UTF-8. A short ASCII text (every number, most names) is written in the
+    // cell's own place.
+    void Set(int index, std::string_view text) {
+        Slot& slot = slots_[size_t(index)];
+        if (text.size() > Slot::Room || !IsAscii(text)) {
+            longTexts_[size_t(index)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            slot.length = Slot::Long;
+            return;
+        }
+        for (size_t i = 0; i < text.size(); ++i)
+            slot.text[i] = char16_t(static_cast<unsigned char>(text[i]));
+        slot.length = std::uint8_t(text.size());
+    }
+    // Empty for a place the texts no longer have (an item taken out of its grid before they
+    // were made again for a smaller one).
+    QStringView View(int index) const {
+        if (index < 0 || size_t(index) >= slots_.size())
+            return {};
+        const Slot& slot = slots_[size_t(index)];
+        if (slot.length == Slot::Long)
+            return longTexts_[size_t(index)];
+        return QStringView(slot.text.data(), qsizetype(slot.length));
+    }
+
+private:
+    static constexpr const char* Name = "comparisonCellTexts";
+
+    // Half a cache line a cell.
+    struct alignas(32) Slot {
+        static constexpr size_t Room = 15;
+        static constexpr std::uint8_t Long = 0xFF; // the text is the cell's long text
+        std::array<char16_t, Room> text{};
+        std::uint8_t length = 0;
+    };
+
+    std::vector<Slot> slots_;
+    // By cell, the texts that do not fit their slot or are not ASCII; only those cells use it.
+    std::vector<QString> longTexts_;
+    int rows_ = 0;
+    int columns_ = 0;
+    bool complete_ = false;
+    bool stale_ = true;
+    bool filling_ = false;
+};
+
+// A cell of a comparison grid, in black, centred: its text read from the grid's cell texts
+// while bound to them, its own once set from outside a fill.
 class CellItem : public QTableWidgetItem {
 public:
-    explicit CellItem(const QString& text) : QTableWidgetItem(UserType), text_(text) {
+    CellItem() : QTableWidgetItem(UserType) {
         setTextAlignment(Qt::AlignCenter);
         setForeground(Qt::black);
     }
-    CellItem(const CellItem&) = default;
+    CellItem(const CellItem& other) : QTableWidgetItem(other), text_(other.Text()) {}
 
-    // The text from UTF-8. An ASCII text (every number, most names) is written over the one
-    // shown, in its memory: a rebuild sets every cell again, and its old text is then neither
-    // freed nor its new one allocated.
-    void SetText(std::string_view text) {
-        if (!IsAscii(text)) {
-            text_ = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            return;
-        }
-        text_.resize(qsizetype(text.size()));
-        QChar* out = text_.data();
-        for (const char c : text)
-            *out++ = QLatin1Char(c);
+    void Bind(const CellTexts* texts, int index) {
+        texts_ = texts;
+        index_ = index;
     }
-    const QString& Text() const { return text_; }
+    // Takes the text it shows as its own, before the cell texts are made again.
+    void Unbind() {
+        if (texts_)
+            text_ = Text();
+        texts_ = nullptr;
+    }
+    QString Text() const { return texts_ ? texts_->View(index_).toString() : text_; }
 
     QVariant data(int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return text_;
+            return Text();
         return QTableWidgetItem::data(role);
     }
     void setData(int role, const QVariant& value) override {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            texts_ = nullptr;
             text_ = value.toString();
+        }
         QTableWidgetItem::setData(role, value);
     }
     QTableWidgetItem* clone() const override { return new CellItem(*this); }
 
 private:
+    const CellTexts* texts_ = nullptr;
+    int index_ = 0;
     QString text_;
 };
 
 // Fills the rows of a grid: each cell in black on one line, centred both ways. No signal goes
 // out per cell (the views hear of the new cells once, when the fill ends), and the columns are
-// fitted to the texts as they are set. A cell filled before keeps its item with the new text: a
-// rebuild shows the same tests again, and mostly only their values change. Made once the grid
-// has its columns, at their design widths, and its rows.
+// fitted to the texts as they are set. A rebuild shows the same tests again: when every cell is
+// still bound to the grid's cell texts, only the texts are written; otherwise each cell's item
+// is bound again (a cell filled before keeps its item) or made. Made once the grid has its
+// columns, at their design widths, and its rows.
 class GridFill {
 public:
-    explicit GridFill(QTableWidget& grid) : grid_(grid), blocker_(grid.model()), fit_(grid) {}
+    explicit GridFill(QTableWidget& grid)
+        : grid_(grid), blocker_(grid.model()), fit_(grid), texts_(CellTexts::Of(grid)) {
+        const int rows = grid.rowCount();
+        const int columns = grid.columnCount();
+        bound_ = texts_.Holds(rows, columns);
+        if (!bound_) {
+            // The items read the texts made so far: they keep them before these go.
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    if (QTableWidgetItem* item = grid.item(r, c);
+                        item && item->type() == QTableWidgetItem::UserType)
+                        static_cast<CellItem*>(item)->Unbind();
+            texts_.Reset(rows, columns);
+        }
+    }
     GridFill(const GridFill&) = delete;
     GridFill& operator=(const GridFill&) = delete;
 
     void SetRow(int row, const Row& cells) {
         const int columns = std::min(grid_.columnCount(), int(cells.size()));
         for (int c = 0; c < columns; ++c) {
+            const int index = texts_.Index(row, c);
+            texts_.Set(index, cells[size_t(c)]);
+            fit_.Add(c, texts_.View(index));
+            ++set_;
+            if (bound_)
+                continue;
             QTableWidgetItem* item = grid_.item(row, c);
             CellItem* cell = item && item->type() == QTableWidgetItem::UserType
                                  ? static_cast<CellItem*>(item)
                                  : nullptr;
-            if (cell) {
-                cell->SetText(cells[size_t(c)]);
-            } else {
-                cell = new CellItem(Q(cells[size_t(c)]));
+            if (!cell) {
+                cell = new CellItem;
                 grid_.setItem(row, c, cell);
             }
-            fit_.Add(c, cell->Text());
+            cell->Bind(&texts_, index);
         }
     }
 
     // Tells the views of the new cells and fits the columns.
     void Finish() {
         blocker_.unblock();
+        texts_.Filled(set_ == grid_.rowCount() * grid_.columnCount());
         QAbstractItemModel& model = *grid_.model();
         if (model.rowCount() > 0 && model.columnCount() > 0)
-            emit model.dataChanged(model.index(0, 0),
-                                   model.index(model.rowCount() - 1, model.columnCount() - 1));
+            texts_.Announce(model);
         fit_.Apply();
     }
 
@@ -155,6 +287,9 @@ private:
     QTableWidget& grid_;
     QSignalBlocker blocker_;
     views::GridColumnFit fit_;
+    CellTexts& texts_;
+    bool bound_ = false;
+    int set_ = 0;
 };
 
 Cells CellsOf(const QTableWidget& grid) {
@@ -181,37 +316,38 @@ void TComparisonForm::ConnectHandlers() {
         if (checked && !arranging_)
             SelectRadioGroupClick();
     });
-    connect(SortComboBox, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ui_->SortComboBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!arranging_)
             SortComboBoxChange();
     });
-    connect(ElasticityComboBox, &QComboBox::currentIndexChanged, this, [this] {
+    connect(ui_->ElasticityComboBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!arranging_)
             ElasticityComboBoxChange();
     });
-    connect(ShowValuesCheckBox, &QCheckBox::toggled, this,
+    connect(ui_->ShowValuesCheckBox, &QCheckBox::toggled, this,
             &TComparisonForm::ShowValuesCheckBoxClick);
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, ElasticStringGrid, DropStringGrid})
+    for (QTableWidget* grid :
+         {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->ElasticStringGrid, ui_->DropStringGrid})
         connect(grid, &QTableWidget::currentCellChanged, this,
                 [this, grid](int row, int, int previous, int) {
                     if (!arranging_ && row != previous)
                         GridSelectCell(grid, row);
                 });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(ui_->PageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (arranging_)
             return;
-        QWidget* page = PageControl->widget(index);
-        if (page == ResultTabSheet)
+        QWidget* page = ui_->PageControl->widget(index);
+        if (page == ui_->ResultTabSheet)
             ResultTabSheetShow();
         else if (page && page->isAncestorOf(SecondGrid()))
             RecruitementTabSheetShow();
     });
-    connect(AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonForm::AnalyzeClick);
-    CompareChart->SetMouseMoveHandler(
+    connect(ui_->AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonForm::AnalyzeClick);
+    ui_->CompareChart->SetMouseMoveHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             CompareChartMouseMove(args.position);
         });
-    CompareChart->SetMouseDownHandler(
+    ui_->CompareChart->SetMouseDownHandler(
         [this](charting::ChartWidget& chart, const charting::ChartWidget::MouseArgs& args) {
             if (args.button != Qt::LeftButton)
                 return;
@@ -220,8 +356,8 @@ void TComparisonForm::ConnectHandlers() {
             if (hit.series == points_)
                 CompareChartClickSeries(int(points_->Points()[size_t(hit.index)].x) - 1);
         });
-    HeaderPanel->installEventFilter(this);
-    for (QLabel* label : HeaderPanel->findChildren<QLabel*>())
+    ui_->HeaderPanel->installEventFilter(this);
+    for (QLabel* label : ui_->HeaderPanel->findChildren<QLabel*>())
         label->installEventFilter(this);
 }
 
@@ -229,24 +365,24 @@ void TComparisonForm::SetUpGraphChoices() {
     arranging_ = true;
     graphItems_ = GraphItems(
         CompareKind == ComparisonKind::Elasticity ? ComparisonKind::CounterMovement : CompareKind);
-    SortComboBox->clear();
+    ui_->SortComboBox->clear();
     for (const GraphItem& item : graphItems_)
-        SortComboBox->addItem(Q(item.text));
-    SortComboBox->setCurrentIndex(0);
+        ui_->SortComboBox->addItem(Q(item.text));
+    ui_->SortComboBox->setCurrentIndex(0);
     arranging_ = false;
 }
 
 void TComparisonForm::LayoutOfKind() {
     static const char* const types[] = {"Counter Movement", "Squat", "Drop", "Elasticity"};
     if (size_t(Code(CompareKind)) < std::size(types))
-        TypeLabel->setText(types[Code(CompareKind)]);
+        ui_->TypeLabel->setText(types[Code(CompareKind)]);
     // Counter movement and squat comparisons show columns 15 to 18, so their result page
     // scrolls sideways.
     const bool wide =
         CompareKind == ComparisonKind::CounterMovement || CompareKind == ComparisonKind::Squat;
-    DataStringGrid->setMinimumWidth(wide ? WideResultGrid : 0);
+    ui_->DataStringGrid->setMinimumWidth(wide ? WideResultGrid : 0);
     if (CompareKind == ComparisonKind::Elasticity)
-        CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
+        ui_->CompareChart->Model().LeftAxis().SetTitle("Elasticity Percent %");
     ArrangePages();
 }
 
@@ -254,28 +390,28 @@ void TComparisonForm::ArrangePages() {
     arranging_ = true;
     const bool elasticity = CompareKind == ComparisonKind::Elasticity;
     const auto remove = [this](QWidget* page) {
-        const int index = PageControl->indexOf(page);
+        const int index = ui_->PageControl->indexOf(page);
         if (index >= 0)
-            PageControl->removeTab(index);
+            ui_->PageControl->removeTab(index);
     };
     if (elasticity) {
-        remove(ResultTabSheet);
-        remove(RecruitementTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet), false);
+        remove(ui_->ResultTabSheet);
+        remove(ui_->RecruitementTabSheet);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->DropTabSheet), false);
     } else {
-        remove(ElasticityTabSheet);
-        PageControl->setTabVisible(PageControl->indexOf(RecruitementTabSheet),
-                                   CompareKind != ComparisonKind::Drop);
-        PageControl->setTabVisible(PageControl->indexOf(DropTabSheet),
-                                   CompareKind == ComparisonKind::Drop);
+        remove(ui_->ElasticityTabSheet);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->RecruitementTabSheet),
+                                        CompareKind != ComparisonKind::Drop);
+        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->DropTabSheet),
+                                        CompareKind == ComparisonKind::Drop);
     }
-    SortComboBox->setVisible(!elasticity);
-    ElasticityComboBox->setVisible(elasticity);
-    SelectRadioGroup->setVisible(!elasticity);
-    ElasticRadioGroup->setVisible(elasticity);
-    for (int i = 0; i < PageControl->count(); ++i)
-        if (PageControl->isTabVisible(i)) {
-            PageControl->setCurrentIndex(i);
+    ui_->SortComboBox->setVisible(!elasticity);
+    ui_->ElasticityComboBox->setVisible(elasticity);
+    ui_->SelectRadioGroup->setVisible(!elasticity);
+    ui_->ElasticRadioGroup->setVisible(elasticity);
+    for (int i = 0; i < ui_->PageControl->count(); ++i)
+        if (ui_->PageControl->isTabVisible(i)) {
+            ui_->PageControl->setCurrentIndex(i);
             break;
         }
     arranging_ = false;
@@ -296,27 +432,28 @@ void TComparisonForm::FillGrids() {
     // Every build starts on the first test, in every grid as in the header and the chart.
     const auto selectFirst = [](QTableWidget& grid) { grid.setCurrentCell(0, 0); };
     if (CompareKind == ComparisonKind::Elasticity) {
-        SetColumns(*ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
-        ElasticStringGrid->setRowCount(rows);
-        GridFill fill(*ElasticStringGrid);
+        SetColumns(*ui_->ElasticStringGrid, ElasticityCaptions(), ElasticityWidths);
+        ui_->ElasticStringGrid->setRowCount(rows);
+        GridFill fill(*ui_->ElasticStringGrid);
         for (int r = 0; r < rows; ++r)
             fill.SetRow(r, ElasticityCells(r, HeadingOf(*shown_.elasticityTests[size_t(r)]),
                                            shown_.results[size_t(r)]));
         fill.Finish();
-        selectFirst(*ElasticStringGrid);
+        selectFirst(*ui_->ElasticStringGrid);
         arranging_ = false;
         return;
     }
-    MaxFRLabel->setText(Q(MaxRateCaption(Settings::Instance().GetFRInterval())));
-    SetColumns(*DataStringGrid, DataCaptions(CompareKind), DataWidths);
-    SetColumns(*RecrStringGrid, RecruitmentCaptions(CompareKind, MaxFRLabel->text().toStdString()),
+    ui_->MaxFRLabel->setText(Q(MaxRateCaption(Settings::Instance().GetFRInterval())));
+    SetColumns(*ui_->DataStringGrid, DataCaptions(CompareKind), DataWidths);
+    SetColumns(*ui_->RecrStringGrid,
+               RecruitmentCaptions(CompareKind, ui_->MaxFRLabel->text().toStdString()),
                RecruitmentWidths);
-    SetColumns(*DropStringGrid, DropCaptions(), DropWidths);
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+    SetColumns(*ui_->DropStringGrid, DropCaptions(), DropWidths);
+    for (QTableWidget* grid : {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->DropStringGrid})
         grid->setRowCount(rows);
-    GridFill dataFill(*DataStringGrid);
-    GridFill recruitment(*RecrStringGrid);
-    GridFill drop(*DropStringGrid);
+    GridFill dataFill(*ui_->DataStringGrid);
+    GridFill recruitment(*ui_->RecrStringGrid);
+    GridFill drop(*ui_->DropStringGrid);
     for (int r = 0; r < rows; ++r) {
         const CKyvFTest& test = *shown_.jumpTests[size_t(r)];
         const RowHeading heading = HeadingOf(test);
@@ -329,7 +466,7 @@ void TComparisonForm::FillGrids() {
     }
     for (GridFill* fill : {&dataFill, &recruitment, &drop})
         fill->Finish();
-    for (QTableWidget* grid : {DataStringGrid, RecrStringGrid, DropStringGrid})
+    for (QTableWidget* grid : {ui_->DataStringGrid, ui_->RecrStringGrid, ui_->DropStringGrid})
         selectFirst(*grid);
     arranging_ = false;
 }
@@ -337,14 +474,14 @@ void TComparisonForm::FillGrids() {
 GraphItem TComparisonForm::ChartedItem() const {
     if (CompareKind == ComparisonKind::Elasticity) {
         const std::vector<GraphItem> items = GraphItems(ComparisonKind::Elasticity);
-        return items[size_t(std::clamp(ElasticityComboBox->currentIndex(), 0, 1))];
+        return items[size_t(std::clamp(ui_->ElasticityComboBox->currentIndex(), 0, 1))];
     }
-    const int index = std::clamp(SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
+    const int index = std::clamp(ui_->SortComboBox->currentIndex(), 0, int(graphItems_.size()) - 1);
     return graphItems_[size_t(index)];
 }
 
 void TComparisonForm::FillChart() {
-    charting::Chart& chart = CompareChart->Model();
+    charting::Chart& chart = ui_->CompareChart->Model();
     points_->Clear();
     const int rows = RowCount();
     chart.BottomAxis().SetMinMax(0.5, rows + 0.5);
@@ -378,10 +515,10 @@ void TComparisonForm::ShowHighlight(int row) {
 
 void TComparisonForm::FillHeader() {
     QTableWidget* grid =
-        CompareKind == ComparisonKind::Elasticity ? ElasticStringGrid : DataStringGrid;
+        CompareKind == ComparisonKind::Elasticity ? ui_->ElasticStringGrid : ui_->DataStringGrid;
     const QTableWidgetItem* first = grid->item(0, 1);
-    AnalysisItemLabel->setText(first ? first->text() : QString());
-    NumberOfItemsLabel->setText(QString::number(RowCount()));
+    ui_->AnalysisItemLabel->setText(first ? first->text() : QString());
+    ui_->NumberOfItemsLabel->setText(QString::number(RowCount()));
     // A creation time later than now never counts as the oldest.
     classlib::DateTime oldest = classlib::Now();
     classlib::DateTime youngest = 0;
@@ -390,8 +527,8 @@ void TComparisonForm::FillHeader() {
         oldest = std::min(oldest, test->Created());
         youngest = std::max(youngest, test->Created());
     }
-    OldestCreatedLabel->setText(Q(CreatedText(oldest)));
-    YoungestCreatedLabel->setText(Q(CreatedText(youngest)));
+    ui_->OldestCreatedLabel->setText(Q(CreatedText(oldest)));
+    ui_->YoungestCreatedLabel->setText(Q(CreatedText(youngest)));
 }
 
 CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
@@ -403,13 +540,14 @@ CKyvFBaseTest* TComparisonForm::TestOfRow(int row) const {
 }
 
 QTableWidget* TComparisonForm::SecondGrid() const {
-    return CompareKind == ComparisonKind::Drop ? DropStringGrid : RecrStringGrid;
+    return CompareKind == ComparisonKind::Drop ? ui_->DropStringGrid : ui_->RecrStringGrid;
 }
 
 QTableWidget* TComparisonForm::ActiveGrid() const {
     if (CompareKind == ComparisonKind::Elasticity)
-        return ElasticStringGrid;
-    return PageControl->currentWidget() == ResultTabSheet ? DataStringGrid : SecondGrid();
+        return ui_->ElasticStringGrid;
+    return ui_->PageControl->currentWidget() == ui_->ResultTabSheet ? ui_->DataStringGrid
+                                                                    : SecondGrid();
 }
 
 void TComparisonForm::SortComboBoxChange() {
@@ -421,13 +559,13 @@ void TComparisonForm::ElasticityComboBoxChange() {
 }
 
 void TComparisonForm::ShowValuesCheckBoxClick() {
-    points_->SetMarksVisible(ShowValuesCheckBox->isChecked());
+    points_->SetMarksVisible(ui_->ShowValuesCheckBox->isChecked());
 }
 
 void TComparisonForm::GridSelectCell(QTableWidget* grid, int row) {
     ShowHighlight(row);
     if (const QTableWidgetItem* name = grid->item(row, 1))
-        AnalysisItemLabel->setText(name->text());
+        ui_->AnalysisItemLabel->setText(name->text());
 }
 
 void TComparisonForm::CompareChartClickSeries(int row) {
@@ -435,22 +573,23 @@ void TComparisonForm::CompareChartClickSeries(int row) {
         return;
     ShowHighlight(row);
     if (CompareKind == ComparisonKind::Elasticity) {
-        ElasticStringGrid->setCurrentCell(row, 0);
+        ui_->ElasticStringGrid->setCurrentCell(row, 0);
         return;
     }
-    DataStringGrid->setCurrentCell(row, 0);
+    ui_->DataStringGrid->setCurrentCell(row, 0);
     SecondGrid()->setCurrentCell(row, 0);
 }
 
 void TComparisonForm::CompareChartMouseMove(const QPoint& position) {
-    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
-    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    const charting::ChartWidget::Values values = ui_->CompareChart->ValueAt(position);
+    const charting::Axis& left = ui_->CompareChart->Model().LeftAxis();
     ValuesLabel->setText(
         Q(TipText(values.left, values.x, left.Maximum() - left.Minimum(), ChartedItem().unit)));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
-    const int x = position.x() + width + 15 < CompareChart->width() ? position.x() + 15
-                                                                    : CompareChart->width() - width;
+    const int x = position.x() + width + 15 < ui_->CompareChart->width()
+                      ? position.x() + 15
+                      : ui_->CompareChart->width() - width;
     ValuesLabel->move(x, position.y() + 10);
     ValuesLabel->show();
     ValuesLabel->raise();
@@ -458,12 +597,12 @@ void TComparisonForm::CompareChartMouseMove(const QPoint& position) {
 
 void TComparisonForm::ResultTabSheetShow() {
     const int second = SecondGrid()->currentRow();
-    if (second >= 0 && second != DataStringGrid->currentRow())
-        DataStringGrid->setCurrentCell(second, 0);
+    if (second >= 0 && second != ui_->DataStringGrid->currentRow())
+        ui_->DataStringGrid->setCurrentCell(second, 0);
 }
 
 void TComparisonForm::RecruitementTabSheetShow() {
-    const int row = DataStringGrid->currentRow();
+    const int row = ui_->DataStringGrid->currentRow();
     if (row >= 0 && row != SecondGrid()->currentRow())
         SecondGrid()->setCurrentCell(row, 0);
 }
@@ -481,28 +620,29 @@ void TComparisonForm::AnalyzeClick() {
 }
 
 void TComparisonForm::HeaderPanelClick() {
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == HeaderPanel || HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        (watched == ui_->HeaderPanel ||
+         ui_->HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
         HeaderPanelClick();
     return QWidget::eventFilter(watched, event);
 }
 
 void TComparisonForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanel->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 std::string TComparisonForm::GetExportText() {
     std::string text;
     if (CompareKind == ComparisonKind::Elasticity)
-        text = ExportText(ComparisonKind::Elasticity, CellsOf(*ElasticStringGrid), {}, {});
+        text = ExportText(ComparisonKind::Elasticity, CellsOf(*ui_->ElasticStringGrid), {}, {});
     else
-        text = ExportText(CompareKind, CellsOf(*DataStringGrid), CellsOf(*SecondGrid()),
-                          MaxFRLabel->text().toStdString());
+        text = ExportText(CompareKind, CellsOf(*ui_->DataStringGrid), CellsOf(*SecondGrid()),
+                          ui_->MaxFRLabel->text().toStdString());
     classlib::CopyToClipboard(text);
     return text;
 }

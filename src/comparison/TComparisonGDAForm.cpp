@@ -37,7 +37,8 @@ using classlib::Q;
 
 } // namespace
 
-TComparisonGDAForm::TComparisonGDAForm(QWidget* owner) : QWidget(owner) {
+TComparisonGDAForm::TComparisonGDAForm(QWidget* owner)
+    : QWidget(owner), ui_(std::make_unique<Ui::TComparisonGDAForm>()) {
     SetUpForm();
 }
 
@@ -45,79 +46,66 @@ TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, CKyvGroup* group, CKyvPer
                                        ComparisonSource source, CKyvBDataManager* dataManager,
                                        ComparisonCtrl* controller)
     : QWidget(owner), DataManager(dataManager), Controller(controller), SourcePerson(person),
-      SourceGroup(group), CompareSource(source) {
+      SourceGroup(group), CompareSource(source), ui_(std::make_unique<Ui::TComparisonGDAForm>()) {
     SetUpForm();
     const classlib::BusyCursor busy;
     Rebuild();
     if (person) {
-        OwnerLabel->setText("Person:");
-        FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
+        ui_->OwnerLabel->setText("Person:");
+        ui_->FromLabel->setText(Q(person->FirstName() + " " + person->LastName()));
     } else if (group) {
-        OwnerLabel->setText("Group:");
-        FromLabel->setText(Q(group->Name()));
+        ui_->OwnerLabel->setText("Group:");
+        ui_->FromLabel->setText(Q(group->Name()));
     }
-    TypeLabel->setText("GDA");
-    PageControl->setCurrentWidget(ResultTabSheet);
+    ui_->TypeLabel->setText("GDA");
+    ui_->PageControl->setCurrentWidget(ui_->ResultTabSheet);
 }
 
 TComparisonGDAForm::TComparisonGDAForm(QWidget* owner, ComparisonSource source,
                                        CKyvBDataManager* dataManager, ComparisonCtrl* controller)
-    : QWidget(owner), DataManager(dataManager), Controller(controller), CompareSource(source) {
+    : QWidget(owner), DataManager(dataManager), Controller(controller), CompareSource(source),
+      ui_(std::make_unique<Ui::TComparisonGDAForm>()) {
     SetUpForm();
     const classlib::BusyCursor busy;
-    OwnerLabel->setText("Tests Taken From:");
-    FromLabel->setText("Container");
+    ui_->OwnerLabel->setText("Tests Taken From:");
+    ui_->FromLabel->setText("Container");
     Rebuild();
-    TypeLabel->setText("GDA");
-    PageControl->setCurrentWidget(ResultTabSheet);
+    ui_->TypeLabel->setText("GDA");
+    ui_->PageControl->setCurrentWidget(ui_->ResultTabSheet);
 }
 
 TComparisonGDAForm::~TComparisonGDAForm() = default;
 
 void TComparisonGDAForm::SetUpForm() {
-    Ui::TComparisonGDAForm ui;
-    ui.setupUi(this);
-    HeaderPanelFrame = ui.HeaderPanel;
-    Label29 = ui.Label29;
-    TypeLabel = ui.TypeLabel;
-    OwnerLabel = ui.OwnerLabel;
-    FromLabel = ui.FromLabel;
-    AnalysisItemLabel = ui.AnalysisItemLabel;
-    NumberOfItemsLabel = ui.NumberOfItemsLabel;
-    CompareChart = ui.CompareChart;
-    GroupBox1 = ui.GroupBox1;
-    SortComboBox = ui.SortComboBox;
-    AnalyzeBitBtn = ui.AnalyzeBitBtn;
-    BottomPanel = ui.BottomPanel;
-    PageControl = ui.PageControl;
-    ResultTabSheet = ui.ResultTabSheet;
-    DataStringGrid = ui.DataStringGrid;
-    SetColumnWidths(*DataStringGrid, {30, 110, 120, 120, 70, 70, 70, 70});
-    chart_ = std::make_unique<RecordChart>(CompareChart, DataStringGrid, AnalysisItemLabel,
-                                           "Highlight Series");
-    CompareChart->Model().BottomAxis().SetTitle("Test #");
-    CompareChart->Model().BottomAxis().SetWholeNumbers(true);
-    CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(0));
-    ValuesLabel = new QLabel(CompareChart);
+    ui_->setupUi(this);
+    HeaderPanelFrame = ui_->HeaderPanel;
+    SetColumnWidths(*ui_->DataStringGrid, {30, 110, 120, 120, 70, 70, 70, 70});
+    chart_ = std::make_unique<RecordChart>(ui_->CompareChart, ui_->DataStringGrid,
+                                           ui_->AnalysisItemLabel, "Highlight Series");
+    ui_->CompareChart->Model().BottomAxis().SetTitle("Test #");
+    ui_->CompareChart->Model().BottomAxis().SetWholeNumbers(true);
+    ui_->CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(0));
+    ValuesLabel = new QLabel(ui_->CompareChart);
     ValuesLabel->setAutoFillBackground(true);
     ValuesLabel->setBackgroundRole(QPalette::ToolTipBase);
     ValuesLabel->setForegroundRole(QPalette::ToolTipText);
     ValuesLabel->setFrameShape(QFrame::Box);
     ValuesLabel->hide();
 
-    connect(SortComboBox, &QComboBox::currentIndexChanged, this,
+    connect(ui_->SortComboBox, &QComboBox::currentIndexChanged, this,
             &TComparisonGDAForm::SortComboBoxChange);
-    connect(DataStringGrid, &QTableWidget::currentCellChanged, this,
+    connect(ui_->DataStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previous, int) {
                 if (row != previous)
                     DataStringGridSelectCell(row);
             });
-    connect(AnalyzeBitBtn, &QPushButton::clicked, this, &TComparisonGDAForm::AnalyzeBitBtnClick);
-    CompareChart->SetMouseMoveHandler(
+    connect(ui_->AnalyzeBitBtn, &QPushButton::clicked, this,
+            &TComparisonGDAForm::AnalyzeBitBtnClick);
+    ui_->CompareChart->SetMouseMoveHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             CompareChartMouseMove(args.position);
         });
-    CompareChart->SetMouseDownHandler(
+    ui_->CompareChart->SetMouseDownHandler(
         [this](charting::ChartWidget&, const charting::ChartWidget::MouseArgs& args) {
             if (args.button == Qt::LeftButton)
                 CompareChartClickSeries(args.position);
@@ -187,40 +175,41 @@ bool TComparisonGDAForm::ComputeExtremes(CKyvFGDATest* test, std::vector<GDAResu
 void TComparisonGDAForm::FillGrid() {
     const int rows = int(tests_.size());
     // One row per test and one left empty.
-    DataStringGrid->clearContents();
-    DataStringGrid->setRowCount(rows + 1);
+    ui_->DataStringGrid->clearContents();
+    ui_->DataStringGrid->setRowCount(rows + 1);
     for (int r = 0; r < rows; ++r) {
         const CKyvFGDATest& test = *tests_[size_t(r)];
         const GDAResults& v = results_[size_t(r)];
         const CKyvPerson* owner = test.Person();
-        SetGridRow(*DataStringGrid, r,
+        SetGridRow(*ui_->DataStringGrid, r,
                    {classlib::IntToStr(r + 1), test.Name(),
                     owner ? owner->FirstName() + " " + owner->LastName() : std::string(),
                     classlib::DateTimeToString(test.Created()), classlib::IntToStr(v.MaxKg),
                     classlib::IntToStr(v.MinKg), classlib::IntToStr(v.MaxN),
                     classlib::IntToStr(v.MinN)});
     }
-    views::FitGridColumns(*DataStringGrid);
+    views::FitGridColumns(*ui_->DataStringGrid);
     // Every build starts on the first test.
-    const QSignalBlocker quiet(DataStringGrid);
-    DataStringGrid->setCurrentCell(0, 0);
+    const QSignalBlocker quiet(ui_->DataStringGrid);
+    ui_->DataStringGrid->setCurrentCell(0, 0);
 }
 
 void TComparisonGDAForm::FillChart() {
-    const int choice = SortComboBox->currentIndex();
+    const int choice = ui_->SortComboBox->currentIndex();
     std::vector<double> ys;
     for (const GDAResults& r : results_)
         ys.push_back(GDAValue(r, choice));
-    CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(choice));
+    ui_->CompareChart->Model().LeftAxis().SetTitle(GDAAxisTitle(choice));
     chart_->Fill(ys, std::vector<QColor>(ys.size(), Qt::black));
 }
 
 void TComparisonGDAForm::FillHeader() {
-    const int row = DataStringGrid->currentRow();
-    const QTableWidgetItem* number = DataStringGrid->item(row, 0);
-    const QTableWidgetItem* name = DataStringGrid->item(row, 1);
-    AnalysisItemLabel->setText(number && name ? number->text() + " - " + name->text() : QString());
-    NumberOfItemsLabel->setText(QString::number(tests_.size()));
+    const int row = ui_->DataStringGrid->currentRow();
+    const QTableWidgetItem* number = ui_->DataStringGrid->item(row, 0);
+    const QTableWidgetItem* name = ui_->DataStringGrid->item(row, 1);
+    ui_->AnalysisItemLabel->setText(number && name ? number->text() + " - " + name->text()
+                                                   : QString());
+    ui_->NumberOfItemsLabel->setText(QString::number(tests_.size()));
 }
 
 void TComparisonGDAForm::DataStringGridSelectCell(int row) {
@@ -232,14 +221,15 @@ void TComparisonGDAForm::CompareChartClickSeries(const QPoint& position) {
 }
 
 void TComparisonGDAForm::CompareChartMouseMove(const QPoint& position) {
-    const charting::ChartWidget::Values values = CompareChart->ValueAt(position);
-    const charting::Axis& left = CompareChart->Model().LeftAxis();
+    const charting::ChartWidget::Values values = ui_->CompareChart->ValueAt(position);
+    const charting::Axis& left = ui_->CompareChart->Model().LeftAxis();
     ValuesLabel->setText(Q(GDAReadOut(values.left, left.Maximum() - left.Minimum(),
-                                      GDAUnit(SortComboBox->currentIndex()))));
+                                      GDAUnit(ui_->SortComboBox->currentIndex()))));
     ValuesLabel->adjustSize();
     const int width = ValuesLabel->width();
-    const int x = position.x() + width + 15 < CompareChart->width() ? position.x() + 15
-                                                                    : CompareChart->width() - width;
+    const int x = position.x() + width + 15 < ui_->CompareChart->width()
+                      ? position.x() + 15
+                      : ui_->CompareChart->width() - width;
     ValuesLabel->move(x, position.y() + 10);
     ValuesLabel->show();
     ValuesLabel->raise();
@@ -253,7 +243,7 @@ void TComparisonGDAForm::SortComboBoxChange() {
 }
 
 void TComparisonGDAForm::AnalyzeBitBtnClick() {
-    const int row = DataStringGrid->currentRow();
+    const int row = ui_->DataStringGrid->currentRow();
     // The empty last row holds no test.
     if (row < 0 || row >= int(tests_.size()))
         return;
@@ -283,9 +273,9 @@ void TComparisonGDAForm::showEvent(QShowEvent* event) {
 }
 
 std::string TComparisonGDAForm::GetExportText(const std::string&) {
-    const std::string text =
-        GDAExportText(TypeLabel->text().toStdString(), FromLabel->text().toStdString(),
-                      NumberOfItemsLabel->text().toStdString(), GridCells(*DataStringGrid));
+    const std::string text = GDAExportText(
+        ui_->TypeLabel->text().toStdString(), ui_->FromLabel->text().toStdString(),
+        ui_->NumberOfItemsLabel->text().toStdString(), GridCells(*ui_->DataStringGrid));
     classlib::CopyToClipboard(text);
     return text;
 }

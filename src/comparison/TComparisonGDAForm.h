@@ -14,17 +14,15 @@ class CKyvBDataManager;
 class CKyvFGDATest;
 class CKyvGroup;
 class CKyvPerson;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
 
 namespace charting {
-class ChartWidget;
 class PointSeries;
 } // namespace charting
+
+namespace Ui {
+class TComparisonGDAForm;
+} // namespace Ui
 
 namespace comparison {
 
@@ -53,6 +51,9 @@ public:
     TComparisonGDAForm(QWidget* owner, ComparisonSource source, CKyvBDataManager* dataManager,
                        ComparisonCtrl* controller);
     ~TComparisonGDAForm() override;
+
+    // The widgets as the form's .ui file names them (callers include "ui_TComparisonGDAForm.h").
+    const Ui::TComparisonGDAForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
     QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
@@ -92,21 +93,7 @@ public:
     ComparisonSource CompareSource = ComparisonSource::Person;
 
     QWidget* HeaderPanelFrame = nullptr;
-    QLabel* Label29 = nullptr;
-    QLabel* TypeLabel = nullptr;
-    QLabel* OwnerLabel = nullptr;
-    QLabel* FromLabel = nullptr;
-    QLabel* AnalysisItemLabel = nullptr;
-    QLabel* NumberOfItemsLabel = nullptr;
-    charting::ChartWidget* CompareChart = nullptr;
     QLabel* ValuesLabel = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QComboBox* SortComboBox = nullptr;
-    QPushButton* AnalyzeBitBtn = nullptr;
-    QWidget* BottomPanel = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QWidget* ResultTabSheet = nullptr;
-    QTableWidget* DataStringGrid = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +108,7 @@ private:
     std::vector<GDAResults> results_;
     std::unique_ptr<RecordChart> chart_;
     bool built_ = false;
+    std::unique_ptr<Ui::TComparisonGDAForm> ui_;
 };
 
 } // namespace comparison

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "comparison/ComparisonKind.h"
 #include "data/TestKind.h"
 #include "shell/BrowserCodes.h"
 #include "shell/CKyvMainCtrl.h"
 #include "shell/LauncherKind.h"
 #include "shell/ViewSettings.h"
+#include "views/ComparisonKind.h"
 
 #include <functional>
 #include <memory>

@@ -63,8 +63,8 @@ CKyvBMainCtrl::ShownView CKyvBMainCtrl::CloseLowerView() {
         } else if (records.comparison) {
             views::ShownRecords::Comparison& compared = *records.comparison;
             ShownView::Comparison c;
-            c.kind = static_cast<ComparisonKind>(compared.kind);
-            c.source = static_cast<ComparisonSource>(compared.source);
+            c.kind = compared.kind;
+            c.source = compared.source;
             c.personID = compared.personID;
             c.groupID = compared.groupID;
             c.tests = std::move(compared.tests);

@@ -3,11 +3,11 @@
 #include "shell/TBaseDBBrowserForm.h"
 
 #include "classlib/ModalGuard.h"
-#include "comparison/ComparisonKind.h"
 #include "data/CKyvBDataManager.h"
 #include "shell/CKyvBMainCtrl.h"
 #include "shell/CaKyvDBBrowserCtrl.h"
 #include "shell/ShellIcons.h"
+#include "views/ComparisonKind.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comparison/ComparisonKind.h"
 #include "data/CaKyvMainForm.h"
 #include "shell/LauncherKind.h"
+#include "views/ComparisonKind.h"
 
 #include <QMainWindow>
 

@@ -5,9 +5,9 @@
 
 #include "ui_TMainForm.h"
 
-#include "comparison/ComparisonKind.h"
 #include "data/BrowserKind.h"
 #include "shell/ShellIcons.h"
+#include "views/ComparisonKind.h"
 
 #include <QAction>
 #include <QActionGroup>

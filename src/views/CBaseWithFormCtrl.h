@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TestKind.h"
+#include "views/ComparisonKind.h"
 #include "views/LowerPanelView.h"
 
 #include <QPointer>
@@ -24,12 +25,11 @@ struct ShownRecords {
         int id = -1;
     };
     std::optional<Test> test;
-    // A comparison: the codes of its kind and source (comparison::ComparisonKind and
-    // ComparisonSource, as its controller was made with), the selected person and group (-1:
-    // none) and what it compared.
+    // A comparison: its kind and source, the selected person and group (-1: none) and what it
+    // compared.
     struct Comparison {
-        int kind = 0;
-        int source = 0;
+        comparison::ComparisonKind kind = comparison::ComparisonKind::CounterMovement;
+        comparison::ComparisonSource source = comparison::ComparisonSource::Person;
         int personID = -1;
         int groupID = -1;
         std::vector<std::pair<TestKind, int>> tests; // kind, ID

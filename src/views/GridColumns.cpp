@@ -79,7 +79,7 @@ public:
             }
     }
 
-    int Of(const QString& text) {
+    int Of(QStringView text) {
         if (numbersBySum_) {
             double sum = 0;
             bool number = true;
@@ -96,13 +96,16 @@ public:
             if (number)
                 return qRound(sum);
         }
-        const auto found = kept_.constFind(text);
+        // Looked up without a copy of the text; only a text not met before is kept.
+        const QString key = QString::fromRawData(text.data(), text.size());
+        const auto found = kept_.constFind(key);
         if (found != kept_.constEnd())
             return *found;
         if (kept_.size() >= MaxKept)
             kept_.clear();
-        const int width = metrics_.horizontalAdvance(text);
-        kept_.insert(text, width);
+        const QString kept = text.toString();
+        const int width = metrics_.horizontalAdvance(kept);
+        kept_.insert(kept, width);
         return width;
     }
 
@@ -232,7 +235,7 @@ GridColumnFit::GridColumnFit(QTableWidget& grid)
     : grid_(grid), widths_(WidthsOf(grid.font())),
       widest_(size_t(std::max(0, grid.columnCount())), -1) {}
 
-void GridColumnFit::Add(int column, const QString& text) {
+void GridColumnFit::Add(int column, QStringView text) {
     if (column < 0 || column >= int(widest_.size()) || text.isEmpty())
         return;
     widest_[size_t(column)] = std::max(widest_[size_t(column)], widths_.Of(text));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 #include <vector>
 
 class QString;
@@ -24,7 +26,7 @@ class TextWidths;
 class GridColumnFit {
 public:
     explicit GridColumnFit(QTableWidget& grid);
-    void Add(int column, const QString& text);
+    void Add(int column, QStringView text);
     void Apply();
 
 private:

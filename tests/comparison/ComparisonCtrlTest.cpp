@@ -6,6 +6,8 @@
 #include "comparison/TComparisonForm.h"
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvFTest.h"
+#include "ui_TComparisonFatigueForm.h"
+#include "ui_TComparisonForm.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -32,8 +34,8 @@ protected:
         if (!view)
             return names;
         QTableWidget* grid = ctrl.CompareKind == comparison::ComparisonKind::Elasticity
-                                 ? view->ElasticStringGrid
-                                 : view->DataStringGrid;
+                                 ? view->Widgets().ElasticStringGrid
+                                 : view->Widgets().DataStringGrid;
         for (int r = 0; r < grid->rowCount(); ++r)
             names.push_back(grid->item(r, 1)->text().toStdString());
         return names;
@@ -103,7 +105,7 @@ TEST_F(ComparisonCtrlTest, TheTestsTakenFromTheListPerKind) {
             EXPECT_TRUE(responder.ShownTexts().empty());
             EXPECT_TRUE(ctrl.CanExport());
             EXPECT_TRUE(ctrl.CanPrint());
-            EXPECT_EQ(ctrl.GetHeaderPanel(), ctrl.ComparisonView()->HeaderPanel);
+            EXPECT_EQ(ctrl.GetHeaderPanel(), ctrl.ComparisonView()->Widgets().HeaderPanel);
         }
     }
     responder.Reset();
@@ -155,13 +157,13 @@ TEST_F(ComparisonCtrlTest, TheSelectionsTestsInTheManagersOrderAndTheRootRefused
         ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
                             Code(ComparisonKind::CounterMovement), person, nullptr);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2"}));
-        EXPECT_EQ(ctrl.ComparisonView()->FromLabel->text(), "Anna Berg");
+        EXPECT_EQ(ctrl.ComparisonView()->Widgets().FromLabel->text(), "Anna Berg");
     }
     {
         ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Group),
                             Code(ComparisonKind::CounterMovement), nullptr, group);
         EXPECT_EQ(RowNames(ctrl), (std::vector<std::string>{"CM 1", "CM 2", "CM Eva"}));
-        EXPECT_EQ(ctrl.ComparisonView()->OwnerLabel->text(), "Group:");
+        EXPECT_EQ(ctrl.ComparisonView()->Widgets().OwnerLabel->text(), "Group:");
     }
     for (const auto& [source, kind, who, team] :
          {std::tuple{ComparisonSource::Person, ComparisonKind::Squat, person, (CKyvGroup*)nullptr},
@@ -220,7 +222,7 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
         auto* view = dynamic_cast<comparison::TComparisonFatigueForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(ctrl.View(), static_cast<views::LowerPanelView*>(view));
-        EXPECT_EQ(ctrl.GetHeaderPanel(), view->HeaderPanel);
+        EXPECT_EQ(ctrl.GetHeaderPanel(), view->Widgets().HeaderPanel);
         EXPECT_TRUE(ctrl.CanExport());
         EXPECT_TRUE(ctrl.CanPrint());
         EXPECT_EQ(ctrl.ComparisonView(), nullptr);

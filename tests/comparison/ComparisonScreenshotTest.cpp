@@ -5,6 +5,7 @@
 #include "charting/ChartWidget.h"
 #include "comparison/TComparisonForm.h"
 #include "data/CKyvFTest.h"
+#include "ui_TComparisonForm.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,7 @@ protected:
     void Save(TComparisonForm& view, const char* name) {
         view.resize(1100, 560);
         view.show();
-        view.CompareChart->Refresh();
+        view.Widgets().CompareChart->Refresh();
         const QImage image = view.grab().toImage();
         ASSERT_FALSE(image.isNull());
         if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {
@@ -50,9 +51,9 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
     {
         ComparisonCtrl ctrl(manager.get(), cm, 2, 0);
         TComparisonForm& view = *ctrl.ComparisonView();
-        view.DataStringGrid->setCurrentCell(3, 0);
+        view.Widgets().DataStringGrid->setCurrentCell(3, 0);
         Save(view, "comparison-counter-movement.png");
-        view.PageControl->setCurrentWidget(view.RecruitementTabSheet);
+        view.Widgets().PageControl->setCurrentWidget(view.Widgets().RecruitementTabSheet);
         Save(view, "comparison-counter-movement-recruitment.png");
     }
     std::vector<comparison::ContentsEntry> drop;
@@ -63,8 +64,8 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
     {
         ComparisonCtrl ctrl(manager.get(), drop, 2, 2);
         TComparisonForm& view = *ctrl.ComparisonView();
-        view.SortComboBox->setCurrentIndex(8);
-        view.PageControl->setCurrentWidget(view.DropTabSheet);
+        view.Widgets().SortComboBox->setCurrentIndex(8);
+        view.Widgets().PageControl->setCurrentWidget(view.Widgets().DropTabSheet);
         Save(view, "comparison-drop.png");
     }
     std::vector<comparison::ContentsEntry> elasticity;
@@ -91,7 +92,7 @@ TEST_F(ComparisonScreenshotTest, CounterMovementDropAndElasticity) {
         TComparisonForm& view = *ctrl.ComparisonView();
         view.resize(1100, 560);
         view.show();
-        QScrollBar* across = view.ValuesScrollBox->horizontalScrollBar();
+        QScrollBar* across = view.Widgets().ValuesScrollBox->horizontalScrollBar();
         across->setValue(across->maximum());
         Save(view, "comparison-squat.png");
     }

@@ -4,6 +4,7 @@
 
 #include "charting/ChartWidget.h"
 #include "comparison/TComparisonFatigueForm.h"
+#include "ui_TComparisonFatigueForm.h"
 
 #include <QDir>
 #include <QImage>
@@ -24,10 +25,10 @@ TEST_F(FatigueComparisonScreenshotTest, ThreeHopSeriesBySeconds) {
     TComparisonFatigueForm view(nullptr, nullptr, person, comparison::ComparisonSource::Person,
                                 manager.get(), nullptr);
     ASSERT_TRUE(view.Built());
-    view.DataStringGrid->setCurrentCell(1, 0);
+    view.Widgets().DataStringGrid->setCurrentCell(1, 0);
     view.resize(1100, 600);
     view.show();
-    view.CompareChart->Refresh();
+    view.Widgets().CompareChart->Refresh();
     const QImage image = view.grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (const char* folder = std::getenv("PEXIL_SCREENSHOT_DIR")) {

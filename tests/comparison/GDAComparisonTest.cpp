@@ -8,6 +8,7 @@
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
+#include "ui_TComparisonGDAForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,7 +87,7 @@ TEST_F(GDAComparisonTest, OnlySummedComparableRecordingsBecomeRows) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(ctrl.CanExport());
     EXPECT_EQ(ctrl.GetHeaderPanel(), view->HeaderPanelFrame);
-    QTableWidget& grid = *view->DataStringGrid;
+    QTableWidget& grid = *view->Widgets().DataStringGrid;
     // Two rows and the empty one.
     ASSERT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"Pull 1", "Pull 2", ""}));
@@ -94,21 +95,21 @@ TEST_F(GDAComparisonTest, OnlySummedComparableRecordingsBecomeRows) {
                                             "82", "0",      "812",       "-3"};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(grid.item(0, c)->text().toStdString(), first[size_t(c)]) << c;
-    EXPECT_EQ(view->Label29->text(), "Test Type:");
-    EXPECT_EQ(view->TypeLabel->text(), "GDA");
-    EXPECT_EQ(view->OwnerLabel->text(), "Person:");
-    EXPECT_EQ(view->FromLabel->text(), "Anna Berg");
-    EXPECT_EQ(view->AnalysisItemLabel->text(), "1 - Pull 1");
-    EXPECT_EQ(view->NumberOfItemsLabel->text(), "2");
+    EXPECT_EQ(view->Widgets().Label29->text(), "Test Type:");
+    EXPECT_EQ(view->Widgets().TypeLabel->text(), "GDA");
+    EXPECT_EQ(view->Widgets().OwnerLabel->text(), "Person:");
+    EXPECT_EQ(view->Widgets().FromLabel->text(), "Anna Berg");
+    EXPECT_EQ(view->Widgets().AnalysisItemLabel->text(), "1 - Pull 1");
+    EXPECT_EQ(view->Widgets().NumberOfItemsLabel->text(), "2");
     // Max [kg] charted first, the highlight on the first test.
     ASSERT_EQ(view->PointSeries()->Count(), 2);
     EXPECT_EQ(view->PointSeries()->Points()[1].y, 25);
-    EXPECT_EQ(view->CompareChart->Model().LeftAxis().Title(), "Max (kg)");
+    EXPECT_EQ(view->Widgets().CompareChart->Model().LeftAxis().Title(), "Max (kg)");
     ASSERT_EQ(view->HighLightSeries()->Count(), 1);
     EXPECT_EQ(view->HighLightSeries()->Points()[0].x, 1);
 
     grid.setCurrentCell(1, 0);
-    EXPECT_EQ(view->AnalysisItemLabel->text(), "Pull 2");
+    EXPECT_EQ(view->Widgets().AnalysisItemLabel->text(), "Pull 2");
     EXPECT_EQ(view->HighLightSeries()->Points()[0].x, 2);
 }
 
@@ -117,8 +118,8 @@ TEST_F(GDAComparisonTest, TheChosenValueRetitlesAndKeepsNegativeValuesInsideTheA
     Sum("Pull 2", {-50.2f, 300});
     ComparisonCtrl ctrl(manager.get(), 1, 5, nullptr, group);
     auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
-    EXPECT_EQ(view.OwnerLabel->text(), "Group:");
-    EXPECT_EQ(view.FromLabel->text(), "Runners");
+    EXPECT_EQ(view.Widgets().OwnerLabel->text(), "Group:");
+    EXPECT_EQ(view.Widgets().FromLabel->text(), "Runners");
     struct Case {
         int choice;
         const char* title;
@@ -132,8 +133,8 @@ TEST_F(GDAComparisonTest, TheChosenValueRetitlesAndKeepsNegativeValuesInsideTheA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        view.SortComboBox->setCurrentIndex(c.choice);
-        const charting::Chart& chart = view.CompareChart->Model();
+        view.Widgets().SortComboBox->setCurrentIndex(c.choice);
+        const charting::Chart& chart = view.Widgets().CompareChart->Model();
         EXPECT_EQ(chart.LeftAxis().Title(), c.title);
         std::vector<double> ys;
         for (const charting::ChartPoint& p : view.PointSeries()->Points()) {
@@ -159,13 +160,13 @@ TEST_F(GDAComparisonTest, AnalyzeOpensTheSelectedTestAndNothingOnTheEmptyRow) {
     CKyvFGDATest* b = Sum("Pull 2", {1, 300});
     ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 5);
     auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
-    view.DataStringGrid->setCurrentCell(2, 0);
-    view.AnalyzeBitBtn->click();
+    view.Widgets().DataStringGrid->setCurrentCell(2, 0);
+    view.Widgets().AnalyzeBitBtn->click();
     EXPECT_TRUE(main.opened.empty());
     EXPECT_FALSE(ctrl.KeepView);
 
-    view.DataStringGrid->setCurrentCell(1, 0);
-    view.AnalyzeBitBtn->click();
+    view.Widgets().DataStringGrid->setCurrentCell(1, 0);
+    view.Widgets().AnalyzeBitBtn->click();
     EXPECT_EQ(main.opened, (std::vector<CKyvFBaseTest*>{b}));
     EXPECT_TRUE(ctrl.KeepView);
     ctrl.KeepView = false;
@@ -177,7 +178,7 @@ TEST_F(GDAComparisonTest, TheExportOfTwoTests) {
         StoreGDA("Hold", TestKind::GDASum, {Recording(RecordingUnit::Kilograms, {0.4f, 82.9f})}, 1);
     ComparisonCtrl ctrl(manager.get(), {Entry(a), Entry(b)}, 2, 5);
     auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
-    EXPECT_EQ(view.OwnerLabel->text(), "Tests Taken From:");
+    EXPECT_EQ(view.Widgets().OwnerLabel->text(), "Tests Taken From:");
     const std::string expected =
         "Comparison Export\n"
         "Test Type\tGDA\n"

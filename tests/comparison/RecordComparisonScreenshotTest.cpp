@@ -9,6 +9,9 @@
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFGDATest.h"
+#include "ui_TCompareGroupForm.h"
+#include "ui_TComparePersonForm.h"
+#include "ui_TComparisonGDAForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,8 +58,8 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     {
         ComparisonCtrl ctrl(groups, manager.get());
         auto& view = dynamic_cast<TCompareGroupForm&>(*ctrl.GetForm());
-        view.GroupStringGrid->setCurrentCell(2, 0);
-        Save(view, *view.PersonChart, "comparison-groups.png");
+        view.Widgets().GroupStringGrid->setCurrentCell(2, 0);
+        Save(view, *view.Widgets().PersonChart, "comparison-groups.png");
     }
 
     std::vector<ContentsEntry> persons;
@@ -82,9 +85,9 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     {
         ComparisonCtrl ctrl(persons);
         auto& view = dynamic_cast<TComparePersonForm&>(*ctrl.GetForm());
-        view.ShowValuesCheckBox->setChecked(true);
-        view.PersonStringGrid->setCurrentCell(1, 0);
-        Save(view, *view.PersonChart, "comparison-persons.png");
+        view.Widgets().ShowValuesCheckBox->setChecked(true);
+        view.Widgets().PersonStringGrid->setCurrentCell(1, 0);
+        Save(view, *view.Widgets().PersonChart, "comparison-persons.png");
     }
 
     std::vector<ContentsEntry> acquisitions;
@@ -109,9 +112,9 @@ TEST_F(RecordComparisonScreenshotTest, GroupsPersonsAndAcquisitions) {
     {
         ComparisonCtrl ctrl(manager.get(), acquisitions, 2, 5);
         auto& view = dynamic_cast<TComparisonGDAForm&>(*ctrl.GetForm());
-        view.SortComboBox->setCurrentIndex(2);
-        view.DataStringGrid->setCurrentCell(3, 0);
-        Save(view, *view.CompareChart, "comparison-gda.png");
+        view.Widgets().SortComboBox->setCurrentIndex(2);
+        view.Widgets().DataStringGrid->setCurrentCell(3, 0);
+        Save(view, *view.Widgets().CompareChart, "comparison-gda.png");
     }
 }
 

@@ -8,6 +8,8 @@
 #include "comparison/TCompareGroupForm.h"
 #include "comparison/TComparePersonForm.h"
 #include "data/CKyvBDataManager.h"
+#include "ui_TCompareGroupForm.h"
+#include "ui_TComparePersonForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -115,14 +117,14 @@ TEST_F(RecordComparisonViewsTest, GroupsChartTheirPersonCounts) {
         EXPECT_FALSE(ctrl.CanExport());
         EXPECT_FALSE(ctrl.CanPrint());
         EXPECT_EQ(PointsOf(*view->PointSeries()), c.points);
-        const charting::Chart& chart = view->PersonChart->Model();
+        const charting::Chart& chart = view->Widgets().PersonChart->Model();
         EXPECT_DOUBLE_EQ(chart.BottomAxis().Minimum(), 0.5);
         EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), c.persons.size() + 0.5);
         EXPECT_NEAR(chart.LeftAxis().Minimum(), c.leftMin, 1e-9);
         EXPECT_NEAR(chart.LeftAxis().Maximum(), c.leftMax, 1e-9);
         EXPECT_EQ(PointsOf(*view->HighLightSeries()), (std::vector<XY>{c.points[0]}));
-        EXPECT_EQ(view->GroupStringGrid->rowCount(), int(c.persons.size()));
-        EXPECT_EQ(Text(view->NumberOfItemsLabel), std::to_string(c.persons.size()));
+        EXPECT_EQ(view->Widgets().GroupStringGrid->rowCount(), int(c.persons.size()));
+        EXPECT_EQ(Text(view->Widgets().NumberOfItemsLabel), std::to_string(c.persons.size()));
     }
 }
 
@@ -131,18 +133,18 @@ TEST_F(RecordComparisonViewsTest, GroupRowsAndHeader) {
     CKyvGroup* b = GroupWith("Throwers", 1, 0);
     ComparisonCtrl ctrl(Entries(BrowserKind::Group, {a, b}), manager.get());
     auto& view = dynamic_cast<TCompareGroupForm&>(*ctrl.GetForm());
-    EXPECT_EQ(RowOf(*view.GroupStringGrid, 0),
+    EXPECT_EQ(RowOf(*view.Widgets().GroupStringGrid, 0),
               (std::vector<std::string>{"1", "Jumpers", "5/4/23", "2", "Mira Koch", "+49 30 1234",
                                         "coach@example.org"}));
-    EXPECT_EQ(RowOf(*view.GroupStringGrid, 1)[3], "1");
-    EXPECT_EQ(Text(view.AnalysisItemLabel), "Jumpers");
-    EXPECT_EQ(Text(view.OldestCreatedLabel), "5/1/23");
-    EXPECT_EQ(Text(view.YoungestCreatedLabel), "5/4/23");
-    EXPECT_EQ(view.PersonChart->Model().BottomAxis().Title(), "Group #");
-    EXPECT_EQ(view.PersonChart->Model().LeftAxis().Title(), "Persons");
+    EXPECT_EQ(RowOf(*view.Widgets().GroupStringGrid, 1)[3], "1");
+    EXPECT_EQ(Text(view.Widgets().AnalysisItemLabel), "Jumpers");
+    EXPECT_EQ(Text(view.Widgets().OldestCreatedLabel), "5/1/23");
+    EXPECT_EQ(Text(view.Widgets().YoungestCreatedLabel), "5/4/23");
+    EXPECT_EQ(view.Widgets().PersonChart->Model().BottomAxis().Title(), "Group #");
+    EXPECT_EQ(view.Widgets().PersonChart->Model().LeftAxis().Title(), "Persons");
 
-    view.GroupStringGrid->setCurrentCell(1, 0);
-    EXPECT_EQ(Text(view.AnalysisItemLabel), "Throwers");
+    view.Widgets().GroupStringGrid->setCurrentCell(1, 0);
+    EXPECT_EQ(Text(view.Widgets().AnalysisItemLabel), "Throwers");
     EXPECT_EQ(PointsOf(*view.HighLightSeries()), (std::vector<XY>{{2, 1}}));
 }
 
@@ -155,23 +157,23 @@ TEST_F(RecordComparisonViewsTest, PersonRowsHeaderAndWeightInWholeKilograms) {
     auto& view = dynamic_cast<TComparePersonForm&>(*ctrl.GetForm());
     EXPECT_FALSE(ctrl.CanExport());
     EXPECT_FALSE(ctrl.CanPrint());
-    EXPECT_EQ(RowOf(*view.PersonStringGrid, 0),
+    EXPECT_EQ(RowOf(*view.Widgets().PersonStringGrid, 0),
               (std::vector<std::string>{"1", "Eva Kos", "6/1/90", "Runners", "Female", "168", "80",
                                         "1/2/24"}));
-    EXPECT_EQ(RowOf(*view.PersonStringGrid, 1)[4], "Male");
-    EXPECT_EQ(RowOf(*view.PersonStringGrid, 2)[6], "0");
+    EXPECT_EQ(RowOf(*view.Widgets().PersonStringGrid, 1)[4], "Male");
+    EXPECT_EQ(RowOf(*view.Widgets().PersonStringGrid, 2)[6], "0");
     // A date of birth 0 is the oldest of all.
-    EXPECT_EQ(Text(view.OldestCreatedLabel), classlib::DateTimeToString(0));
-    EXPECT_EQ(Text(view.YoungestCreatedLabel), "2/3/01");
-    EXPECT_EQ(Text(view.AnalysisItemLabel), "Eva Kos");
-    EXPECT_EQ(Text(view.NumberOfItemsLabel), "3");
+    EXPECT_EQ(Text(view.Widgets().OldestCreatedLabel), classlib::DateTimeToString(0));
+    EXPECT_EQ(Text(view.Widgets().YoungestCreatedLabel), "2/3/01");
+    EXPECT_EQ(Text(view.Widgets().AnalysisItemLabel), "Eva Kos");
+    EXPECT_EQ(Text(view.Widgets().NumberOfItemsLabel), "3");
     // Heights first, women red and men blue.
     EXPECT_EQ(PointsOf(*view.PointSeries()), (std::vector<XY>{{1, 168}, {2, 181}, {3, 175}}));
     const auto& points = view.PointSeries()->Points();
     EXPECT_EQ(points[0].colour, QColor(Qt::red));
     EXPECT_EQ(points[1].colour, QColor(Qt::blue));
-    EXPECT_EQ(view.PersonChart->Model().LeftAxis().Title(), "Height (cm)");
-    EXPECT_EQ(view.PersonChart->Model().BottomAxis().Title(), "Person #");
+    EXPECT_EQ(view.Widgets().PersonChart->Model().LeftAxis().Title(), "Height (cm)");
+    EXPECT_EQ(view.Widgets().PersonChart->Model().BottomAxis().Title(), "Person #");
 }
 
 // The selected row's text stays black on the selection colour in both grids, as in the jump
@@ -186,8 +188,8 @@ TEST_F(RecordComparisonViewsTest, TheSelectedRowOfEitherGridStaysBlack) {
     auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
     auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
     for (auto [view, grid] :
-         {std::pair<QWidget*, QTableWidget*>{&groupView, groupView.GroupStringGrid},
-          {&personView, personView.PersonStringGrid}}) {
+         {std::pair<QWidget*, QTableWidget*>{&groupView, groupView.Widgets().GroupStringGrid},
+          {&personView, personView.Widgets().PersonStringGrid}}) {
         view->resize(1000, 520);
         view->show();
         QCoreApplication::processEvents();
@@ -201,18 +203,18 @@ TEST_F(RecordComparisonViewsTest, WeightChangesPointsAxisAndTitleButNotTheGrid) 
     CKyvPerson* b = PersonOf("Lah", "M", 181, 60000, 31000);
     ComparisonCtrl ctrl(Entries(BrowserKind::Person, {a, b}));
     auto& view = dynamic_cast<TComparePersonForm&>(*ctrl.GetForm());
-    view.PersonStringGrid->setCurrentCell(1, 0);
-    const std::vector<std::string> before = RowOf(*view.PersonStringGrid, 0);
+    view.Widgets().PersonStringGrid->setCurrentCell(1, 0);
+    const std::vector<std::string> before = RowOf(*view.Widgets().PersonStringGrid, 0);
 
     view.SelectButtons->button(1)->click();
-    const charting::Chart& chart = view.PersonChart->Model();
+    const charting::Chart& chart = view.Widgets().PersonChart->Model();
     EXPECT_EQ(chart.LeftAxis().Title(), "Weight (kg)");
     EXPECT_EQ(PointsOf(*view.PointSeries()), (std::vector<XY>{{1, 80}, {2, 60}}));
     EXPECT_NEAR(chart.LeftAxis().Minimum(), 54, 1e-9);
     EXPECT_NEAR(chart.LeftAxis().Maximum(), 88, 1e-9);
     EXPECT_EQ(PointsOf(*view.HighLightSeries()), (std::vector<XY>{{2, 60}}));
-    EXPECT_EQ(RowOf(*view.PersonStringGrid, 0), before);
-    EXPECT_EQ(view.PersonStringGrid->currentRow(), 1);
+    EXPECT_EQ(RowOf(*view.Widgets().PersonStringGrid, 0), before);
+    EXPECT_EQ(view.Widgets().PersonStringGrid->currentRow(), 1);
 
     view.SelectButtons->button(0)->click();
     EXPECT_EQ(chart.LeftAxis().Title(), "Height (cm)");
@@ -228,8 +230,10 @@ TEST_F(RecordComparisonViewsTest, ShowValuesMarksThePointsButNotTheHighlight) {
     auto& personView = dynamic_cast<TComparePersonForm&>(*persons.GetForm());
     auto& groupView = dynamic_cast<TCompareGroupForm&>(*groups.GetForm());
     const std::pair<QCheckBox*, std::pair<charting::PointSeries*, charting::PointSeries*>> views[] =
-        {{personView.ShowValuesCheckBox, {personView.PointSeries(), personView.HighLightSeries()}},
-         {groupView.ShowValuesCheckBox, {groupView.PointSeries(), groupView.HighLightSeries()}}};
+        {{personView.Widgets().ShowValuesCheckBox,
+          {personView.PointSeries(), personView.HighLightSeries()}},
+         {groupView.Widgets().ShowValuesCheckBox,
+          {groupView.PointSeries(), groupView.HighLightSeries()}}};
     for (const auto& [box, series] : views) {
         EXPECT_FALSE(series.first->MarksVisible());
         box->setChecked(true);
@@ -248,15 +252,15 @@ TEST_F(RecordComparisonViewsTest, AClickOnAPointSelectsItsRowAndBesideThePointsN
     view.resize(900, 480);
     view.show();
 
-    ClickAt(*view.PersonChart, 2, 5);
-    EXPECT_EQ(view.GroupStringGrid->currentRow(), 1);
-    EXPECT_EQ(Text(view.AnalysisItemLabel), "B");
+    ClickAt(*view.Widgets().PersonChart, 2, 5);
+    EXPECT_EQ(view.Widgets().GroupStringGrid->currentRow(), 1);
+    EXPECT_EQ(Text(view.Widgets().AnalysisItemLabel), "B");
     EXPECT_EQ(PointsOf(*view.HighLightSeries()), (std::vector<XY>{{2, 5}}));
 
     // Empty chart space and the highlight itself change nothing.
-    ClickAt(*view.PersonChart, 3, 5);
-    ClickAt(*view.PersonChart, 2, 5);
-    EXPECT_EQ(view.GroupStringGrid->currentRow(), 1);
+    ClickAt(*view.Widgets().PersonChart, 3, 5);
+    ClickAt(*view.Widgets().PersonChart, 2, 5);
+    EXPECT_EQ(view.Widgets().GroupStringGrid->currentRow(), 1);
     EXPECT_EQ(PointsOf(*view.HighLightSeries()), (std::vector<XY>{{2, 5}}));
 }
 

@@ -7,6 +7,7 @@
 #include "comparison/TComparisonFatigueForm.h"
 #include "data/CKyvBDataManager.h"
 #include "data/CKyvFTest.h"
+#include "ui_TComparisonFatigueForm.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TFatigueAnalysisForm.h"
 
@@ -43,15 +44,15 @@ protected:
 
     // What a cell shows: the grid draws empty cells as "-".
     static std::string Drawn(const TComparisonFatigueForm& view, int row, int column) {
-        const QTableWidgetItem* item = view.DataStringGrid->item(row, column);
+        const QTableWidgetItem* item = view.Widgets().DataStringGrid->item(row, column);
         const auto* delegate =
-            static_cast<const QStyledItemDelegate*>(view.DataStringGrid->itemDelegate());
+            static_cast<const QStyledItemDelegate*>(view.Widgets().DataStringGrid->itemDelegate());
         return item ? delegate->displayText(item->text(), QLocale()).toStdString() : "<none>";
     }
 
     static void ByCount(TComparisonFatigueForm& view, int n) {
-        view.SumCountCSpinEdit->setValue(n);
-        QTest::mouseClick(view.SumIndexCheckBox, Qt::LeftButton);
+        view.Widgets().SumCountCSpinEdit->setValue(n);
+        QTest::mouseClick(view.Widgets().SumIndexCheckBox, Qt::LeftButton);
     }
 };
 
@@ -61,14 +62,14 @@ TEST_F(TComparisonFatigueFormTest, PartsByCountMakeTheColumnsOfTheLongestTest) {
     auto view = PersonView();
     ASSERT_TRUE(view->Built());
     ByCount(*view, 4);
-    EXPECT_TRUE(view->SumIndexCheckBox->isChecked());
-    EXPECT_FALSE(view->SumSecondsCheckBox->isChecked());
+    EXPECT_TRUE(view->Widgets().SumIndexCheckBox->isChecked());
+    EXPECT_FALSE(view->Widgets().SumSecondsCheckBox->isChecked());
     EXPECT_EQ(view->PartColumns(), 3);
-    ASSERT_EQ(view->DataStringGrid->columnCount(), 5);
-    ASSERT_EQ(view->DataStringGrid->rowCount(), 2);
+    ASSERT_EQ(view->Widgets().DataStringGrid->columnCount(), 5);
+    ASSERT_EQ(view->Widgets().DataStringGrid->rowCount(), 2);
     const comparison::Row heading = {"Owner", "Created", "1 - 4", "5 - 8", "9 - 12"};
     EXPECT_EQ(view->Table()[0], heading);
-    EXPECT_EQ(view->DataStringGrid->horizontalHeaderItem(4)->text(), "9 - 12");
+    EXPECT_EQ(view->Widgets().DataStringGrid->horizontalHeaderItem(4)->text(), "9 - 12");
     EXPECT_EQ(Drawn(*view, 0, 0), "Anna Berg");
     EXPECT_EQ(Drawn(*view, 0, 1), "3/5/24 9:30 AM");
     EXPECT_NE(Drawn(*view, 0, 3), "-");
@@ -80,7 +81,7 @@ TEST_F(TComparisonFatigueFormTest, PartsByCountMakeTheColumnsOfTheLongestTest) {
     EXPECT_EQ(view->PointsOfRow(1)->Points()[0].x, 1);
     EXPECT_EQ(view->PointsOfRow(1)->Points()[1].label, "5 - 8");
     EXPECT_EQ(view->LineOfRow(1)->Count(), 2);
-    const charting::Chart& chart = view->CompareChart->Model();
+    const charting::Chart& chart = view->Widgets().CompareChart->Model();
     EXPECT_EQ(chart.BottomAxis().Title(), "Part (jump number)");
     EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), 3.5);
     EXPECT_EQ(chart.LeftAxis().Title(), "Jump Height (cm)");
@@ -99,7 +100,7 @@ TEST_F(TComparisonFatigueFormTest, PartsByCountMakeTheColumnsOfTheLongestTest) {
     EXPECT_EQ(Drawn(*view, 0, 5), "-");
     EXPECT_NE(view->Table()[3][4], "");
     EXPECT_EQ(view->Table()[3][5], "");
-    EXPECT_EQ(view->NumberOfItemsLabel->text(), "3");
+    EXPECT_EQ(view->Widgets().NumberOfItemsLabel->text(), "3");
 }
 
 // One part per jump: the table grows to every part, past any fixed width.
@@ -109,7 +110,7 @@ TEST_F(TComparisonFatigueFormTest, OneJumpPerPartGivesAColumnForEveryPart) {
     auto view = PersonView();
     ByCount(*view, 1);
     EXPECT_EQ(view->PartColumns(), 121);
-    EXPECT_EQ(view->DataStringGrid->columnCount(), 123);
+    EXPECT_EQ(view->Widgets().DataStringGrid->columnCount(), 123);
     EXPECT_EQ(view->Table()[0][121], "120 - 120");
     EXPECT_NE(view->Table()[2][121], "");
     EXPECT_EQ(view->PointsOfRow(2)->Count(), 120);
@@ -120,7 +121,7 @@ TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSele
     Fatigue("B", 4, 1, 1.7);
     Fatigue("C", 4, 2, 1.9);
     auto view = PersonView();
-    const auto& all = view->CompareChart->Model().AllSeries();
+    const auto& all = view->Widgets().CompareChart->Model().AllSeries();
     ASSERT_EQ(all.size(), 6u);
     // The first test is selected in the grid and marked on the chart.
     for (size_t i = 0; i < all.size(); i += 2) {
@@ -130,7 +131,7 @@ TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSele
         EXPECT_EQ(all[i + 1]->Title(), "PointSeries");
         EXPECT_EQ(all[i + 1]->Colour(), colour);
     }
-    view->DataStringGrid->setCurrentCell(1, 0);
+    view->Widgets().DataStringGrid->setCurrentCell(1, 0);
     for (int row = 1; row <= 3; ++row) {
         const QColor colour = row == 2 ? QColor(Qt::black) : QColor(Qt::red);
         EXPECT_EQ(view->LineOfRow(row)->Colour(), colour) << row;
@@ -143,38 +144,39 @@ TEST_F(TComparisonFatigueFormTest, SelectionMarksTheRowsSeriesAndChartClicksSele
         EXPECT_EQ(points.PointerWidth(), selected ? 8 : 4);
         EXPECT_EQ(points.PointerHeight(), selected ? 8 : 4);
     }
-    EXPECT_EQ(view->AnalysisItemLabel->text(), "Anna Berg - 3/6/24 9:30 AM");
+    EXPECT_EQ(view->Widgets().AnalysisItemLabel->text(), "Anna Berg - 3/6/24 9:30 AM");
 
     // A click on the point series at position p selects row p div 2 + 1; a line counts not.
     view->CompareChartClickSeries(all[5].get());
-    EXPECT_EQ(view->DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view->Widgets().DataStringGrid->currentRow(), 2);
     EXPECT_EQ(view->PointsOfRow(3)->PointerWidth(), 8);
     EXPECT_EQ(view->PointsOfRow(2)->PointerWidth(), 4);
     view->CompareChartClickSeries(all[2].get());
-    EXPECT_EQ(view->DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view->Widgets().DataStringGrid->currentRow(), 2);
 
     // The same through the mouse on the chart.
     view->resize(900, 560);
     view->show();
-    view->CompareChart->Refresh();
+    view->Widgets().CompareChart->Refresh();
     const charting::ChartPoint first = view->PointsOfRow(1)->Points()[0];
-    QTest::mouseClick(view->CompareChart->Plot(), Qt::LeftButton, {},
-                      view->CompareChart->Plot()->mapFrom(
-                          view->CompareChart, view->CompareChart->PositionOf(first.x, first.y)));
-    EXPECT_EQ(view->DataStringGrid->currentRow(), 0);
+    QTest::mouseClick(view->Widgets().CompareChart->Plot(), Qt::LeftButton, {},
+                      view->Widgets().CompareChart->Plot()->mapFrom(
+                          view->Widgets().CompareChart,
+                          view->Widgets().CompareChart->PositionOf(first.x, first.y)));
+    EXPECT_EQ(view->Widgets().DataStringGrid->currentRow(), 0);
     EXPECT_EQ(view->PointsOfRow(1)->GetPointer(), charting::PointSeries::Pointer::Diamond);
 
     // The readout under the mouse: the left axis spans more than 10, so no decimals.
-    const QPoint at = view->CompareChart->PositionOf(first.x, first.y);
+    const QPoint at = view->Widgets().CompareChart->PositionOf(first.x, first.y);
     view->CompareChartMouseMove(at);
-    const double value = view->CompareChart->ValueAt(at).left;
+    const double value = view->Widgets().CompareChart->ValueAt(at).left;
     EXPECT_NEAR(value, first.y, 0.2);
     EXPECT_EQ(view->ValuesLabel->text().toStdString(),
               QString::number(value, 'f', 0).toStdString() + " cm");
     EXPECT_EQ(view->ValuesLabel->pos(), at + QPoint(15, 10));
 
     // Analyze opens the test of the selected row.
-    QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
+    QTest::mouseClick(view->Widgets().AnalyzeBitBtn, Qt::LeftButton);
     ASSERT_EQ(main.opened.size(), 1u);
     EXPECT_EQ(main.opened[0], view->ComparedTests()[0]);
 }
@@ -193,10 +195,10 @@ TEST_F(TComparisonFatigueFormTest, FilterClicksRebuildOnceAndTitleTheCheckedBox)
     EXPECT_EQ(responder.ShownTexts(),
               std::vector<std::string>{"Can't read from database...\nTest data is not valid"});
     EXPECT_EQ(responder.Shown()[0].caption, "Analyze error");
-    EXPECT_EQ(view->DataStringGrid->rowCount(), 3);
+    EXPECT_EQ(view->Widgets().DataStringGrid->rowCount(), 3);
     EXPECT_EQ(view->PointsOfRow(2)->Count(), 0);
     EXPECT_EQ(view->Table()[2][2], "");
-    const charting::Axis& bottom = view->CompareChart->Model().BottomAxis();
+    const charting::Axis& bottom = view->Widgets().CompareChart->Model().BottomAxis();
     EXPECT_EQ(bottom.Title(), "Part (seconds)");
 
     struct Step {
@@ -204,26 +206,26 @@ TEST_F(TComparisonFatigueFormTest, FilterClicksRebuildOnceAndTitleTheCheckedBox)
         bool byCount;
         std::string title;
     };
-    const Step steps[] = {{view->SumIndexCheckBox, true, "Part (jump number)"},
-                          {view->SumSecondsCheckBox, false, "Part (seconds)"},
-                          {view->SumSecondsCheckBox, true, "Part (jump number)"},
-                          {view->SumSecondsCheckBox, false, "Part (seconds)"}};
+    const Step steps[] = {{view->Widgets().SumIndexCheckBox, true, "Part (jump number)"},
+                          {view->Widgets().SumSecondsCheckBox, false, "Part (seconds)"},
+                          {view->Widgets().SumSecondsCheckBox, true, "Part (jump number)"},
+                          {view->Widgets().SumSecondsCheckBox, false, "Part (seconds)"}};
     size_t shown = responder.Shown().size();
     for (const Step& step : steps) {
         QTest::mouseClick(step.box, Qt::LeftButton);
-        EXPECT_EQ(view->SumIndexCheckBox->isChecked(), step.byCount);
-        EXPECT_NE(view->SumSecondsCheckBox->isChecked(), step.byCount);
+        EXPECT_EQ(view->Widgets().SumIndexCheckBox->isChecked(), step.byCount);
+        EXPECT_NE(view->Widgets().SumSecondsCheckBox->isChecked(), step.byCount);
         EXPECT_EQ(bottom.Title(), step.title);
         EXPECT_EQ(responder.Shown().size(), shown + 1) << step.title;
         shown = responder.Shown().size();
     }
     // A parameter change rebuilds once and titles the left axis.
-    view->SortComboBox->setCurrentIndex(7);
+    view->Widgets().SortComboBox->setCurrentIndex(7);
     view->SortComboBoxChange();
     EXPECT_EQ(responder.Shown().size(), shown + 1);
-    EXPECT_EQ(view->CompareChart->Model().LeftAxis().Title(), "Max Vudud (N)");
+    EXPECT_EQ(view->Widgets().CompareChart->Model().LeftAxis().Title(), "Max Vudud (N)");
     // A spin edit of the box not checked changes nothing.
-    view->SumCountCSpinEdit->setValue(2);
+    view->Widgets().SumCountCSpinEdit->setValue(2);
     EXPECT_EQ(responder.Shown().size(), shown + 1);
 }
 
@@ -245,27 +247,28 @@ TEST_F(TComparisonFatigueFormTest, TheSelectedTestStaysSelectedThroughRebuilds) 
                 selected)
                 return false;
         }
-        return view->DataStringGrid->currentRow() == tableRow - 1;
+        return view->Widgets().DataStringGrid->currentRow() == tableRow - 1;
     };
     EXPECT_TRUE(marked(1));
-    view->DataStringGrid->setCurrentCell(2, 0);
+    view->Widgets().DataStringGrid->setCurrentCell(2, 0);
     ASSERT_TRUE(marked(3));
     const CKyvFTest* picked = view->ComparedTests()[2];
-    const std::string label = view->AnalysisItemLabel->text().toStdString();
+    const std::string label = view->Widgets().AnalysisItemLabel->text().toStdString();
     const std::function<void()> rebuilds[] = {
         [&] {
-            view->SortComboBox->setCurrentIndex(2);
+            view->Widgets().SortComboBox->setCurrentIndex(2);
             view->SortComboBoxChange();
         },
         [&] { ByCount(*view, 2); },
-        [&] { view->SumCountCSpinEdit->setValue(3); },
-        [&] { QTest::mouseClick(view->SumSecondsCheckBox, Qt::LeftButton); },
+        [&] { view->Widgets().SumCountCSpinEdit->setValue(3); },
+        [&] { QTest::mouseClick(view->Widgets().SumSecondsCheckBox, Qt::LeftButton); },
     };
     for (size_t i = 0; i < std::size(rebuilds); ++i) {
         rebuilds[i]();
         EXPECT_TRUE(marked(3)) << "rebuild " << i;
         EXPECT_EQ(view->ComparedTests()[2], picked) << "rebuild " << i;
-        EXPECT_EQ(view->AnalysisItemLabel->text().toStdString(), label) << "rebuild " << i;
+        EXPECT_EQ(view->Widgets().AnalysisItemLabel->text().toStdString(), label)
+            << "rebuild " << i;
     }
     EXPECT_TRUE(responder.Shown().empty());
 }
@@ -278,7 +281,7 @@ TEST_F(TComparisonFatigueFormTest, TheGraphBoxShowsEveryParameterWhole) {
     view->resize(1100, 600);
     view->show();
     QCoreApplication::processEvents();
-    QComboBox& box = *view->SortComboBox;
+    QComboBox& box = *view->Widgets().SortComboBox;
     ASSERT_GT(box.count(), 0);
     EXPECT_EQ(box.itemText(0), "JH by Takeoff Velocity");
     EXPECT_GE(box.width(), box.sizeHint().width());
@@ -303,8 +306,8 @@ TEST_F(TComparisonFatigueFormTest, AGroupComparesTheFatigueTestsOfEachPersonInOr
     TComparisonFatigueForm view(nullptr, group, nullptr, comparison::ComparisonSource::Group,
                                 manager.get(), nullptr);
     ASSERT_TRUE(view.Built());
-    EXPECT_EQ(view.OwnerLabel->text(), "Group:");
-    EXPECT_EQ(view.FromLabel->text(), "Runners");
+    EXPECT_EQ(view.Widgets().OwnerLabel->text(), "Group:");
+    EXPECT_EQ(view.Widgets().FromLabel->text(), "Runners");
     ASSERT_EQ(view.Table().size(), 3u);
     EXPECT_EQ(view.Table()[1][0], "Anna Berg");
     EXPECT_EQ(view.Table()[2][0], "Erik Dahl");
@@ -319,10 +322,10 @@ TEST_F(TComparisonFatigueFormTest, ContainerComparisonExportsItsTable) {
     ASSERT_TRUE(ctrl->Built);
     auto* view = dynamic_cast<TComparisonFatigueForm*>(ctrl->GetForm());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanel);
-    EXPECT_EQ(view->OwnerLabel->text(), "Tests Taken From:");
-    EXPECT_EQ(view->FromLabel->text(), "Container");
-    EXPECT_EQ(view->TypeLabel->text(), "Fatigue");
+    EXPECT_EQ(ctrl->GetHeaderPanel(), view->Widgets().HeaderPanel);
+    EXPECT_EQ(view->Widgets().OwnerLabel->text(), "Tests Taken From:");
+    EXPECT_EQ(view->Widgets().FromLabel->text(), "Container");
+    EXPECT_EQ(view->Widgets().TypeLabel->text(), "Fatigue");
     ByCount(*view, 2);
     // Heights near 1.7² / 2g, as the tests' own fatigue views show them; the second test's empty
     // part cells stay empty.
@@ -362,7 +365,7 @@ TEST_F(TComparisonFatigueFormTest, ShowsTheNumbersOfTheTestsOwnFatigueView) {
         for (int parameter = 0; parameter < views::FatigueValueCount; ++parameter) {
             own.SummaryComboBox->setCurrentIndex(parameter);
             own.SummaryComboBoxChange();
-            compared->SortComboBox->setCurrentIndex(parameter);
+            compared->Widgets().SortComboBox->setCurrentIndex(parameter);
             compared->SortComboBoxChange();
             const comparison::Cells table = compared->Table();
             ASSERT_GT(own.SummaryStringGrid->rowCount(), 2);
@@ -378,7 +381,7 @@ TEST_F(TComparisonFatigueFormTest, ShowsTheNumbersOfTheTestsOwnFatigueView) {
         }
         if (byCount) {
             own.SumSecondsCheckBox->click();
-            QTest::mouseClick(compared->SumSecondsCheckBox, Qt::LeftButton);
+            QTest::mouseClick(compared->Widgets().SumSecondsCheckBox, Qt::LeftButton);
         }
     }
 }
@@ -394,17 +397,17 @@ TEST_F(TComparisonFatigueFormTest, AxisFollowsTheLongestTestAndTheTipTheLocale) 
     view->resize(1100, 600);
     view->show();
     QCoreApplication::processEvents();
-    view->CompareChart->Refresh();
-    const QVector<QString> labels = view->CompareChart->Plot()->xAxis->tickVectorLabels();
+    view->Widgets().CompareChart->Refresh();
+    const QVector<QString> labels = view->Widgets().CompareChart->Plot()->xAxis->tickVectorLabels();
     EXPECT_TRUE(labels.contains("1 - 2"));
     EXPECT_TRUE(labels.contains("11 - 12"));
     EXPECT_EQ(view->Table()[0].back(), "13 - 14");
 
     classlib::SetDecimalSeparator(",");
     view->Rebuild();
-    const charting::Axis& left = view->CompareChart->Model().LeftAxis();
+    const charting::Axis& left = view->Widgets().CompareChart->Model().LeftAxis();
     ASSERT_LE(left.Maximum() - left.Minimum(), 10);
-    view->CompareChartMouseMove(view->CompareChart->PositionOf(3, 15.25));
+    view->CompareChartMouseMove(view->Widgets().CompareChart->PositionOf(3, 15.25));
     const std::string tip = view->ValuesLabel->text().toStdString();
     EXPECT_NE(tip.find(','), std::string::npos) << tip;
     EXPECT_EQ(tip.find('.'), std::string::npos) << tip;
@@ -421,8 +424,8 @@ TEST_F(TComparisonFatigueFormTest, OwnerCreatedAndPartsFitTheirColumns) {
     view->resize(1100, 600);
     view->show();
     QCoreApplication::processEvents();
-    testing_support::ExpectColumnsFit(*view->DataStringGrid);
-    testing_support::ExpectSelectedRowTextBlack(*view->DataStringGrid);
+    testing_support::ExpectColumnsFit(*view->Widgets().DataStringGrid);
+    testing_support::ExpectSelectedRowTextBlack(*view->Widgets().DataStringGrid);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "comparison/ComparisonTexts.h"
 #include "comparison/TComparisonForm.h"
 #include "data/CKyvFTest.h"
+#include "ui_TComparisonForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,7 +105,8 @@ TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
     ASSERT_EQ(view.RowCount(), 2);
     const auto jumps = Analyse(*cm1);
     // Ground truth first: the best height by take-off velocity is that of 2.55 m/s.
-    EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 4)), 2.55 * 2.55 / (2 * 9.81) * 100, 0.5);
+    EXPECT_NEAR(std::stod(Cell(view.Widgets().DataStringGrid, 0, 4)),
+                2.55 * 2.55 / (2 * 9.81) * 100, 0.5);
 
     const struct {
         int column;
@@ -125,12 +127,13 @@ TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
         {15, Result(&TestResults::ContractionTime), 3},
     };
     for (const auto& c : data)
-        EXPECT_EQ(Cell(view.DataStringGrid, 0, c.column), F(Best(jumps, c.read), c.decimals))
+        EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 0, c.column),
+                  F(Best(jumps, c.read), c.decimals))
             << "column " << c.column;
     const double flight = Best(jumps, Result(&TestResults::FlightTime));
     const double contraction = Best(jumps, Result(&TestResults::ContractionTime));
-    EXPECT_EQ(Cell(view.DataStringGrid, 0, 16), F(flight / contraction, 3));
-    EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), F(flight / contraction / 1.25 * 100, 2));
+    EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 0, 16), F(flight / contraction, 3));
+    EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 0, 18), F(flight / contraction / 1.25 * 100, 2));
 
     const struct {
         int column;
@@ -145,25 +148,30 @@ TEST_F(TComparisonFormTest, EachValueInItsColumnAndFormatPerKind) {
         {10, [](Analysis& a) { return a.GetMaxRateOfForce(50); }},
     };
     for (const auto& c : recruitment)
-        EXPECT_EQ(Cell(view.RecrStringGrid, 0, c.column), classlib::FloatToStr(Best(jumps, c.read)))
+        EXPECT_EQ(Cell(view.Widgets().RecrStringGrid, 0, c.column),
+                  classlib::FloatToStr(Best(jumps, c.read)))
             << "recruitment column " << c.column;
-    EXPECT_EQ(view.RecrStringGrid->horizontalHeaderItem(10)->text(), "Max (50ms)");
+    EXPECT_EQ(view.Widgets().RecrStringGrid->horizontalHeaderItem(10)->text(), "Max (50ms)");
 
     // The layout of a counter movement comparison.
-    EXPECT_EQ(view.TypeLabel->text(), "Counter Movement");
-    EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
-    EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(18)->text(),
+    EXPECT_EQ(view.Widgets().TypeLabel->text(), "Counter Movement");
+    EXPECT_EQ(view.Widgets().DataStringGrid->columnCount(), 19);
+    EXPECT_EQ(view.Widgets().DataStringGrid->horizontalHeaderItem(18)->text(),
               "Flight Time / Contraction Time % of Baseline");
-    EXPECT_EQ(view.DataStringGrid->minimumWidth(), 1349);
-    EXPECT_EQ(view.SortComboBox->count(), 18);
-    EXPECT_EQ(view.PageControl->count(), 3); // the drop page hidden, the elasticity page gone
-    EXPECT_TRUE(
-        view.PageControl->isTabVisible(view.PageControl->indexOf(view.RecruitementTabSheet)));
-    EXPECT_FALSE(view.PageControl->isTabVisible(view.PageControl->indexOf(view.DropTabSheet)));
-    EXPECT_EQ(view.NumberOfItemsLabel->text(), "2");
-    EXPECT_EQ(view.OldestCreatedLabel->text().toStdString(), Cell(view.DataStringGrid, 0, 3));
-    EXPECT_EQ(view.YoungestCreatedLabel->text().toStdString(), Cell(view.DataStringGrid, 1, 3));
-    EXPECT_EQ(Cell(view.DataStringGrid, 1, 2), "Anna Berg");
+    EXPECT_EQ(view.Widgets().DataStringGrid->minimumWidth(), 1349);
+    EXPECT_EQ(view.Widgets().SortComboBox->count(), 18);
+    EXPECT_EQ(view.Widgets().PageControl->count(),
+              3); // the drop page hidden, the elasticity page gone
+    EXPECT_TRUE(view.Widgets().PageControl->isTabVisible(
+        view.Widgets().PageControl->indexOf(view.Widgets().RecruitementTabSheet)));
+    EXPECT_FALSE(view.Widgets().PageControl->isTabVisible(
+        view.Widgets().PageControl->indexOf(view.Widgets().DropTabSheet)));
+    EXPECT_EQ(view.Widgets().NumberOfItemsLabel->text(), "2");
+    EXPECT_EQ(view.Widgets().OldestCreatedLabel->text().toStdString(),
+              Cell(view.Widgets().DataStringGrid, 0, 3));
+    EXPECT_EQ(view.Widgets().YoungestCreatedLabel->text().toStdString(),
+              Cell(view.Widgets().DataStringGrid, 1, 3));
+    EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 1, 2), "Anna Berg");
 }
 
 TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
@@ -172,17 +180,18 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
     {
         auto ctrl = Compare(ComparisonKind::Squat, {sq1, sq2});
         TComparisonForm& view = *ctrl->ComparisonView();
-        EXPECT_EQ(view.TypeLabel->text(), "Squat");
-        EXPECT_EQ(view.DataStringGrid->columnCount(), 19);
+        EXPECT_EQ(view.Widgets().TypeLabel->text(), "Squat");
+        EXPECT_EQ(view.Widgets().DataStringGrid->columnCount(), 19);
         // Columns 15 to 18 titled as in a counter movement comparison, the page scrolling
         // sideways to them; the baseline is 0, so the percentage reads "NA".
         for (int c = 15; c < 19; ++c)
-            EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(c)->text().toStdString(),
+            EXPECT_EQ(view.Widgets().DataStringGrid->horizontalHeaderItem(c)->text().toStdString(),
                       comparison::DataCaptions(ComparisonKind::CounterMovement)[size_t(c)]);
-        EXPECT_EQ(view.DataStringGrid->horizontalHeaderItem(15)->text(), "Contraction Time (ms)");
-        EXPECT_NE(Cell(view.DataStringGrid, 0, 15), "0.000");
-        EXPECT_EQ(Cell(view.DataStringGrid, 0, 18), "NA");
-        EXPECT_GT(view.DataStringGrid->minimumWidth(), 0);
+        EXPECT_EQ(view.Widgets().DataStringGrid->horizontalHeaderItem(15)->text(),
+                  "Contraction Time (ms)");
+        EXPECT_NE(Cell(view.Widgets().DataStringGrid, 0, 15), "0.000");
+        EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 0, 18), "NA");
+        EXPECT_GT(view.Widgets().DataStringGrid->minimumWidth(), 0);
     }
     CKyvFTest* d1 = Store(TestKind::Drop, "Drop 1", {2.4, 2.5});
     CKyvFTest* d2 = Store(TestKind::Drop, "Drop 2", {2.3});
@@ -190,22 +199,23 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
         auto ctrl = Compare(ComparisonKind::Drop, {d1, d2});
         TComparisonForm& view = *ctrl->ComparisonView();
         const auto jumps = Analyse(*d2);
-        EXPECT_EQ(view.DataStringGrid->columnCount(), 15);
-        EXPECT_EQ(view.RecrStringGrid->columnCount(), 4);
-        EXPECT_EQ(view.SortComboBox->count(), 9);
-        EXPECT_EQ(view.SortComboBox->itemText(8), "RSI");
-        EXPECT_FALSE(
-            view.PageControl->isTabVisible(view.PageControl->indexOf(view.RecruitementTabSheet)));
-        EXPECT_TRUE(view.PageControl->isTabVisible(view.PageControl->indexOf(view.DropTabSheet)));
-        EXPECT_EQ(Cell(view.DataStringGrid, 1, 11),
+        EXPECT_EQ(view.Widgets().DataStringGrid->columnCount(), 15);
+        EXPECT_EQ(view.Widgets().RecrStringGrid->columnCount(), 4);
+        EXPECT_EQ(view.Widgets().SortComboBox->count(), 9);
+        EXPECT_EQ(view.Widgets().SortComboBox->itemText(8), "RSI");
+        EXPECT_FALSE(view.Widgets().PageControl->isTabVisible(
+            view.Widgets().PageControl->indexOf(view.Widgets().RecruitementTabSheet)));
+        EXPECT_TRUE(view.Widgets().PageControl->isTabVisible(
+            view.Widgets().PageControl->indexOf(view.Widgets().DropTabSheet)));
+        EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 1, 11),
                   F(Best(jumps, Result(&TestResults::StartingStrength)), 2));
-        EXPECT_EQ(Cell(view.DropStringGrid, 1, 4),
+        EXPECT_EQ(Cell(view.Widgets().DropStringGrid, 1, 4),
                   F(Best(jumps, Result(&TestResults::FlightTimeRatio)), 2));
-        EXPECT_EQ(Cell(view.DropStringGrid, 1, 5),
+        EXPECT_EQ(Cell(view.Widgets().DropStringGrid, 1, 5),
                   F(Best(jumps, Result(&TestResults::ReactiveStrengthIndex)), 2));
         // Item 8 charts the RSI.
-        view.SortComboBox->setCurrentIndex(8);
-        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(), "RSI (mm/ms)");
+        view.Widgets().SortComboBox->setCurrentIndex(8);
+        EXPECT_EQ(view.Widgets().CompareChart->Model().LeftAxis().Title(), "RSI (mm/ms)");
         EXPECT_FLOAT_EQ(float(view.PointSeries()->Points()[1].y),
                         float(Best(jumps, Result(&TestResults::ReactiveStrengthIndex))));
     }
@@ -215,19 +225,19 @@ TEST_F(TComparisonFormTest, SquatDropAndElasticityLayouts) {
     {
         auto ctrl = Compare(ComparisonKind::Elasticity, {e1, e2});
         TComparisonForm& view = *ctrl->ComparisonView();
-        EXPECT_EQ(view.PageControl->count(), 2);
-        EXPECT_EQ(view.PageControl->currentWidget(), view.ElasticityTabSheet);
-        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(), "Elasticity Percent %");
-        EXPECT_TRUE(view.SortComboBox->isHidden());
-        EXPECT_FALSE(view.ElasticityComboBox->isHidden());
-        EXPECT_TRUE(view.SelectRadioGroup->isHidden());
+        EXPECT_EQ(view.Widgets().PageControl->count(), 2);
+        EXPECT_EQ(view.Widgets().PageControl->currentWidget(), view.Widgets().ElasticityTabSheet);
+        EXPECT_EQ(view.Widgets().CompareChart->Model().LeftAxis().Title(), "Elasticity Percent %");
+        EXPECT_TRUE(view.Widgets().SortComboBox->isHidden());
+        EXPECT_FALSE(view.Widgets().ElasticityComboBox->isHidden());
+        EXPECT_TRUE(view.Widgets().SelectRadioGroup->isHidden());
         const double counter = Best(Analyse(*cm), Result(&TestResults::HeightByTakeoffVelocity));
         const double squat = Best(Analyse(*sq2), Result(&TestResults::HeightByTakeoffVelocity));
-        EXPECT_NEAR(std::stod(Cell(view.ElasticStringGrid, 1, 4)), (counter - squat) / squat * 100,
-                    0.006);
+        EXPECT_NEAR(std::stod(Cell(view.Widgets().ElasticStringGrid, 1, 4)),
+                    (counter - squat) / squat * 100, 0.006);
         // The highlight follows the charted value.
-        view.ElasticityComboBox->setCurrentIndex(1);
-        EXPECT_EQ(view.CompareChart->Model().LeftAxis().Title(),
+        view.Widgets().ElasticityComboBox->setCurrentIndex(1);
+        EXPECT_EQ(view.Widgets().CompareChart->Model().LeftAxis().Title(),
                   "Elasticity Percent by Flight Time (%)");
         ASSERT_EQ(view.HighLightSeries()->Count(), 1);
         EXPECT_EQ(view.HighLightSeries()->Points()[0].y, view.PointSeries()->Points()[0].y);
@@ -252,22 +262,25 @@ TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
         auto ctrl = Compare(*ComparisonKindOf(kind), {good, mixed, same});
         TComparisonForm& view = *ctrl->ComparisonView();
         ASSERT_EQ(view.RowCount(), 3);
-        EXPECT_EQ(Cell(view.DataStringGrid, 1, 1), "Mixed");
-        EXPECT_EQ(view.NumberOfItemsLabel->text(), "3");
+        EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 1, 1), "Mixed");
+        EXPECT_EQ(view.Widgets().NumberOfItemsLabel->text(), "3");
         EXPECT_EQ(view.PointSeries()->Count(), 3);
         for (int choice : {1, 0}) {
             view.SelectButtons->button(choice)->click();
             for (int c = 4; c <= 18; ++c)
-                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), Cell(view.DataStringGrid, 2, c))
+                EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 1, c),
+                          Cell(view.Widgets().DataStringGrid, 2, c))
                     << "choice " << choice << " column " << c;
             for (int c = 4; c <= 10; ++c)
-                EXPECT_EQ(Cell(view.RecrStringGrid, 1, c), Cell(view.RecrStringGrid, 2, c))
+                EXPECT_EQ(Cell(view.Widgets().RecrStringGrid, 1, c),
+                          Cell(view.Widgets().RecrStringGrid, 2, c))
                     << "choice " << choice << " recruitment column " << c;
         }
-        EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 1, 4)), 2.6 * 2.6 / (2 * 9.81) * 100, 0.5);
+        EXPECT_NEAR(std::stod(Cell(view.Widgets().DataStringGrid, 1, 4)),
+                    2.6 * 2.6 / (2 * 9.81) * 100, 0.5);
         EXPECT_TRUE(responder.Shown().empty());
-        view.DataStringGrid->setCurrentCell(1, 0);
-        QTest::mouseClick(view.AnalyzeBitBtn, Qt::LeftButton);
+        view.Widgets().DataStringGrid->setCurrentCell(1, 0);
+        QTest::mouseClick(view.Widgets().AnalyzeBitBtn, Qt::LeftButton);
         EXPECT_EQ(main.opened.back(), mixed);
     }
     // An elasticity test whose squat part holds such a jump is compared by its good jumps.
@@ -283,8 +296,10 @@ TEST_F(TComparisonFormTest, AJumpThatNeverLeavesThePlateKeepsItsTest) {
     ASSERT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(responder.Shown().empty());
     for (int c : {4, 5}) {
-        EXPECT_NE(Cell(view.ElasticStringGrid, 0, c), "NA") << c;
-        EXPECT_EQ(Cell(view.ElasticStringGrid, 0, c), Cell(view.ElasticStringGrid, 1, c)) << c;
+        EXPECT_NE(Cell(view.Widgets().ElasticStringGrid, 0, c), "NA") << c;
+        EXPECT_EQ(Cell(view.Widgets().ElasticStringGrid, 0, c),
+                  Cell(view.Widgets().ElasticStringGrid, 1, c))
+            << c;
     }
 }
 
@@ -312,8 +327,8 @@ TEST_F(TComparisonFormTest, AnElasticityTestWithoutAPartIsNamedAndNotCounted) {
         TComparisonForm& view = *ctrl->ComparisonView();
         EXPECT_EQ(responder.ShownTexts(), std::vector<std::string>{named});
         ASSERT_EQ(view.RowCount(), 2);
-        EXPECT_EQ(view.NumberOfItemsLabel->text(), "2");
-        EXPECT_EQ(Cell(view.ElasticStringGrid, 1, 1), "Whole 2");
+        EXPECT_EQ(view.Widgets().NumberOfItemsLabel->text(), "2");
+        EXPECT_EQ(Cell(view.Widgets().ElasticStringGrid, 1, 1), "Whole 2");
         // A rebuild does not say it again.
         view.ElasticButtons->button(1)->click();
         EXPECT_EQ(responder.Shown().size(), 1u);
@@ -354,9 +369,11 @@ TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
         for (int choice : {0, 1}) {
             view.SelectButtons->button(choice)->click();
             for (int c = 4; c <= k.lastDataColumn; ++c) {
-                EXPECT_EQ(Cell(view.DataStringGrid, 1, c), "NA") << Code(k.kind) << " column " << c;
+                EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 1, c), "NA")
+                    << Code(k.kind) << " column " << c;
                 if (c <= 15) {
-                    EXPECT_NE(Cell(view.DataStringGrid, 0, c), "NA") << Code(k.kind) << " " << c;
+                    EXPECT_NE(Cell(view.Widgets().DataStringGrid, 0, c), "NA")
+                        << Code(k.kind) << " " << c;
                 }
             }
             QTableWidget* second = view.SecondGrid();
@@ -389,11 +406,12 @@ TEST_F(TComparisonFormTest, ATestWithoutAnAnalysedJumpReadsNA) {
     TComparisonForm& view = *ctrl->ComparisonView();
     ASSERT_EQ(view.RowCount(), 2);
     for (int c : {4, 5}) {
-        EXPECT_NE(Cell(view.ElasticStringGrid, 0, c), "NA") << c;
-        EXPECT_EQ(Cell(view.ElasticStringGrid, 1, c), "NA") << c;
+        EXPECT_NE(Cell(view.Widgets().ElasticStringGrid, 0, c), "NA") << c;
+        EXPECT_EQ(Cell(view.Widgets().ElasticStringGrid, 1, c), "NA") << c;
     }
     EXPECT_NE(view.GetExportText().find("2\tElastic empty\tAnna Berg\t" +
-                                        Cell(view.ElasticStringGrid, 1, 3) + "\tNA\tNA\t\n"),
+                                        Cell(view.Widgets().ElasticStringGrid, 1, 3) +
+                                        "\tNA\tNA\t\n"),
               std::string::npos);
     ASSERT_EQ(view.PointSeries()->Count(), 1);
     EXPECT_EQ(view.PointSeries()->Points()[0].x, 1);
@@ -415,27 +433,28 @@ TEST_F(TComparisonFormTest, TheChartLeavesOutATestWithoutAnAnalysedJump) {
     for (int choice : {1, 0}) {
         SCOPED_TRACE(choice);
         view.SelectButtons->button(choice)->click();
-        view.CompareChart->Refresh();
+        view.Widgets().CompareChart->Refresh();
         const auto& points = view.PointSeries()->Points();
         ASSERT_EQ(points.size(), 2u);
         EXPECT_EQ(points[0].x, 1);
         EXPECT_EQ(points[1].x, 3);
-        EXPECT_GT(view.CompareChart->Model().LeftAxis().Minimum(), 0);
+        EXPECT_GT(view.Widgets().CompareChart->Model().LeftAxis().Minimum(), 0);
 
         const auto& third = points[1];
-        QTest::mouseClick(view.CompareChart->Plot(), Qt::LeftButton, {},
-                          view.CompareChart->Plot()->mapFrom(
-                              view.CompareChart, view.CompareChart->PositionOf(third.x, third.y)));
-        EXPECT_EQ(view.DataStringGrid->currentRow(), 2);
-        EXPECT_EQ(view.AnalysisItemLabel->text(), "CM C");
+        QTest::mouseClick(view.Widgets().CompareChart->Plot(), Qt::LeftButton, {},
+                          view.Widgets().CompareChart->Plot()->mapFrom(
+                              view.Widgets().CompareChart,
+                              view.Widgets().CompareChart->PositionOf(third.x, third.y)));
+        EXPECT_EQ(view.Widgets().DataStringGrid->currentRow(), 2);
+        EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "CM C");
         ASSERT_EQ(view.HighLightSeries()->Count(), 1);
         EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3);
         EXPECT_EQ(view.HighLightSeries()->Points()[0].y, third.y);
 
-        view.DataStringGrid->setCurrentCell(1, 0);
-        EXPECT_EQ(view.AnalysisItemLabel->text(), "Empty plate");
+        view.Widgets().DataStringGrid->setCurrentCell(1, 0);
+        EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "Empty plate");
         EXPECT_EQ(view.HighLightSeries()->Count(), 0);
-        view.DataStringGrid->setCurrentCell(0, 0);
+        view.Widgets().DataStringGrid->setCurrentCell(0, 0);
         ASSERT_EQ(view.HighLightSeries()->Count(), 1);
         EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 1);
     }
@@ -449,34 +468,35 @@ TEST_F(TComparisonFormTest, GridsAndChartShareTheSelectedTest) {
     TComparisonForm& view = *ctrl->ComparisonView();
     view.resize(1000, 560);
     view.show();
-    view.CompareChart->Refresh();
-    EXPECT_DOUBLE_EQ(view.CompareChart->Model().BottomAxis().Minimum(), 0.5);
-    EXPECT_DOUBLE_EQ(view.CompareChart->Model().BottomAxis().Maximum(), 3.5);
+    view.Widgets().CompareChart->Refresh();
+    EXPECT_DOUBLE_EQ(view.Widgets().CompareChart->Model().BottomAxis().Minimum(), 0.5);
+    EXPECT_DOUBLE_EQ(view.Widgets().CompareChart->Model().BottomAxis().Maximum(), 3.5);
 
     const auto& third = view.PointSeries()->Points()[2];
-    QTest::mouseClick(view.CompareChart->Plot(), Qt::LeftButton, {},
-                      view.CompareChart->Plot()->mapFrom(
-                          view.CompareChart, view.CompareChart->PositionOf(third.x, third.y)));
-    EXPECT_EQ(view.DataStringGrid->currentRow(), 2);
-    EXPECT_EQ(view.RecrStringGrid->currentRow(), 2);
-    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM C");
+    QTest::mouseClick(view.Widgets().CompareChart->Plot(), Qt::LeftButton, {},
+                      view.Widgets().CompareChart->Plot()->mapFrom(
+                          view.Widgets().CompareChart,
+                          view.Widgets().CompareChart->PositionOf(third.x, third.y)));
+    EXPECT_EQ(view.Widgets().DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view.Widgets().RecrStringGrid->currentRow(), 2);
+    EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "CM C");
     ASSERT_EQ(view.HighLightSeries()->Count(), 1);
     EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3);
     EXPECT_EQ(view.HighLightSeries()->Points()[0].y, third.y);
 
     // A row chosen on the second page is the one the first page shows, and Analyze opens it.
-    view.PageControl->setCurrentWidget(view.RecruitementTabSheet);
-    view.RecrStringGrid->setCurrentCell(0, 0);
-    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM A");
-    view.PageControl->setCurrentWidget(view.ResultTabSheet);
-    EXPECT_EQ(view.DataStringGrid->currentRow(), 0);
+    view.Widgets().PageControl->setCurrentWidget(view.Widgets().RecruitementTabSheet);
+    view.Widgets().RecrStringGrid->setCurrentCell(0, 0);
+    EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "CM A");
+    view.Widgets().PageControl->setCurrentWidget(view.Widgets().ResultTabSheet);
+    EXPECT_EQ(view.Widgets().DataStringGrid->currentRow(), 0);
     view.AnalyzeClick();
     EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{a});
 
     // The value tip on a left axis of 0 to 8.
-    view.CompareChart->Model().LeftAxis().SetMinMax(0, 8);
-    view.CompareChart->Refresh();
-    view.CompareChartMouseMove(view.CompareChart->PositionOf(2, 3.7));
+    view.Widgets().CompareChart->Model().LeftAxis().SetMinMax(0, 8);
+    view.Widgets().CompareChart->Refresh();
+    view.CompareChartMouseMove(view.Widgets().CompareChart->PositionOf(2, 3.7));
     EXPECT_EQ(view.ValuesLabel->text(), "3.7 cm at Test 2");
     EXPECT_TRUE(view.ValuesLabel->isVisible());
 }
@@ -488,20 +508,20 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
                         Code(ComparisonKind::CounterMovement), person, nullptr);
     TComparisonForm& view = *ctrl.ComparisonView();
-    const std::string bestHeight = Cell(view.DataStringGrid, 0, 6);
+    const std::string bestHeight = Cell(view.Widgets().DataStringGrid, 0, 6);
     // A test saved meanwhile shows in the rebuild.
     Store(TestKind::CounterMovement, "CM 3", {2.2}, person, 2);
-    view.DataStringGrid->setCurrentCell(1, 0);
+    view.Widgets().DataStringGrid->setCurrentCell(1, 0);
     view.SelectButtons->button(1)->click();
     ASSERT_EQ(view.RowCount(), 3);
     // The rebuilt comparison stays on the test the user had selected.
-    EXPECT_EQ(view.DataStringGrid->currentRow(), 1);
-    EXPECT_EQ(view.AnalysisItemLabel->text(), "CM 2");
+    EXPECT_EQ(view.Widgets().DataStringGrid->currentRow(), 1);
+    EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "CM 2");
     ASSERT_EQ(view.HighLightSeries()->Count(), 1);
     EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 2);
-    EXPECT_EQ(Cell(view.DataStringGrid, 2, 1), "CM 3");
-    EXPECT_NE(Cell(view.DataStringGrid, 0, 6), bestHeight);
-    EXPECT_NEAR(std::stod(Cell(view.DataStringGrid, 0, 6)), 2.4, 0.02);
+    EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 2, 1), "CM 3");
+    EXPECT_NE(Cell(view.Widgets().DataStringGrid, 0, 6), bestHeight);
+    EXPECT_NEAR(std::stod(Cell(view.Widgets().DataStringGrid, 0, 6)), 2.4, 0.02);
 
     const std::string path = file.Path() + "-comparison";
     views::CBaseWithFormCtrl::SetFileChooser(
@@ -516,7 +536,7 @@ TEST_F(TComparisonFormTest, AverageRebuildsTheRowsAndTheExportFollows) {
     const QByteArray bytes = written.readAll();
     std::string clipboard = QApplication::clipboard()->text().toStdString();
     EXPECT_EQ(std::count(clipboard.begin(), clipboard.end(), '\n'), 5);
-    EXPECT_NE(clipboard.find(std::string("\t") + Cell(view.DataStringGrid, 0, 6) + "\t"),
+    EXPECT_NE(clipboard.find(std::string("\t") + Cell(view.Widgets().DataStringGrid, 0, 6) + "\t"),
               std::string::npos);
     std::string crlf;
     for (char ch : clipboard)
@@ -535,7 +555,8 @@ TEST_F(TComparisonFormTest, ARebuiltCellReadsAsInAComparisonMadeAnew) {
     TComparisonForm& view = *ctrl.ComparisonView();
     const auto cells = [](const TComparisonForm& form) {
         std::vector<std::string> all;
-        for (const QTableWidget* grid : {form.DataStringGrid, form.RecrStringGrid})
+        for (const QTableWidget* grid :
+             {form.Widgets().DataStringGrid, form.Widgets().RecrStringGrid})
             for (int r = 0; r < grid->rowCount(); ++r)
                 for (int c = 0; c < grid->columnCount(); ++c)
                     all.push_back(Cell(grid, r, c));
@@ -551,10 +572,56 @@ TEST_F(TComparisonFormTest, ARebuiltCellReadsAsInAComparisonMadeAnew) {
         view.SelectButtons->button(0)->click();
         ComparisonCtrl anew(manager.get(), Code(ComparisonSource::Person),
                             Code(ComparisonKind::CounterMovement), person, nullptr);
-        EXPECT_EQ(Cell(view.DataStringGrid, 0, 1), first);
-        EXPECT_EQ(Cell(view.RecrStringGrid, 1, 1), second);
+        EXPECT_EQ(Cell(view.Widgets().DataStringGrid, 0, 1), first);
+        EXPECT_EQ(Cell(view.Widgets().RecrStringGrid, 1, 1), second);
         EXPECT_EQ(cells(view), cells(*anew.ComparisonView()));
     }
+}
+
+// A cell changed from outside a fill (its text set, another item put in its place) shows what
+// was set, beside cells that keep theirs, until the next rebuild writes the comparison's texts
+// into every cell again; a rebuild with a row more reads as a comparison made anew.
+TEST_F(TComparisonFormTest, ACellChangedFromOutsideIsFilledAgainByTheNextRebuild) {
+    Store(TestKind::CounterMovement, "CM 1", {2.3, 2.5});
+    Store(TestKind::CounterMovement, "CM 2", {2.4});
+    ComparisonCtrl ctrl(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
+    TComparisonForm& view = *ctrl.ComparisonView();
+    QTableWidget* grid = view.Widgets().DataStringGrid;
+    const auto cells = [](const TComparisonForm& form) {
+        std::vector<std::string> all;
+        for (const QTableWidget* g : {form.Widgets().DataStringGrid, form.Widgets().RecrStringGrid})
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c)
+                    all.push_back(Cell(g, r, c));
+        return all;
+    };
+    const std::vector<std::string> shown = cells(view);
+    const std::string name = Cell(grid, 1, 1);
+    const std::string height = Cell(grid, 0, 6);
+    grid->item(1, 1)->setText("changed");
+    grid->setItem(0, 6, new QTableWidgetItem("replaced"));
+    EXPECT_EQ(Cell(grid, 1, 1), "changed");
+    EXPECT_EQ(Cell(grid, 0, 6), "replaced");
+    EXPECT_EQ(Cell(grid, 0, 1), "CM 1");
+    EXPECT_EQ(Cell(grid, 1, 6), shown[size_t(grid->columnCount() + 6)]);
+
+    view.SelectButtons->button(1)->click();
+    view.SelectButtons->button(0)->click();
+    EXPECT_EQ(Cell(grid, 1, 1), name);
+    EXPECT_EQ(Cell(grid, 0, 6), height);
+    EXPECT_EQ(cells(view), shown);
+    // Set again after the rebuild, a cell shows the new text once more.
+    grid->item(0, 6)->setText("again");
+    EXPECT_EQ(Cell(grid, 0, 6), "again");
+
+    Store(TestKind::CounterMovement, "CM 3", {2.2}, person, 2);
+    view.SelectButtons->button(1)->click();
+    view.SelectButtons->button(0)->click();
+    ASSERT_EQ(view.RowCount(), 3);
+    ComparisonCtrl anew(manager.get(), Code(ComparisonSource::Person),
+                        Code(ComparisonKind::CounterMovement), person, nullptr);
+    EXPECT_EQ(cells(view), cells(*anew.ComparisonView()));
 }
 
 // A rebuild that finds fewer than two tests says so and leaves the shown comparison whole.
@@ -573,7 +640,7 @@ TEST_F(TComparisonFormTest, ARebuildWithTooFewTestsKeepsThePreviousOne) {
     EXPECT_EQ(view.RowCount(), 2);
     EXPECT_TRUE(view.Built());
     EXPECT_EQ(view.GetExportText(), before);
-    view.DataStringGrid->setCurrentCell(1, 0);
+    view.Widgets().DataStringGrid->setCurrentCell(1, 0);
     view.AnalyzeClick();
     EXPECT_EQ(main.opened, std::vector<CKyvFBaseTest*>{b});
 }
@@ -588,8 +655,8 @@ TEST_F(TComparisonFormTest, AnalyzeReplacesTheControllerWhileItsViewIsInItsClick
     for (int i = 0; i < 20; ++i) {
         shown = Compare(ComparisonKind::CounterMovement, {a, b});
         QPointer<TComparisonForm> view = shown->ComparisonView();
-        view->DataStringGrid->setCurrentCell(i % 2, 0);
-        QTest::mouseClick(view->AnalyzeBitBtn, Qt::LeftButton);
+        view->Widgets().DataStringGrid->setCurrentCell(i % 2, 0);
+        QTest::mouseClick(view->Widgets().AnalyzeBitBtn, Qt::LeftButton);
         EXPECT_EQ(shown, nullptr);
         ASSERT_FALSE(view.isNull());
         EXPECT_EQ(view->Controller, nullptr);
@@ -610,9 +677,10 @@ TEST_F(TComparisonFormTest, CaptionsAndValuesFitTheirColumnsAndTheSelectedRowSta
     view.resize(1280, 760);
     view.show();
     QCoreApplication::processEvents();
-    for (QTableWidget* grid : {view.DataStringGrid, view.RecrStringGrid}) {
-        view.PageControl->setCurrentWidget(grid == view.DataStringGrid ? view.ResultTabSheet
-                                                                       : view.RecruitementTabSheet);
+    for (QTableWidget* grid : {view.Widgets().DataStringGrid, view.Widgets().RecrStringGrid}) {
+        view.Widgets().PageControl->setCurrentWidget(grid == view.Widgets().DataStringGrid
+                                                         ? view.Widgets().ResultTabSheet
+                                                         : view.Widgets().RecruitementTabSheet);
         QCoreApplication::processEvents();
         testing_support::ExpectColumnsFit(*grid);
         grid->setCurrentCell(1, 0);
@@ -628,13 +696,13 @@ TEST_F(TComparisonFormTest, BestAndAverageKeepTheSelectedTest) {
     CKyvFTest* c = Store(TestKind::CounterMovement, "C", {2.50, 2.20}, person, 2);
     auto ctrl = Compare(ComparisonKind::CounterMovement, {a, b, c});
     TComparisonForm& view = *ctrl->ComparisonView();
-    view.DataStringGrid->setCurrentCell(2, 0);
-    ASSERT_EQ(view.AnalysisItemLabel->text(), "C");
+    view.Widgets().DataStringGrid->setCurrentCell(2, 0);
+    ASSERT_EQ(view.Widgets().AnalysisItemLabel->text(), "C");
     for (int choice : {1, 0}) {
         view.SelectButtons->button(choice)->click();
-        EXPECT_EQ(view.DataStringGrid->currentRow(), 2) << choice;
-        EXPECT_EQ(view.RecrStringGrid->currentRow(), 2) << choice;
-        EXPECT_EQ(view.AnalysisItemLabel->text(), "C") << choice;
+        EXPECT_EQ(view.Widgets().DataStringGrid->currentRow(), 2) << choice;
+        EXPECT_EQ(view.Widgets().RecrStringGrid->currentRow(), 2) << choice;
+        EXPECT_EQ(view.Widgets().AnalysisItemLabel->text(), "C") << choice;
         ASSERT_EQ(view.HighLightSeries()->Count(), 1);
         EXPECT_EQ(view.HighLightSeries()->Points()[0].x, 3) << choice;
     }

@@ -12,6 +12,7 @@
 #include "shell/TSyncForm.h"
 #include "simulator/PersonModel.h"
 #include "ui_TBaseDBBrowserForm.h"
+#include "ui_TComparisonForm.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/TAnalyzeForm.h"
 
@@ -243,11 +244,11 @@ TEST_F(LowerPanelTest, AChangeElsewhereReopensTheShownComparisonWithItsSettings)
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->RowCount(), 3);
     view->SelectButtons->button(1)->click();
-    ASSERT_GT(view->SortComboBox->count(), 2);
-    view->SortComboBox->setCurrentIndex(2);
-    const std::string charted = view->SortComboBox->currentText().toStdString();
-    view->DataStringGrid->setCurrentCell(2, 1);
-    const std::string grid = view->DataStringGrid->item(0, 4)->text().toStdString();
+    ASSERT_GT(view->Widgets().SortComboBox->count(), 2);
+    view->Widgets().SortComboBox->setCurrentIndex(2);
+    const std::string charted = view->Widgets().SortComboBox->currentText().toStdString();
+    view->Widgets().DataStringGrid->setCurrentCell(2, 1);
+    const std::string grid = view->Widgets().DataStringGrid->item(0, 4)->text().toStdString();
 
     ChangeElsewhereAndPoll();
     ASSERT_EQ(TreeNode("Zeta")->data.Caption, "Zeta");
@@ -255,10 +256,10 @@ TEST_F(LowerPanelTest, AChangeElsewhereReopensTheShownComparisonWithItsSettings)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->RowCount(), 3);
     EXPECT_EQ(view->SelectButtons->checkedId(), 1);
-    EXPECT_EQ(view->SortComboBox->currentText().toStdString(), charted);
-    EXPECT_EQ(view->DataStringGrid->currentRow(), 2);
-    EXPECT_EQ(view->DataStringGrid->item(0, 4)->text().toStdString(), grid);
-    EXPECT_EQ(view->AnalysisItemLabel->text().toStdString(), "CMJ 3");
+    EXPECT_EQ(view->Widgets().SortComboBox->currentText().toStdString(), charted);
+    EXPECT_EQ(view->Widgets().DataStringGrid->currentRow(), 2);
+    EXPECT_EQ(view->Widgets().DataStringGrid->item(0, 4)->text().toStdString(), grid);
+    EXPECT_EQ(view->Widgets().AnalysisItemLabel->text().toStdString(), "CMJ 3");
     EXPECT_EQ(ViewCommands(), All(true));
     ExpectNoStaleEntry();
 }

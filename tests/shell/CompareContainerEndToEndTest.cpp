@@ -7,6 +7,8 @@
 #include "comparison/ComparisonCtrl.h"
 #include "comparison/TCompareGroupForm.h"
 #include "comparison/TComparePersonForm.h"
+#include "ui_TCompareGroupForm.h"
+#include "ui_TComparePersonForm.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,10 +48,10 @@ TEST_F(CompareContainerEndToEndTest, TwoGroupsComparedWithoutExportOrPrint) {
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(view->parentWidget(), Form().LowerPanel());
     EXPECT_TRUE(view->isVisibleTo(form.get()));
-    ASSERT_EQ(view->GroupStringGrid->rowCount(), 2);
-    EXPECT_EQ(view->GroupStringGrid->item(0, 1)->text(), "Jumpers");
-    EXPECT_EQ(view->GroupStringGrid->item(0, 3)->text(), "1");
-    EXPECT_EQ(view->GroupStringGrid->item(1, 3)->text(), "2");
+    ASSERT_EQ(view->Widgets().GroupStringGrid->rowCount(), 2);
+    EXPECT_EQ(view->Widgets().GroupStringGrid->item(0, 1)->text(), "Jumpers");
+    EXPECT_EQ(view->Widgets().GroupStringGrid->item(0, 3)->text(), "1");
+    EXPECT_EQ(view->Widgets().GroupStringGrid->item(1, 3)->text(), "2");
     EXPECT_FALSE(form->ExportDataItem->isEnabled());
     EXPECT_FALSE(form->PrintItem->isEnabled());
     EXPECT_FALSE(form->PrintPreviewItem->isEnabled());
@@ -85,9 +87,9 @@ TEST_F(CompareContainerEndToEndTest, PersonsComparedAndASingleEntryRefused) {
     ASSERT_NE(Shown(), nullptr);
     auto* view = dynamic_cast<comparison::TComparePersonForm*>(Shown()->GetForm());
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->PersonStringGrid->rowCount(), 2);
-    EXPECT_EQ(view->PersonStringGrid->item(0, 1)->text(), "Anna Berg");
-    EXPECT_EQ(view->PersonStringGrid->item(1, 1)->text(), "Jon Adler");
+    ASSERT_EQ(view->Widgets().PersonStringGrid->rowCount(), 2);
+    EXPECT_EQ(view->Widgets().PersonStringGrid->item(0, 1)->text(), "Anna Berg");
+    EXPECT_EQ(view->Widgets().PersonStringGrid->item(1, 1)->text(), "Jon Adler");
     EXPECT_FALSE(form->ExportDataItem->isEnabled());
 
     // The container's person menu compares the persons too, in a new view.

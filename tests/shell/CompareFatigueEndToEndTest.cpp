@@ -7,6 +7,7 @@
 #include "comparison/FatigueComparisonFixture.h"
 #include "comparison/TComparisonFatigueForm.h"
 #include "simulator/PersonModel.h"
+#include "ui_TComparisonFatigueForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <QAction>
@@ -64,12 +65,12 @@ TEST_F(CompareFatigueEndToEndTest, TwoHopSeriesComparedAndTheSelectedOneAnalysed
         dynamic_cast<comparison::TComparisonFatigueForm*>(comparison->GetForm());
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(view->parentWidget(), Form().LowerPanel());
-    EXPECT_EQ(view->FromLabel->text(), "Anna Berg");
-    ASSERT_EQ(view->DataStringGrid->rowCount(), 2);
+    EXPECT_EQ(view->Widgets().FromLabel->text(), "Anna Berg");
+    ASSERT_EQ(view->Widgets().DataStringGrid->rowCount(), 2);
     EXPECT_TRUE(form->ExportDataItem->isEnabled());
 
-    view->DataStringGrid->setCurrentCell(1, 0);
-    view->AnalyzeBitBtn->click();
+    view->Widgets().DataStringGrid->setCurrentCell(1, 0);
+    view->Widgets().AnalyzeBitBtn->click();
     auto* analysis = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
     ASSERT_NE(analysis, nullptr);
     ASSERT_NE(analysis->JumpTest(), nullptr);

@@ -11,6 +11,7 @@
 #include "comparison/TComparisonForm.h"
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
+#include "ui_TComparisonForm.h"
 #include "views/CAnalyzeCtrl.h"
 
 #include <QAction>
@@ -49,14 +50,14 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     ASSERT_FALSE(view.isNull());
     EXPECT_EQ(view->parentWidget(), Form().LowerPanel());
     EXPECT_TRUE(view->isVisibleTo(form.get()));
-    ASSERT_EQ(view->DataStringGrid->rowCount(), 3);
+    ASSERT_EQ(view->Widgets().DataStringGrid->rowCount(), 3);
     std::vector<std::string> names;
     for (int r = 0; r < 3; ++r)
-        names.push_back(view->DataStringGrid->item(r, 1)->text().toStdString());
+        names.push_back(view->Widgets().DataStringGrid->item(r, 1)->text().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"CMJ 1", "CMJ 2", "CMJ 3"}));
     // The second jump was the highest: its row shows the greatest height.
-    EXPECT_GT(view->DataStringGrid->item(1, 4)->text().toDouble(),
-              view->DataStringGrid->item(2, 4)->text().toDouble());
+    EXPECT_GT(view->Widgets().DataStringGrid->item(1, 4)->text().toDouble(),
+              view->Widgets().DataStringGrid->item(2, 4)->text().toDouble());
     EXPECT_TRUE(form->ExportDataItem->isEnabled());
     ASSERT_TRUE(form->PrintItem->isEnabled());
     ASSERT_TRUE(form->PrintPreviewItem->isEnabled());
@@ -89,12 +90,12 @@ TEST_F(CompareTestsEndToEndTest, ThreeMeasuredTestsComparedAndTheSelectedOneAnal
     const std::string printed = pdftotext.readAllStandardOutput().toStdString();
     EXPECT_NE(printed.find("Comparison Report"), std::string::npos);
     for (int r = 0; r < 3; ++r)
-        EXPECT_NE(printed.find(view->DataStringGrid->item(r, 4)->text().toStdString()),
+        EXPECT_NE(printed.find(view->Widgets().DataStringGrid->item(r, 4)->text().toStdString()),
                   std::string::npos)
             << r;
 
-    view->DataStringGrid->setCurrentCell(1, 0);
-    view->AnalyzeBitBtn->click();
+    view->Widgets().DataStringGrid->setCurrentCell(1, 0);
+    view->Widgets().AnalyzeBitBtn->click();
     auto* analysis = dynamic_cast<views::CAnalyzeCtrl*>(Controller().LowerController());
     ASSERT_NE(analysis, nullptr);
     ASSERT_NE(analysis->JumpTest(), nullptr);

@@ -12,6 +12,7 @@
 #include "comparison/TComparisonForm.h"
 #include "shell/TestsExport.h"
 #include "simulator/PersonModel.h"
+#include "ui_TComparisonForm.h"
 #include "views/CAnalyzeCtrl.h"
 #include "views/JumpResultTables.h"
 #include "views/StoredJumpAnalysis.h"
@@ -261,7 +262,7 @@ TEST_F(TestsExportTest, TheAnalysisViewTheComparisonAndThisExportAgreeOnEverySto
             manager.get(), Code(comparison::ComparisonSource::Person),
             Code(*comparison::ComparisonKindOf(kind)), eva, nullptr);
         ASSERT_TRUE(compared.Built);
-        QTableWidget& grid = *compared.ComparisonView()->DataStringGrid;
+        QTableWidget& grid = *compared.ComparisonView()->Widgets().DataStringGrid;
         ASSERT_EQ(grid.rowCount(), 2);
         int shown = 0;
         bool between = false;

@@ -5,6 +5,7 @@
 #include "charting/PointSeries.h"
 #include "comparison/TComparisonForm.h"
 #include "reporting/ChartCopy.h"
+#include "ui_TComparisonForm.h"
 #include "views/reports/ReportPageParts.h"
 
 #include <QAbstractButton>
@@ -85,7 +86,8 @@ ComparisonReportPage AddComparisonReportPage(reporting::Report& report,
 }
 
 void CopyHeaderCaptions(const TComparisonForm& source, ComparisonReportPage& page) {
-    CopyHeaderCaptions(source.Label29, source.TypeLabel, source.OwnerLabel, source.FromLabel, page);
+    CopyHeaderCaptions(source.Widgets().Label29, source.Widgets().TypeLabel,
+                       source.Widgets().OwnerLabel, source.Widgets().FromLabel, page);
 }
 
 void CopyHeaderCaptions(const QLabel* typeCaption, const QLabel* type, const QLabel* ownerCaption,

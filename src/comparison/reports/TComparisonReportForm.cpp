@@ -3,6 +3,7 @@
 #include "charting/ChartWidget.h"
 #include "comparison/ComparisonTexts.h"
 #include "comparison/TComparisonForm.h"
+#include "ui_TComparisonForm.h"
 #include "views/reports/TReportForm.h"
 
 #include <QButtonGroup>
@@ -160,15 +161,15 @@ int TComparisonReportForm::BandOfRow(int row) {
 }
 
 void TComparisonReportForm::BuildData(const TComparisonForm& source) {
-    Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
+    Page.GraphQRLabel->Caption = TextOf(source.Widgets().SortComboBox);
     Page.ValuesQRLabel->Caption = TextOf(source.SelectButtons->checkedButton()) + " Values";
     CopyHeaderCaptions(source, Page);
-    const std::string maxHeading = TextOf(source.MaxFRLabel) + " (N/s)";
+    const std::string maxHeading = TextOf(source.Widgets().MaxFRLabel) + " (N/s)";
     for (ResultBand& result : Bands)
         result.headings[MaxN]->Caption = maxHeading;
 
-    const QTableWidget& data = *source.DataStringGrid;
-    const QTableWidget& recruitment = *source.RecrStringGrid;
+    const QTableWidget& data = *source.Widgets().DataStringGrid;
+    const QTableWidget& recruitment = *source.Widgets().RecrStringGrid;
     for (int r = 0; r < data.rowCount(); ++r) {
         ResultBand& result = Bands[size_t(BandOfRow(r))];
         result.band->Enabled = true;
@@ -178,11 +179,11 @@ void TComparisonReportForm::BuildData(const TComparisonForm& source) {
                                                    recruitment, Columns[c].sourceColumn, r))
                                              : views::CellText(data, Columns[c].sourceColumn, r));
     }
-    CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+    CopyComparisonChart(source.Widgets().CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 void TComparisonReportForm::FillDropColumns(const TComparisonForm& source) {
-    const QTableWidget& drop = *source.DropStringGrid;
+    const QTableWidget& drop = *source.Widgets().DropStringGrid;
     for (int r = 0; r < drop.rowCount(); ++r) {
         ResultBand& result = Bands[size_t(BandOfRow(r))];
         result.band->Enabled = true;

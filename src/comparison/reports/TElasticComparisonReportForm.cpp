@@ -2,6 +2,7 @@
 
 #include "charting/ChartWidget.h"
 #include "comparison/TComparisonForm.h"
+#include "ui_TComparisonForm.h"
 #include "views/reports/TReportForm.h"
 
 #include <QButtonGroup>
@@ -60,15 +61,15 @@ TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner) : Rep
 TElasticComparisonReportForm::TElasticComparisonReportForm(QWidget* owner,
                                                            const TComparisonForm& source)
     : TElasticComparisonReportForm(owner) {
-    Page.GraphQRLabel->Caption = TextOf(source.ElasticityComboBox);
+    Page.GraphQRLabel->Caption = TextOf(source.Widgets().ElasticityComboBox);
     Page.ValuesQRLabel->Caption =
         "Best Jump by " + TextOf(source.ElasticButtons->checkedButton()) + " Jump Height";
     CopyHeaderCaptions(source, Page);
-    const QTableWidget& grid = *source.ElasticStringGrid;
+    const QTableWidget& grid = *source.Widgets().ElasticStringGrid;
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < ColumnCount; ++c)
             Memos[size_t(c)]->Add(views::CellText(grid, c, r));
-    CopyComparisonChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+    CopyComparisonChart(source.Widgets().CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 TElasticComparisonReportForm::~TElasticComparisonReportForm() = default;

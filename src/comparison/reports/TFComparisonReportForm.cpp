@@ -2,6 +2,7 @@
 
 #include "charting/ChartWidget.h"
 #include "comparison/TComparisonFatigueForm.h"
+#include "ui_TComparisonFatigueForm.h"
 
 #include <algorithm>
 
@@ -41,10 +42,11 @@ TFComparisonReportForm::TFComparisonReportForm(QWidget* owner, const TComparison
     source_ = &source;
     rows_ = source.Table();
     ShowHeadings(Table.Headings, 0);
-    CopyHeaderCaptions(source.Label1, source.TypeLabel, source.OwnerLabel, source.FromLabel, Page);
-    Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
-    Page.ValuesQRLabel->Caption = TextOf(source.NumberOfItemsLabel);
-    CopyTableReportChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+    CopyHeaderCaptions(source.Widgets().Label1, source.Widgets().TypeLabel,
+                       source.Widgets().OwnerLabel, source.Widgets().FromLabel, Page);
+    Page.GraphQRLabel->Caption = TextOf(source.Widgets().SortComboBox);
+    Page.ValuesQRLabel->Caption = TextOf(source.Widgets().NumberOfItemsLabel);
+    CopyTableReportChart(source.Widgets().CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 TFComparisonReportForm::~TFComparisonReportForm() = default;

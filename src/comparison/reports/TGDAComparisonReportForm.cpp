@@ -2,6 +2,7 @@
 
 #include "charting/ChartWidget.h"
 #include "comparison/TComparisonGDAForm.h"
+#include "ui_TComparisonGDAForm.h"
 #include "views/reports/TReportForm.h"
 
 #include <QTableWidget>
@@ -26,11 +27,12 @@ TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner) : ReportForm(
 
 TGDAComparisonReportForm::TGDAComparisonReportForm(QWidget* owner, const TComparisonGDAForm& source)
     : TGDAComparisonReportForm(owner) {
-    grid_ = source.DataStringGrid;
-    CopyHeaderCaptions(source.Label29, source.TypeLabel, source.OwnerLabel, source.FromLabel, Page);
-    Page.GraphQRLabel->Caption = TextOf(source.SortComboBox);
-    Page.ValuesQRLabel->Caption = TextOf(source.NumberOfItemsLabel);
-    CopyTableReportChart(source.CompareChart->Model(), Page.JumpsQRChart->Model());
+    grid_ = source.Widgets().DataStringGrid;
+    CopyHeaderCaptions(source.Widgets().Label29, source.Widgets().TypeLabel,
+                       source.Widgets().OwnerLabel, source.Widgets().FromLabel, Page);
+    Page.GraphQRLabel->Caption = TextOf(source.Widgets().SortComboBox);
+    Page.ValuesQRLabel->Caption = TextOf(source.Widgets().NumberOfItemsLabel);
+    CopyTableReportChart(source.Widgets().CompareChart->Model(), Page.JumpsQRChart->Model());
 }
 
 TGDAComparisonReportForm::~TGDAComparisonReportForm() = default;

@@ -8,6 +8,7 @@
 
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
+#include "ui_TComparisonForm.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -58,7 +59,7 @@ TEST_F(ComparisonPrintTest, CounterMovementPreviewsAndPrintsEveryTest) {
     ComparisonCtrl ctrl(manager.get(), list, 2, 0);
     ASSERT_TRUE(ctrl.Built);
     EXPECT_TRUE(ctrl.CanPrint());
-    const QTableWidget& grid = *ctrl.ComparisonView()->DataStringGrid;
+    const QTableWidget& grid = *ctrl.ComparisonView()->Widgets().DataStringGrid;
     const std::vector<int> columns = {2, 4, 7, 9, 12};
 
     std::string status;
@@ -105,8 +106,8 @@ TEST_F(ComparisonPrintTest, DropAndElasticityPrintTheirOwnReports) {
         const std::string text =
             PrintToPdf([&] { EXPECT_TRUE(ctrl.PrintReport(0)); }, "comparison-report-drop");
         ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils, scripts/setup) is needed";
-        ExpectCells(text, *ctrl.ComparisonView()->DataStringGrid, {2, 4, 9});
-        ExpectCells(text, *ctrl.ComparisonView()->DropStringGrid, {4, 5});
+        ExpectCells(text, *ctrl.ComparisonView()->Widgets().DataStringGrid, {2, 4, 9});
+        ExpectCells(text, *ctrl.ComparisonView()->Widgets().DropStringGrid, {4, 5});
         EXPECT_EQ(text.find("Recruitement"), std::string::npos);
     }
     std::vector<comparison::ContentsEntry> elasticity;
@@ -123,7 +124,7 @@ TEST_F(ComparisonPrintTest, DropAndElasticityPrintTheirOwnReports) {
     EXPECT_TRUE(ctrl.CanPrint());
     const std::string text =
         PrintToPdf([&] { EXPECT_TRUE(ctrl.PrintReport(0)); }, "comparison-report-elasticity");
-    ExpectCells(text, *ctrl.ComparisonView()->ElasticStringGrid, {1, 3, 4, 5});
+    ExpectCells(text, *ctrl.ComparisonView()->Widgets().ElasticStringGrid, {1, 3, 4, 5});
     EXPECT_NE(text.find("Best Jump by Takeoff Velocity Jump Height"), std::string::npos);
 }
 

@@ -9,6 +9,7 @@
 #include "common/PdfText.h"
 #include "comparison/TComparisonForm.h"
 #include "reporting/Report.h"
+#include "ui_TComparisonForm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -50,25 +51,27 @@ inline void Fill(QTableWidget& grid, char letter, int rows, int columns) {
 inline std::unique_ptr<comparison::TComparisonForm> MakeView(int kind, int rows) {
     auto view = std::make_unique<comparison::TComparisonForm>(nullptr);
     view->CompareKind = static_cast<comparison::ComparisonKind>(kind);
-    view->TypeLabel->setText(kind == 2 ? "Drop" : kind == 3 ? "Elasticity" : "Counter Movement");
-    view->OwnerLabel->setText("Group:");
-    view->FromLabel->setText("Runners");
-    view->MaxFRLabel->setText("Max (50ms)");
+    view->Widgets().TypeLabel->setText(kind == 2   ? "Drop"
+                                       : kind == 3 ? "Elasticity"
+                                                   : "Counter Movement");
+    view->Widgets().OwnerLabel->setText("Group:");
+    view->Widgets().FromLabel->setText("Runners");
+    view->Widgets().MaxFRLabel->setText("Max (50ms)");
     {
         // The view without rows has no graph choices to redraw the chart by.
-        const QSignalBlocker quiet(view->SortComboBox);
-        view->SortComboBox->addItems({"JH by Takeoff Velocity", "JH by Flight Time"});
-        view->SortComboBox->setCurrentIndex(1);
+        const QSignalBlocker quiet(view->Widgets().SortComboBox);
+        view->Widgets().SortComboBox->addItems({"JH by Takeoff Velocity", "JH by Flight Time"});
+        view->Widgets().SortComboBox->setCurrentIndex(1);
     }
     if (kind == 3) {
-        Fill(*view->ElasticStringGrid, 'e', rows, 6);
+        Fill(*view->Widgets().ElasticStringGrid, 'e', rows, 6);
     } else {
-        Fill(*view->DataStringGrid, 'd', rows, kind == 2 ? 15 : 19);
-        Fill(*view->RecrStringGrid, 'm', rows, kind == 2 ? 4 : 11);
+        Fill(*view->Widgets().DataStringGrid, 'd', rows, kind == 2 ? 15 : 19);
+        Fill(*view->Widgets().RecrStringGrid, 'm', rows, kind == 2 ? 4 : 11);
         if (kind == 2)
-            Fill(*view->DropStringGrid, 'f', rows, 6);
+            Fill(*view->Widgets().DropStringGrid, 'f', rows, 6);
     }
-    charting::Chart& chart = view->CompareChart->Model();
+    charting::Chart& chart = view->Widgets().CompareChart->Model();
     chart.BottomAxis().SetMinMax(0.5, rows + 0.5);
     chart.LeftAxis().SetMinMax(20, 60);
     chart.LeftAxis().SetTitle("Jump Height [cm]");

@@ -1,6 +1,7 @@
 #include "ComparisonReportTestSupport.h"
 
 #include "comparison/reports/TElasticComparisonReportForm.h"
+#include "ui_TComparisonForm.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ TEST(ElasticComparisonReportTest, AllRowsInOneBandOverAsManyPagesAsTheyNeed) {
     const int rows = 150;
     const auto view = MakeView(3, rows);
     {
-        const QSignalBlocker quiet(view->ElasticityComboBox);
-        view->ElasticityComboBox->setCurrentIndex(1);
+        const QSignalBlocker quiet(view->Widgets().ElasticityComboBox);
+        view->Widgets().ElasticityComboBox->setCurrentIndex(1);
     }
     Check(view->ElasticButtons, 1);
     TElasticComparisonReportForm report(view.get(), *view);

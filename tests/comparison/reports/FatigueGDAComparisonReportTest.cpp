@@ -19,6 +19,8 @@
 #include "comparison/reports/TGDAComparisonReportForm.h"
 #include "reporting/ReportPrinter.h"
 #include "reporting/TReportPreviewForm.h"
+#include "ui_TComparisonFatigueForm.h"
+#include "ui_TComparisonGDAForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +87,7 @@ TEST_F(GDAComparisonReportTest, TwoTestsPrintTwoLinesOnPageTwo) {
     EXPECT_TRUE(ctrl.CanPrint());
     auto* view = dynamic_cast<TComparisonGDAForm*>(ctrl.GetForm());
     ASSERT_NE(view, nullptr);
-    const QTableWidget& grid = *view->DataStringGrid;
+    const QTableWidget& grid = *view->Widgets().DataStringGrid;
     ASSERT_EQ(grid.rowCount(), 3);
 
     TGDAComparisonReportForm report(view, *view);
@@ -157,8 +159,8 @@ TEST_F(GDAComparisonReportTest, PreviewAndPrintThroughTheControllerPrintEveryLin
 class FatigueComparisonReportTest : public comparison_testing::FatigueComparisonFixture {
 protected:
     static void ByCount(TComparisonFatigueForm& view, int n) {
-        view.SumCountCSpinEdit->setValue(n);
-        QTest::mouseClick(view.SumIndexCheckBox, Qt::LeftButton);
+        view.Widgets().SumCountCSpinEdit->setValue(n);
+        QTest::mouseClick(view.Widgets().SumIndexCheckBox, Qt::LeftButton);
     }
     testing_support::TempDir dir;
 };
@@ -227,10 +229,11 @@ TEST_F(FatigueComparisonReportTest, EveryPartPrintsEightColumnsATable) {
             EXPECT_EQ(fills[i], i % size_t(tests) % 2 == 0 ? LightBlue : QColor(Qt::white)) << i;
         // The lines and the chart with the view's series.
         const charting::Chart& chart = report.Page.JumpsQRChart->Model();
-        ASSERT_EQ(chart.AllSeries().size(), view->CompareChart->Model().AllSeries().size());
+        ASSERT_EQ(chart.AllSeries().size(),
+                  view->Widgets().CompareChart->Model().AllSeries().size());
         EXPECT_EQ(chart.AllSeries().front()->GetKind(), charting::Series::Kind::Line);
         EXPECT_EQ(chart.AllSeries().front()->Count(),
-                  view->CompareChart->Model().AllSeries().front()->Count());
+                  view->Widgets().CompareChart->Model().AllSeries().front()->Count());
     }
 }
 
@@ -244,7 +247,7 @@ TEST_F(FatigueComparisonReportTest, TheChartCopyTakesLinesPointsBarsAndStackedAr
     ASSERT_TRUE(ctrl.Built);
     auto* view = dynamic_cast<TComparisonFatigueForm*>(ctrl.GetForm());
     ASSERT_NE(view, nullptr);
-    charting::Chart& source = view->CompareChart->Model();
+    charting::Chart& source = view->Widgets().CompareChart->Model();
     source.SetTitle("Parts");
     source.SetTitleVisible(false);
     const size_t viewSeries = source.AllSeries().size();

@@ -3,6 +3,7 @@
 #include "common/TempDir.h"
 #include "comparison/reports/TStandardComparisonReportForm.h"
 #include "reporting/ReportLayout.h"
+#include "ui_TComparisonForm.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,8 @@ TEST(JumpComparisonReportTest, AveragesPrintWithTwoDecimalsAtTheBandsSize) {
                     {"123.5", "123.5"},
                     {"96", "96"}};
     for (int c = 4; c <= 10; ++c)
-        view->RecrStringGrid->item(1, c)->setText(averages[(c - 4) % 4].grid);
-    view->DataStringGrid->item(1, 4)->setText("35.21");
+        view->Widgets().RecrStringGrid->item(1, c)->setText(averages[(c - 4) % 4].grid);
+    view->Widgets().DataStringGrid->item(1, 4)->setText("35.21");
     TStandardComparisonReportForm report(view.get(), *view);
     const std::filesystem::path pdf = dir / "averages.pdf";
     ASSERT_TRUE(report.QuickRep.WritePdf(pdf.string()));
@@ -234,7 +235,7 @@ TEST(JumpComparisonReportTest, DropReportTradesRecruitmentForRatioAndIndex) {
 // later changes of the view do not reach it.
 TEST(JumpComparisonReportTest, TheChartCopiesThePointSeriesOnly) {
     const auto view = MakeView(0, 5);
-    view->CompareChart->Model().AddLineSeries()->AddXY(1, 1);
+    view->Widgets().CompareChart->Model().AddLineSeries()->AddXY(1, 1);
     TStandardComparisonReportForm report(view.get(), *view);
     const charting::Chart& copy = report.Page.JumpsQRChart->Model();
     ASSERT_EQ(copy.AllSeries().size(), 2u);
@@ -253,7 +254,7 @@ TEST(JumpComparisonReportTest, TheChartCopiesThePointSeriesOnly) {
     EXPECT_EQ(copy.BackColor(), QColor(Qt::white));
     EXPECT_EQ(copy.BackWallColor(), QColor(Qt::white));
     view->PointSeries()->Clear();
-    view->DataStringGrid->item(0, 4)->setText("changed");
+    view->Widgets().DataStringGrid->item(0, 4)->setText("changed");
     EXPECT_EQ(copy.AllSeries()[0]->Count(), 5);
     EXPECT_EQ(report.Memo(Column::JH1)->Lines[0], Cell('d', 0, 4));
 }

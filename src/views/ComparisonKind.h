@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+// The comparison's own codes, kept in views, below the comparison library, because what a lower
+// panel's view shows (ShownRecords) names a comparison by them as well.
 namespace comparison {
 
 // What a comparison compares, by the codes its commands pass.
