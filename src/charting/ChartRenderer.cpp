@@ -279,6 +279,25 @@ std::span<const ChartPoint> Shown(const std::vector<ChartPoint>& points, const Q
     return std::span<const ChartPoint>(points).subspan(from, std::max(end, from + 1) - from);
 }
 
+// The x and y of the points that draw `count` points at `columns` pixel columns over the range
+// (Envelope), as a plottable takes them.
+struct PlotData {
+    QVector<double> xs, ys;
+};
+
+PlotData EnvelopeXY(const ChartPoint* points, size_t count, const QCPRange& range, int columns) {
+    const std::vector<const ChartPoint*> kept =
+        Envelope(points, count, range.lower, range.upper, columns);
+    PlotData data;
+    data.xs.reserve(int(kept.size()));
+    data.ys.reserve(int(kept.size()));
+    for (const ChartPoint* p : kept) {
+        data.xs.push_back(p->x);
+        data.ys.push_back(p->y);
+    }
+    return data;
+}
+
 constexpr size_t AllPoints = std::numeric_limits<size_t>::max();
 
 // The line's points from index `from` on, up to the stretch that ends at index `to`: both are
@@ -312,15 +331,8 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot, size_t from = 0,
             if (!inXOrder)
                 last = std::min(last, (piece / SettledPicture::PathStretch + 1) *
                                           SettledPicture::PathStretch);
-            const std::vector<const ChartPoint*> kept = Envelope(
-                points.data() + piece, last + 1 - piece, bottom.lower, bottom.upper, columns);
-            QVector<double> xs, ys;
-            xs.reserve(int(kept.size()));
-            ys.reserve(int(kept.size()));
-            for (const ChartPoint* p : kept) {
-                xs.push_back(p->x);
-                ys.push_back(p->y);
-            }
+            const auto [xs, ys] =
+                EnvelopeXY(points.data() + piece, last + 1 - piece, bottom, columns);
             QCPAbstractPlottable* drawn = nullptr;
             const QCPScatterStyle pointer = series.PointerVisible()
                                                 ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
@@ -397,16 +409,8 @@ void RenderArea(const AreaSeries& series, QCustomPlot& plot) {
                   QVector<double>{series.BaseLine(), series.BaseLine()}, true);
     base->setPen(QPen(Qt::NoPen));
     base->removeFromLegend();
-    const std::vector<const ChartPoint*> kept =
-        Envelope(points.data(), points.size(), plot.xAxis->range().lower, plot.xAxis->range().upper,
-                 EnvelopeColumns(plot));
-    QVector<double> xs, ys;
-    xs.reserve(int(kept.size()));
-    ys.reserve(int(kept.size()));
-    for (const ChartPoint* p : kept) {
-        xs.push_back(p->x);
-        ys.push_back(p->y);
-    }
+    const auto [xs, ys] =
+        EnvelopeXY(points.data(), points.size(), plot.xAxis->range(), EnvelopeColumns(plot));
     QCPGraph* area = plot.addGraph(plot.xAxis, valueAxis);
     area->setData(xs, ys, std::is_sorted(xs.begin(), xs.end()));
     area->setPen(QPen(series.Colour()));
