@@ -113,16 +113,21 @@ void CurveBatch::draw(QCPPainter* painter) {
 void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
     const SampledPoints& points = item.points;
     Graph& graph = HiddenGraph();
-    QCPGraphDataContainer& data = *graph.data();
-    data.clear();
+    // A curve's points are in x order: handed over at once, as sorted, not added one by one.
+    QVector<QCPGraphData> data;
     if (item.envelope) {
         const QCPRange range = mKeyAxis->range();
-        for (size_t i : Envelope(points, range.lower, range.upper, envelopeColumns_))
-            data.add(QCPGraphData(points.CurveX(i), points.Value(i)));
+        const std::vector<size_t> kept =
+            Envelope(points, range.lower, range.upper, envelopeColumns_);
+        data.reserve(qsizetype(kept.size()));
+        for (size_t i : kept)
+            data.append(QCPGraphData(points.CurveX(i), points.Value(i)));
     } else {
+        data.reserve(qsizetype(points.Count()));
         for (size_t i = 0; i < points.Count(); ++i)
-            data.add(QCPGraphData(points.CurveX(i), points.Value(i)));
+            data.append(QCPGraphData(points.CurveX(i), points.Value(i)));
     }
+    graph.data()->set(data, true);
     graph.setLineStyle(QCPGraph::lsLine);
     graph.setScatterStyle(Pointers(item));
     graph.setPen(QPen(item.colour, item.penWidth));
@@ -132,10 +137,12 @@ void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
 void CurveBatch::DrawPath(QCPPainter* painter, const Line& item) {
     if (!curve_)
         curve_ = MakeHidden<Curve>(mKeyAxis, mValueAxis);
-    QCPCurveDataContainer& data = *curve_->data();
-    data.clear();
+    // In the path's order, which its parameter follows.
+    QVector<QCPCurveData> data;
+    data.reserve(qsizetype(item.points.Count()));
     double t = 0;
-    item.points.ForEach([&](double x, double y) { data.add(QCPCurveData(t++, x, y)); });
+    item.points.ForEach([&](double x, double y) { data.append(QCPCurveData(t++, x, y)); });
+    curve_->data()->set(data, true);
     curve_->setScatterStyle(Pointers(item));
     curve_->setPen(QPen(item.colour, item.penWidth));
     curve_->draw(painter);
