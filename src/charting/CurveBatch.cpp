@@ -113,19 +113,25 @@ void CurveBatch::draw(QCPPainter* painter) {
 void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
     const SampledPoints& points = item.points;
     Graph& graph = HiddenGraph();
-    // A curve's points are in x order: handed over at once, as sorted, not added one by one.
+    // A curve's points are in x order: written in place and handed over at once, as sorted,
+    // not added one by one.
     QVector<QCPGraphData> data;
+    auto fill = [&data, &points](size_t count, auto index) {
+        data.resize(qsizetype(count));
+        QCPGraphData* out = data.data();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = index(k);
+            out[k].key = points.CurveX(i);
+            out[k].value = points.Value(i);
+        }
+    };
     if (item.envelope) {
         const QCPRange range = mKeyAxis->range();
         const std::vector<size_t> kept =
             Envelope(points, range.lower, range.upper, envelopeColumns_);
-        data.reserve(qsizetype(kept.size()));
-        for (size_t i : kept)
-            data.append(QCPGraphData(points.CurveX(i), points.Value(i)));
+        fill(kept.size(), [&kept](size_t k) { return kept[k]; });
     } else {
-        data.reserve(qsizetype(points.Count()));
-        for (size_t i = 0; i < points.Count(); ++i)
-            data.append(QCPGraphData(points.CurveX(i), points.Value(i)));
+        fill(points.Count(), [](size_t k) { return k; });
     }
     graph.data()->set(data, true);
     graph.setLineStyle(QCPGraph::lsLine);
@@ -138,10 +144,15 @@ void CurveBatch::DrawPath(QCPPainter* painter, const Line& item) {
     if (!curve_)
         curve_ = MakeHidden<Curve>(mKeyAxis, mValueAxis);
     // In the path's order, which its parameter follows.
-    QVector<QCPCurveData> data;
-    data.reserve(qsizetype(item.points.Count()));
-    double t = 0;
-    item.points.ForEach([&](double x, double y) { data.append(QCPCurveData(t++, x, y)); });
+    QVector<QCPCurveData> data(qsizetype(item.points.Count()));
+    QCPCurveData* out = data.data();
+    size_t k = 0;
+    item.points.ForEach([&](double x, double y) {
+        out[k].t = double(k);
+        out[k].key = x;
+        out[k].value = y;
+        ++k;
+    });
     curve_->data()->set(data, true);
     curve_->setScatterStyle(Pointers(item));
     curve_->setPen(QPen(item.colour, item.penWidth));
