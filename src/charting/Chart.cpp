@@ -1,6 +1,7 @@
 #include "charting/Chart.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace charting {
 
@@ -71,9 +72,16 @@ FlagLineSeries* Chart::AddFlagLineSeries() {
     return Add<FlagLineSeries>();
 }
 
-void Chart::BringToFront(const Series* series) {
-    const auto found = std::find_if(series_.begin(), series_.end(),
+// Where a series is, or the end. A chart holds each series once; searched from the back, where
+// a series just added (which a view of many moves about as it draws them) is found at once.
+std::vector<std::unique_ptr<Series>>::iterator Chart::Find(const Series* series) {
+    const auto found = std::find_if(series_.rbegin(), series_.rend(),
                                     [series](const auto& s) { return s.get() == series; });
+    return found == series_.rend() ? series_.end() : std::prev(found.base());
+}
+
+void Chart::BringToFront(const Series* series) {
+    const auto found = Find(series);
     if (found == series_.end() || found + 1 == series_.end())
         return;
     std::rotate(found, found + 1, series_.end());
@@ -81,8 +89,7 @@ void Chart::BringToFront(const Series* series) {
 }
 
 void Chart::SendBackward(const Series* series) {
-    const auto found = std::find_if(series_.begin(), series_.end(),
-                                    [series](const auto& s) { return s.get() == series; });
+    const auto found = Find(series);
     if (found == series_.end() || found == series_.begin())
         return;
     std::iter_swap(found, found - 1);
@@ -156,7 +163,13 @@ void Chart::RemoveObserver(int id) {
 }
 
 void Chart::Changed() {
-    // A copy: an observer may remove itself.
+    // A copy: an observer may remove itself. A chart on screen has one observer, its widget:
+    // its copy alone, without a list made for it at every change of a series.
+    if (observers_.size() == 1) {
+        const Observer observer = observers_.front().second;
+        observer();
+        return;
+    }
     const auto observers = observers_;
     for (const auto& [id, observer] : observers)
         observer();

@@ -90,6 +90,7 @@ public:
 
 private:
     template <typename S> S* Add();
+    std::vector<std::unique_ptr<Series>>::iterator Find(const Series* series);
     void Changed();
 
     QColor backColor_ = Qt::white;

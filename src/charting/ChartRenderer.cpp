@@ -55,45 +55,55 @@ struct Range {
     bool Empty() const { return lower > upper; }
 };
 
-// The range of the visible points along the bottom axis, or along one value axis for the
+// The ranges of the visible points along the bottom axis and along each value axis for the
 // series drawn against it; bars also reach their origin, areas their base line. Flag lines
-// span the whole height and so count along the bottom axis only.
-QCPRange AutomaticRange(const Chart& chart, bool horizontal, Series::ValueAxis valueAxis) {
-    Range range;
+// span the whole height and so count along the bottom axis only. One walk over the series for
+// all three: a live chart of a thousand curves walks them at every refresh.
+struct AxisRanges {
+    Range bottom, left, right;
+};
+
+AxisRanges AutomaticRanges(const Chart& chart) {
+    AxisRanges ranges;
     for (const auto& series : chart.AllSeries()) {
         if (!series->Visible())
-            continue;
-        if (!horizontal &&
-            (series->GetValueAxis() != valueAxis || series->GetKind() == Series::Kind::FlagLine))
             continue;
         // Each series' smallest and largest value, kept as its points were added: the same
         // ends as walking every point.
         const Series::Extent& extent = series->Extents();
-        const double lower = horizontal ? extent.xLower : extent.yLower;
-        const double upper = horizontal ? extent.xUpper : extent.yUpper;
-        if (lower <= upper) {
-            range.Add(lower);
-            range.Add(upper);
+        if (extent.xLower <= extent.xUpper) {
+            ranges.bottom.Add(extent.xLower);
+            ranges.bottom.Add(extent.xUpper);
         }
-        if (!horizontal && series->GetKind() == Series::Kind::Bar && series->Count() > 0) {
+        const Series::Kind kind = series->GetKind();
+        if (kind == Series::Kind::FlagLine)
+            continue;
+        Range& range =
+            series->GetValueAxis() == Series::ValueAxis::Right ? ranges.right : ranges.left;
+        if (extent.yLower <= extent.yUpper) {
+            range.Add(extent.yLower);
+            range.Add(extent.yUpper);
+        }
+        if (kind == Series::Kind::Bar && series->Count() > 0) {
             const auto& bars = static_cast<const BarSeries&>(*series);
             range.Add(bars.UseOrigin() ? bars.Origin() : 0.0);
         }
-        if (!horizontal && series->GetKind() == Series::Kind::Area && series->Count() > 0)
+        if (kind == Series::Kind::Area && series->Count() > 0)
             range.Add(static_cast<const AreaSeries&>(*series).BaseLine());
     }
-    if (range.Empty())
-        return QCPRange(0, 1);
-    if (range.lower == range.upper)
-        return QCPRange(range.lower - 1, range.upper + 1);
-    return QCPRange(range.lower, range.upper);
+    return ranges;
 }
 
-QCPRange FullRange(const Chart& chart, const Axis& axis, bool horizontal,
-                   Series::ValueAxis valueAxis) {
-    if (axis.Automatic())
-        return AutomaticRange(chart, horizontal, valueAxis);
-    return QCPRange(axis.Minimum(), axis.Maximum());
+// The axis' range: its own, or when automatic the points' range (a point alone widened by one
+// each way, none 0 to 1).
+QCPRange FullRange(const Axis& axis, const Range& automatic) {
+    if (!axis.Automatic())
+        return QCPRange(axis.Minimum(), axis.Maximum());
+    if (automatic.Empty())
+        return QCPRange(0, 1);
+    if (automatic.lower == automatic.upper)
+        return QCPRange(automatic.lower - 1, automatic.upper + 1);
+    return QCPRange(automatic.lower, automatic.upper);
 }
 
 // Evenly spaced numbers along the axis; on an axis that counts, whole ones only.
@@ -182,10 +192,12 @@ bool FitPointLabels(QCPAxis& axis) {
 
 // The bottom, left and right axes' ranges, with the zoom the user chose.
 void RenderAxes(const Chart& chart, QCustomPlot& plot) {
-    using VA = Series::ValueAxis;
-    QCPRange bottom = FullRange(chart, chart.BottomAxis(), true, VA::Left);
-    QCPRange left = FullRange(chart, chart.LeftAxis(), false, VA::Left);
-    QCPRange right = FullRange(chart, chart.RightAxis(), false, VA::Right);
+    const bool automatic = chart.BottomAxis().Automatic() || chart.LeftAxis().Automatic() ||
+                           chart.RightAxis().Automatic();
+    const AxisRanges ranges = automatic ? AutomaticRanges(chart) : AxisRanges{};
+    QCPRange bottom = FullRange(chart.BottomAxis(), ranges.bottom);
+    QCPRange left = FullRange(chart.LeftAxis(), ranges.left);
+    QCPRange right = FullRange(chart.RightAxis(), ranges.right);
     if (chart.Zoomed()) {
         const Chart::ZoomWindow& zoom = chart.CurrentZoom();
         bottom = QCPRange(zoom.left, zoom.right);
@@ -279,6 +291,25 @@ std::span<const ChartPoint> Shown(const std::vector<ChartPoint>& points, const Q
     return std::span<const ChartPoint>(points).subspan(from, std::max(end, from + 1) - from);
 }
 
+// The x and y of the points that draw `count` points at `columns` pixel columns over the range
+// (Envelope), as a plottable takes them.
+struct PlotData {
+    QVector<double> xs, ys;
+};
+
+PlotData EnvelopeXY(const ChartPoint* points, size_t count, const QCPRange& range, int columns) {
+    const std::vector<const ChartPoint*> kept =
+        Envelope(points, count, range.lower, range.upper, columns);
+    PlotData data;
+    data.xs.reserve(int(kept.size()));
+    data.ys.reserve(int(kept.size()));
+    for (const ChartPoint* p : kept) {
+        data.xs.push_back(p->x);
+        data.ys.push_back(p->y);
+    }
+    return data;
+}
+
 constexpr size_t AllPoints = std::numeric_limits<size_t>::max();
 
 // The line's points from index `from` on, up to the stretch that ends at index `to`: both are
@@ -312,15 +343,8 @@ void RenderLine(const LineSeries& series, QCustomPlot& plot, size_t from = 0,
             if (!inXOrder)
                 last = std::min(last, (piece / SettledPicture::PathStretch + 1) *
                                           SettledPicture::PathStretch);
-            const std::vector<const ChartPoint*> kept = Envelope(
-                points.data() + piece, last + 1 - piece, bottom.lower, bottom.upper, columns);
-            QVector<double> xs, ys;
-            xs.reserve(int(kept.size()));
-            ys.reserve(int(kept.size()));
-            for (const ChartPoint* p : kept) {
-                xs.push_back(p->x);
-                ys.push_back(p->y);
-            }
+            const auto [xs, ys] =
+                EnvelopeXY(points.data() + piece, last + 1 - piece, bottom, columns);
             QCPAbstractPlottable* drawn = nullptr;
             const QCPScatterStyle pointer = series.PointerVisible()
                                                 ? QCPScatterStyle(QCPScatterStyle::ssCircle, 4)
@@ -397,16 +421,8 @@ void RenderArea(const AreaSeries& series, QCustomPlot& plot) {
                   QVector<double>{series.BaseLine(), series.BaseLine()}, true);
     base->setPen(QPen(Qt::NoPen));
     base->removeFromLegend();
-    const std::vector<const ChartPoint*> kept =
-        Envelope(points.data(), points.size(), plot.xAxis->range().lower, plot.xAxis->range().upper,
-                 EnvelopeColumns(plot));
-    QVector<double> xs, ys;
-    xs.reserve(int(kept.size()));
-    ys.reserve(int(kept.size()));
-    for (const ChartPoint* p : kept) {
-        xs.push_back(p->x);
-        ys.push_back(p->y);
-    }
+    const auto [xs, ys] =
+        EnvelopeXY(points.data(), points.size(), plot.xAxis->range(), EnvelopeColumns(plot));
     QCPGraph* area = plot.addGraph(plot.xAxis, valueAxis);
     area->setData(xs, ys, std::is_sorted(xs.begin(), xs.end()));
     area->setPen(QPen(series.Colour()));

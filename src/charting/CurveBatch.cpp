@@ -113,16 +113,27 @@ void CurveBatch::draw(QCPPainter* painter) {
 void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
     const SampledPoints& points = item.points;
     Graph& graph = HiddenGraph();
-    QCPGraphDataContainer& data = *graph.data();
-    data.clear();
+    // A curve's points are in x order: written in place and handed over at once, as sorted,
+    // not added one by one.
+    QVector<QCPGraphData> data;
+    auto fill = [&data, &points](size_t count, auto index) {
+        data.resize(qsizetype(count));
+        QCPGraphData* out = data.data();
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = index(k);
+            out[k].key = points.CurveX(i);
+            out[k].value = points.Value(i);
+        }
+    };
     if (item.envelope) {
         const QCPRange range = mKeyAxis->range();
-        for (size_t i : Envelope(points, range.lower, range.upper, envelopeColumns_))
-            data.add(QCPGraphData(points.CurveX(i), points.Value(i)));
+        const std::vector<size_t> kept =
+            Envelope(points, range.lower, range.upper, envelopeColumns_);
+        fill(kept.size(), [&kept](size_t k) { return kept[k]; });
     } else {
-        for (size_t i = 0; i < points.Count(); ++i)
-            data.add(QCPGraphData(points.CurveX(i), points.Value(i)));
+        fill(points.Count(), [](size_t k) { return k; });
     }
+    graph.data()->set(data, true);
     graph.setLineStyle(QCPGraph::lsLine);
     graph.setScatterStyle(Pointers(item));
     graph.setPen(QPen(item.colour, item.penWidth));
@@ -132,10 +143,17 @@ void CurveBatch::DrawLine(QCPPainter* painter, const Line& item) {
 void CurveBatch::DrawPath(QCPPainter* painter, const Line& item) {
     if (!curve_)
         curve_ = MakeHidden<Curve>(mKeyAxis, mValueAxis);
-    QCPCurveDataContainer& data = *curve_->data();
-    data.clear();
-    double t = 0;
-    item.points.ForEach([&](double x, double y) { data.add(QCPCurveData(t++, x, y)); });
+    // In the path's order, which its parameter follows.
+    QVector<QCPCurveData> data(qsizetype(item.points.Count()));
+    QCPCurveData* out = data.data();
+    size_t k = 0;
+    item.points.ForEach([&](double x, double y) {
+        out[k].t = double(k);
+        out[k].key = x;
+        out[k].value = y;
+        ++k;
+    });
+    curve_->data()->set(data, true);
     curve_->setScatterStyle(Pointers(item));
     curve_->setPen(QPen(item.colour, item.penWidth));
     curve_->draw(painter);

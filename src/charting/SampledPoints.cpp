@@ -1,6 +1,8 @@
 #include "charting/SampledPoints.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace charting {
 
@@ -43,6 +45,53 @@ SampledPoints SampledPoints::Path(std::span<const float> xs, std::span<const flo
     points.ys_ = ys;
     points.runs_ = std::move(runs);
     return points;
+}
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// Widens lower and upper to the value: std::min and std::max leave a NaN out.
+inline void Widen(double& lower, double& upper, double value) {
+    lower = std::min(lower, value);
+    upper = std::max(upper, value);
+}
+
+// The ends of values[i] * scale over the values.
+template <class T>
+void WidenBy(std::span<const T> values, double scale, double& lower, double& upper) {
+    for (const T v : values)
+        Widen(lower, upper, double(v) * scale);
+}
+
+} // namespace
+
+SampledPoints::Bounds SampledPoints::GetBounds() const {
+    Bounds b{Inf, -Inf, Inf, -Inf};
+    if (count_ == 0)
+        return b;
+    if (!path_.empty()) {
+        for (const Run& run : runs_)
+            for (size_t i = run.first; i < run.second; ++i) {
+                Widen(b.xLower, b.xUpper, double(path_[i]));
+                Widen(b.yLower, b.yUpper, double(ys_[i]));
+            }
+        return b;
+    }
+    // first + i * step grows with i for a finite first and a finite positive step: its ends are
+    // the first point's and the last one's.
+    if (std::isfinite(first_) && std::isfinite(step_) && step_ > 0) {
+        Widen(b.xLower, b.xUpper, CurveX(0));
+        Widen(b.xLower, b.xUpper, CurveX(count_ - 1));
+    } else {
+        for (size_t i = 0; i < count_; ++i)
+            Widen(b.xLower, b.xUpper, CurveX(i));
+    }
+    if (floats_.empty())
+        WidenBy(doubles_, scale_, b.yLower, b.yUpper);
+    else
+        WidenBy(floats_, scale_, b.yLower, b.yUpper);
+    return b;
 }
 
 } // namespace charting

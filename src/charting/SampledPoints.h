@@ -41,6 +41,14 @@ public:
             visit(first_ + double(i) * step_, Value(i));
     }
 
+    // The lowest and highest x and y of the points, as taken point by point in their order: a
+    // NaN changes neither end; without points (or only NaN) the lower ends are +infinity and the
+    // upper ones -infinity.
+    struct Bounds {
+        double xLower, xUpper, yLower, yUpper;
+    };
+    Bounds GetBounds() const;
+
     // A curve's point i (its x, its value); for a path, use ForEach.
     double CurveX(size_t i) const { return first_ + double(i) * step_; }
     double Value(size_t i) const {

@@ -176,9 +176,10 @@ const Series::Extent& Series::Extents() const {
     if (!extentKnown_) {
         constexpr double Inf = std::numeric_limits<double>::infinity();
         extent_ = {Inf, -Inf, Inf, -Inf};
-        if (sampled_)
-            sampled_->points.ForEach([this](double x, double y) { Widen(extent_, x, y); });
-        else
+        if (sampled_) {
+            const SampledPoints::Bounds b = sampled_->points.GetBounds();
+            extent_ = {b.xLower, b.xUpper, b.yLower, b.yUpper};
+        } else
             for (const ChartPoint& p : points_)
                 Widen(extent_, p.x, p.y);
         extentKnown_ = true;

@@ -105,16 +105,15 @@ private:
     void Appended(const ChartPoint& point);
     static uint64_t NextRevision();
 
+    // First what a live chart's every refresh reads of each of its series (the kind, whether
+    // and against which axis it shows, its ends, its revisions), side by side: a chart of a
+    // thousand curves then reads a thousand pieces of memory, not four times as many.
     Kind kind_;
-    std::string title_;
-    QColor colour_ = Qt::red;
-    bool visible_ = true;
     ValueAxis valueAxis_ = ValueAxis::Left;
+    bool visible_ = true;
     bool marksVisible_ = false;
-    std::string marksFormat_;
-    double marksFontSize_ = 0;
-    std::vector<ChartPoint> points_;
     bool inXOrder_ = true; // of points_, see InXOrder
+    mutable bool extentKnown_ = false;
     // Held apart: a chart of hundreds of curves holds many series that never show samples.
     struct Sampled {
         SampledPoints points;
@@ -123,10 +122,14 @@ private:
         bool isListed = false;
     };
     mutable std::unique_ptr<Sampled> sampled_;
-    mutable Extent extent_{};
-    mutable bool extentKnown_ = false;
     mutable uint64_t revision_ = NextRevision();
     mutable uint64_t generation_ = revision_;
+    mutable Extent extent_{};
+    std::string title_;
+    QColor colour_ = Qt::red;
+    std::string marksFormat_;
+    double marksFontSize_ = 0;
+    std::vector<ChartPoint> points_;
     std::function<void()> changed_;
 };
 

@@ -106,9 +106,14 @@ DrawnUpTo SettledPicture::Settled(const Chart& chart) const {
     auto sameAsBefore = [&](size_t i) {
         return i < seen_.size() && seen_[i].series == all[i].get() && Cacheable(*all[i]);
     };
+    // A path drawn in stretches is kept whole by none: it rests only for a while (a hop's
+    // flight) and goes on growing, and a picture holding its last stretch, which then changes,
+    // would be of no use, so the chart would be drawn whole at every landing. Its completed
+    // stretches are kept, whether it grew or rested.
     DrawnUpTo settled;
     while (settled.series < all.size() && sameAsBefore(settled.series) &&
-           seen_[settled.series].revision == all[settled.series]->Revision())
+           seen_[settled.series].revision == all[settled.series]->Revision() &&
+           !DrawnInStretches(*all[settled.series]))
         ++settled.series;
     // Of a path that only grew, the stretches it has completed: a stretch ends at a multiple
     // of PathStretch, and the next begins there, whatever comes after.

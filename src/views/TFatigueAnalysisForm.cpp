@@ -216,7 +216,6 @@ void TFatigueAnalysisForm::ColourJump(Analysis& analysis, bool selected) {
 }
 
 void TFatigueAnalysisForm::DrawJump(Analysis& analysis, bool selected) {
-    ColourJump(analysis, selected);
     JumpSeries& s = series_[size_t(analysis.JumpIndex)];
     // Each of the jump's posturogram series moves one place back in the drawing order.
     charting::Chart& balance = PosturogramChart->Model();
@@ -273,6 +272,7 @@ void TFatigueAnalysisForm::DrawJump(Analysis& analysis, bool selected) {
     s.end->Clear();
     if (!last && found)
         s.end->AddXY(r.DataX[lastFound], r.DataY[lastFound]);
+    // Coloured once drawn: the colour is given to the samples and points the series now hold.
     ColourJump(analysis, selected);
 }
 

@@ -70,8 +70,9 @@ void Jumps(Chart& chart, int tick) {
 
 // The posturogram: the platform, a path of thousands of points that turns back in x, its
 // colour changing now and then (also across the stretches it is drawn in), the current point
-// and the sensors' circles drawn over it.
-void Path(Chart& chart, int tick, bool pointers) {
+// and the sensors' circles drawn over it. While the path does not `grow` (a hop's flight) the
+// current point stays where the path ended.
+void Path(Chart& chart, int tick, bool pointers, bool grow = true) {
     auto* path = chart.AllSeries().size() > 1
                      ? static_cast<charting::LineSeries*>(chart.AllSeries()[1].get())
                      : nullptr;
@@ -95,7 +96,11 @@ void Path(Chart& chart, int tick, bool pointers) {
         }
     }
     double x = 0, y = 0;
-    for (int i = 0; i < 7; ++i) {
+    if (!grow && path->Count() > 0) {
+        x = path->Points().back().x;
+        y = path->Points().back().y;
+    }
+    for (int i = 0; grow && i < 7; ++i) {
         const int n = path->Count();
         x = 250 * std::sin(n * 0.013) * std::cos(n * 0.0021);
         y = 230 * std::sin(n * 0.0171 + 1);
@@ -151,7 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Recording{"PathOfManyStretches", 520,
                               [](Chart& chart, int tick) { Path(chart, tick, false); }, 4},
                     Recording{"PathWithPointers", 520,
-                              [](Chart& chart, int tick) { Path(chart, tick, true); }, 4}),
+                              [](Chart& chart, int tick) { Path(chart, tick, true); }, 4},
+                    // Hops: the path rests in each flight and goes on at the landing, as at the
+                    // last tick; the picture of its stretches stays of use.
+                    Recording{"PathThatRestsNowAndThen", 1000,
+                              [](Chart& chart, int tick) {
+                                  Path(chart, tick, false, tick % 20 == 19 || tick % 20 < 11);
+                              },
+                              4}),
     [](const testing::TestParamInfo<Recording>& tested) { return std::string(tested.param.name); });
 
 // A chart that is not live keeps a plottable per series, however long it stayed unchanged.

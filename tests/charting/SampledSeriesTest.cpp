@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <span>
 #include <vector>
 
 namespace {
@@ -219,6 +221,46 @@ TEST(SampledSeriesTest, TheEnvelopeOfSamplesKeepsWhatThePointsKeep) {
         ASSERT_EQ(kept.size(), expected.size()) << columns;
         for (size_t k = 0; k < kept.size(); ++k)
             EXPECT_EQ(points.data() + kept[k], expected[k]) << columns << " " << k;
+    }
+}
+
+// A series of samples reaches as far as the same points added one by one: a curve of floats or
+// doubles, scaled (also by a negative or zero scale), with NaN and infinite samples, of a step
+// that runs backwards, and a path through runs; without points nothing.
+TEST(SampledSeriesTest, SamplesReachAsFarAsTheSamePointsAdded) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<float> floats{3, float(nan), -2.5f, 7, float(inf), 1};
+    const std::vector<double> doubles{nan, 4, -1e300, 2, 1e300, nan};
+    const std::vector<float> xs{5, -3, 8, 0, 12, -7};
+    const std::vector<float> ys{1, 9, -4, 0, 6, 2};
+    const struct {
+        const char* name;
+        SampledPoints samples;
+    } cases[] = {
+        {"floats", SampledPoints::Curve(floats, -20, 0.5)},
+        {"floats scaled", SampledPoints::Curve(floats, 3, 2, 0.25)},
+        {"floats by a negative scale", SampledPoints::Curve(floats, 0, 1, -3)},
+        {"floats by no scale", SampledPoints::Curve(floats, 0, 1, 0)},
+        {"doubles", SampledPoints::Curve(doubles, 1e6, 1e-3, 2)},
+        {"a step backwards", SampledPoints::Curve(floats, 10, -1)},
+        {"a NaN start", SampledPoints::Curve(floats, nan, 1)},
+        {"no samples", SampledPoints::Curve(std::span<const float>(), 0, 1)},
+        {"a path", SampledPoints::Path(xs, ys, {{0, 2}, {3, 6}})},
+        {"a path of no runs", SampledPoints::Path(xs, ys, {})},
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        charting::LineSeries* sampled = chart.AddLineSeries();
+        sampled->SetSamples(c.samples);
+        charting::LineSeries* added = chart.AddLineSeries();
+        c.samples.ForEach([added](double x, double y) { added->AddXY(x, y); });
+        const auto& got = sampled->Extents();
+        const auto& expected = added->Extents();
+        EXPECT_EQ(got.xLower, expected.xLower) << c.name;
+        EXPECT_EQ(got.xUpper, expected.xUpper) << c.name;
+        EXPECT_EQ(got.yLower, expected.yLower) << c.name;
+        EXPECT_EQ(got.yUpper, expected.yUpper) << c.name;
     }
 }
 
