@@ -473,7 +473,7 @@ void CKyvBMainCtrl::DeleteSelected() {
 }
 
 void CKyvBMainCtrl::CloseComparison() {
-    if (dynamic_cast<comparison::ComparisonCtrl*>(lowerController_.get()))
+    if (lowerController_ && lowerController_->Shown().comparison)
         CloseLowerView();
 }
 
