@@ -19,20 +19,21 @@ function(pexil_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# Precompiled headers, in the sanitizer trees only. With a precompiled header GCC 12 no longer
-# keeps quiet about libstdc++'s own code at -O3: a -Wstringop-overflow in char_traits' memcpy
-# ("specified bound between 9223372036854775810 and 18446744073709551615 exceeds maximum object
-# size") inside std::string's concatenation ("." + name + suffix in classlib/WholeFile.cpp and
-# data/AddingToZip.cpp), the same false report as the -Wrestrict above, so the Release tree
-# would fail on warnings its plain build never gives; the sanitizer trees build without
-# optimisation, where those warnings do not arise.
-if(PEXIL_SANITIZE OR PEXIL_TSAN)
-  set(pexil_pch_default ON)
-else()
-  set(pexil_pch_default OFF)
-endif()
-option(PEXIL_PRECOMPILE_HEADERS "Precompiled headers for the targets of many sources"
-       ${pexil_pch_default})
+# Precompiled headers for the targets of many sources, in every tree.
+option(PEXIL_PRECOMPILE_HEADERS "Precompiled headers for the targets of many sources" ON)
+
+# pexil_string_concat_sources(<sources>...)
+# Sources of the current folder where GCC 12 at -O3, with a precompiled header, reports a false
+# -Wstringop-overflow in libstdc++'s char_traits memcpy ("specified bound between
+# 9223372036854775810 and 18446744073709551615 exceeds maximum object size") inside std::string's
+# concatenation ("." + name + suffix), the same false report as the -Wrestrict above: it stays a
+# warning in those sources. Such a source is compiled alone, not in a unity batch.
+function(pexil_string_concat_sources)
+  if(PEXIL_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-error=stringop-overflow)
+  endif()
+endfunction()
 
 # pexil_precompile_headers(<target>)
 # Precompiled headers for a target of many sources: the standard and Qt headers nearly every

@@ -21,6 +21,18 @@ target_compile_definitions(sqlite3mc
           # their database, so a file shared on purpose keeps being shared.
           SQLITE_DEFAULT_FILE_PERMISSIONS=0600)
 # Third-party code: no warnings of ours, and always optimised (it is the slowest file to build).
-set_source_files_properties(${PEXIL_SQLITE_DIR}/sqlite3.c PROPERTIES COMPILE_OPTIONS "-w;-O2")
+# In the address-sanitizer tree it is optimised less (the address sanitizer checks the same
+# accesses at -O1), and the address sanitizer still checks every access SQLite makes, so that a
+# buffer of ours it reads or writes past is still caught; the undefined-behaviour checks stay with
+# our own code: in SQLite's they would only look for faults of SQLite itself, and with them and
+# -O2 this one file took longer to build than a whole library of ours. The thread-sanitizer tree
+# keeps -O2: the data tests' two-stations soak runs its stations against one lock's wait there.
+if(PEXIL_SANITIZE)
+  set(pexil_sqlite_options -w -O1 -fno-sanitize=undefined,float-cast-overflow)
+else()
+  set(pexil_sqlite_options -w -O2)
+endif()
+set_source_files_properties(${PEXIL_SQLITE_DIR}/sqlite3.c PROPERTIES
+                            COMPILE_OPTIONS "${pexil_sqlite_options}")
 set_target_properties(sqlite3mc PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(sqlite3mc PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)
