@@ -77,7 +77,7 @@ TEST_F(TEditPersonFormKeyboardTest, ABirthDateTypedInTheLocalesFormIsTheDateStor
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         QString shown;
-        WhenShown(&f, [&] {
+        WhenShown(&f, [&, keys = keys] {
             TypeBirthDate(f, keys);
             shown = f.Widgets().DateTimePicker->text();
             f.Widgets().OKBitBtn->click();
@@ -155,7 +155,7 @@ TEST_F(TEditPersonFormKeyboardTest, TheCalendarOpensFromTheKeyboard) {
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
         bool opened = false;
-        WhenShown(&f, [&] {
+        WhenShown(&f, [&, key = key, modifiers = modifiers] {
             f.activateWindow();
             QApplication::processEvents();
             f.Widgets().DateTimePicker->setFocus(Qt::TabFocusReason);

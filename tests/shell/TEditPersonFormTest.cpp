@@ -144,7 +144,7 @@ TEST_F(TEditPersonFormTest, SexIsFemaleOnlyForF) {
         person.SetSex(stored);
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
-        WhenShown(&f, [&] {
+        WhenShown(&f, [&, written = written] {
             EXPECT_EQ(f.Widgets().FemaleRadioButton->isChecked(), std::string(written) == "F");
             EXPECT_EQ(f.Widgets().MaleRadioButton->isChecked(), std::string(written) == "M");
             f.Widgets().OKBitBtn->click();
@@ -165,7 +165,7 @@ TEST_F(TEditPersonFormTest, TheBaselineShowsTheLocalesSeparatorAndReadsEither) {
         person.SetFlightContractionBaseline(0.63);
         CKyvEditPersonCtrl ctrl;
         TEditPersonForm& f = *ctrl.Form();
-        WhenShown(&f, [&] {
+        WhenShown(&f, [&, text = text] {
             EXPECT_EQ(f.Widgets().FlightContractionRatioEdit->text(), "0,63");
             f.Widgets().FlightContractionRatioEdit->setText(text);
             f.Widgets().OKBitBtn->click();
@@ -200,7 +200,7 @@ TEST_F(TEditPersonFormTest, ABaselineThatIsNotAPositiveNumberIsRefused) {
         Responder().Answer(classlib::MessageButton::Ok);
         WhenShown(
             &f,
-            [&] {
+            [&, text = text] {
                 f.Widgets().FlightContractionRatioEdit->setText(text);
                 f.Widgets().OKBitBtn->click();
                 shownAfter = f.Widgets().FlightContractionRatioEdit->text();
@@ -257,7 +257,7 @@ TEST_F(TEditPersonFormTest, ABlankNameKeepsTheEditorOpen) {
         Responder().Answer(classlib::MessageButton::Ok);
         WhenShown(
             &f,
-            [&] {
+            [&, blank = blank, typed = typed] {
                 (f.Widgets().*blank)->setText(typed);
                 f.Widgets().OKBitBtn->click();
             },
