@@ -46,7 +46,6 @@ TCompareGroupForm::~TCompareGroupForm() = default;
 
 void TCompareGroupForm::SetUpForm() {
     ui_->setupUi(this);
-    HeaderPanelFrame = ui_->HeaderPanel;
     // The selected row keeps its black text on the selection colour.
     ui_->GroupStringGrid->setItemDelegate(new BlackTextDelegate(ui_->GroupStringGrid));
     SetColumnWidths(*ui_->GroupStringGrid, {30, 120, 120, 60, 130, 110, 170});
@@ -69,8 +68,8 @@ void TCompareGroupForm::SetUpForm() {
             if (args.button == Qt::LeftButton)
                 PersonChartClickSeries(args.position);
         });
-    HeaderPanelFrame->installEventFilter(this);
-    for (QLabel* label : HeaderPanelFrame->findChildren<QLabel*>())
+    ui_->HeaderPanel->installEventFilter(this);
+    for (QLabel* label : ui_->HeaderPanel->findChildren<QLabel*>())
         label->installEventFilter(this);
 }
 
@@ -116,20 +115,24 @@ void TCompareGroupForm::PersonChartClickSeries(const QPoint& position) {
 }
 
 void TCompareGroupForm::HeaderPanelClick() {
-    HeaderPanelFrame->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 bool TCompareGroupForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == HeaderPanelFrame ||
-         HeaderPanelFrame->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        (watched == ui_->HeaderPanel ||
+         ui_->HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
         HeaderPanelClick();
     return QWidget::eventFilter(watched, event);
 }
 
 void TCompareGroupForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanelFrame->setFocus();
+    ui_->HeaderPanel->setFocus();
+}
+
+QWidget* TCompareGroupForm::GetHeaderPanel() {
+    return ui_->HeaderPanel;
 }
 
 } // namespace comparison

@@ -35,7 +35,7 @@ public:
     const Ui::TCompareGroupForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
-    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    QWidget* GetHeaderPanel() override;
     // Whether it found enough to compare (it said so itself otherwise).
     bool Built() const { return built_; }
 
@@ -52,8 +52,6 @@ public:
     charting::PointSeries* HighLightSeries() const { return chart_->Highlight(); }
 
     ComparisonCtrl* Controller = nullptr;
-
-    QWidget* HeaderPanelFrame = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -42,7 +42,6 @@ TComparePersonForm::~TComparePersonForm() = default;
 void TComparePersonForm::SetUpForm() {
     ui_->setupUi(this);
     setMaximumHeight(MaximumHeight);
-    HeaderPanelFrame = ui_->HeaderPanel;
     // The selected row keeps its black text on the selection colour.
     ui_->PersonStringGrid->setItemDelegate(new BlackTextDelegate(ui_->PersonStringGrid));
     SetColumnWidths(*ui_->PersonStringGrid, {30, 130, 90, 110, 70, 60, 60, 120});
@@ -125,7 +124,11 @@ void TComparePersonForm::RadioGroupClicked() {
 
 void TComparePersonForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanelFrame->setFocus();
+    ui_->HeaderPanel->setFocus();
+}
+
+QWidget* TComparePersonForm::GetHeaderPanel() {
+    return ui_->HeaderPanel;
 }
 
 } // namespace comparison

@@ -37,7 +37,7 @@ public:
     const Ui::TComparePersonForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
-    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    QWidget* GetHeaderPanel() override;
     // Whether it found enough to compare (it said so itself otherwise).
     bool Built() const { return built_; }
 
@@ -56,7 +56,6 @@ public:
 
     ComparisonCtrl* Controller = nullptr;
 
-    QWidget* HeaderPanelFrame = nullptr;
     // The radio group's items, numbered from 0.
     QButtonGroup* SelectButtons = nullptr;
 

@@ -78,7 +78,6 @@ TComparisonGDAForm::~TComparisonGDAForm() = default;
 
 void TComparisonGDAForm::SetUpForm() {
     ui_->setupUi(this);
-    HeaderPanelFrame = ui_->HeaderPanel;
     SetColumnWidths(*ui_->DataStringGrid, {30, 110, 120, 120, 70, 70, 70, 70});
     chart_ = std::make_unique<RecordChart>(ui_->CompareChart, ui_->DataStringGrid,
                                            ui_->AnalysisItemLabel, "Highlight Series");
@@ -110,8 +109,8 @@ void TComparisonGDAForm::SetUpForm() {
             if (args.button == Qt::LeftButton)
                 CompareChartClickSeries(args.position);
         });
-    HeaderPanelFrame->installEventFilter(this);
-    for (QLabel* label : HeaderPanelFrame->findChildren<QLabel*>())
+    ui_->HeaderPanel->installEventFilter(this);
+    for (QLabel* label : ui_->HeaderPanel->findChildren<QLabel*>())
         label->installEventFilter(this);
 }
 
@@ -256,20 +255,20 @@ void TComparisonGDAForm::AnalyzeBitBtnClick() {
 }
 
 void TComparisonGDAForm::HeaderPanelClick() {
-    HeaderPanelFrame->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 bool TComparisonGDAForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == HeaderPanelFrame ||
-         HeaderPanelFrame->isAncestorOf(qobject_cast<QWidget*>(watched))))
+        (watched == ui_->HeaderPanel ||
+         ui_->HeaderPanel->isAncestorOf(qobject_cast<QWidget*>(watched))))
         HeaderPanelClick();
     return QWidget::eventFilter(watched, event);
 }
 
 void TComparisonGDAForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    HeaderPanelFrame->setFocus();
+    ui_->HeaderPanel->setFocus();
 }
 
 std::string TComparisonGDAForm::GetExportText(const std::string&) {
@@ -284,6 +283,10 @@ void TComparisonGDAForm::PrintReport(int preview) {
     TGDAComparisonReportForm report(this, *this);
     // The preview is modal: nothing can change or destroy this view while the report is shown.
     views::PrintOrPreview(report, preview);
+}
+
+QWidget* TComparisonGDAForm::GetHeaderPanel() {
+    return ui_->HeaderPanel;
 }
 
 } // namespace comparison

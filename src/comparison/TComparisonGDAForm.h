@@ -56,7 +56,7 @@ public:
     const Ui::TComparisonGDAForm& Widgets() const { return *ui_; }
 
     QWidget* Form() override { return this; }
-    QWidget* GetHeaderPanel() override { return HeaderPanelFrame; }
+    QWidget* GetHeaderPanel() override;
     // Whether it found enough to compare (it said so itself otherwise).
     bool Built() const { return built_; }
     bool OffersSpss() const override { return true; }
@@ -92,7 +92,6 @@ public:
     CKyvGroup* SourceGroup = nullptr;
     ComparisonSource CompareSource = ComparisonSource::Person;
 
-    QWidget* HeaderPanelFrame = nullptr;
     QLabel* ValuesLabel = nullptr;
 
 protected:

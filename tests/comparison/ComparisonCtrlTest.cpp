@@ -6,6 +6,8 @@
 #include "comparison/TComparisonForm.h"
 #include "comparison/TComparisonGDAForm.h"
 #include "data/CKyvFTest.h"
+#include "ui_TCompareGroupForm.h"
+#include "ui_TComparePersonForm.h"
 #include "ui_TComparisonFatigueForm.h"
 #include "ui_TComparisonForm.h"
 
@@ -239,12 +241,12 @@ TEST_F(ComparisonCtrlTest, TheControllerMakesTheViewOfEveryKind) {
         if (c.groups) {
             auto* view = dynamic_cast<comparison::TCompareGroupForm*>(ctrl->GetForm());
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanelFrame);
+            EXPECT_EQ(ctrl->GetHeaderPanel(), view->Widgets().HeaderPanel);
             EXPECT_EQ(ctrl->GroupList, (std::vector<CKyvGroup*>{group, group2}));
         } else {
             auto* view = dynamic_cast<comparison::TComparePersonForm*>(ctrl->GetForm());
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(ctrl->GetHeaderPanel(), view->HeaderPanelFrame);
+            EXPECT_EQ(ctrl->GetHeaderPanel(), view->Widgets().HeaderPanel);
             EXPECT_EQ(ctrl->PersonList, (std::vector<CKyvPerson*>{person, ivo}));
         }
         EXPECT_FALSE(ctrl->CanExport());

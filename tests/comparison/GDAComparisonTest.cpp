@@ -86,7 +86,7 @@ TEST_F(GDAComparisonTest, OnlySummedComparableRecordingsBecomeRows) {
     auto* view = dynamic_cast<TComparisonGDAForm*>(ctrl.GetForm());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(ctrl.CanExport());
-    EXPECT_EQ(ctrl.GetHeaderPanel(), view->HeaderPanelFrame);
+    EXPECT_EQ(ctrl.GetHeaderPanel(), view->Widgets().HeaderPanel);
     QTableWidget& grid = *view->Widgets().DataStringGrid;
     // Two rows and the empty one.
     ASSERT_EQ(grid.rowCount(), 3);

@@ -113,7 +113,7 @@ TEST_F(RecordComparisonViewsTest, GroupsChartTheirPersonCounts) {
         ASSERT_TRUE(ctrl.Built);
         auto* view = dynamic_cast<TCompareGroupForm*>(ctrl.GetForm());
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(ctrl.GetHeaderPanel(), view->HeaderPanelFrame);
+        EXPECT_EQ(ctrl.GetHeaderPanel(), view->Widgets().HeaderPanel);
         EXPECT_FALSE(ctrl.CanExport());
         EXPECT_FALSE(ctrl.CanPrint());
         EXPECT_EQ(PointsOf(*view->PointSeries()), c.points);
