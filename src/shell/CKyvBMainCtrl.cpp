@@ -480,13 +480,11 @@ void CKyvBMainCtrl::CloseComparison() {
 const CKyvPerson* CKyvBMainCtrl::AnalysedPerson() const {
     if (!lowerController_ || !dataManager_)
         return nullptr;
-    // The view shows a copy of a stored test; the stored one names the same person.
+    // The view shows a copy of a stored test, which names the stored person.
     const views::ShownRecords shown = lowerController_->Shown();
-    if (!shown.test)
+    if (!shown.test || shown.test->personID < 0)
         return nullptr;
-    CKyvBDataManager::RecordFinder records(*dataManager_);
-    const CKyvFBaseTest* test = records.Test(shown.test->kind, shown.test->id);
-    return test ? test->Person() : nullptr;
+    return CKyvBDataManager::RecordFinder(*dataManager_).Person(shown.test->personID);
 }
 
 void CKyvBMainCtrl::CompareTests(int kind) {

@@ -5,6 +5,7 @@
 #include "data/CKyvFElasticityTest.h"
 #include "data/CKyvFGDATest.h"
 #include "data/CKyvFTest.h"
+#include "data/CKyvPerson.h"
 #include "views/ElasticViewModel.h"
 #include "views/FatigueViewTexts.h"
 #include "views/JumpViewTexts.h"
@@ -104,7 +105,8 @@ ShownRecords CAnalyzeCtrl::Shown() const {
         test = ElasticityTest();
     ShownRecords shown;
     if (test)
-        shown.test = ShownRecords::Test{test->Kind(), test->ID()};
+        shown.test = ShownRecords::Test{test->Kind(), test->ID(),
+                                        test->Person() ? test->Person()->ID() : -1};
     return shown;
 }
 

@@ -19,10 +19,11 @@ namespace views {
 // What a lower-panel view shows, by what outlives a reload of the data manager whose records
 // it points into (IDs; the records go), so that the browser can open it again afterwards.
 struct ShownRecords {
-    // An analysis: the stored test's kind and ID.
+    // An analysis: the stored test's kind and ID, and its person's ID.
     struct Test {
         TestKind kind = TestKind::CounterMovement;
         int id = -1;
+        int personID = -1;
     };
     std::optional<Test> test;
     // A comparison: its kind and source, the selected person and group (-1: none) and what it
