@@ -158,10 +158,14 @@ CKyvBTestDataCtrl::BegunLoad CKyvBTestDataCtrl::BeginLoadingAllTests() {
     sqlite3* reader = database_->LoadHandle();
     if (reader == database_->GetHandle())
         return nullptr; // the other loads would read through the same connection meanwhile
+    // The caller holds the read lock of its own connection: a writer of another program that
+    // asked to commit since waits for it and lets no new reader in. Waiting here would keep
+    // both waiting; the statement fails at once instead (its preparation reads the tables'
+    // layout under a lock too), and the caller lets go and loads the tests the ordinary way.
+    const CKyvDatabase_SQLite::NoLockWait noWait(*database_);
     BegunLoad load(new AllTestsLoad(*database_, reader));
     if (!load->stmt.Ok())
         return nullptr;
-    const CKyvDatabase_SQLite::NoLockWait noWait(*database_);
     return load->rows.Begin() ? std::move(load) : nullptr;
 }
 

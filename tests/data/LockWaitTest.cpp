@@ -480,6 +480,47 @@ TEST_F(SharedReloads, APollsReloadWhileAnotherProgramWaitsToCommitReadsOneWholeS
     EXPECT_NE(Describe(*manager_).find("Elsewhere"), std::string::npos);
 }
 
+// The program starts while another program, its group written, asks to commit once the start
+// holds the read lock for the persons: its pending lock lets no new reader in, also not the
+// loads' connection that the tests are about to be stepped on. The start does not wait for that
+// connection while it holds the read lock the other program waits for (each would wait for the
+// other until one gave up): it lets go, the other program's commit goes through at its next try,
+// and the start reads what it committed, without a question.
+TEST_F(SharedReloads, AStartWhileAnotherProgramWaitsToCommitKeepsNeitherWaiting) {
+    RawConnection other(file_.Path());
+    other.Exec("BEGIN IMMEDIATE;");
+    other.Exec("INSERT INTO Groups (ID, Name) VALUES (90, 'Elsewhere');");
+    int firstCommit = SQLITE_OK;
+    int retried = SQLITE_BUSY;
+    FakeClock clock;
+    // The other program tries again whenever the starting one waits.
+    clock.atSleep = [&](std::chrono::milliseconds) {
+        if (retried != SQLITE_OK)
+            retried = sqlite3_exec(other.Handle(), "COMMIT;", nullptr, nullptr, nullptr);
+    };
+    std::unique_ptr<CKyvDatabase_SQLite> database = file_.Open();
+    database->SetWaitClock(&clock);
+    std::unique_ptr<CKyvBDataManager> started;
+    {
+        sqlite3* handle = database->GetHandle();
+        AtFirstRow commit(handle, "SELECT COUNT(*) FROM sqlite_master", [&] {
+            ASSERT_FALSE(sqlite3_get_autocommit(handle));
+            firstCommit = sqlite3_exec(other.Handle(), "COMMIT;", nullptr, nullptr, nullptr);
+        });
+        CKyvDatabase_SQLite* opened = database.get();
+        started = std::make_unique<CKyvBDataManager>(std::move(database));
+        ASSERT_TRUE(commit.Ran());
+        opened->SetWaitClock(nullptr);
+    }
+    EXPECT_EQ(firstCommit, SQLITE_BUSY);
+    EXPECT_EQ(retried, SQLITE_OK);
+    EXPECT_LT(clock.Elapsed(), 100ms);
+    EXPECT_TRUE(Responder().Shown().empty()) << testing::PrintToString(Responder().ShownTexts());
+    ASSERT_TRUE(started->ReloadUnlessBusy());
+    EXPECT_EQ(Describe(*started), file_.Fresh());
+    EXPECT_NE(Describe(*started).find("Elsewhere"), std::string::npos);
+}
+
 // A tick of the poll while another program is storing a test tells the user nothing, also when
 // the reload would rewrite a group's old creation time: that waits for a later load.
 TEST_F(SharedReloads, APollsReloadWhileAnotherProgramWritesTellsNothing) {
