@@ -65,10 +65,10 @@ void SquatAnalysis::FindForceExtremes() {
         return;
     // Climb back from just before take-off to the last force peak, on whole newtons.
     int i = Clamp(r.EndFlag - PeakClimbFrom, n);
-    int v = static_cast<int>(f[i]);
+    int v = WholeNewtons(f[i]);
     while (i > 0 && f[i - 1] > v) {
         --i;
-        v = static_cast<int>(f[i]);
+        v = WholeNewtons(f[i]);
     }
     r.MaxForceIndex = i;
     const ForceAt minimum = MinimumBefore(f, i);

@@ -72,6 +72,9 @@ protected:
     int phaseContractionMinimum_ = -1;
 
 private:
+    // GetTimeBetweenForces with the levels as floats.
+    int TimeBetweenLevels(float from, float to) const;
+
     Rules rules_;
     // The counts of GetMaxRateOfForce per force level, kept for its next call.
     std::vector<int> levelCounts_;

@@ -207,6 +207,58 @@ TEST_F(CMAnalysisTest, MaxRateOfForceStaysExactOrClampedOnWildSamples) {
     }
 }
 
+// Samples an int cannot hold in whole newtons (the samples are read again when a caller runs a
+// step again, so they may have changed since the analysis): the force extremes and the first and
+// last sample forces come out clamped, and the scan for the minimum still finds it.
+TEST_F(CMAnalysisTest, ForcesBeyondTheRangeOfAnIntComeOutClamped) {
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    std::vector<float>& f = jump.performance->Data();
+    // A peak of 3e9 N at 140 and, below 0, a sample of -1 N at 120 that the minimum's scan on
+    // whole newtons reaches from it.
+    f[140] = 3e9f;
+    f[120] = -1;
+    analysis.FindForceExtremes();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForceIndex, 140);
+    EXPECT_EQ(r.MinForceIndex, 120);
+    EXPECT_EQ(r.MinForce, -1);
+
+    f[0] = 3e9f;
+    f[599] = 1e10f;
+    analysis.ComputeResults();
+    EXPECT_EQ(r.FirstSampleForce, std::numeric_limits<int>::max());
+    EXPECT_EQ(r.LastSampleForce, std::numeric_limits<int>::max());
+    f[0] = -5e9f;
+    analysis.ComputeResults();
+    EXPECT_EQ(r.FirstSampleForce, std::numeric_limits<int>::min());
+}
+
+// Levels far apart: the rise between them times 1000 leaves an int, the rate need not; a rate
+// beyond an int is its largest value, for levels in newtons as for percents.
+TEST_F(CMAnalysisTest, RatesOfLevelsFarApartStayExactOrClamped) {
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    constexpr int Most = std::numeric_limits<int>::max(), Least = std::numeric_limits<int>::min();
+    // 110 ... 300 N on the rise 109 ... 148: 29 ms.
+    ASSERT_EQ(analysis.GetTimeBetweenForces(100, 3000000), 29);
+    EXPECT_EQ(analysis.GetRateOfForce(100, 3000000), (3000000LL - 100) * 1000 / 29);
+    ASSERT_EQ(analysis.GetTimeBetweenForces(Least, Most), 40); // the whole rise
+    EXPECT_EQ(analysis.GetRateOfForce(Least, Most), Most);
+    EXPECT_EQ(analysis.GetRateOfForce(Most, Least), 0);
+    // MinForce 50, MaxForce 300: 10^6 % lies at 2500050 N, 30 % at 125 N; 10^8 % at
+    // 2.5 * 10^8 N, a rate beyond an int. The levels of percents an int holds stay within 2^40 N.
+    ASSERT_EQ(analysis.GetTimeBetweenPercents(30, 1000000), 27); // 130 ... 300
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 1000000), (2500050LL - 125) * 1000 / 27);
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(30, 100000000), 27);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 100000000), Most);
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(Least, Most), 40);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(Least, Most), Most);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(Most, Least), 0);
+    // An ordinary pair keeps its value.
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 60), 10714);
+}
+
 TEST_F(CMAnalysisTest, ASampleExactlyAtTheStartThresholdIsATakeoffOnlyForPhasesAndFlight) {
     std::vector<float> f = HandCounterMovement();
     f[164] = 5; // the first flight sample is exactly S; 165 is 0
