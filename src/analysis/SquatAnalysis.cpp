@@ -28,7 +28,7 @@ void SquatAnalysis::FindPhases() {
     TestResults& r = Results();
     const double w = r.BodyWeight;
     r.StartFlag = 0;
-    r.EndFlag = PushOffEnd(FirstAtMost(f, 0, GetStartFlightThreshold(), n - 1));
+    r.EndFlag = PushOffEnd(FirstAtMostStart(0, n - 1));
 
     // The push-off starts after the last sample below W + 5 N before the peak; when the force
     // never was that low the phase starts at the first sample.

@@ -23,6 +23,7 @@ StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Ru
 void StandingJumpAnalysis::Analyse() {
     analysing_ = true;
     foundTakeoff_ = phaseEnd_ = phasePeak_ = phaseContractionMinimum_ = -1;
+    foundAtMost_ = Unsearched;
     // Steps run later search afresh, also after an exception that leaves this.
     struct Done {
         bool& analysing;
@@ -39,10 +40,25 @@ void StandingJumpAnalysis::Analyse() {
 bool StandingJumpAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int n = int(f.size());
-    const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
-    if (analysing_)
+    // The first sample below S lies at or after the first one at or below it, which the phases
+    // and the flight search for as well.
+    const int atMost = FirstAtMost(f, 0, GetStartFlightThreshold(), n);
+    const int air = atMost < n && f[atMost] < GetStartFlightThreshold()
+                        ? atMost
+                        : FirstBelow(f, atMost, GetStartFlightThreshold(), n);
+    if (analysing_) {
         foundTakeoff_ = air < n ? air : -1;
+        foundAtMost_ = atMost < n ? atMost : -1;
+    }
     return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
+}
+
+int StandingJumpAnalysis::FirstAtMostStart(int from, int none) const {
+    // Within Analyse no sample before the one the check for a jump found lies at or below S.
+    if (analysing_ && foundAtMost_ != Unsearched &&
+        (foundAtMost_ < 0 || std::max(from, 0) <= foundAtMost_))
+        return foundAtMost_ < 0 ? none : foundAtMost_;
+    return FirstAtMost(Samples(), from, GetStartFlightThreshold(), none);
 }
 
 int StandingJumpAnalysis::PushOffEnd(int takeoff) const {
@@ -98,14 +114,13 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
         return 0;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
     r.EndsInFlight = false;
 
     // The first sample at or below S from the start flag on (the last one when there is none),
     // then the first at or above body weight (as the walks sample by sample find them on the
     // finite samples that ComputeResults has checked).
-    const int i = FirstAtMost(f, Clamp(r.AutoStartFlag, n), startFlight, n - 1);
+    const int i = FirstAtMostStart(Clamp(r.AutoStartFlag, n), n - 1);
     if (i == 0 || (rules_.flightNeedsLaterSample && i >= n - 1))
         return 0;
     const int takeoff = i - 1; // the last sample above S
