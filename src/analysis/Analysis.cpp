@@ -1,7 +1,6 @@
 #include "analysis/Analysis.h"
 
 #include "analysis/CurveSearch.h"
-#include "analysis/NetIntegration.h"
 #include "analysis/PowerFormulas.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/Messages.h"
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -167,6 +167,35 @@ void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
         PowerFormulas::AverageNeedsHeight(averageFormula) ? PersonHeight() : 0);
 }
 
+namespace {
+
+// Two doubles in one vector register (the compiler's vector extensions).
+using Double2 = double __attribute__((vector_size(16)));
+
+// Two samples p[0] and p[1] as doubles.
+Double2 Load2(const float* p) {
+    float two[2];
+    std::memcpy(two, p, sizeof two);
+    return Double2{double(two[0]), double(two[1])};
+}
+
+void Store2(double* p, Double2 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Per lane, v where it lies above the running value, else the running value: as a running
+// std::max(running, v), equal values and NaN never replace it.
+Double2 Larger(Double2 v, Double2 running) {
+    return v > running ? v : running;
+}
+
+// The larger lane of a running value from 0 whose lanes took every other value.
+double LargerLane(Double2 v) {
+    return v[1] > v[0] ? v[1] : v[0];
+}
+
+} // namespace
+
 Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                                  PhaseWindow& window) const {
     const std::vector<float>& samples = Samples();
@@ -183,63 +212,127 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
         return curves;
     a[0] = 0;
     b[0] = 0;
-    // One pass over the record. The running values stay in registers: writing and re-reading
-    // b[k - 1] would put a store and a load into every step of the displacement sum. Without a
-    // mass the displacement stays 0. The window's sums take the same trapezoid of each of its
-    // steps, k = s + 1 ... e - 1, into their own impulse from 0 at s, so they are those of a
-    // pass over the window alone to the last bit.
+    // One pass over the record, two steps at a time: what each step computes on its own (the
+    // trapezoid, the weight's impulse k W dt, the displacement's step) is computed for both in
+    // one vector instruction, and only the running sums are added in turn, step by step as a
+    // pass sample by sample adds them: the same values to the last bit, in fewer instructions.
+    // The running values stay in registers; the largest values of the curves and the window's
+    // are kept per lane as they go. Without a mass the displacement stays 0. The window's sums
+    // take the same trapezoid of each of its steps, k = s + 1 ... e - 1, into their own impulse
+    // from 0 at s, so they are those of a pass over the window alone to the last bit.
     // The constants dt / m and 1 / m are computed once: a division per sample would set the
     // pace of the whole pass.
     const bool moves = m != 0;
     const double step = moves ? dt / m : 0;
     const double perMass = moves ? 1 / m : 0;
     const double weightStep = w * dt;
-    NetIntegration pass{f, a.data(), b.data(), dt / 2, weightStep, step, 0, 0, 0, f[0]};
+    const double halfStep = dt / 2;
+    const Double2 halves = {halfStep, halfStep};
+    const Double2 weights = {weightStep, weightStep};
+    const Double2 steps2 = {step, step};
+    const Double2 perMass2 = {perMass, perMass};
     const int windowFirst = std::clamp(s + 1, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
-    int k = 1;
-    for (; k < windowFirst; ++k)
-        pass.Step<false>(k);
-    // The window's running values are locals, written to `window` once after the loop: kept in
-    // its fields they would go through memory in every step, since the curves' stores might
-    // alias them. So that they all fit in the processor's registers, the window's step count is
-    // the record's less s (both exact in a double), and its largest force is found apart.
-    double windowImpulse = 0, powerSum = 0, forceSum = 0;
-    double lastNet = 0, maxNet = 0, maxPower = 0;
     const double windowStart = s;
-    for (; k < windowEnd; ++k) {
-        pass.Step<false>(k);
-        windowImpulse += pass.trap;
-        const double net = windowImpulse - (pass.index - windowStart) * weightStep;
-        const double force = pass.previous;
-        lastNet = net;
-        maxNet = std::max(maxNet, net);
-        const double power = force * net * perMass;
-        powerSum += std::abs(power);
-        forceSum += force;
-        maxPower = std::max(maxPower, power);
-    }
-    for (; k < n; ++k)
-        pass.Step<false>(k);
-    const int steps = std::max(1, e - s); // the window's final loop counter
+    const Double2 windowStarts = {windowStart, windowStart};
+
+    double* pa = a.data();
+    double* pb = b.data();
+    double impulse = 0, displacement = 0;
+    Double2 last = {0, double(f[0])}; // F[k - 1] in the second lane
+    Double2 index = {1, 2};           // k and k + 1, counted in doubles (exact)
+    Double2 largestNet = {0, 0}, largestDisplacement = {0, 0};
+    // The window's running values: its impulse from 0 at s, the sums of the power magnitudes
+    // and forces, the last net impulse, and per lane the largest net impulse, power and force.
+    double windowImpulse = 0, powerSum = 0, forceSum = 0, lastNet = 0;
+    Double2 maxNet = {0, 0}, maxPower = {0, 0}, peak = {0, 0};
+
+    // Steps k and k + 1 of the record, and of the window when InWindow.
+    auto pair = [&]<bool InWindow>(int k) {
+        const Double2 force = Load2(f + k);
+        const Double2 before = __builtin_shufflevector(last, force, 1, 2);
+        last = force;
+        const Double2 trap = (before + force) * halves;
+        const Double2 weight = index * weights;
+        const double impulse0 = impulse + trap[0];
+        impulse = impulse0 + trap[1];
+        const Double2 net = Double2{impulse0, impulse} - weight;
+        const Double2 move = net * steps2;
+        const double displacement0 = displacement + move[0];
+        displacement = displacement0 + move[1];
+        const Double2 moved = {displacement0, displacement};
+        Store2(pa + k, net);
+        Store2(pb + k, moved);
+        largestNet = Larger(net, largestNet);
+        largestDisplacement = Larger(moved, largestDisplacement);
+        if constexpr (InWindow) {
+            const Double2 windowWeight = (index - windowStarts) * weights;
+            const double windowImpulse0 = windowImpulse + trap[0];
+            windowImpulse = windowImpulse0 + trap[1];
+            const Double2 windowNet = Double2{windowImpulse0, windowImpulse} - windowWeight;
+            lastNet = windowNet[1];
+            const Double2 power = force * windowNet * perMass2;
+            const Double2 magnitude = {std::abs(power[0]), std::abs(power[1])};
+            powerSum = powerSum + magnitude[0] + magnitude[1];
+            forceSum = forceSum + force[0] + force[1];
+            maxNet = Larger(windowNet, maxNet);
+            maxPower = Larger(power, maxPower);
+            peak = Larger(force, peak);
+        }
+        index += Double2{2, 2};
+    };
+    // Step k alone, the same sums in the first lane.
+    auto single = [&]<bool InWindow>(int k) {
+        const double force = f[k];
+        const double trap = (last[1] + force) * halfStep;
+        last[1] = force;
+        impulse += trap;
+        const double net = impulse - index[0] * weightStep;
+        pa[k] = net;
+        displacement += net * step;
+        pb[k] = displacement;
+        largestNet = Larger(Double2{net, 0}, largestNet);
+        largestDisplacement = Larger(Double2{displacement, 0}, largestDisplacement);
+        if constexpr (InWindow) {
+            windowImpulse += trap;
+            lastNet = windowImpulse - (index[0] - windowStart) * weightStep;
+            const double power = force * lastNet * perMass;
+            powerSum += std::abs(power);
+            forceSum += force;
+            maxNet = Larger(Double2{lastNet, 0}, maxNet);
+            maxPower = Larger(Double2{power, 0}, maxPower);
+            peak = Larger(Double2{force, 0}, peak);
+        }
+        index += Double2{1, 1};
+    };
+    // Steps first ... end - 1.
+    auto run = [&]<bool InWindow>(int first, int end) {
+        int k = first;
+        for (; k + 2 <= end; k += 2)
+            pair.template operator()<InWindow>(k);
+        if (k < end)
+            single.template operator()<InWindow>(k);
+    };
+    run.template operator()<false>(1, windowFirst);
+    run.template operator()<true>(windowFirst, windowEnd);
+    run.template operator()<false>(windowEnd, n);
+
+    const int windowSteps = std::max(1, e - s); // the window's final loop counter
     window.lastNet = lastNet;
-    window.maxNet = maxNet;
-    // The largest force of the window's steps, k = s + 1 ... e - 1 (NaN samples left out, as
-    // std::max leaves them out).
-    window.peakForce =
-        windowEnd > windowFirst
-            ? double(CurveSearch::detail::RangeExtreme<false>(f, windowFirst, windowEnd - 1, 0.0f))
-            : 0.0;
-    window.maxPower = maxPower;
+    window.maxNet = LargerLane(maxNet);
+    // The largest force of the window's steps (NaN samples left out, as std::max leaves them
+    // out).
+    window.peakForce = LargerLane(peak);
+    window.maxPower = LargerLane(maxPower);
     window.hasStep = e - s > 1;
-    window.meanPower = powerSum / steps;
-    window.meanForce = forceSum / steps;
-    curves.impulse = pass.impulse;
+    window.meanPower = powerSum / windowSteps;
+    window.meanForce = forceSum / windowSteps;
+    curves.impulse = impulse;
     // Every sample but the first entered the impulse (a record of one sample has no step).
-    curves.finite = std::isfinite(pass.impulse + double(f[0]));
+    curves.finite = std::isfinite(impulse + double(f[0]));
     if (curves.finite) {
-        curves.maxNet = LargestFromZero(a.data(), 1, n);
-        curves.maxDisplacement = LargestFromZero(b.data(), 1, n);
+        curves.maxNet = LargerLane(largestNet);
+        curves.maxDisplacement = LargerLane(largestDisplacement);
     }
     return curves;
 }

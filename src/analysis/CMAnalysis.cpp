@@ -29,7 +29,7 @@ void CMAnalysis::FindPhases() {
     const double w = r.BodyWeight;
 
     // Take-off, then back to the last sample at or above body weight before it.
-    const int takeoff = FirstAtMost(f, 0, GetStartFlightThreshold(), -1);
+    const int takeoff = FirstAtMostStart(0, -1);
     r.EndFlag = takeoff < 0 ? n - 1 : PushOffEnd(takeoff);
     const int peak = FirstMaximum(f, 0, r.EndFlag);
     startingStrengthIndex_ = FirstMinimum(f, 0, peak);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // Searches over a force curve shared by the analysis kinds. Every index they return or read lies
@@ -20,6 +21,16 @@ using Curve = std::vector<float>;
 
 inline int Clamp(int index, int n) {
     return std::clamp(index, 0, std::max(n - 1, 0));
+}
+
+// A force in whole newtons, truncated toward zero as a cast does, and held within the range of
+// an int (whose ends no cast may reach or pass); 0 for no number.
+inline int WholeNewtons(float force) {
+    if (force >= 0x1p31f)
+        return std::numeric_limits<int>::max();
+    if (force < -0x1p31f)
+        return std::numeric_limits<int>::min();
+    return force == force ? static_cast<int>(force) : 0;
 }
 
 // F[index] with the index clamped to the recording (which must not be empty).
@@ -356,11 +367,11 @@ inline ForceAt MinimumBefore(const Curve& f, int peak) {
             return {static_cast<int>(f[k]), k};
         }
     }
-    ForceAt minimum{static_cast<int>(f[peak]), peak};
+    ForceAt minimum{WholeNewtons(f[peak]), peak};
     ScanDown<true>(
         f, peak - 1, [&](float v) { return v < minimum.force; },
         [&](int k) {
-            minimum = {static_cast<int>(f[k]), k};
+            minimum = {WholeNewtons(f[k]), k};
         });
     return minimum;
 }
@@ -381,7 +392,7 @@ inline ForceAt PeakOnWholeNewtons(const Curve& f, int end) {
         highest > whole
             ? detail::FirstWhere<false>(f.data(), 0, end, [=](float v) { return v > whole; })
             : detail::LastWhere<false>(f.data(), end - 1, [=](float v) { return v >= whole; });
-    return {static_cast<int>(f[k]), k};
+    return {WholeNewtons(f[k]), k};
 }
 
 // Height in cm reached with a take-off velocity (v^2 / 2g).

@@ -28,7 +28,7 @@ void SquatAnalysis::FindPhases() {
     TestResults& r = Results();
     const double w = r.BodyWeight;
     r.StartFlag = 0;
-    r.EndFlag = PushOffEnd(FirstAtMost(f, 0, GetStartFlightThreshold(), n - 1));
+    r.EndFlag = PushOffEnd(FirstAtMostStart(0, n - 1));
 
     // The push-off starts after the last sample below W + 5 N before the peak; when the force
     // never was that low the phase starts at the first sample.
@@ -65,10 +65,10 @@ void SquatAnalysis::FindForceExtremes() {
         return;
     // Climb back from just before take-off to the last force peak, on whole newtons.
     int i = Clamp(r.EndFlag - PeakClimbFrom, n);
-    int v = static_cast<int>(f[i]);
+    int v = WholeNewtons(f[i]);
     while (i > 0 && f[i - 1] > v) {
         --i;
-        v = static_cast<int>(f[i]);
+        v = WholeNewtons(f[i]);
     }
     r.MaxForceIndex = i;
     const ForceAt minimum = MinimumBefore(f, i);

@@ -23,6 +23,7 @@ StandingJumpAnalysis::StandingJumpAnalysis(CKyvFTestPerformance* performance, Ru
 void StandingJumpAnalysis::Analyse() {
     analysing_ = true;
     foundTakeoff_ = phaseEnd_ = phasePeak_ = phaseContractionMinimum_ = -1;
+    foundAtMost_ = Unsearched;
     // Steps run later search afresh, also after an exception that leaves this.
     struct Done {
         bool& analysing;
@@ -39,10 +40,25 @@ void StandingJumpAnalysis::Analyse() {
 bool StandingJumpAnalysis::HoldsJump() const {
     const Curve& f = Samples();
     const int n = int(f.size());
-    const int air = FirstBelow(f, 0, GetStartFlightThreshold(), n);
-    if (analysing_)
+    // The first sample below S lies at or after the first one at or below it, which the phases
+    // and the flight search for as well.
+    const int atMost = FirstAtMost(f, 0, GetStartFlightThreshold(), n);
+    const int air = atMost < n && f[atMost] < GetStartFlightThreshold()
+                        ? atMost
+                        : FirstBelow(f, atMost, GetStartFlightThreshold(), n);
+    if (analysing_) {
         foundTakeoff_ = air < n ? air : -1;
+        foundAtMost_ = atMost < n ? atMost : -1;
+    }
     return air == n || FirstAtLeast(f, 0, Results().BodyWeight, n) < air;
+}
+
+int StandingJumpAnalysis::FirstAtMostStart(int from, int none) const {
+    // Within Analyse no sample before the one the check for a jump found lies at or below S.
+    if (analysing_ && foundAtMost_ != Unsearched &&
+        (foundAtMost_ < 0 || std::max(from, 0) <= foundAtMost_))
+        return foundAtMost_ < 0 ? none : foundAtMost_;
+    return FirstAtMost(Samples(), from, GetStartFlightThreshold(), none);
 }
 
 int StandingJumpAnalysis::PushOffEnd(int takeoff) const {
@@ -98,14 +114,13 @@ double StandingJumpAnalysis::ComputeFlightHeight() {
         return 0;
     TestResults& r = Results();
     const double w = r.BodyWeight;
-    const int startFlight = GetStartFlightThreshold();
     const int endFlight = GetEndFlightThreshold();
     r.EndsInFlight = false;
 
     // The first sample at or below S from the start flag on (the last one when there is none),
     // then the first at or above body weight (as the walks sample by sample find them on the
     // finite samples that ComputeResults has checked).
-    const int i = FirstAtMost(f, Clamp(r.AutoStartFlag, n), startFlight, n - 1);
+    const int i = FirstAtMostStart(Clamp(r.AutoStartFlag, n), n - 1);
     if (i == 0 || (rules_.flightNeedsLaterSample && i >= n - 1))
         return 0;
     const int takeoff = i - 1; // the last sample above S
@@ -154,8 +169,8 @@ void StandingJumpAnalysis::ComputeResults() {
     r.DisplacementCurve.swap(displacementScratch_);
     r.MaxDisplacement = curves.maxDisplacement;
     r.MaxCurveImpulse = curves.maxNet;
-    r.LastSampleForce = static_cast<int>(f[n - 1]);
-    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.LastSampleForce = WholeNewtons(f[n - 1]);
+    r.FirstSampleForce = WholeNewtons(f[0]);
     r.MaxImpulse = window.maxNet;
     r.MaxForce = window.peakForce;
     r.MaxPower = peakPower;
@@ -172,28 +187,22 @@ void StandingJumpAnalysis::ComputeResults() {
     }
 }
 
-int StandingJumpAnalysis::GetTimeBetweenForces(int fromN, int toN) {
-    const std::vector<float>& f = Samples();
-    const int last = std::min(Results().MaxForceIndex, int(f.size()));
-    // The levels compared in floats, as F > fromN does; counted without a branch, so that the
-    // loop runs on four samples at a time.
-    const float from = static_cast<float>(fromN), to = static_cast<float>(toN);
-    int count = 0;
-    for (int k = std::max(Results().MinForceIndex, 0); k < last; ++k)
-        count += int(f[k] > from) & int(f[k] < to);
-    return static_cast<int>(count * 1000 * Results().SampleTime);
-}
-
-int StandingJumpAnalysis::GetRateOfForce(int fromN, int toN) {
-    const int t = StandingJumpAnalysis::GetTimeBetweenForces(fromN, toN);
-    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
-}
-
 namespace {
 
-// The two force levels of a pair of percents of the span from a to b (integer arithmetic).
-int Level(int a, int b, int percent) {
-    return (b - a) * percent / 100 + a;
+// A rate in N/s of a rise from fromN to toN (whole newtons, at most 2^40 apart) taking t ms;
+// 0 without time, and a rate beyond the range of an int is its largest value.
+int RiseRate(std::int64_t fromN, std::int64_t toN, int t) {
+    if (t == 0)
+        return 0;
+    return static_cast<int>(
+        std::min<std::int64_t>((toN - fromN) * 1000 / t, std::numeric_limits<int>::max()));
+}
+
+// The level at a percent of the span from a to b (integer arithmetic), in 64 bits and held
+// within 2^40 N either way, where every percent an int holds leads.
+std::int64_t Level(int a, int b, int percent) {
+    constexpr std::int64_t Far = std::int64_t(1) << 40;
+    return std::clamp((std::int64_t(b) - a) * percent / 100 + a, -Far, Far);
 }
 
 // Whether the force span of the percents has two whole-newton ends (a window without a step
@@ -204,13 +213,32 @@ bool HasForceSpan(const TestResults& r) {
 
 } // namespace
 
+int StandingJumpAnalysis::GetTimeBetweenForces(int fromN, int toN) {
+    return TimeBetweenLevels(static_cast<float>(fromN), static_cast<float>(toN));
+}
+
+int StandingJumpAnalysis::TimeBetweenLevels(float from, float to) const {
+    const std::vector<float>& f = Samples();
+    const int last = std::min(Results().MaxForceIndex, int(f.size()));
+    // The levels compared in floats, as F > fromN does; counted without a branch, so that the
+    // loop runs on four samples at a time.
+    int count = 0;
+    for (int k = std::max(Results().MinForceIndex, 0); k < last; ++k)
+        count += int(f[k] > from) & int(f[k] < to);
+    return static_cast<int>(count * 1000 * Results().SampleTime);
+}
+
+int StandingJumpAnalysis::GetRateOfForce(int fromN, int toN) {
+    return RiseRate(fromN, toN, StandingJumpAnalysis::GetTimeBetweenForces(fromN, toN));
+}
+
 int StandingJumpAnalysis::GetTimeBetweenPercents(int fromPercent, int toPercent) {
     if (!HasForceSpan(Results()))
         return 0;
     const int a = static_cast<int>(Results().MinForce);
     const int b = static_cast<int>(Results().MaxForce);
-    return StandingJumpAnalysis::GetTimeBetweenForces(Level(a, b, fromPercent),
-                                                      Level(a, b, toPercent));
+    return TimeBetweenLevels(static_cast<float>(Level(a, b, fromPercent)),
+                             static_cast<float>(Level(a, b, toPercent)));
 }
 
 int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent) {
@@ -218,10 +246,10 @@ int StandingJumpAnalysis::GetRateBetweenPercents(int fromPercent, int toPercent)
         return 0;
     const int a = static_cast<int>(Results().MinForce);
     const int b = static_cast<int>(Results().MaxForce);
-    const int fromN = Level(a, b, fromPercent);
-    const int toN = Level(a, b, toPercent);
-    const int t = StandingJumpAnalysis::GetTimeBetweenForces(fromN, toN);
-    return t == 0 ? 0 : (toN - fromN) * 1000 / t;
+    const std::int64_t fromN = Level(a, b, fromPercent);
+    const std::int64_t toN = Level(a, b, toPercent);
+    return RiseRate(fromN, toN,
+                    TimeBetweenLevels(static_cast<float>(fromN), static_cast<float>(toN)));
 }
 
 namespace {

@@ -49,6 +49,8 @@ protected:
     // the air, also without any sample, the steps run and the contraction time fails.)
     bool HoldsJump() const override;
 
+    // The first sample from `from` on at or below the start-flight threshold, or `none`.
+    int FirstAtMostStart(int from, int none) const;
     // The end of the push-off: back from `takeoff` to the last sample at or above body weight,
     // or the last sample of the recording when that is sample 0 or 1.
     int PushOffEnd(int takeoff) const;
@@ -67,11 +69,17 @@ protected:
     // FindPhases found among 0 ... phaseEnd_ with the contraction start it gives (-1: none).
     bool analysing_ = false;
     mutable int foundTakeoff_ = -1;
+    // The first sample at or below S that the check for a jump found (-1: none), or Unsearched.
+    static constexpr int Unsearched = -2;
+    mutable int foundAtMost_ = Unsearched;
     int phaseEnd_ = -1;
     int phasePeak_ = -1;
     int phaseContractionMinimum_ = -1;
 
 private:
+    // GetTimeBetweenForces with the levels as floats.
+    int TimeBetweenLevels(float from, float to) const;
+
     Rules rules_;
     // The counts of GetMaxRateOfForce per force level, kept for its next call.
     std::vector<int> levelCounts_;

@@ -4,13 +4,16 @@
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/ContractionTimeError.h"
+#include "classlib/Units.h"
 #include "common/ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace analysis_testing;
 
@@ -204,6 +207,130 @@ TEST_F(CMAnalysisTest, MaxRateOfForceStaysExactOrClampedOnWildSamples) {
         // gives 12500 N/s.
         jump.performance->Data()[150] = wild.force;
         EXPECT_EQ(analysis.GetMaxRateOfForce(15), wild.rate) << wild.force;
+    }
+}
+
+// Samples an int cannot hold in whole newtons (the samples are read again when a caller runs a
+// step again, so they may have changed since the analysis): the force extremes and the first and
+// last sample forces come out clamped, and the scan for the minimum still finds it.
+TEST_F(CMAnalysisTest, ForcesBeyondTheRangeOfAnIntComeOutClamped) {
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    std::vector<float>& f = jump.performance->Data();
+    // A peak of 3e9 N at 140 and, below 0, a sample of -1 N at 120 that the minimum's scan on
+    // whole newtons reaches from it.
+    f[140] = 3e9f;
+    f[120] = -1;
+    analysis.FindForceExtremes();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForceIndex, 140);
+    EXPECT_EQ(r.MinForceIndex, 120);
+    EXPECT_EQ(r.MinForce, -1);
+
+    f[0] = 3e9f;
+    f[599] = 1e10f;
+    analysis.ComputeResults();
+    EXPECT_EQ(r.FirstSampleForce, std::numeric_limits<int>::max());
+    EXPECT_EQ(r.LastSampleForce, std::numeric_limits<int>::max());
+    f[0] = -5e9f;
+    analysis.ComputeResults();
+    EXPECT_EQ(r.FirstSampleForce, std::numeric_limits<int>::min());
+}
+
+// Levels far apart: the rise between them times 1000 leaves an int, the rate need not; a rate
+// beyond an int is its largest value, for levels in newtons as for percents.
+TEST_F(CMAnalysisTest, RatesOfLevelsFarApartStayExactOrClamped) {
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    constexpr int Most = std::numeric_limits<int>::max(), Least = std::numeric_limits<int>::min();
+    // 110 ... 300 N on the rise 109 ... 148: 29 ms.
+    ASSERT_EQ(analysis.GetTimeBetweenForces(100, 3000000), 29);
+    EXPECT_EQ(analysis.GetRateOfForce(100, 3000000), (3000000LL - 100) * 1000 / 29);
+    ASSERT_EQ(analysis.GetTimeBetweenForces(Least, Most), 40); // the whole rise
+    EXPECT_EQ(analysis.GetRateOfForce(Least, Most), Most);
+    EXPECT_EQ(analysis.GetRateOfForce(Most, Least), 0);
+    // MinForce 50, MaxForce 300: 10^6 % lies at 2500050 N, 30 % at 125 N; 10^8 % at
+    // 2.5 * 10^8 N, a rate beyond an int. The levels of percents an int holds stay within 2^40 N.
+    ASSERT_EQ(analysis.GetTimeBetweenPercents(30, 1000000), 27); // 130 ... 300
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 1000000), (2500050LL - 125) * 1000 / 27);
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(30, 100000000), 27);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 100000000), Most);
+    EXPECT_EQ(analysis.GetTimeBetweenPercents(Least, Most), 40);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(Least, Most), Most);
+    EXPECT_EQ(analysis.GetRateBetweenPercents(Most, Least), 0);
+    // An ordinary pair keeps its value.
+    EXPECT_EQ(analysis.GetRateBetweenPercents(30, 60), 10714);
+}
+
+// The whole-record pass gives what a pass sample by sample gives, to the last bit: the curves,
+// their largest values and the sums and largest values of the analysed window, with the window's
+// ends on even and odd samples, on one sample, one step long, and at the ends of the record (of an
+// odd count).
+TEST_F(CMAnalysisTest, TheRecordPassGivesThePlainPassValuesToTheLastBit) {
+    std::vector<float> f = HandCounterMovement();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-3, 3);
+    for (float& force : f)
+        force += noise(random);
+    f.push_back(101.25f);
+    const int n = int(f.size());
+    Recording jump(f, 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    TestResults& r = analysis.Results();
+    const double dt = r.SampleTime, m = double(r.BodyWeight) * classlib::KgPerNewton;
+    const double weightStep = double(r.BodyWeight) * dt, step = dt / m, perMass = 1 / m;
+    struct Flags {
+        int start, end;
+    };
+    for (const Flags& flags : {Flags{100, 164}, Flags{101, 164}, Flags{100, 165}, Flags{101, 165},
+                               Flags{40, 40}, Flags{40, 41}, Flags{40, 42}, Flags{0, n - 1},
+                               Flags{1, n - 1}, Flags{n - 3, n - 1}, Flags{0, 2}, Flags{0, 1}}) {
+        analysis.SetStartFlag(flags.start);
+        analysis.SetEndFlag(flags.end);
+        analysis.ComputeResults();
+        std::vector<double> a(size_t(n), 0), b(size_t(n), 0);
+        double impulse = 0, displacement = 0, previous = f[0];
+        double windowImpulse = 0, lastNet = 0, maxNet = 0, peak = 0, forceSum = 0;
+        double maxPower = 0, powerSum = 0;
+        for (int k = 1; k < n; ++k) {
+            const double trap = (previous + f[k]) * (dt / 2);
+            previous = f[k];
+            impulse += trap;
+            a[k] = impulse - double(k) * weightStep;
+            displacement += a[k] * step;
+            b[k] = displacement;
+            if (k > flags.start && k < flags.end) {
+                windowImpulse += trap;
+                lastNet = windowImpulse - (double(k) - flags.start) * weightStep;
+                maxNet = std::max(maxNet, lastNet);
+                peak = std::max(peak, double(f[k]));
+                forceSum += f[k];
+                const double power = f[k] * lastNet * perMass;
+                maxPower = std::max(maxPower, power);
+                powerSum += std::abs(power);
+            }
+        }
+        const std::string what = std::to_string(flags.start) + " ... " + std::to_string(flags.end);
+        ASSERT_EQ(r.ImpulseCurve.size(), size_t(n));
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(r.ImpulseCurve[k], a[k]) << what << ", " << k;
+            ASSERT_EQ(r.DisplacementCurve[k], b[k]) << what << ", " << k;
+        }
+        EXPECT_EQ(r.TotalImpulse, impulse) << what;
+        EXPECT_EQ(r.MaxCurveImpulse, std::max(0.0, *std::max_element(a.begin(), a.end()))) << what;
+        EXPECT_EQ(r.MaxDisplacement, std::max(0.0, *std::max_element(b.begin(), b.end()))) << what;
+        if (flags.end - flags.start > 1) {
+            EXPECT_EQ(r.TakeoffVelocity, lastNet / m) << what;
+            EXPECT_EQ(r.MaxImpulse, maxNet) << what;
+            EXPECT_EQ(r.MaxForce, peak) << what;
+            EXPECT_EQ(r.MeanForce, forceSum / (flags.end - flags.start)) << what;
+            // The fixture's settings take the powers of the curve.
+            EXPECT_EQ(r.MaxPower, maxPower) << what;
+            EXPECT_EQ(r.MeanPower, powerSum / (flags.end - flags.start)) << what;
+        } else {
+            EXPECT_TRUE(std::isnan(r.MaxImpulse)) << what;
+            EXPECT_TRUE(std::isnan(r.MeanForce)) << what;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace CurveSearch;
@@ -43,6 +44,21 @@ Curve RandomCurve(std::mt19937& random, int n) {
     for (int i = 0; i < n / 97; ++i)
         f[random() % n] = NAN;
     return f;
+}
+
+// Whole newtons truncate toward zero as a cast does, and forces an int cannot hold come out as
+// its ends.
+TEST(CurveSearch, WholeNewtonsStayWithinAnInt) {
+    struct Case {
+        float force;
+        int whole;
+    };
+    constexpr int Most = std::numeric_limits<int>::max(), Least = std::numeric_limits<int>::min();
+    for (const Case& c :
+         {Case{2.75f, 2}, Case{-2.75f, -2}, Case{0x1.fffffep30f, 2147483520}, Case{0x1p31f, Most},
+          Case{3e9f, Most}, Case{HUGE_VALF, Most}, Case{-0x1p31f, Least}, Case{-1e10f, Least},
+          Case{-HUGE_VALF, Least}, Case{std::nanf(""), 0}})
+        EXPECT_EQ(WholeNewtons(c.force), c.whole) << c.force;
 }
 
 TEST(CurveSearch, AgreesWithThePlainLoops) {

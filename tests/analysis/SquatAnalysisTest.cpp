@@ -76,6 +76,19 @@ TEST_F(SquatAnalysisTest, ForceExtremesAndRecruitment) {
     EXPECT_EQ(analysis.GetMaxRateOfForce(15), 20000); // 270 N -> 290 N with 280 N between
 }
 
+// The climb to the last peak meets a sample an int cannot hold in whole newtons (changed after
+// the analysis, as the steps read the samples again): no sample beats it, the climb stops there.
+TEST_F(SquatAnalysisTest, TheClimbToThePeakStopsAtAForceBeyondAnInt) {
+    Recording jump(HandSquat(), 100, TestKind::Squat, 1000);
+    SquatAnalysis analysis(jump.performance);
+    jump.performance->Data()[133] = 3e9f; // one sample up the climb from 134
+    analysis.FindForceExtremes();
+    const TestResults& r = analysis.Results();
+    EXPECT_EQ(r.MaxForceIndex, 133);
+    EXPECT_EQ(r.MinForceIndex, 99);
+    EXPECT_EQ(r.MinForce, 100);
+}
+
 TEST_F(SquatAnalysisTest, ForceAboveTheContractionLevelFromTheFirstSampleGivesMinusOne) {
     std::vector<float> f = HandSquat();
     for (int k = 0; k < 100; ++k)
