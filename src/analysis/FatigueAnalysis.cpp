@@ -1,7 +1,7 @@
 #include "analysis/FatigueAnalysis.h"
 
 #include "analysis/CurveSearch.h"
-#include "analysis/NetIntegration.h"
+#include "analysis/SamplePairs.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
 
@@ -87,6 +87,78 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
     const double flight = previous.FlightTime * 0.001 + dt / 2 + sinceLast;
     return -Gravity * flight / 2 + Gravity * sinceLast;
 }
+
+using namespace SamplePairs;
+
+// The pass over a hop's samples, two steps at a time: each step k integrates as
+// NetIntegration's Step(k) with its weight offset does, to the last bit, and the largest net
+// impulse and displacement are kept per lane as the pass goes; over the steps of the push-off it
+// also sums the magnitudes of the power F[k] A[k] / m and keeps its largest value.
+struct HopPass {
+    const float* f;
+    double* a;
+    double* b;
+    double halfStep;     // dt / 2
+    double weightStep;   // W dt
+    double step;         // dt / m
+    double perMass;      // 1 / m
+    double weightOffset; // the weight's impulse before step 1 that the net impulse leaves out
+    double impulse;      // the force's impulse so far
+    double displacement; // b of the step before
+    Double2 forces;      // lane 1: F[k - 1], before step k
+    Double2 index;       // lane 1: k - 1, before step k (exact in a double)
+    Double2 maxNet = {0, 0};
+    Double2 maxDisplacement = {0, 0};
+    Double2 maxPower = {0, 0};
+    double powerSum = 0;
+
+    // Steps from ... to - 1; Power for the steps of the push-off.
+    template <bool Power> void Steps(int from, int to) {
+        int k = from;
+        for (; k + 2 <= to; k += 2) {
+            const Double2 force = Load(f + k);
+            const Double2 trap = (Before(forces, force) + force) * halfStep;
+            forces = force;
+            index += 2;
+            const double first = impulse + trap[0];
+            impulse = first + trap[1];
+            const Double2 net = Double2{first, impulse} - (weightOffset + index * weightStep);
+            Store(a + k, net);
+            const Double2 move = net * step;
+            const double moved = displacement + move[0];
+            displacement = moved + move[1];
+            const Double2 places = {moved, displacement};
+            Store(b + k, places);
+            maxNet = Larger(net, maxNet);
+            maxDisplacement = Larger(places, maxDisplacement);
+            if constexpr (Power) {
+                const Double2 power = force * net * perMass;
+                const Double2 size = Magnitude(power);
+                powerSum += size[0];
+                powerSum += size[1];
+                maxPower = Larger(power, maxPower);
+            }
+        }
+        if (k < to) {
+            const double force = f[k];
+            const double trap = (forces[1] + force) * halfStep;
+            forces = Both(force);
+            index += 1;
+            impulse += trap;
+            const double net = impulse - (weightOffset + index[1] * weightStep);
+            a[k] = net;
+            displacement += net * step;
+            b[k] = displacement;
+            maxNet = Larger(Both(net), maxNet);
+            maxDisplacement = Larger(Both(displacement), maxDisplacement);
+            if constexpr (Power) {
+                const double power = force * net * perMass;
+                powerSum += std::abs(power);
+                maxPower = Larger(Both(power), maxPower);
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -179,36 +251,26 @@ void FatigueAnalysis::ComputeResults() {
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
     a[0] = impulse - n0 * w * dt + landing;
     b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
-    // dt / m and 1 / m once: a division per sample would set the pace of the pass.
-    const double step = dt / m;
-    const double perMass = 1 / m;
-    // A zero mass has stopped the analysis at sample 0 already, so the loop takes 1 / m without
-    // a test. The power is summed for s <= k <= e.
-    double powerSum = 0, maxPower = 0;
+    // dt / m and 1 / m once: a division per sample would set the pace of the pass. A zero mass
+    // has stopped the analysis at sample 0 already, so the pass takes 1 / m without a test.
     const double weightStep = w * dt;
     // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
     const double carried = double(n0) * weightStep - landing;
-    NetIntegration pass{f.data(), a.data(), b.data(), dt / 2, weightStep,
-                        step,     carried,  impulse,  b[0],   f[0]};
-    // Each loop with one bound, so that a step tests one condition.
+    HopPass pass{f.data(), a.data(), b.data(), dt / 2, weightStep, dt / m,
+                 1 / m,    carried,  impulse,  b[0],   Both(f[0]), Double2{-1, 0}};
+    // The power is summed for s <= k <= e.
     const int powerFirst = std::min(std::max(s, 1), n);
     const int powerEnd = std::max(std::min(e + 1, n), powerFirst);
-    int k = 1;
-    for (; k < powerFirst; ++k)
-        pass.Step(k);
-    for (; k < powerEnd; ++k) {
-        const double net = pass.Step(k);
-        const double power = pass.previous * net * perMass;
-        powerSum += std::abs(power);
-        maxPower = std::max(maxPower, power);
-    }
-    for (; k < n; ++k)
-        pass.Step(k);
+    pass.Steps<false>(1, powerFirst);
+    pass.Steps<true>(powerFirst, powerEnd);
+    pass.Steps<false>(powerEnd, n);
     // Every sample entered the impulse, which the carry-over starts finite.
     RequireFinite(std::isfinite(pass.impulse));
     impulse = pass.impulse;
-    const double maxNet = LargestFromZero(a.data(), 1, n);
-    const double maxDisplacement = LargestFromZero(b.data(), 1, n);
+    const double maxNet = Largest(pass.maxNet);
+    const double maxDisplacement = Largest(pass.maxDisplacement);
+    const double powerSum = pass.powerSum;
+    const double maxPower = Largest(pass.maxPower);
     const double meanCurvePower = e > s ? powerSum / (e - s) : NotAvailable;
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
