@@ -11,6 +11,82 @@ constexpr int ContactSearchDelay = 5;
 // The starting strength is the force rise over this many milliseconds after the valley.
 constexpr double StartingStrengthMs = 30;
 
+// Whether no sample of p[0 ... Block - 1] lies more than `drop` N below the sample two earlier,
+// as NoDropInBlock tells it, for samples that are all numbers: the highest of p[-2 ... Block - 1]
+// less `drop` at or below the lowest of p[0 ... Block - 1], in doubles. Two comparisons per four
+// samples, without NoDropInBlock's test for NaN.
+inline bool NoDropInFiniteBlock(const float* p, double drop) {
+    using namespace detail;
+    Float4 lowest = Load4(p), highest = lowest;
+    for (int g = 4; g < Block; g += 4) {
+        const Float4 at = Load4(p + g);
+        lowest = Better<true>(at, lowest);
+        highest = Better<false>(at, highest);
+    }
+    const float before = std::max({Reduce<false>(highest, highest), p[-2], p[-1]});
+    return double(before) - drop <= double(Reduce<true>(lowest, lowest));
+}
+
+// FindPushOffPeak for a curve whose samples are all numbers: the same peak and valley, the
+// valley's blocks checked by NoDropInFiniteBlock.
+PushOffPeak FindFinitePushOffPeak(const Curve& f, int from, int lowest) {
+    using detail::Lanes;
+    const int n = int(f.size());
+    const float* d = f.data();
+    float force = d[from];
+    int index = from;
+    int k = from;
+    // Near the end the sample two later is clamped to the last one.
+    for (; k >= lowest + 1 && k + 2 > n - 1; --k) {
+        if (d[k] + 5 < d[n - 1])
+            break;
+        if (d[k] >= force) {
+            index = k;
+            force = d[k];
+        }
+    }
+    if (!(k + 2 > n - 1)) {
+        // Whole runs k - Lanes + 1 ... k without the rise first, as FindPushOffPeak takes them.
+        for (; k - (Lanes - 1) >= lowest + 1; k -= Lanes) {
+            const float* run = d + k - (Lanes - 1);
+            if (detail::AnyRiseAhead(run, 5))
+                break;
+            const float highest = detail::RunHighest(run);
+            if (highest >= force) {
+                int j = 0;
+                while (j < Lanes && !(run[j] == highest))
+                    ++j;
+                if (j < Lanes) {
+                    index = k - (Lanes - 1) + j;
+                    force = highest;
+                }
+            }
+        }
+        for (; k >= lowest + 1; --k) {
+            if (d[k] + 5 < d[k + 2])
+                break;
+            if (d[k] >= force) {
+                index = k;
+                force = d[k];
+            }
+        }
+    }
+    PushOffPeak p{force, index, index};
+    for (;;) {
+        if (p.valley - (detail::Block - 1) >= 2 &&
+            NoDropInFiniteBlock(d + p.valley - (detail::Block - 1), 10))
+            p.valley -= detail::Block;
+        else if (p.valley - (Lanes - 1) >= 2 &&
+                 !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
+            p.valley -= Lanes;
+        else
+            break;
+    }
+    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
+        --p.valley;
+    return p;
+}
+
 } // namespace
 
 void ReboundAnalysis::Analyse() {
@@ -22,7 +98,7 @@ void ReboundAnalysis::Analyse() {
 }
 
 PushOffPeak ReboundAnalysis::FindPushOff(int s, int e) {
-    const PushOffPeak peak = FindPushOffPeak(Samples(), e, s);
+    const PushOffPeak peak = FindFinitePushOffPeak(Samples(), e, s);
     const double m = Mass();
     Results().RelativeMaxForce = m == 0 ? 0 : peak.force / m;
     startingStrengthIndex_ = peak.valley;
