@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Two neighbouring samples' values at a time, in one vector register (the compiler's vector
 // extensions), for the rebound analyses' passes: what one step does to a value that no other
@@ -14,11 +17,17 @@ using Double2 = double __attribute__((vector_size(16)));
 using Float2 = float __attribute__((vector_size(8)));
 using Bits2 = long long __attribute__((vector_size(16)));
 
-// p[0] and p[1] as doubles.
+// p[0] and p[1] as doubles: one load and one conversion of both (the compiler's own conversion
+// of two floats converts them one by one).
 inline Double2 Load(const float* p) {
+#if defined(__SSE2__)
+    return Double2(
+        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
+#else
     Float2 v;
     std::memcpy(&v, p, sizeof v);
     return __builtin_convertvector(v, Double2);
+#endif
 }
 
 inline Double2 Load(const double* p) {
