@@ -27,50 +27,32 @@ inline bool NoDropInFiniteBlock(const float* p, double drop) {
     return double(before) - drop <= double(Reduce<true>(lowest, lowest));
 }
 
-// FindPushOffPeak for a curve whose samples are all numbers: the same peak and valley, the
-// valley's blocks checked by NoDropInFiniteBlock.
+// FindPushOffPeak for a curve whose samples are all numbers: the same peak and valley. The walk
+// back from `from` only looks for the rise that ends it; the peak it walked over is then the
+// largest force of the samples it passed, at the earliest of them holding it (a later sample
+// holding it gives way to an earlier one), found by the block searches. The valley's blocks are
+// checked by NoDropInFiniteBlock.
 PushOffPeak FindFinitePushOffPeak(const Curve& f, int from, int lowest) {
     using detail::Lanes;
     const int n = int(f.size());
     const float* d = f.data();
-    float force = d[from];
-    int index = from;
     int k = from;
     // Near the end the sample two later is clamped to the last one.
-    for (; k >= lowest + 1 && k + 2 > n - 1; --k) {
-        if (d[k] + 5 < d[n - 1])
-            break;
-        if (d[k] >= force) {
-            index = k;
-            force = d[k];
-        }
+    while (k >= lowest + 1 && k + 2 > n - 1 && !(d[k] + 5 < d[n - 1]))
+        --k;
+    if (k >= lowest + 1 && !(k + 2 > n - 1)) {
+        // Whole runs k - Lanes + 1 ... k without the rise first.
+        while (k - (Lanes - 1) >= lowest + 1 && !detail::AnyRiseAhead(d + k - (Lanes - 1), 5))
+            k -= Lanes;
+        while (k >= lowest + 1 && !(d[k] + 5 < d[k + 2]))
+            --k;
     }
-    if (!(k + 2 > n - 1)) {
-        // Whole runs k - Lanes + 1 ... k without the rise first, as FindPushOffPeak takes them.
-        for (; k - (Lanes - 1) >= lowest + 1; k -= Lanes) {
-            const float* run = d + k - (Lanes - 1);
-            if (detail::AnyRiseAhead(run, 5))
-                break;
-            const float highest = detail::RunHighest(run);
-            if (highest >= force) {
-                int j = 0;
-                while (j < Lanes && !(run[j] == highest))
-                    ++j;
-                if (j < Lanes) {
-                    index = k - (Lanes - 1) + j;
-                    force = highest;
-                }
-            }
-        }
-        for (; k >= lowest + 1; --k) {
-            if (d[k] + 5 < d[k + 2])
-                break;
-            if (d[k] >= force) {
-                index = k;
-                force = d[k];
-            }
-        }
-    }
+    // The walk passed k + 1 ... from (at least `from` itself, where the running peak starts).
+    const int first = std::min(k + 1, from);
+    const float highest = detail::RangeExtreme<false>(d, first, from, d[from]);
+    const int index =
+        detail::FirstWhere<false>(d, first, from + 1, [=](float v) { return v >= highest; });
+    const float force = d[index];
     PushOffPeak p{force, index, index};
     for (;;) {
         if (p.valley - (detail::Block - 1) >= 2 &&
