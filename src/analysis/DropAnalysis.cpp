@@ -26,9 +26,10 @@ using namespace SamplePairs;
 // forces; over the ground contact (Contact) it sums the net impulses, over the take-off's steps
 // (Takeoff) their trapezoids. Every value is that of a step at a time, to the last bit.
 struct WindowPass {
-    const float* f;    // the window's samples
-    double* w;         // the window's net impulses
-    double dt;         // s
+    const float* f;  // the window's samples
+    double* w;       // the window's net impulses
+    double halfStep; // dt / 2: (F[k - 1] + F[k]) / 2 * dt is (F[k - 1] + F[k]) * (dt / 2), halving
+                     // being exact
     double weightStep; // W dt
     double perMass;    // 1 / m (0 without a mass)
     double impulse = 0;
@@ -45,7 +46,7 @@ struct WindowPass {
         int i = from;
         for (; i + 2 <= to; i += 2) {
             const Double2 force = Load(f + i);
-            const Double2 trap = (Before(forces, force) + force) / 2 * dt;
+            const Double2 trap = (Before(forces, force) + force) * halfStep;
             forces = force;
             index += 2;
             const double first = impulse + trap[0];
@@ -71,7 +72,7 @@ struct WindowPass {
         }
         if (i < to) {
             const double force = f[i];
-            const double trap = (forces[1] + force) / 2 * dt;
+            const double trap = (forces[1] + force) * halfStep;
             forces = Both(force);
             index += 1;
             impulse += trap;
@@ -226,7 +227,7 @@ void DropAnalysis::ComputeResults() {
     double* pw = window.data();
     pw[0] = 0;
     // Multiplications by constants computed once.
-    WindowPass pass{f.data() + s, pw, dt, w * dt, m == 0 ? 0 : 1 / m};
+    WindowPass pass{f.data() + s, pw, dt / 2, w * dt, m == 0 ? 0 : 1 / m};
     // The take-off velocity takes the impulse of the steps c + 1 ... t, c the fall's end and t
     // the take-off sample. When they lie in the window (up to its end, the take-off as found),
     // the same trapezoids are summed in this pass, the step at t after it.

@@ -19,23 +19,22 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
 
 namespace {
 
-// The last sample at or before `from` with F >= level, or -1: whole blocks whose highest force
-// is below the level are skipped.
+// The last sample at or before `from` with F >= level, or -1: whole blocks down from `from`
+// whose highest force is below the level are skipped, then runs of eight samples, then single
+// samples.
 inline int LastAtLeast(const Curve& f, int from, double level) {
+    const float* d = f.data();
     int k = std::min(from, int(f.size()) - 1);
     const float exact = static_cast<float>(level);
     const bool inFloats = double(exact) == level;
     auto hit = [&](float v) { return inFloats ? v >= exact : double(v) >= level; };
-    for (; k >= 0; --k) {
-        if (k + 1 >= detail::Block && (k + 1) % detail::Block == 0)
-            while (k + 1 >= detail::Block &&
-                   !hit(detail::BlockExtreme<false>(f.data() + k + 1 - detail::Block)))
-                k -= detail::Block;
-        if (k < 0)
-            break;
-        if (hit(f[k]))
+    while (k + 1 >= detail::Block && !hit(detail::BlockExtreme<false>(d + k + 1 - detail::Block)))
+        k -= detail::Block;
+    while (k + 1 >= detail::Lanes && !hit(detail::RunHighest(d + k + 1 - detail::Lanes)))
+        k -= detail::Lanes;
+    for (; k >= 0; --k)
+        if (hit(d[k]))
             return k;
-    }
     return -1;
 }
 
@@ -211,11 +210,13 @@ int FatigueAnalysis::FindTakeoffSample() const {
 }
 
 double FatigueAnalysis::ComputeFlightHeight() {
+    return Samples().empty() ? 0 : FlightHeightFrom(FindTakeoffSample());
+}
+
+double FatigueAnalysis::FlightHeightFrom(int takeoff) {
     const int n = int(Samples().size());
-    if (n == 0)
-        return 0;
     TestResults& r = Results();
-    takeoffSample_ = FindTakeoffSample();
+    takeoffSample_ = takeoff;
     landingSample_ = n - 1; // the next performance begins with the landing
     r.FlightTime = (n - 1 - takeoffSample_) * r.SampleTime * 1000;
     return HeightByFlight(n - 1 - takeoffSample_, r.SampleTime);
@@ -280,7 +281,7 @@ void FatigueAnalysis::ComputeResults() {
     const int takeoff = FindTakeoffSample();
     r.TakeoffVelocity = a[takeoff] / m + Gravity * dt * (takeoff - TakeoffInstant(f, takeoff));
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
-    r.HeightByFlightTime = ComputeFlightHeight();
+    r.HeightByFlightTime = FlightHeightFrom(takeoff);
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
     const PushOffPeak peak = FindPushOff(s, e);
