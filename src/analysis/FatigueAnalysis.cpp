@@ -38,6 +38,22 @@ inline int LastAtLeast(const Curve& f, int from, double level) {
     return -1;
 }
 
+// CurveSearch::BackWhileRisingBelow, four runs of Lanes steps tested at once while they last.
+inline int BackWhileRisingBelowByRuns(const Curve& f, int p, float margin) {
+    using namespace detail;
+    constexpr int Steps = 4 * Lanes;
+    const float* d = f.data();
+    const Float4 m = Splat4(margin);
+    for (; p >= Steps; p -= Steps) {
+        Mask4 every = {-1, -1, -1, -1};
+        for (int g = p - Steps; g < p; g += 4)
+            every &= Load4(d + g) + m > Load4(d + g + 1);
+        if (!EveryLane(every))
+            break;
+    }
+    return CurveSearch::BackWhileRisingBelow(f, p, margin);
+}
+
 // The last sample holding the largest force among from ... to: what a scan down from `to`
 // keeps when an earlier sample replaces the running peak only if strictly larger (NaN samples
 // never do).
@@ -190,7 +206,7 @@ void FatigueAnalysis::FindPhases() {
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
-    const int p = BackWhileRisingBelow(f, r.EndFlag, 1);
+    const int p = BackWhileRisingBelowByRuns(f, r.EndFlag, 1);
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 

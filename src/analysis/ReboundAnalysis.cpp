@@ -27,6 +27,17 @@ inline bool NoDropInFiniteBlock(const float* p, double drop) {
     return double(before) - drop <= double(Reduce<true>(lowest, lowest));
 }
 
+// Whether the force two samples later rises by more than `rise` N somewhere in the runs
+// p[0 ... 4 Lanes - 1], as AnyRiseAhead tells it of each: one test of the lanes for four runs.
+inline bool AnyRiseAheadInFourRuns(const float* p, float rise) {
+    using namespace detail;
+    const Float4 r = Splat4(rise);
+    Mask4 rises = {0, 0, 0, 0};
+    for (int g = 0; g < 4 * Lanes; g += 4)
+        rises |= Load4(p + g) + r < Load4(p + g + 2);
+    return AnyLane(rises);
+}
+
 // FindPushOffPeak for a curve whose samples are all numbers: the same peak and valley. The walk
 // back from `from` only looks for the rise that ends it; the peak it walked over is then the
 // largest force of the samples it passed, at the earliest of them holding it (a later sample
@@ -41,7 +52,10 @@ PushOffPeak FindFinitePushOffPeak(const Curve& f, int from, int lowest) {
     while (k >= lowest + 1 && k + 2 > n - 1 && !(d[k] + 5 < d[n - 1]))
         --k;
     if (k >= lowest + 1 && !(k + 2 > n - 1)) {
-        // Whole runs k - Lanes + 1 ... k without the rise first.
+        // Whole runs k - Lanes + 1 ... k without the rise first, four at a time while they last.
+        while (k - (4 * Lanes - 1) >= lowest + 1 &&
+               !AnyRiseAheadInFourRuns(d + k - (4 * Lanes - 1), 5))
+            k -= 4 * Lanes;
         while (k - (Lanes - 1) >= lowest + 1 && !detail::AnyRiseAhead(d + k - (Lanes - 1), 5))
             k -= Lanes;
         while (k >= lowest + 1 && !(d[k] + 5 < d[k + 2]))
