@@ -20,6 +20,30 @@ constexpr int ReboundSearchDelay = 210;
 
 using namespace SamplePairs;
 
+// Fills b[first ... end - 1] with `value`; whether the samples f[first ... end - 1] are all
+// numbers. A sample less itself is +0 for a number and NaN otherwise, whose bits the lanes
+// gather by or: two instructions per four samples besides the stores.
+bool FillWhereFinite(double* b, const float* f, int first, int end, double value) {
+    using namespace CurveSearch::detail;
+    const Double2 values = Both(value);
+    Mask4 noNumber = {0, 0, 0, 0};
+    int k = first;
+    for (; k + 8 <= end; k += 8) {
+        const Float4 x = Load4(f + k), y = Load4(f + k + 4);
+        noNumber |= reinterpret_cast<Mask4>(x - x) | reinterpret_cast<Mask4>(y - y);
+        Store(b + k, values);
+        Store(b + k + 2, values);
+        Store(b + k + 4, values);
+        Store(b + k + 6, values);
+    }
+    bool finite = !AnyLane(noNumber);
+    for (; k < end; ++k) {
+        b[k] = value;
+        finite = std::isfinite(f[k]) && finite;
+    }
+    return finite;
+}
+
 // The pass over the analysed window, two steps at a time: step i (the window's sample i)
 // integrates the net impulse from 0 at the window's first sample, writes it to w[i], keeps its
 // largest value and that of the power F A / m per lane, and sums the power's magnitudes and the
@@ -276,12 +300,8 @@ void DropAnalysis::ComputeResults() {
         pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
     // curve is filled before and after the window, before any value of them is used.
-    std::uint32_t damaged = NoNumberSign(f[0]);
-    int k = 1;
-    for (; k < windowFirst; ++k) {
-        pb[k] = boxHeight;
-        damaged |= NoNumberSign(f[size_t(k)]);
-    }
+    bool finite = std::isfinite(f[0]) && FillWhereFinite(pb, f.data(), 1, windowFirst, boxHeight);
+    int k = windowFirst;
     // Two samples at a time, each value that of a sample at a time to the last bit.
     Double2 largestNet = {0, 0}, largestPlace = {0, 0};
     for (; k + 2 <= windowEnd; k += 2) {
@@ -303,11 +323,8 @@ void DropAnalysis::ComputeResults() {
         largestPlace = Larger(Both(displacement), largestPlace);
         ++k;
     }
-    for (; k < n; ++k) {
-        pb[k] = displacement;
-        damaged |= NoNumberSign(f[size_t(k)]);
-    }
-    RequireFinite(hasStep && windowEnd == e ? damaged >> 31 == 0 && std::isfinite(lastNet)
+    finite = FillWhereFinite(pb, f.data(), k, n, displacement) && finite;
+    RequireFinite(hasStep && windowEnd == e ? finite && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
     const double maxDisplacement = Largest(largestPlace);
     const double maxWindowNet = Largest(largestNet);
