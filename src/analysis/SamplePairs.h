@@ -46,7 +46,7 @@ inline Double2 Both(double x) {
 
 // The second lane of `earlier` and the first of `later`: the pair one sample before `later`.
 inline Double2 Before(Double2 earlier, Double2 later) {
-    return __builtin_shuffle(earlier, later, Bits2{1, 2});
+    return __builtin_shufflevector(earlier, later, 1, 2);
 }
 
 // |v| per lane: the sign bit cleared, as std::abs does.
