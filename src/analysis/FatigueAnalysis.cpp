@@ -1,6 +1,7 @@
 #include "analysis/FatigueAnalysis.h"
 
 #include "analysis/CurveSearch.h"
+#include "analysis/ReboundSearch.h"
 #include "analysis/SamplePairs.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
@@ -19,41 +20,6 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
 
 namespace {
 
-// The last sample at or before `from` with F >= level, or -1: whole blocks down from `from`
-// whose highest force is below the level are skipped, then runs of eight samples, then single
-// samples.
-inline int LastAtLeast(const Curve& f, int from, double level) {
-    const float* d = f.data();
-    int k = std::min(from, int(f.size()) - 1);
-    const float exact = static_cast<float>(level);
-    const bool inFloats = double(exact) == level;
-    auto hit = [&](float v) { return inFloats ? v >= exact : double(v) >= level; };
-    while (k + 1 >= detail::Block && !hit(detail::BlockExtreme<false>(d + k + 1 - detail::Block)))
-        k -= detail::Block;
-    while (k + 1 >= detail::Lanes && !hit(detail::RunHighest(d + k + 1 - detail::Lanes)))
-        k -= detail::Lanes;
-    for (; k >= 0; --k)
-        if (hit(d[k]))
-            return k;
-    return -1;
-}
-
-// CurveSearch::BackWhileRisingBelow, four runs of Lanes steps tested at once while they last.
-inline int BackWhileRisingBelowByRuns(const Curve& f, int p, float margin) {
-    using namespace detail;
-    constexpr int Steps = 4 * Lanes;
-    const float* d = f.data();
-    const Float4 m = Splat4(margin);
-    for (; p >= Steps; p -= Steps) {
-        Mask4 every = {-1, -1, -1, -1};
-        for (int g = p - Steps; g < p; g += 4)
-            every &= Load4(d + g) + m > Load4(d + g + 1);
-        if (!EveryLane(every))
-            break;
-    }
-    return CurveSearch::BackWhileRisingBelow(f, p, margin);
-}
-
 // The last sample holding the largest force among from ... to: what a scan down from `to`
 // keeps when an earlier sample replaces the running peak only if strictly larger (NaN samples
 // never do).
@@ -63,7 +29,7 @@ inline int LastMaximum(const Curve& f, int from, int to) {
     if (to <= from || std::isnan(f[to]))
         return to;
     const float value = detail::RangeExtreme<false>(f.data(), from, to - 1, f[to]);
-    return LastAtLeast(f, to, value);
+    return ReboundSearch::LastAtLeast(f, to, value);
 }
 
 // The fall of the flight before each contact.
@@ -179,7 +145,7 @@ struct HopPass {
 
 bool FatigueAnalysis::HoldsJump() const {
     const Curve& f = Samples();
-    const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
+    const int pushOffEnd = ReboundSearch::LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
     foundTakeoff_ = pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) : -1;
     return foundTakeoff_ >= 0;
 }
@@ -200,13 +166,13 @@ void FatigueAnalysis::FindPhases() {
     if (foundTakeoff_ >= 0) {
         r.EndFlag = std::exchange(foundTakeoff_, -1);
     } else {
-        const int k = std::max(LastAtLeast(f, n - 1, w), 0);
+        const int k = std::max(ReboundSearch::LastAtLeast(f, n - 1, w), 0);
         r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
     }
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
-    const int p = BackWhileRisingBelowByRuns(f, r.EndFlag, 1);
+    const int p = ReboundSearch::BackWhileRisingBelow(f, r.EndFlag, 1);
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 
@@ -348,7 +314,8 @@ FatigueCarryOver FatigueAnalysis::CarryOverAfter(const Analysis& previous) {
         impulse += (last + value) / 2 * dt;
         last = value;
     }
-    const int pushOffEnd = r.BodyWeight > 0 ? LastAtLeast(f, n - 1, r.BodyWeight) : -1;
+    const int pushOffEnd =
+        r.BodyWeight > 0 ? ReboundSearch::LastAtLeast(f, n - 1, r.BodyWeight) : -1;
     const int takeoff =
         pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, previous.GetStartFlightThreshold(), -1) : -1;
     next.TotalImpulse += impulse;
