@@ -50,10 +50,10 @@ bool FillWhereFinite(double* b, const float* f, int first, int end, double value
 // forces; over the ground contact (Contact) it sums the net impulses, over the take-off's steps
 // (Takeoff) their trapezoids. Every value is that of a step at a time, to the last bit.
 struct WindowPass {
-    const float* f;  // the window's samples
-    double* w;       // the window's net impulses
-    double halfStep; // dt / 2: (F[k - 1] + F[k]) / 2 * dt is (F[k - 1] + F[k]) * (dt / 2), halving
-                     // being exact
+    const float* f; // the window's samples
+    double* w;      // the window's net impulses
+    // dt / 2: (F[k - 1] + F[k]) / 2 * dt is (F[k - 1] + F[k]) * (dt / 2), halving being exact.
+    double halfStep;
     double weightStep; // W dt
     double perMass;    // 1 / m (0 without a mass)
     double impulse = 0;
