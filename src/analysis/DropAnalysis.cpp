@@ -1,7 +1,7 @@
 #include "analysis/DropAnalysis.h"
 
 #include "analysis/CurveSearch.h"
-#include "analysis/NetIntegration.h"
+#include "analysis/SamplePairs.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTest.h"
 
@@ -17,6 +17,103 @@ namespace {
 constexpr int FallSamples = 200;
 // The rebound's take-off is searched from this many samples after the landing.
 constexpr int ReboundSearchDelay = 210;
+
+using namespace SamplePairs;
+
+// Fills b[first ... end - 1] with `value`; whether the samples f[first ... end - 1] are all
+// numbers. A sample less itself is +0 for a number and NaN otherwise, whose bits the lanes
+// gather by or: two instructions per four samples besides the stores.
+bool FillWhereFinite(double* b, const float* f, int first, int end, double value) {
+    using namespace CurveSearch::detail;
+    const Double2 values = Both(value);
+    Mask4 noNumber = {0, 0, 0, 0};
+    int k = first;
+    for (; k + 8 <= end; k += 8) {
+        const Float4 x = Load4(f + k), y = Load4(f + k + 4);
+        noNumber |= reinterpret_cast<Mask4>(x - x) | reinterpret_cast<Mask4>(y - y);
+        Store(b + k, values);
+        Store(b + k + 2, values);
+        Store(b + k + 4, values);
+        Store(b + k + 6, values);
+    }
+    bool finite = !AnyLane(noNumber);
+    for (; k < end; ++k) {
+        b[k] = value;
+        finite = std::isfinite(f[k]) && finite;
+    }
+    return finite;
+}
+
+// The pass over the analysed window, two steps at a time: step i (the window's sample i)
+// integrates the net impulse from 0 at the window's first sample, writes it to w[i], keeps its
+// largest value and that of the power F A / m per lane, and sums the power's magnitudes and the
+// forces; over the ground contact (Contact) it sums the net impulses, over the take-off's steps
+// (Takeoff) their trapezoids. Every value is that of a step at a time, to the last bit.
+struct WindowPass {
+    const float* f; // the window's samples
+    double* w;      // the window's net impulses
+    // dt / 2: (F[k - 1] + F[k]) / 2 * dt is (F[k - 1] + F[k]) * (dt / 2), halving being exact.
+    double halfStep;
+    double weightStep; // W dt
+    double perMass;    // 1 / m (0 without a mass)
+    double impulse = 0;
+    double powerSum = 0;
+    double forceSum = 0;
+    double contactSum = 0;
+    double takeoffImpulse = 0;
+    Double2 forces = Both(f[0]); // lane 1: F of the step before
+    Double2 index = {-1, 0};     // lane 1: the step before's number (exact in a double)
+    Double2 maxNet = {0, 0};
+    Double2 maxPower = {0, 0};
+
+    template <bool Contact, bool Takeoff> void Steps(int from, int to) {
+        int i = from;
+        for (; i + 2 <= to; i += 2) {
+            const Double2 force = Load(f + i);
+            const Double2 trap = (Before(forces, force) + force) * halfStep;
+            forces = force;
+            index += 2;
+            const double first = impulse + trap[0];
+            impulse = first + trap[1];
+            const Double2 net = Double2{first, impulse} - index * weightStep;
+            Store(w + i, net);
+            const Double2 power = force * net * perMass;
+            const Double2 size = Magnitude(power);
+            powerSum += size[0];
+            powerSum += size[1];
+            forceSum += force[0];
+            forceSum += force[1];
+            maxPower = Larger(power, maxPower);
+            maxNet = Larger(net, maxNet);
+            if constexpr (Contact) {
+                contactSum += net[0];
+                contactSum += net[1];
+            }
+            if constexpr (Takeoff) {
+                takeoffImpulse += trap[0];
+                takeoffImpulse += trap[1];
+            }
+        }
+        if (i < to) {
+            const double force = f[i];
+            const double trap = (forces[1] + force) * halfStep;
+            forces = Both(force);
+            index += 1;
+            impulse += trap;
+            const double net = impulse - index[1] * weightStep;
+            w[i] = net;
+            const double power = force * net * perMass;
+            powerSum += std::abs(power);
+            forceSum += force;
+            maxPower = Larger(Both(power), maxPower);
+            maxNet = Larger(Both(net), maxNet);
+            if constexpr (Contact)
+                contactSum += net;
+            if constexpr (Takeoff)
+                takeoffImpulse += trap;
+        }
+    }
+};
 
 } // namespace
 
@@ -153,58 +250,36 @@ void DropAnalysis::ComputeResults() {
     window.resize(size_t(size));
     double* pw = window.data();
     pw[0] = 0;
-    const double perMass = m == 0 ? 0 : 1 / m; // multiplications by constants computed once
-    const double weightStep = w * dt;
-    double windowImpulse = 0, powerSum = 0, forceSum = 0, contactSum = 0;
-    double lastNet = 0, maxPower = 0, lastTrapezoid = 0;
-    auto stepAt = [&](int i) {
-        const int k = s + i;
-        lastTrapezoid = (double(f[k - 1]) + double(f[k])) / 2 * dt;
-        windowImpulse += lastTrapezoid;
-        const double net = windowImpulse - i * weightStep;
-        pw[i] = net;
-        lastNet = net;
-        const double power = f[k] * net * perMass;
-        powerSum += std::abs(power);
-        forceSum += f[k];
-        maxPower = std::max(maxPower, power);
-        return net;
-    };
+    // Multiplications by constants computed once.
+    WindowPass pass{f.data() + s, pw, dt / 2, w * dt, m == 0 ? 0 : 1 / m};
     // The take-off velocity takes the impulse of the steps c + 1 ... t, c the fall's end and t
     // the take-off sample. When they lie in the window (up to its end, the take-off as found),
     // the same trapezoids are summed in this pass, the step at t after it.
     const int c = fallEndSample_;
     const int t = Clamp(r.TakeoffIndex, n);
     const bool takeoffInWindow = s <= c && c < t && t == e;
-    double takeoffImpulse = 0;
     const int contactFirst = std::clamp(u - s, 1, size); // the first step summed for the shift
     const int takeoffFirst = takeoffInWindow ? std::clamp(c + 1 - s, 1, size) : size;
-    auto steps = [&]<bool Contact, bool Takeoff>(int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const double net = stepAt(i);
-            if constexpr (Contact)
-                contactSum += net;
-            if constexpr (Takeoff)
-                takeoffImpulse += lastTrapezoid;
-        }
-    };
     const int split = std::min(contactFirst, takeoffFirst),
               rest = std::max(contactFirst, takeoffFirst);
-    steps.template operator()<false, false>(1, split);
+    pass.Steps<false, false>(1, split);
     if (contactFirst <= takeoffFirst)
-        steps.template operator()<true, false>(split, rest);
+        pass.Steps<true, false>(split, rest);
     else
-        steps.template operator()<false, true>(split, rest);
-    steps.template operator()<true, true>(rest, size);
+        pass.Steps<false, true>(split, rest);
+    pass.Steps<true, true>(rest, size);
+    const double lastNet = size > 1 ? pw[size - 1] : 0;
+    const double takeoffImpulse = pass.takeoffImpulse;
     const int i = size;
     const bool hasStep = e - s > 1;
-    const double meanCurvePower = powerSum / i;
-    const double meanForce = forceSum / i;
+    const double meanCurvePower = pass.powerSum / i;
+    const double meanForce = pass.forceSum / i;
+    const double maxPower = Largest(pass.maxPower);
     const bool contact = u < e && hasStep;
-    const double shift = contact ? contactSum / (e - u) : 0;
-    // The largest values of the curves are taken from them after their passes (finite when the
-    // results are kept).
-    const double maxNet = contact ? LargestFromZero(pw, 1, size) - shift : NotAvailable;
+    const double shift = contact ? pass.contactSum / (e - u) : 0;
+    // The largest values of the curves, kept as their passes go, count when the results are
+    // kept: then they are finite.
+    const double maxNet = contact ? Largest(pass.maxNet) - shift : NotAvailable;
 
     // Displacement: the box height before s, integrated over the window, constant after it.
     ResultCurve& b = displacementScratch_;
@@ -225,25 +300,34 @@ void DropAnalysis::ComputeResults() {
         pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
     // curve is filled before and after the window, before any value of them is used.
-    std::uint32_t damaged = NoNumberSign(f[0]);
-    int k = 1;
-    for (; k < windowFirst; ++k) {
-        pb[k] = boxHeight;
-        damaged |= NoNumberSign(f[size_t(k)]);
+    bool finite = std::isfinite(f[0]) && FillWhereFinite(pb, f.data(), 1, windowFirst, boxHeight);
+    int k = windowFirst;
+    // Two samples at a time, each value that of a sample at a time to the last bit.
+    Double2 largestNet = {0, 0}, largestPlace = {0, 0};
+    for (; k + 2 <= windowEnd; k += 2) {
+        const Double2 net = Load(shifted + k) - shift;
+        Store(shifted + k, net);
+        const Double2 move = net * step;
+        const double moved = displacement + move[0];
+        displacement = moved + move[1];
+        const Double2 places = {moved, displacement};
+        Store(pb + k, places);
+        largestNet = Larger(net, largestNet);
+        largestPlace = Larger(places, largestPlace);
     }
-    for (; k < windowEnd; ++k) {
+    if (k < windowEnd) {
         const double net = shifted[k] -= shift;
         displacement += net * step;
         pb[k] = displacement;
+        largestNet = Larger(Both(net), largestNet);
+        largestPlace = Larger(Both(displacement), largestPlace);
+        ++k;
     }
-    for (; k < n; ++k) {
-        pb[k] = displacement;
-        damaged |= NoNumberSign(f[size_t(k)]);
-    }
-    RequireFinite(hasStep && windowEnd == e ? damaged >> 31 == 0 && std::isfinite(lastNet)
+    finite = FillWhereFinite(pb, f.data(), k, n, displacement) && finite;
+    RequireFinite(hasStep && windowEnd == e ? finite && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
-    const double maxDisplacement = LargestFromZero(pb, windowFirst, windowEnd);
-    const double maxWindowNet = LargestFromZero(pw, windowFirst - s, windowEnd - s);
+    const double maxDisplacement = Largest(largestPlace);
+    const double maxWindowNet = Largest(largestNet);
 
     // Take-off velocity: the touchdown velocity of the fall applies where the fall ends, then
     // the contact's net impulse from there up to the take-off sample, where the flight begins.

@@ -1,7 +1,8 @@
 #include "analysis/FatigueAnalysis.h"
 
 #include "analysis/CurveSearch.h"
-#include "analysis/NetIntegration.h"
+#include "analysis/ReboundSearch.h"
+#include "analysis/SamplePairs.h"
 #include "classlib/Units.h"
 #include "data/CKyvFTestPerformance.h"
 
@@ -19,26 +20,6 @@ FatigueAnalysis::FatigueAnalysis(CKyvFTestPerformance* performance,
 
 namespace {
 
-// The last sample at or before `from` with F >= level, or -1: whole blocks whose highest force
-// is below the level are skipped.
-inline int LastAtLeast(const Curve& f, int from, double level) {
-    int k = std::min(from, int(f.size()) - 1);
-    const float exact = static_cast<float>(level);
-    const bool inFloats = double(exact) == level;
-    auto hit = [&](float v) { return inFloats ? v >= exact : double(v) >= level; };
-    for (; k >= 0; --k) {
-        if (k + 1 >= detail::Block && (k + 1) % detail::Block == 0)
-            while (k + 1 >= detail::Block &&
-                   !hit(detail::BlockExtreme<false>(f.data() + k + 1 - detail::Block)))
-                k -= detail::Block;
-        if (k < 0)
-            break;
-        if (hit(f[k]))
-            return k;
-    }
-    return -1;
-}
-
 // The last sample holding the largest force among from ... to: what a scan down from `to`
 // keeps when an earlier sample replaces the running peak only if strictly larger (NaN samples
 // never do).
@@ -48,7 +29,7 @@ inline int LastMaximum(const Curve& f, int from, int to) {
     if (to <= from || std::isnan(f[to]))
         return to;
     const float value = detail::RangeExtreme<false>(f.data(), from, to - 1, f[to]);
-    return LastAtLeast(f, to, value);
+    return ReboundSearch::LastAtLeast(f, to, value);
 }
 
 // The fall of the flight before each contact.
@@ -88,11 +69,83 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
     return -Gravity * flight / 2 + Gravity * sinceLast;
 }
 
+using namespace SamplePairs;
+
+// The pass over a hop's samples, two steps at a time: each step k integrates as
+// NetIntegration's Step(k) with its weight offset does, to the last bit, and the largest net
+// impulse and displacement are kept per lane as the pass goes; over the steps of the push-off it
+// also sums the magnitudes of the power F[k] A[k] / m and keeps its largest value.
+struct HopPass {
+    const float* f;
+    double* a;
+    double* b;
+    double halfStep;     // dt / 2
+    double weightStep;   // W dt
+    double step;         // dt / m
+    double perMass;      // 1 / m
+    double weightOffset; // the weight's impulse before step 1 that the net impulse leaves out
+    double impulse;      // the force's impulse so far
+    double displacement; // b of the step before
+    Double2 forces;      // lane 1: F[k - 1], before step k
+    Double2 index;       // lane 1: k - 1, before step k (exact in a double)
+    Double2 maxNet = {0, 0};
+    Double2 maxDisplacement = {0, 0};
+    Double2 maxPower = {0, 0};
+    double powerSum = 0;
+
+    // Steps from ... to - 1; Power for the steps of the push-off.
+    template <bool Power> void Steps(int from, int to) {
+        int k = from;
+        for (; k + 2 <= to; k += 2) {
+            const Double2 force = Load(f + k);
+            const Double2 trap = (Before(forces, force) + force) * halfStep;
+            forces = force;
+            index += 2;
+            const double first = impulse + trap[0];
+            impulse = first + trap[1];
+            const Double2 net = Double2{first, impulse} - (weightOffset + index * weightStep);
+            Store(a + k, net);
+            const Double2 move = net * step;
+            const double moved = displacement + move[0];
+            displacement = moved + move[1];
+            const Double2 places = {moved, displacement};
+            Store(b + k, places);
+            maxNet = Larger(net, maxNet);
+            maxDisplacement = Larger(places, maxDisplacement);
+            if constexpr (Power) {
+                const Double2 power = force * net * perMass;
+                const Double2 size = Magnitude(power);
+                powerSum += size[0];
+                powerSum += size[1];
+                maxPower = Larger(power, maxPower);
+            }
+        }
+        if (k < to) {
+            const double force = f[k];
+            const double trap = (forces[1] + force) * halfStep;
+            forces = Both(force);
+            index += 1;
+            impulse += trap;
+            const double net = impulse - (weightOffset + index[1] * weightStep);
+            a[k] = net;
+            displacement += net * step;
+            b[k] = displacement;
+            maxNet = Larger(Both(net), maxNet);
+            maxDisplacement = Larger(Both(displacement), maxDisplacement);
+            if constexpr (Power) {
+                const double power = force * net * perMass;
+                powerSum += std::abs(power);
+                maxPower = Larger(Both(power), maxPower);
+            }
+        }
+    }
+};
+
 } // namespace
 
 bool FatigueAnalysis::HoldsJump() const {
     const Curve& f = Samples();
-    const int pushOffEnd = LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
+    const int pushOffEnd = ReboundSearch::LastAtLeast(f, int(f.size()) - 1, Results().BodyWeight);
     foundTakeoff_ = pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, GetStartFlightThreshold(), -1) : -1;
     return foundTakeoff_ >= 0;
 }
@@ -113,13 +166,13 @@ void FatigueAnalysis::FindPhases() {
     if (foundTakeoff_ >= 0) {
         r.EndFlag = std::exchange(foundTakeoff_, -1);
     } else {
-        const int k = std::max(LastAtLeast(f, n - 1, w), 0);
+        const int k = std::max(ReboundSearch::LastAtLeast(f, n - 1, w), 0);
         r.EndFlag = FirstBelow(f, k, GetStartFlightThreshold(), n - 1);
     }
 
     // Back over the descent toward take-off, in which the force may still rise by less than 1 N
     // from sample to sample, to the end of the last rise.
-    const int p = BackWhileRisingBelow(f, r.EndFlag, 1);
+    const int p = ReboundSearch::BackWhileRisingBelow(f, r.EndFlag, 1);
     pushOffPeakSample_ = p;
     const double pushOffForce = f[p];
 
@@ -139,11 +192,13 @@ int FatigueAnalysis::FindTakeoffSample() const {
 }
 
 double FatigueAnalysis::ComputeFlightHeight() {
+    return Samples().empty() ? 0 : FlightHeightFrom(FindTakeoffSample());
+}
+
+double FatigueAnalysis::FlightHeightFrom(int takeoff) {
     const int n = int(Samples().size());
-    if (n == 0)
-        return 0;
     TestResults& r = Results();
-    takeoffSample_ = FindTakeoffSample();
+    takeoffSample_ = takeoff;
     landingSample_ = n - 1; // the next performance begins with the landing
     r.FlightTime = (n - 1 - takeoffSample_) * r.SampleTime * 1000;
     return HeightByFlight(n - 1 - takeoffSample_, r.SampleTime);
@@ -179,36 +234,26 @@ void FatigueAnalysis::ComputeResults() {
     impulse += (carryOver_.FinalForce + f[0]) / 2 * dt;
     a[0] = impulse - n0 * w * dt + landing;
     b[0] = Divide(a[0] * dt, m) + carryOver_.FinalDisplacement;
-    // dt / m and 1 / m once: a division per sample would set the pace of the pass.
-    const double step = dt / m;
-    const double perMass = 1 / m;
-    // A zero mass has stopped the analysis at sample 0 already, so the loop takes 1 / m without
-    // a test. The power is summed for s <= k <= e.
-    double powerSum = 0, maxPower = 0;
+    // dt / m and 1 / m once: a division per sample would set the pace of the pass. A zero mass
+    // has stopped the analysis at sample 0 already, so the pass takes 1 / m without a test.
     const double weightStep = w * dt;
     // The weight's impulse up to sample k, less the move: n0 W dt + k W dt - landing.
     const double carried = double(n0) * weightStep - landing;
-    NetIntegration pass{f.data(), a.data(), b.data(), dt / 2, weightStep,
-                        step,     carried,  impulse,  b[0],   f[0]};
-    // Each loop with one bound, so that a step tests one condition.
+    HopPass pass{f.data(), a.data(), b.data(), dt / 2, weightStep, dt / m,
+                 1 / m,    carried,  impulse,  b[0],   Both(f[0]), Double2{-1, 0}};
+    // The power is summed for s <= k <= e.
     const int powerFirst = std::min(std::max(s, 1), n);
     const int powerEnd = std::max(std::min(e + 1, n), powerFirst);
-    int k = 1;
-    for (; k < powerFirst; ++k)
-        pass.Step(k);
-    for (; k < powerEnd; ++k) {
-        const double net = pass.Step(k);
-        const double power = pass.previous * net * perMass;
-        powerSum += std::abs(power);
-        maxPower = std::max(maxPower, power);
-    }
-    for (; k < n; ++k)
-        pass.Step(k);
+    pass.Steps<false>(1, powerFirst);
+    pass.Steps<true>(powerFirst, powerEnd);
+    pass.Steps<false>(powerEnd, n);
     // Every sample entered the impulse, which the carry-over starts finite.
     RequireFinite(std::isfinite(pass.impulse));
     impulse = pass.impulse;
-    const double maxNet = LargestFromZero(a.data(), 1, n);
-    const double maxDisplacement = LargestFromZero(b.data(), 1, n);
+    const double maxNet = Largest(pass.maxNet);
+    const double maxDisplacement = Largest(pass.maxDisplacement);
+    const double powerSum = pass.powerSum;
+    const double maxPower = Largest(pass.maxPower);
     const double meanCurvePower = e > s ? powerSum / (e - s) : NotAvailable;
 
     // The velocity at the take-off: that of the take-off sample corrected by the fall (or the
@@ -218,7 +263,7 @@ void FatigueAnalysis::ComputeResults() {
     const int takeoff = FindTakeoffSample();
     r.TakeoffVelocity = a[takeoff] / m + Gravity * dt * (takeoff - TakeoffInstant(f, takeoff));
     r.HeightByTakeoffVelocity = HeightByVelocity(r.TakeoffVelocity);
-    r.HeightByFlightTime = ComputeFlightHeight();
+    r.HeightByFlightTime = FlightHeightFrom(takeoff);
     r.MaxVelocity = m == 0 ? 0 : maxNet / m;
 
     const PushOffPeak peak = FindPushOff(s, e);
@@ -269,7 +314,8 @@ FatigueCarryOver FatigueAnalysis::CarryOverAfter(const Analysis& previous) {
         impulse += (last + value) / 2 * dt;
         last = value;
     }
-    const int pushOffEnd = r.BodyWeight > 0 ? LastAtLeast(f, n - 1, r.BodyWeight) : -1;
+    const int pushOffEnd =
+        r.BodyWeight > 0 ? ReboundSearch::LastAtLeast(f, n - 1, r.BodyWeight) : -1;
     const int takeoff =
         pushOffEnd >= 0 ? FirstBelow(f, pushOffEnd, previous.GetStartFlightThreshold(), -1) : -1;
     next.TotalImpulse += impulse;

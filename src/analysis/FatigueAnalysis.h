@@ -42,6 +42,8 @@ protected:
 private:
     // The first sample at or below S from the automatic take-off on.
     int FindTakeoffSample() const;
+    // ComputeFlightHeight with that take-off sample found (the performance not empty).
+    double FlightHeightFrom(int takeoff);
 
     FatigueCarryOver carryOver_;
     // The take-off HoldsJump found, for the FindPhases that follows it; -1 once used.

@@ -1,5 +1,7 @@
 #include "analysis/ReboundAnalysis.h"
 
+#include "analysis/ReboundSearch.h"
+
 #include <algorithm>
 
 using namespace CurveSearch;
@@ -22,7 +24,7 @@ void ReboundAnalysis::Analyse() {
 }
 
 PushOffPeak ReboundAnalysis::FindPushOff(int s, int e) {
-    const PushOffPeak peak = FindPushOffPeak(Samples(), e, s);
+    const PushOffPeak peak = ReboundSearch::FindFinitePushOffPeak(Samples(), e, s);
     const double m = Mass();
     Results().RelativeMaxForce = m == 0 ? 0 : peak.force / m;
     startingStrengthIndex_ = peak.valley;

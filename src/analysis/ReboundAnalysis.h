@@ -32,7 +32,8 @@ protected:
     using Analysis::Analysis;
 
     // The push-off peak backwards from e down to s + 1 and the valley before it, which becomes
-    // the starting strength index; stores RelativeMaxForce.
+    // the starting strength index; stores RelativeMaxForce. Called once the integration has found
+    // every sample a number.
     CurveSearch::PushOffPeak FindPushOff(int s, int e);
     // The force rise over 30 ms from the valley of the push-off.
     double StartingStrength(const CurveSearch::PushOffPeak& peak) const;

@@ -246,4 +246,25 @@ TEST_F(DropAnalysisTest, PeakAndValleySearchesStayInsideTheRecording) {
     EXPECT_EQ(analysis.StartingStrengthIndex(), 0);
 }
 
+// The samples outside the analysed phase (99 ... 357 of HandDrop's 800) enter no integration:
+// they are checked where the displacement curve is filled before and after it. A sample that is
+// no number at either end of the recording, at either edge of the phase, or anywhere in between
+// still leaves the jump not analysed, without a message.
+TEST_F(DropAnalysisTest, ASampleThatIsNoNumberOutsideThePhaseLeavesTheJumpNotAnalysed) {
+    const int positions[] = {0,   1,   2,   8,   9,   50,  96,  97,  98,
+                             358, 359, 365, 366, 600, 790, 797, 798, 799};
+    for (const int at : positions)
+        for (const float value : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+            std::vector<float> f = HandDrop();
+            ASSERT_EQ(f.size(), 800u);
+            f[size_t(at)] = value;
+            Recording jump(f, 100, TestKind::Drop, 1000, 400);
+            DropAnalysis analysis(jump.performance);
+            const TestResults& r = analysis.Results();
+            EXPECT_FALSE(r.Analysed) << at << " " << value;
+            EXPECT_TRUE(r.DisplacementCurve.empty()) << at << " " << value;
+        }
+    EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
 } // namespace
