@@ -215,7 +215,16 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
         return std::less<CKyvPerson*>()(a.first, b.first);
     });
     const bool fresh = target.empty(); // as at every load: each entry then goes at the end
-    for (auto& [person, list] : filled) {
+    // Moving a list links its first and last records to the new list: the records of the lists
+    // ahead are fetched while one is moved.
+    constexpr std::size_t kAhead = 8; // lists
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        if (i + kAhead < filled.size()) {
+            const std::list<Record>& ahead = *filled[i + kAhead].second;
+            PrefetchListNode(&ahead.front());
+            PrefetchListNode(&ahead.back());
+        }
+        auto& [person, list] = filled[i];
         if (fresh)
             target.emplace_hint(target.end(), person, std::move(*list));
         else
