@@ -150,22 +150,27 @@ public:
     }
     // Copies the layout's columns of the row.
     void Add(const SqlRow& row, int key) {
-        for (const auto& [column, how] : layout_->Reads()) {
-            CopiedValue& value = values_.emplace_back();
+        // The row's values are written in place, into room made for all of them at once.
+        const auto& reads = layout_->Reads();
+        const std::size_t first = values_.size();
+        values_.resize(first + reads.size());
+        CopiedValue* value = values_.data() + first;
+        for (const auto& [column, how] : reads) {
             switch (how) {
             case ColumnRead::Int:
-                value.integer = row.Int(column);
+                value->integer = row.Int(column);
                 break;
             case ColumnRead::Double:
-                value.real = row.Double(column);
+                value->real = row.Double(column);
                 break;
             case ColumnRead::Text:
-                Keep(value, row.RawText(column));
+                Keep(*value, row.RawText(column));
                 break;
             case ColumnRead::Blob:
-                Keep(value, row.Blob(column));
+                Keep(*value, row.Blob(column));
                 break;
             }
+            ++value;
         }
         keys_.push_back(key);
     }
