@@ -273,7 +273,7 @@ void CBaseKyvDataManager::CreateGroupAndPersonControllers() {
 void CBaseKyvDataManager::ReleaseRetired() {
     if (releaser_.joinable())
         releaser_.join();
-    if (retired_.empty())
+    if (retired_.empty() || keepRetired_ > 0)
         return;
     try {
         releaser_ = std::thread([records = std::move(retired_)]() mutable { records.clear(); });

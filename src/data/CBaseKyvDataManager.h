@@ -42,7 +42,8 @@
 // is allowed.
 //
 // Freeing: the records a reload replaces are destroyed on a thread of their own once the new
-// ones are loaded (ReleaseRetired), so that the caller does not wait for it. Nothing refers to
+// ones are loaded (ReleaseRetired), or once the caller's KeepRetired scope ends, so that the
+// caller does not wait for it. Nothing refers to
 // them by then: the manager has let go of them, and the contract above has every caller drop
 // its pointers at a reload. Their destructors touch nothing but their own memory.
 class CBaseKyvDataManager {
@@ -53,6 +54,26 @@ public:
 
     // The owned database object, for the shell's change poll, integrity check and information.
     CKyvDatabase_SQLite* Database() const { return database_.get(); }
+
+    // While one lives, the records that reloads replace are kept, and handed to be destroyed on
+    // their thread (see Freeing) when the last one ends: what the caller does right after a
+    // reload, such as showing the new records, then does not share the allocator and the memory
+    // with their freeing. Scopes nest; each ends before the manager does.
+    class KeepRetired {
+    public:
+        explicit KeepRetired(CBaseKyvDataManager& manager) : manager_(manager) {
+            ++manager_.keepRetired_;
+        }
+        ~KeepRetired() {
+            if (--manager_.keepRetired_ == 0)
+                manager_.ReleaseRetired();
+        }
+        KeepRetired(const KeepRetired&) = delete;
+        KeepRetired& operator=(const KeepRetired&) = delete;
+
+    private:
+        CBaseKyvDataManager& manager_;
+    };
 
     // Re-creates the controllers and loads every group and person again. False, with every
     // stored group and person kept as it was (the group cursor too), when they could not be read.
@@ -227,7 +248,8 @@ protected:
         retired_.push_back(std::make_shared<Records>(std::move(records)));
     }
     // Destroys everything retired so far on a thread of its own; the one started before is
-    // waited for first (it is long done by then), and the destructor waits for the last.
+    // waited for first (it is long done by then), and the destructor waits for the last. While a
+    // KeepRetired scope lives, only that wait is done.
     void ReleaseRetired();
 
     // Reload in its two steps: the controllers of the groups' and persons' tables again (which
@@ -272,6 +294,7 @@ private:
     CKyvPersonIndex loadedPersons_; // sealed; empty once taken
     std::vector<std::shared_ptr<void>> retired_;
     std::thread releaser_;
+    int keepRetired_ = 0; // KeepRetired scopes alive
     bool parentRemoved_ = false;
     bool changedElsewhere_ = false;
 };

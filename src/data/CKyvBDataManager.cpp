@@ -286,8 +286,9 @@ bool CKyvBDataManager::ReadTests(const CKyvPersonIndex& persons, LoadedTests& lo
     // One pass per table for all persons, rather than a scan of each table per person.
     // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    const bool tests = begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, loaded.tests)
-                             : testsCtrl_->LoadAllTests(persons, loaded.tests);
+    const bool tests =
+        begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, loaded.tests, &loaded.madeTests)
+              : testsCtrl_->LoadAllTests(persons, loaded.tests, &loaded.madeTests);
     return tests && elasticityCtrl_->LoadAllTests(persons, loaded.elasticityTests, loaded.tests) &&
            gdaCtrl_->LoadAllTests(persons, loaded.gdaTests) &&
            baselinesCtrl_->LoadAllBaselines(persons, loaded.baselines);
@@ -298,11 +299,14 @@ void CKyvBDataManager::TakeTests(LoadedTests&& loaded) {
     testCursor_.Reset();
     elasticityCursor_.Reset();
     gdaCursor_.Reset();
+    ForgetTestIndex();
     Retire(std::move(elasticityTests_));
     Retire(std::move(tests_));
     Retire(std::move(gdaTests_));
     Retire(std::move(baselines_));
     tests_ = std::move(loaded.tests);
+    // Read into an empty map: the tests read are all the stored ones.
+    keptTests_.emplace().sorted = std::move(loaded.madeTests);
     elasticityTests_ = std::move(loaded.elasticityTests);
     gdaTests_ = std::move(loaded.gdaTests);
     baselines_ = std::move(loaded.baselines);
@@ -321,9 +325,17 @@ int CKyvBDataManager::LoadTests(const CKyvPersonIndex& persons,
     // One pass per table for all persons, rather than a scan of each table per person.
     // Each through the loads' connection, without SQLite's per-call mutex (see LoadReader).
     const CKyvDatabase_SQLite::LoadReader reader(*Database());
-    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_)
-                : testsCtrl_->LoadAllTests(persons, tests_)))
+    // Only a load into no stored jump tests reads them all; into some, it replaces the lists of
+    // the persons it reads tests of, and the index of the others is not at hand.
+    const bool intoNone = tests_.empty();
+    ForgetTestIndex();
+    CKyvBTestDataCtrl::MadeTests made;
+    CKyvBTestDataCtrl::MadeTests* listed = intoNone ? &made : nullptr;
+    if (!(begun ? testsCtrl_->LoadAllTests(std::move(begun), persons, tests_, listed)
+                : testsCtrl_->LoadAllTests(persons, tests_, listed)))
         return -1;
+    if (intoNone)
+        keptTests_.emplace().sorted = std::move(made);
     if (!elasticityCtrl_->LoadAllTests(persons, elasticityTests_, tests_))
         return -1;
     if (!gdaCtrl_->LoadAllTests(persons, gdaTests_))
@@ -392,6 +404,7 @@ bool CKyvBDataManager::TestStillStored(const CKyvFElasticityTest& test) {
 
 CKyvFTest* CKyvBDataManager::AddTest(CKyvFTest& test) {
     ForgetRemovedParent();
+    ForgetTestIndex();
     SqlSavepoint write(Database()->GetHandle());
     if (!Began(write) || !PersonOfRowStillStored(test.Person()) ||
         !InsertRows(*testsCtrl_, *recordingsCtrl_, test) || !Released(write))
@@ -420,6 +433,7 @@ CKyvFElasticityTest* CKyvBDataManager::AddElasticityTest(CKyvFElasticityTest& te
             return nullptr;
     }
     if (withParts) {
+        ForgetTestIndex();
         counter = Store(tests_, *counter);
         squat = Store(tests_, *squat);
     }
@@ -471,6 +485,7 @@ bool CKyvBDataManager::RemoveTest(CKyvFTest& test) {
     // Only a test stored here: the row of an ID this manager does not hold is none of its own.
     if (!Holds(tests_, person, id))
         return false;
+    ForgetTestIndex();
     {
         SqlSavepoint write(Database()->GetHandle());
         if (!Began(write) || !TestStillStored(test) || !DeleteTestRows(test) || !Released(write))
@@ -560,6 +575,7 @@ bool CKyvBDataManager::DeletePersonTestRows(CKyvPerson& person) {
 }
 
 void CKyvBDataManager::ForgetPersonTests(CKyvPerson& person) {
+    ForgetTestIndex();
     std::vector<const CKyvFTest*> removed;
     testCursor_.RemoveAll(tests_, &person, &removed);
     elasticityCursor_.RemoveAll(elasticityTests_, &person);

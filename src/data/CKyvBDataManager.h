@@ -147,9 +147,23 @@ public:
     // unchanged) when the person has none.
     bool GetBaseline(CKyvFlightContractionBaseline& baseline);
 
+private:
+    // Records of one kind by ID, from a list of (ID, record) pairs; of two records with one ID
+    // the first in the manager's order (the person's, then the list's) is found, whatever the
+    // order of the pairs among persons.
+    template <class Record> struct IDTable {
+        bool built = false;
+        std::vector<Record*> byID;                   // when the IDs are nearly dense
+        std::vector<std::pair<int, Record*>> sorted; // otherwise, by ID; the pairs until built
+        void Build();
+        Record* Find(int id);
+    };
+
+public:
     // Finds stored records by ID, for a caller that finds many at once (the browser after a
     // reload, for what it lists). Each kind is indexed on its first lookup, by one walk over the
-    // records of that kind; groups are few and found without an index. Null for an ID the
+    // records of that kind, but for the jump tests while the manager keeps their index of the
+    // last load (see keptTests_); groups are few and found without an index. Null for an ID the
     // manager does not hold; of two records with one ID the first in the manager's order.
     // The finder points into the stored records as they are when it indexes them: it is made,
     // used and dropped before anything adds, removes or reloads a record.
@@ -166,13 +180,7 @@ public:
         CKyvFBaseTest* Test(TestKind kind, int id);
 
     private:
-        template <class Record> struct Table {
-            bool built = false;
-            std::vector<Record*> byID;                   // when the IDs are nearly dense
-            std::vector<std::pair<int, Record*>> sorted; // otherwise, by ID
-            void Build();
-            Record* Find(int id) const;
-        };
+        template <class Record> using Table = IDTable<Record>;
         template <class Record>
         Record* Find(Table<Record>& table, std::map<CKyvPerson*, std::list<Record>>& map, int id);
 
@@ -221,6 +229,7 @@ private:
     // Every test and baseline of a load, read beside the stored ones.
     struct LoadedTests {
         CKyvFTestMap tests;
+        CKyvBTestDataCtrl::MadeTests madeTests; // every one of `tests`, as read
         CKyvFElasticityTestMap elasticityTests;
         CKyvFGDATestMap gdaTests;
         CKyvBaselineMap baselines;
@@ -264,6 +273,13 @@ private:
     std::unique_ptr<CKyvFlightContractionBaselineDataCtrl> baselinesCtrl_;
 
     CKyvFTestMap tests_;
+    // The stored jump tests by ID, as the load that made them listed them (built into a table at
+    // a finder's first lookup). Kept only while it holds every stored jump test and nothing
+    // else: whatever adds or removes one (an Add, a removal of a test or of a person's tests, a
+    // load into stored tests, a reload) drops it first, and a load into none keeps the new one.
+    std::optional<IDTable<CKyvFTest>> keptTests_;
+    // Drops keptTests_; before any change to tests_.
+    void ForgetTestIndex() { keptTests_.reset(); }
     CKyvTestCursor<CKyvFTest> testCursor_;
     CKyvFElasticityTestMap elasticityTests_;
     CKyvTestCursor<CKyvFElasticityTest> elasticityCursor_;

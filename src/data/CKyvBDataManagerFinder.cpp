@@ -6,12 +6,23 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <utility>
 #include <vector>
 
-template <class Record> void CKyvBDataManager::RecordFinder::Table<Record>::Build() {
+namespace {
+
+// Whether `a` comes before `b` in the manager's order of the stored records: by person, then
+// (for two of one person) as they were listed.
+template <class Record> bool EarlierPerson(const Record* a, const Record* b) {
+    return std::less<CKyvPerson*>()(a->Person(), b->Person());
+}
+
+} // namespace
+
+template <class Record> void CKyvBDataManager::IDTable<Record>::Build() {
     built = true;
     int largest = -1;
     for (const auto& [id, record] : sorted)
@@ -19,18 +30,26 @@ template <class Record> void CKyvBDataManager::RecordFinder::Table<Record>::Buil
     // IDs are the table's largest plus one, so nearly dense: then a plain table by ID.
     if (largest >= 0 && static_cast<size_t>(largest) <= 2 * sorted.size() + 1024) {
         byID.assign(static_cast<size_t>(largest) + 1, nullptr);
-        for (const auto& [id, record] : sorted)
-            if (id >= 0 && !byID[static_cast<size_t>(id)])
-                byID[static_cast<size_t>(id)] = record;
+        for (const auto& [id, record] : sorted) {
+            if (id < 0)
+                continue;
+            Record*& slot = byID[static_cast<size_t>(id)];
+            if (!slot || EarlierPerson(record, slot))
+                slot = record;
+        }
         sorted.clear();
+        sorted.shrink_to_fit();
         return;
     }
-    // Of records with one ID the first keeps it.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Of records with one ID the first in the manager's order keeps it.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : EarlierPerson(a.second, b.second);
+    });
 }
 
-template <class Record> Record* CKyvBDataManager::RecordFinder::Table<Record>::Find(int id) const {
+template <class Record> Record* CKyvBDataManager::IDTable<Record>::Find(int id) {
+    if (!built)
+        Build();
     if (!byID.empty())
         return id >= 0 && static_cast<size_t>(id) < byID.size() ? byID[static_cast<size_t>(id)]
                                                                 : nullptr;
@@ -76,7 +95,6 @@ Record* CKyvBDataManager::RecordFinder::Find(Table<Record>& table,
                 }
             }
         }
-        table.Build();
     }
     return table.Find(id);
 }
@@ -94,6 +112,8 @@ CKyvPerson* CKyvBDataManager::RecordFinder::Person(int id) {
 }
 
 CKyvFTest* CKyvBDataManager::RecordFinder::Test(int id) {
+    if (manager_.keptTests_)
+        return manager_.keptTests_->Find(id);
     return Find(tests_, manager_.tests_, id);
 }
 

@@ -123,15 +123,18 @@ bool CKyvBTestDataCtrl::LoadPersonTests(CKyvPerson* person, CKyvFTestMap& tests)
         [&columns](const SqlRow& row, CKyvFTest& test) { ReadTest(row, columns, test); });
 }
 
-bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests) {
+bool CKyvBTestDataCtrl::LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                                     MadeTests* made) {
     SqlStatement stmt(database_->LoadHandle(), "SELECT * FROM ForceTests");
     if (!stmt.Ok())
         return false;
     const TestColumns columns(stmt);
-    return datactrl::LoadByPerson(stmt, persons, tests, columns.Layout(),
-                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-                                      ReadTest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        stmt, persons, tests, columns.Layout(),
+        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+            ReadTest(row, columns, test);
+        },
+        made);
 }
 
 // Declared in this order so that the stepping stops (the rows) before the statement is finalized
@@ -170,12 +173,14 @@ CKyvBTestDataCtrl::BegunLoad CKyvBTestDataCtrl::BeginLoadingAllTests() {
 }
 
 bool CKyvBTestDataCtrl::LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons,
-                                     CKyvFTestMap& tests) {
+                                     CKyvFTestMap& tests, MadeTests* made) {
     const TestColumns& columns = begun->columns;
-    return datactrl::LoadByPerson(begun->rows, persons, tests,
-                                  [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
-                                      ReadTest(row, columns, test);
-                                  });
+    return datactrl::LoadByPerson(
+        begun->rows, persons, tests,
+        [&columns](const datactrl::CopiedRow& row, CKyvFTest& test) {
+            ReadTest(row, columns, test);
+        },
+        made);
 }
 
 void CKyvBTestDataCtrl::ReadOldBlob(const std::vector<unsigned char>& blob,

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CKyvPerson;
@@ -44,8 +45,11 @@ public:
     // Reads the whole table in one pass and files each test under the person of `persons` with
     // its PersonID (rows of other persons are skipped): the same result as LoadPersonTests for
     // every person, without a scan of the table per person. False (the map unchanged) when the
-    // tests cannot be read.
-    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    // tests cannot be read. With `made`, every test read is listed in it with its ID, in the
+    // table's order (see datactrl::LoadByPerson).
+    using MadeTests = std::vector<std::pair<int, CKyvFTest*>>;
+    bool LoadAllTests(const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                      MadeTests* made = nullptr);
     // The same load begun before the persons are
     // read: its first rows are read here, the rest through the loads' connection on a thread of
     // its own (see datactrl::PersonRows), which is lent to it until the load is finished by
@@ -60,7 +64,8 @@ public:
     };
     using BegunLoad = std::unique_ptr<AllTestsLoad, DropLoad>;
     BegunLoad BeginLoadingAllTests();
-    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests);
+    bool LoadAllTests(BegunLoad begun, const CKyvPersonIndex& persons, CKyvFTestMap& tests,
+                      MadeTests* made = nullptr);
     // Appends the FTests rows of the old person (PersonID as text equal to its OldID) as tests
     // of `person`, each with its two recordings (Jump1Data, Jump2Data as ExecuteNumber 0, 1).
     // A record that cannot be read (a field, or a recording's blob) is left out and noted on

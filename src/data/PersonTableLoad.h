@@ -166,18 +166,24 @@ private:
 // the others keep theirs. Rows keep the order the statement gives them. False, with `target`
 // unchanged, when a step fails; what readRow throws reaches the caller, `target` unchanged too.
 //
+// With `made`, every record made is appended to it with its ID, in the statement's order, as it
+// is made (then it is at hand); on failure `made` is left empty.
+//
 // This form takes rows whose stepping has begun (PersonRows::Begin returned true); the one
 // below begins it.
 template <class Record, class ReadRow>
 bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
-                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow) {
+                  std::map<CKyvPerson*, std::list<Record>>& target, ReadRow readRow,
+                  std::vector<std::pair<int, Record*>>* made = nullptr) {
     // SQLite's stepping and the building of the records (allocating them, decoding their texts,
     // linking each after its person's last, which lies far away in memory) would otherwise take
     // turns on one thread. The rows are therefore copied out in batches by a thread that steps
     // the statement, while this thread makes the records of them: the records' memory is then
     // this thread's, as it would be without the other.
     std::vector<std::list<Record>> lists(persons.Size()); // by the person's slot
-    const bool stepped = rows.Finish([&lists, &persons, &readRow](const RowBatch& batch) {
+    if (made)
+        made->clear();
+    const bool stepped = rows.Finish([&lists, &persons, &readRow, made](const RowBatch& batch) {
         // Each record goes after its person's last, which lies far away in memory: the lists
         // and records that the rows ahead will need are fetched while this one is built.
         constexpr std::size_t kAhead = 8; // rows
@@ -200,12 +206,17 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
             const int at = slotOf(row);
             if (at < 0)
                 continue;
-            readRow(batch.Row(row),
-                    lists[static_cast<std::size_t>(at)].emplace_back(persons.Person(at)));
+            Record& record = lists[static_cast<std::size_t>(at)].emplace_back(persons.Person(at));
+            readRow(batch.Row(row), record);
+            if (made)
+                made->emplace_back(record.ID(), &record);
         }
     });
-    if (!stepped)
+    if (!stepped) {
+        if (made)
+            made->clear();
         return false;
+    }
     // File the lists in the map's own order, each next to the one before.
     std::vector<std::pair<CKyvPerson*, std::list<Record>*>> filled;
     for (std::size_t slot = 0; slot < lists.size(); ++slot)
@@ -215,7 +226,16 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
         return std::less<CKyvPerson*>()(a.first, b.first);
     });
     const bool fresh = target.empty(); // as at every load: each entry then goes at the end
-    for (auto& [person, list] : filled) {
+    // Moving a list links its first and last records to the new list: the records of the lists
+    // ahead are fetched while one is moved.
+    constexpr std::size_t kAhead = 8; // lists
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        if (i + kAhead < filled.size()) {
+            const std::list<Record>& ahead = *filled[i + kAhead].second;
+            PrefetchListNode(&ahead.front());
+            PrefetchListNode(&ahead.back());
+        }
+        auto& [person, list] = filled[i];
         if (fresh)
             target.emplace_hint(target.end(), person, std::move(*list));
         else
@@ -227,9 +247,11 @@ bool LoadByPerson(PersonRows& rows, const CKyvPersonIndex& persons,
 template <class Record, class ReadRow>
 bool LoadByPerson(SqlStatement& stmt, const CKyvPersonIndex& persons,
                   std::map<CKyvPerson*, std::list<Record>>& target, const RowLayout& layout,
-                  ReadRow readRow) {
+                  ReadRow readRow, std::vector<std::pair<int, Record*>>* made = nullptr) {
+    if (made)
+        made->clear();
     PersonRows rows(stmt, layout);
-    return rows.Begin() && LoadByPerson(rows, persons, target, readRow);
+    return rows.Begin() && LoadByPerson(rows, persons, target, readRow, made);
 }
 
 } // namespace datactrl

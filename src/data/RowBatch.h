@@ -150,22 +150,27 @@ public:
     }
     // Copies the layout's columns of the row.
     void Add(const SqlRow& row, int key) {
-        for (const auto& [column, how] : layout_->Reads()) {
-            CopiedValue& value = values_.emplace_back();
+        // The row's values are written in place, into room made for all of them at once.
+        const auto& reads = layout_->Reads();
+        const std::size_t first = values_.size();
+        values_.resize(first + reads.size());
+        CopiedValue* value = values_.data() + first;
+        for (const auto& [column, how] : reads) {
             switch (how) {
             case ColumnRead::Int:
-                value.integer = row.Int(column);
+                value->integer = row.Int(column);
                 break;
             case ColumnRead::Double:
-                value.real = row.Double(column);
+                value->real = row.Double(column);
                 break;
             case ColumnRead::Text:
-                Keep(value, row.RawText(column));
+                Keep(*value, row.RawText(column));
                 break;
             case ColumnRead::Blob:
-                Keep(value, row.Blob(column));
+                Keep(*value, row.Blob(column));
                 break;
             }
+            ++value;
         }
         keys_.push_back(key);
     }
@@ -232,7 +237,7 @@ public:
     // Run in two halves, so that the caller may do other work while the producer fills the
     // first batches: Start begins produce() (threaded: on its thread, at once; else in Finish),
     // and Finish builds every batch passed, with `build` when given, else with the pipe's
-    // builder, and returns as Run does. Until Finish more batches may wait than while building.
+    // builder, and returns as Run does.
     void Start(std::function<void()> produce) {
         produce_ = std::move(produce);
         if (!threaded_)
@@ -255,11 +260,6 @@ public:
         if (!threaded_) {
             produce_();
             return;
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            building_ = true;
-            changed_.notify_all(); // the limit of waiting batches is now the builder's
         }
         std::exception_ptr built;
         for (;;) {
@@ -305,19 +305,16 @@ public:
         return std::make_unique<RowBatch>(layout_);
     }
 
-    // Hands the batch over to be built; waits while the builder is a few batches behind (or,
-    // before Finish, while many wait). False once the builder has failed or the pipe is being
-    // destroyed. A batch passed outside a threaded run is built at once.
+    // Hands the batch over to be built; waits while many batches wait. False once the builder
+    // has failed or the pipe is being destroyed. A batch passed outside a threaded run is built
+    // at once.
     bool Pass(std::unique_ptr<RowBatch> batch) {
         if (!running_) {
             BuildAndKeep(std::move(batch));
             return true;
         }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
-            return waiting_.size() < (building_ ? kMostWaiting : kMostWaitingBeforeBuilding) ||
-                   failed_;
-        });
+        changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting || failed_; });
         if (failed_)
             return false;
         waiting_.push_back(std::move(batch));
@@ -326,10 +323,11 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMostWaiting = 8; // batches
-    // Before the builder starts: room for what a producer fills while the caller reads the
-    // records the builder needs (the persons, for a table of tests).
-    static constexpr std::size_t kMostWaitingBeforeBuilding = 32;
+    // Room for what a producer fills while the caller reads the records the builder needs (the
+    // persons, for a table of tests). One limit before and while building: a lower one once the
+    // builder starts would hold the producer back until the builder has caught up with all that
+    // waits then, and the batches allocated before it are kept for the rest of the run anyway.
+    static constexpr std::size_t kMostWaiting = 32; // batches
 
     void BuildAndKeep(std::unique_ptr<RowBatch> batch) {
         build_(*batch);
@@ -350,7 +348,6 @@ private:
     std::deque<std::unique_ptr<RowBatch>> waiting_; // passed, not yet built
     std::vector<std::unique_ptr<RowBatch>> spare_;  // built, to be filled again
     bool producing_ = true;
-    bool building_ = false; // Finish has begun
     bool failed_ = false;
 };
 

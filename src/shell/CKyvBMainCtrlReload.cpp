@@ -43,9 +43,14 @@ bool CKyvBMainCtrl::ReloadUnlessBusy() {
     // after it went, since every record it showed is then still held.
     const int keptID = browser_->Form()->FocusedRecordID();
     ShownView shown{};
-    const bool reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
-    if (reloaded)
-        browser_->FillTree(keptID);
+    bool reloaded = false;
+    {
+        // The old records are freed once the new ones are in the tree.
+        const CBaseKyvDataManager::KeepRetired keep(*dataManager_);
+        reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
+        if (reloaded)
+            browser_->FillTree(keptID);
+    }
     ReopenView(shown);
     return reloaded;
 }
