@@ -2,6 +2,7 @@
 
 #include "analysis/CurveSearch.h"
 #include "analysis/PowerFormulas.h"
+#include "analysis/SamplePairs.h"
 #include "analysis/VectorRegisters.h"
 #include "classlib/Messages.h"
 #include "classlib/Units.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -167,34 +167,7 @@ void Analysis::SelectPower(double curvePeak, double curveAverage, double& peak,
         PowerFormulas::AverageNeedsHeight(averageFormula) ? PersonHeight() : 0);
 }
 
-namespace {
-
-// Two doubles in one vector register (the compiler's vector extensions).
-using Double2 = double __attribute__((vector_size(16)));
-
-// Two samples p[0] and p[1] as doubles.
-Double2 Load2(const float* p) {
-    float two[2];
-    std::memcpy(two, p, sizeof two);
-    return Double2{double(two[0]), double(two[1])};
-}
-
-void Store2(double* p, Double2 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-// Per lane, v where it lies above the running value, else the running value: as a running
-// std::max(running, v), equal values and NaN never replace it.
-Double2 Larger(Double2 v, Double2 running) {
-    return v > running ? v : running;
-}
-
-// The larger lane of a running value from 0 whose lanes took every other value.
-double LargerLane(Double2 v) {
-    return v[1] > v[0] ? v[1] : v[0];
-}
-
-} // namespace
+using namespace SamplePairs;
 
 Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, ResultCurve& b,
                                                  PhaseWindow& window) const {
@@ -227,14 +200,14 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     const double perMass = moves ? 1 / m : 0;
     const double weightStep = w * dt;
     const double halfStep = dt / 2;
-    const Double2 halves = {halfStep, halfStep};
-    const Double2 weights = {weightStep, weightStep};
-    const Double2 steps2 = {step, step};
-    const Double2 perMass2 = {perMass, perMass};
+    const Double2 halves = Both(halfStep);
+    const Double2 weights = Both(weightStep);
+    const Double2 steps2 = Both(step);
+    const Double2 perMass2 = Both(perMass);
     const int windowFirst = std::clamp(s + 1, 1, n);
     const int windowEnd = std::clamp(e, windowFirst, n); // one past the window's last step
     const double windowStart = s;
-    const Double2 windowStarts = {windowStart, windowStart};
+    const Double2 windowStarts = Both(windowStart);
 
     double* pa = a.data();
     double* pb = b.data();
@@ -249,8 +222,8 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
 
     // Steps k and k + 1 of the record, and of the window when InWindow.
     auto pair = [&]<bool InWindow>(int k) {
-        const Double2 force = Load2(f + k);
-        const Double2 before = __builtin_shufflevector(last, force, 1, 2);
+        const Double2 force = Load(f + k);
+        const Double2 before = Before(last, force);
         last = force;
         const Double2 trap = (before + force) * halves;
         const Double2 weight = index * weights;
@@ -261,8 +234,8 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
         const double displacement0 = displacement + move[0];
         displacement = displacement0 + move[1];
         const Double2 moved = {displacement0, displacement};
-        Store2(pa + k, net);
-        Store2(pb + k, moved);
+        Store(pa + k, net);
+        Store(pb + k, moved);
         largestNet = Larger(net, largestNet);
         largestDisplacement = Larger(moved, largestDisplacement);
         if constexpr (InWindow) {
@@ -272,14 +245,14 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
             const Double2 windowNet = Double2{windowImpulse0, windowImpulse} - windowWeight;
             lastNet = windowNet[1];
             const Double2 power = force * windowNet * perMass2;
-            const Double2 magnitude = {std::abs(power[0]), std::abs(power[1])};
+            const Double2 magnitude = Magnitude(power);
             powerSum = powerSum + magnitude[0] + magnitude[1];
             forceSum = forceSum + force[0] + force[1];
             maxNet = Larger(windowNet, maxNet);
             maxPower = Larger(power, maxPower);
             peak = Larger(force, peak);
         }
-        index += Double2{2, 2};
+        index += Both(2);
     };
     // Step k alone, the same sums in the first lane.
     auto single = [&]<bool InWindow>(int k) {
@@ -303,7 +276,7 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
             maxPower = Larger(Double2{power, 0}, maxPower);
             peak = Larger(Double2{force, 0}, peak);
         }
-        index += Double2{1, 1};
+        index += Both(1);
     };
     // Steps first ... end - 1.
     auto run = [&]<bool InWindow>(int first, int end) {
@@ -319,11 +292,11 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
 
     const int windowSteps = std::max(1, e - s); // the window's final loop counter
     window.lastNet = lastNet;
-    window.maxNet = LargerLane(maxNet);
+    window.maxNet = Largest(maxNet);
     // The largest force of the window's steps (NaN samples left out, as std::max leaves them
     // out).
-    window.peakForce = LargerLane(peak);
-    window.maxPower = LargerLane(maxPower);
+    window.peakForce = Largest(peak);
+    window.maxPower = Largest(maxPower);
     window.hasStep = e - s > 1;
     window.meanPower = powerSum / windowSteps;
     window.meanForce = forceSum / windowSteps;
@@ -331,8 +304,8 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     // Every sample but the first entered the impulse (a record of one sample has no step).
     curves.finite = std::isfinite(impulse + double(f[0]));
     if (curves.finite) {
-        curves.maxNet = LargerLane(largestNet);
-        curves.maxDisplacement = LargerLane(largestDisplacement);
+        curves.maxNet = Largest(largestNet);
+        curves.maxDisplacement = Largest(largestDisplacement);
     }
     return curves;
 }

@@ -72,7 +72,7 @@ double LandingVelocity(const std::vector<float>& f, const FatigueCarryOver& prev
 using namespace SamplePairs;
 
 // The pass over a hop's samples, two steps at a time: each step k integrates as
-// NetIntegration's Step(k) with its weight offset does, to the last bit, and the largest net
+// a pass a step at a time does with its weight offset, to the last bit, and the largest net
 // impulse and displacement are kept per lane as the pass goes; over the steps of the push-off it
 // also sums the magnitudes of the power F[k] A[k] / m and keeps its largest value.
 struct HopPass {

@@ -6,7 +6,7 @@
 #endif
 
 // Two neighbouring samples' values at a time, in one vector register (the compiler's vector
-// extensions), for the rebound analyses' passes: what one step does to a value that no other
+// extensions), for the analyses' integrating passes: what one step does to a value that no other
 // step reads (the trapezoid, the weight's impulse, the net impulse from the impulse, a power)
 // is done for both samples by one instruction, the same operation on each lane, so every value
 // is the one a step at a time gives to the last bit. The running sums stay one addition per
