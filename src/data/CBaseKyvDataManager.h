@@ -43,9 +43,9 @@
 //
 // Freeing: the records a reload replaces are destroyed on a thread of their own once the new
 // ones are loaded (ReleaseRetired), or once the caller's KeepRetired scope ends, so that the
-// caller does not wait for it. Nothing refers to
-// them by then: the manager has let go of them, and the contract above has every caller drop
-// its pointers at a reload. Their destructors touch nothing but their own memory.
+// caller does not wait for it. Nothing refers to them by then: the manager has let go of them,
+// and the contract above has every caller drop its pointers at a reload. Their destructors
+// touch nothing but their own memory.
 class CBaseKyvDataManager {
 public:
     virtual ~CBaseKyvDataManager();
