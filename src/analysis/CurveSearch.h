@@ -159,6 +159,26 @@ inline bool NoDropInBlock(const float* p, double drop) {
     return double(before) - drop <= double(Reduce<true>(lowest, lowest));
 }
 
+// The valley before a push-off peak at `peak`: down while F[valley - 2] - 10 <= F[valley] (the
+// index two earlier clamped to the first sample), whole blocks (`noDropInBlock`, as
+// NoDropInBlock tells it) and runs of Lanes steps checked at once first.
+template <class BlockCheck>
+inline int ValleyBefore(const Curve& f, int peak, BlockCheck noDropInBlock) {
+    const float* d = f.data();
+    int valley = peak;
+    for (;;) {
+        if (valley - (Block - 1) >= 2 && noDropInBlock(d + valley - (Block - 1), 10))
+            valley -= Block;
+        else if (valley - (Lanes - 1) >= 2 && !AnyDropBehind(d + valley - (Lanes - 1), 10))
+            valley -= Lanes;
+        else
+            break;
+    }
+    while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
+        --valley;
+    return valley;
+}
+
 // The first k in [from, n) with hit(f[k]), or -1. A block can hold a hit only when its lowest
 // (Lowest) or highest force is a hit, which is true of every threshold below or above.
 template <bool Lowest, class Hit> int FirstWhere(const float* f, int from, int n, Hit hit) {
@@ -270,22 +290,9 @@ inline PushOffPeak FindPushOffPeak(const Curve& f, int from, int lowest) {
             }
         }
     }
-    PushOffPeak p{force, index, index};
-    // The valley: down while F[valley - 2] - 10 <= F[valley] (the index two earlier clamped to
-    // the first sample), whole blocks and runs of Lanes steps checked at once first.
-    for (;;) {
-        if (p.valley - (detail::Block - 1) >= 2 &&
-            detail::NoDropInBlock(d + p.valley - (detail::Block - 1), 10))
-            p.valley -= detail::Block;
-        else if (p.valley - (Lanes - 1) >= 2 &&
-                 !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
-            p.valley -= Lanes;
-        else
-            break;
-    }
-    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
-        --p.valley;
-    return p;
+    return {force, index, detail::ValleyBefore(f, index, [](const float* p, double drop) {
+                return detail::NoDropInBlock(p, drop);
+            })};
 }
 
 // Back from p while F[p - 1] + margin > F[p], as the plain loop

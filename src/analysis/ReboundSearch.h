@@ -106,21 +106,9 @@ inline PushOffPeak FindFinitePushOffPeak(const Curve& f, int from, int lowest) {
     const float highest = detail::RangeExtreme<false>(d, first, from, d[from]);
     const int index =
         detail::FirstWhere<false>(d, first, from + 1, [=](float v) { return v >= highest; });
-    const float force = d[index];
-    PushOffPeak p{force, index, index};
-    for (;;) {
-        if (p.valley - (detail::Block - 1) >= 2 &&
-            NoDropInFiniteBlock(d + p.valley - (detail::Block - 1), 10))
-            p.valley -= detail::Block;
-        else if (p.valley - (Lanes - 1) >= 2 &&
-                 !detail::AnyDropBehind(d + p.valley - (Lanes - 1), 10))
-            p.valley -= Lanes;
-        else
-            break;
-    }
-    while (p.valley > 0 && At(f, p.valley - 2) - 10 <= f[p.valley])
-        --p.valley;
-    return p;
+    return {d[index], index, detail::ValleyBefore(f, index, [](const float* p, double drop) {
+                return NoDropInFiniteBlock(p, drop);
+            })};
 }
 
 } // namespace ReboundSearch
