@@ -356,8 +356,8 @@ void DropAnalysis::ComputeResults() {
     r.DisplacementCurve.swap(displacementScratch_);
     r.MaxDisplacement = maxDisplacement;
     r.MaxCurveImpulse = maxWindowNet;
-    r.LastSampleForce = static_cast<int>(f[n - 1]);
-    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.LastSampleForce = WholeNewtons(f[n - 1]);
+    r.FirstSampleForce = WholeNewtons(f[0]);
     r.MaxImpulse = maxNet;
     r.MaxForce = pushOffForce;
     r.MaxPower = peakPower;

@@ -278,8 +278,8 @@ void FatigueAnalysis::ComputeResults() {
     displacementScratch_ = ResultCurve();
     r.MaxDisplacement = maxDisplacement;
     r.MaxCurveImpulse = maxNet;
-    r.LastSampleForce = static_cast<int>(f[n - 1]);
-    r.FirstSampleForce = static_cast<int>(f[0]);
+    r.LastSampleForce = WholeNewtons(f[n - 1]);
+    r.FirstSampleForce = WholeNewtons(f[0]);
     r.MaxImpulse = maxNet;
     r.MaxForce = peak.force;
     r.MaxPower = peakPower;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace analysis_testing;
 
@@ -66,6 +68,19 @@ TEST_F(DropAnalysisTest, PhasesAndResultsOfTheHandCurve) {
     EXPECT_EQ(r.TotalSampleCount, 0);
     EXPECT_EQ(r.RelativeMaxPower, 0);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// First and last samples an int cannot hold come out as its ends (they were converted as they
+// stood, which is undefined there).
+TEST_F(DropAnalysisTest, EndSamplesBeyondTheRangeOfAnIntComeOutClamped) {
+    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
+    DropAnalysis analysis(jump.performance);
+    std::vector<float>& f = jump.performance->Data();
+    f.front() = 3e9f;
+    f.back() = -5e9f;
+    analysis.ComputeResults();
+    EXPECT_EQ(analysis.Results().FirstSampleForce, std::numeric_limits<int>::max());
+    EXPECT_EQ(analysis.Results().LastSampleForce, std::numeric_limits<int>::min());
 }
 
 TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace analysis_testing;
 
 namespace {
@@ -66,6 +69,19 @@ TEST_F(FatigueAnalysisTest, PhasesAndResultsWithZeroCarryOver) {
     EXPECT_EQ(r.TakeoffIndex, 0);
     EXPECT_EQ(r.MinForceIndex, 0);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// First and last samples an int cannot hold come out as its ends (they were converted as they
+// stood, which is undefined there).
+TEST_F(FatigueAnalysisTest, EndSamplesBeyondTheRangeOfAnIntComeOutClamped) {
+    Recording jump(HandFatigueJump(), 100, TestKind::Fatigue, 1000);
+    FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
+    std::vector<float>& f = jump.performance->Data();
+    f.front() = -5e9f;
+    f.back() = 1e10f;
+    analysis.ComputeResults();
+    EXPECT_EQ(analysis.Results().FirstSampleForce, std::numeric_limits<int>::min());
+    EXPECT_EQ(analysis.Results().LastSampleForce, std::numeric_limits<int>::max());
 }
 
 // The velocity at the take-off sample, not the largest velocity of the push-off.
