@@ -46,7 +46,8 @@ double ReboundAnalysis::MeasureContact(int threshold, int found) {
     const int from = first < ContactSearchDelay ? 0 : std::min(first + ContactSearchDelay, n - 1);
     const int takeoff = FirstAtMost(f, from, threshold, n - 1);
     const double rate = SamplingRate();
-    const double contact = takeoff * 1000 / rate - first * 1000 / rate;
+    // Sample numbers times 1000 in doubles: past 2^31 / 1000 samples an int would overflow.
+    const double contact = double(takeoff) * 1000 / rate - double(first) * 1000 / rate;
     r.ReactiveStrengthIndex = Divide(r.HeightByTakeoffVelocity * 10, contact);
     r.FlightTimeRatio = Divide(r.FlightTime, contact);
     return contact;

@@ -225,7 +225,8 @@ int StandingJumpAnalysis::TimeBetweenLevels(float from, float to) const {
     int count = 0;
     for (int k = std::max(Results().MinForceIndex, 0); k < last; ++k)
         count += int(f[k] > from) & int(f[k] < to);
-    return static_cast<int>(count * 1000 * Results().SampleTime);
+    // In a double: a count times 1000 may leave an int, the time in milliseconds does not.
+    return static_cast<int>(double(count) * 1000 * Results().SampleTime);
 }
 
 int StandingJumpAnalysis::GetRateOfForce(int fromN, int toN) {

@@ -262,6 +262,26 @@ TEST_F(CMAnalysisTest, RatesOfLevelsFarApartStayExactOrClamped) {
     EXPECT_EQ(analysis.GetRateBetweenPercents(30, 60), 10714);
 }
 
+// A rise of more samples than an int holds thousands of (40 minutes at 1000 per second): its time
+// in milliseconds still fits one, and is counted as it is (the count was multiplied by 1000 as an
+// int).
+TEST_F(CMAnalysisTest, TheTimeOfARiseLongerThanAnIntHoldsThousandsOfSamples) {
+    constexpr int Samples = 2400000;
+    std::vector<float> ramp(Samples);
+    for (int k = 0; k < Samples; ++k)
+        ramp[k] = 100 + 2000.0f * float(k) / Samples;
+    Recording jump(HandCounterMovement(), 100, TestKind::CounterMovement, 1000);
+    CMAnalysis analysis(jump.performance);
+    jump.performance->Data() = std::move(ramp);
+    analysis.FindPhases();
+    analysis.FindForceExtremes();
+    // The rise runs from the last sample on the lowest whole newton to the first on the highest;
+    // each of its samples before that lies above 100 N and below 3000 N, a millisecond each.
+    const TestResults& r = analysis.Results();
+    ASSERT_GT(r.MaxForceIndex - r.MinForceIndex, std::numeric_limits<int>::max() / 1000);
+    EXPECT_EQ(analysis.GetTimeBetweenForces(100, 3000), r.MaxForceIndex - r.MinForceIndex);
+}
+
 // The whole-record pass gives what a pass sample by sample gives, to the last bit: the curves,
 // their largest values and the sums and largest values of the analysed window, with the window's
 // ends on even and odd samples, on one sample, one step long, and at the ends of the record (of an
