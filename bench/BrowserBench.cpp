@@ -7,9 +7,9 @@
 // are those the browser already shows). Prints both and the ratio of their medians (limit 1.3).
 // Each figure includes the views' layout and painting of the visible rows.
 //
-// The old records a reload does not fill again are freed on a thread of their own while the new
-// tree shows; each run waits, untimed, until that is surely done, as a user's next reload would
-// be seconds later.
+// The old records a reload does not fill again are freed on a thread of their own a moment after
+// the new tree was drawn, from the event loop; each run lets the event loop run, untimed, until
+// that is surely done, as a user's next reload would be seconds later.
 
 #include "LargeDatabase.h"
 #include "MedianReporter.h"
@@ -30,19 +30,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,9 +79,12 @@ void BM_BrowserFillTreeAndContents(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowserFillTreeAndContents)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The time the thread that frees a reload's old records needs, at most, with room to spare.
+// The event loop runs for the moment after which a reload's old records go and the time the
+// thread that frees them needs, at most, with room to spare.
 void LetTheOldRecordsGo() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A container of about 500 entries: the first ten groups, the persons of the second group and

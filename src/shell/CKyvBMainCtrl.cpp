@@ -145,6 +145,8 @@ CKyvBMainCtrl::~CKyvBMainCtrl() {
     ShowInWorkArea(nullptr);
     lowerController_.reset();
     browser_.reset();
+    releaseTimer_.reset();
+    keptRetired_.reset();
     dataManager_.reset();
 }
 

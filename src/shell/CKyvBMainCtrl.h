@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class QTimer;
+
 class CKyvBDBBrowserCtrl;
 class CKyvBDataManager;
 class CKyvFBaseTest;
@@ -213,6 +215,11 @@ private:
     void ShowLowerView(std::unique_ptr<views::CBaseWithFormCtrl> controller);
 
     std::unique_ptr<CKyvBDataManager> dataManager_;
+    // The records the last reload replaced are kept (a KeepRetired scope) until releaseTimer_
+    // fires a moment after it, once the event loop has drawn the new tree: their freeing on the
+    // manager's thread then does not share the allocator with that drawing.
+    std::shared_ptr<void> keptRetired_;
+    std::unique_ptr<QTimer> releaseTimer_;
     std::unique_ptr<CKyvBDBBrowserCtrl> browser_;
     bool platformReady_ = false;
     Selection selection_;

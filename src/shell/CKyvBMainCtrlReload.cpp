@@ -10,7 +10,13 @@
 #include "shell/TBaseDBBrowserForm.h"
 #include "views/CAnalyzeCtrl.h"
 
+#include <QTimer>
+
 namespace {
+
+// How long after a reload the records it replaced are kept: the event loop draws the new tree
+// well within it.
+constexpr int RetiredRecordsKeptMs = 100;
 
 using comparison::ComparisonKind;
 using comparison::ComparisonSource;
@@ -43,15 +49,21 @@ bool CKyvBMainCtrl::ReloadUnlessBusy() {
     // after it went, since every record it showed is then still held.
     const int keptID = browser_->Form()->FocusedRecordID();
     ShownView shown{};
-    bool reloaded = false;
-    {
-        // The old records are freed once the new ones are in the tree.
-        const CBaseKyvDataManager::KeepRetired keep(*dataManager_);
-        reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
-        if (reloaded)
-            browser_->FillTree(keptID);
-    }
+    // The old records are freed a moment after the new ones are in the tree and drawn (see
+    // keptRetired_); those of a reload before, when they are still kept, go now.
+    keptRetired_.reset();
+    keptRetired_ = std::make_shared<CBaseKyvDataManager::KeepRetired>(*dataManager_);
+    const bool reloaded = dataManager_->ReloadUnlessBusy([&] { shown = CloseLowerView(); });
+    if (reloaded)
+        browser_->FillTree(keptID);
     ReopenView(shown);
+    if (!releaseTimer_) {
+        releaseTimer_ = std::make_unique<QTimer>();
+        releaseTimer_->setSingleShot(true);
+        releaseTimer_->setInterval(RetiredRecordsKeptMs);
+        QObject::connect(releaseTimer_.get(), &QTimer::timeout, [this] { keptRetired_.reset(); });
+    }
+    releaseTimer_->start();
     return reloaded;
 }
 
