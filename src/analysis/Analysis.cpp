@@ -200,7 +200,6 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     const double perMass = moves ? 1 / m : 0;
     const double weightStep = w * dt;
     const double halfStep = dt / 2;
-    const Double2 halves = Both(halfStep);
     const Double2 weights = Both(weightStep);
     const Double2 steps2 = Both(step);
     const Double2 perMass2 = Both(perMass);
@@ -223,31 +222,20 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     // Steps k and k + 1 of the record, and of the window when InWindow.
     auto pair = [&]<bool InWindow>(int k) {
         const Double2 force = Load(f + k);
-        const Double2 before = Before(last, force);
-        last = force;
-        const Double2 trap = (before + force) * halves;
-        const Double2 weight = index * weights;
-        const double impulse0 = impulse + trap[0];
-        impulse = impulse0 + trap[1];
-        const Double2 net = Double2{impulse0, impulse} - weight;
-        const Double2 move = net * steps2;
-        const double displacement0 = displacement + move[0];
-        displacement = displacement0 + move[1];
-        const Double2 moved = {displacement0, displacement};
+        const Double2 trap = Trapezoids(last, force, halfStep);
+        const Double2 net = AddInTurn(impulse, trap) - index * weights;
+        const Double2 moved = AddInTurn(displacement, net * steps2);
         Store(pa + k, net);
         Store(pb + k, moved);
         largestNet = Larger(net, largestNet);
         largestDisplacement = Larger(moved, largestDisplacement);
         if constexpr (InWindow) {
-            const Double2 windowWeight = (index - windowStarts) * weights;
-            const double windowImpulse0 = windowImpulse + trap[0];
-            windowImpulse = windowImpulse0 + trap[1];
-            const Double2 windowNet = Double2{windowImpulse0, windowImpulse} - windowWeight;
+            const Double2 windowNet =
+                AddInTurn(windowImpulse, trap) - (index - windowStarts) * weights;
             lastNet = windowNet[1];
             const Double2 power = force * windowNet * perMass2;
-            const Double2 magnitude = Magnitude(power);
-            powerSum = powerSum + magnitude[0] + magnitude[1];
-            forceSum = forceSum + force[0] + force[1];
+            AddInTurn(powerSum, Magnitude(power));
+            AddInTurn(forceSum, force);
             maxNet = Larger(windowNet, maxNet);
             maxPower = Larger(power, maxPower);
             peak = Larger(force, peak);

@@ -70,29 +70,19 @@ struct WindowPass {
         int i = from;
         for (; i + 2 <= to; i += 2) {
             const Double2 force = Load(f + i);
-            const Double2 trap = (Before(forces, force) + force) * halfStep;
-            forces = force;
+            const Double2 trap = Trapezoids(forces, force, halfStep);
             index += 2;
-            const double first = impulse + trap[0];
-            impulse = first + trap[1];
-            const Double2 net = Double2{first, impulse} - index * weightStep;
+            const Double2 net = AddInTurn(impulse, trap) - index * weightStep;
             Store(w + i, net);
             const Double2 power = force * net * perMass;
-            const Double2 size = Magnitude(power);
-            powerSum += size[0];
-            powerSum += size[1];
-            forceSum += force[0];
-            forceSum += force[1];
+            AddInTurn(powerSum, Magnitude(power));
+            AddInTurn(forceSum, force);
             maxPower = Larger(power, maxPower);
             maxNet = Larger(net, maxNet);
-            if constexpr (Contact) {
-                contactSum += net[0];
-                contactSum += net[1];
-            }
-            if constexpr (Takeoff) {
-                takeoffImpulse += trap[0];
-                takeoffImpulse += trap[1];
-            }
+            if constexpr (Contact)
+                AddInTurn(contactSum, net);
+            if constexpr (Takeoff)
+                AddInTurn(takeoffImpulse, trap);
         }
         if (i < to) {
             const double force = f[i];

@@ -98,25 +98,17 @@ struct HopPass {
         int k = from;
         for (; k + 2 <= to; k += 2) {
             const Double2 force = Load(f + k);
-            const Double2 trap = (Before(forces, force) + force) * halfStep;
-            forces = force;
+            const Double2 trap = Trapezoids(forces, force, halfStep);
             index += 2;
-            const double first = impulse + trap[0];
-            impulse = first + trap[1];
-            const Double2 net = Double2{first, impulse} - (weightOffset + index * weightStep);
+            const Double2 net = AddInTurn(impulse, trap) - (weightOffset + index * weightStep);
             Store(a + k, net);
-            const Double2 move = net * step;
-            const double moved = displacement + move[0];
-            displacement = moved + move[1];
-            const Double2 places = {moved, displacement};
+            const Double2 places = AddInTurn(displacement, net * step);
             Store(b + k, places);
             maxNet = Larger(net, maxNet);
             maxDisplacement = Larger(places, maxDisplacement);
             if constexpr (Power) {
                 const Double2 power = force * net * perMass;
-                const Double2 size = Magnitude(power);
-                powerSum += size[0];
-                powerSum += size[1];
+                AddInTurn(powerSum, Magnitude(power));
                 maxPower = Larger(power, maxPower);
             }
         }

@@ -49,6 +49,23 @@ inline Double2 Before(Double2 earlier, Double2 later) {
     return __builtin_shufflevector(earlier, later, 1, 2);
 }
 
+// The trapezoids of two steps, (F[k - 1] + F[k]) * half and (F[k] + F[k + 1]) * half, from the
+// pair F[k], F[k + 1] and `last`, the pair loaded before (F[k - 1] in its second lane), which
+// becomes `force`.
+inline Double2 Trapezoids(Double2& last, Double2 force, double half) {
+    const Double2 trap = (Before(last, force) + force) * half;
+    last = force;
+    return trap;
+}
+
+// Both lanes added to the running sum in turn, one addition per sample in the samples' order;
+// the sums after the first and after the second.
+inline Double2 AddInTurn(double& sum, Double2 steps) {
+    const double first = sum + steps[0];
+    sum = first + steps[1];
+    return Double2{first, sum};
+}
+
 // |v| per lane: the sign bit cleared, as std::abs does.
 inline Double2 Magnitude(Double2 v) {
     const Bits2 noSign = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
