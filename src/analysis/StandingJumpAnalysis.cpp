@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace CurveSearch;
 
@@ -266,6 +268,111 @@ std::int64_t PairLevel(float force) {
     return static_cast<std::int64_t>(std::clamp(force, -FarLevel, FarLevel));
 }
 
+using CurveSearch::detail::Float4;
+using CurveSearch::detail::Load4;
+using CurveSearch::detail::Mask4;
+using CurveSearch::detail::Splat4;
+using Int4 = Mask4;
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = int __attribute__((vector_size(8)));
+
+// The lowest and highest of f[first ... end - 1] (NaN samples left out), and whether any sample
+// is no number.
+struct Extremes {
+    float lowest = HUGE_VALF;
+    float highest = -HUGE_VALF;
+    bool anyNaN = false;
+};
+
+Extremes ExtremesOf(const float* f, int first, int end) {
+    Float4 lo = Splat4(HUGE_VALF), hi = Splat4(-HUGE_VALF);
+    Mask4 nan = {0, 0, 0, 0};
+    int k = first;
+    for (; k + 4 <= end; k += 4) {
+        const Float4 v = Load4(f + k);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        nan |= v != v;
+    }
+    Extremes e;
+    for (int j = 0; j < 4; ++j) {
+        e.lowest = std::min(e.lowest, lo[j]);
+        e.highest = std::max(e.highest, hi[j]);
+        e.anyNaN = e.anyNaN || nan[j] != 0;
+    }
+    for (; k < end; ++k) {
+        e.anyNaN = e.anyNaN || std::isnan(f[k]);
+        e.lowest = f[k] < e.lowest ? f[k] : e.lowest;
+        e.highest = f[k] > e.highest ? f[k] : e.highest;
+    }
+    return e;
+}
+
+// Lanes of int vectors loaded from and stored to memory.
+inline Int4 LoadInt4(const int* p) {
+    Int4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreInt4(int* p, Int4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// c[0 ... count - 1] replaced by their running sums, four at a time.
+void RunningSums(int* c, int count) {
+    Int4 carry = {0, 0, 0, 0};
+    const Int4 zero = {0, 0, 0, 0};
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        Int4 x = LoadInt4(c + j);
+        x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
+        x += __builtin_shufflevector(zero, x, 0, 1, 4, 5);
+        x += carry;
+        StoreInt4(c + j, x);
+        carry = __builtin_shufflevector(x, x, 3, 3, 3, 3);
+    }
+    for (int sum = carry[0]; j < count; ++j) {
+        sum += c[j];
+        c[j] = sum;
+    }
+}
+
+// The rates in floats of the four pairs of samples k -> k + window, p <= k < p + 4, of a
+// stretch whose samples' whole newtons above `base` are level[k], the rise's samples below them
+// under[k] and at or below them atMost[k] (the samples are numbers within the table); 0 for a
+// pair without a rate. The time is taken as the exact division takes it, so that only the
+// division's rounding separates the two.
+Float4 FourRates(const int* level, const int* under, const int* atMost, int p, int window,
+                 double dt) {
+    const Int4 g = LoadInt4(level + p), h = LoadInt4(level + p + window);
+    const Int4 samples = LoadInt4(under + p + window) - LoadInt4(atMost + p);
+    const Int2 lowSamples = __builtin_shufflevector(samples, samples, 0, 1);
+    const Int2 highSamples = __builtin_shufflevector(samples, samples, 2, 3);
+    const Int2 tLow =
+        __builtin_convertvector(__builtin_convertvector(lowSamples, Double2) * 1000 * dt, Int2);
+    const Int2 tHigh =
+        __builtin_convertvector(__builtin_convertvector(highSamples, Double2) * 1000 * dt, Int2);
+    const Int4 t = __builtin_shufflevector(tLow, tHigh, 0, 1, 2, 3);
+    const Mask4 rated = (g < h) & (t > 0);
+    const Float4 time = rated ? __builtin_convertvector(t, Float4) : Splat4(1);
+    const Float4 rise = __builtin_convertvector(h - g, Float4) * 1000.0f;
+    return rated ? rise / time : Splat4(0);
+}
+
+// GetMaxRateOfForce's counts per force level, its samples' levels and counts and its pairs'
+// rates in floats: one set per thread, kept for its next call by any analysis.
+struct MaxRateScratch {
+    std::vector<int> counts;
+    std::vector<int> levels;
+    std::vector<float> rates;
+};
+
+MaxRateScratch& Scratch() {
+    thread_local MaxRateScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
@@ -282,73 +389,147 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     if (!(windowSamples >= 1))
         return 0;
     const int window = static_cast<int>(std::min(windowSamples, double(n)));
+    // The pairs a + i -> a + window + i, from <= i < to, within the recording.
+    const int from = std::max(0, -a);
+    const int to = std::min((b - a) + window, n - a - window);
 
     // Every pair asks how long the rise spent strictly between two whole-newton levels g < h:
-    // the rise's samples below h less those at or below g. A sample is below h exactly when its
-    // force rounded down is, and at or below g exactly when its force rounded up is; so the
-    // rise's samples are counted once by those whole newtons, the counts cumulated, and each
-    // pair is answered by two look-ups.
+    // the rise's samples below h less those at or below g. A sample lies below h exactly when
+    // its force rounded down does, and at or below g exactly when its force rounded down lies
+    // below g or it is g itself; so the rise's samples are counted once by their forces rounded
+    // down (cumulated) and by the whole forces they hit exactly, and each pair is answered by
+    // three look-ups.
     const int first = std::max(a, 0), end = std::min(b, n);
-    if (first >= end)
-        return 0; // no sample in the rise: every time is 0
-    const float lowest =
-        CurveSearch::detail::RangeExtreme<true>(f.data(), first, end - 1, HUGE_VALF);
-    const float highest =
-        CurveSearch::detail::RangeExtreme<false>(f.data(), first, end - 1, -HUGE_VALF);
-    if (!(lowest <= highest))
+    if (first >= end || from >= to)
+        return 0; // no sample in the rise (every time is 0) or no pair
+    auto sane = [](const Extremes& e) {
+        return e.lowest <= e.highest && e.highest - e.lowest < 1 << 20 && e.lowest > -WildForce &&
+               e.highest < WildForce;
+    };
+    // Where every pair's end is a number of this platform, the table spans them all (the rise
+    // among them) and the pairs are rated four at a time without a check; elsewhere it spans the
+    // rise, a pair's levels are held within it and each pair is checked.
+    const Extremes ends = ExtremesOf(f.data(), a + from, a + to + window);
+    const bool plain = !ends.anyNaN && sane(ends) && double(end - first) * 1000 * dt < 0x1p31;
+    const Extremes spanned = plain ? ends : ExtremesOf(f.data(), first, end);
+    if (!(spanned.lowest <= spanned.highest))
         return 0; // no number in the rise: every time is 0
-    if (!(highest - lowest < 1 << 20) || !(lowest > -WildForce && highest < WildForce))
+    if (!sane(spanned))
         return 0; // no force spans a million newtons: not a recording of this platform
-    const int base = static_cast<int>(std::floor(lowest)) - 1;
-    const int span = static_cast<int>(std::ceil(highest)) + 1 - base + 1; // levels base ...
-    // Per level j the pair below[j], samples with F < base + j, and atMost[j], samples with
-    // F <= base + j, side by side; kept between the calls.
-    levelCounts_.assign(2 * (size_t(span) + 1), 0);
-    int* counts = levelCounts_.data();
-    for (int k = first; k < end; ++k) {
-        const float force = f[k];
-        if (std::isnan(force))
-            continue;
-        // Rounded down and up from the truncation (|force| lies below 2^30).
+    const int base = static_cast<int>(std::floor(spanned.lowest)) - 1;
+    const int span = static_cast<int>(std::ceil(spanned.highest)) + 1 - base + 1; // levels base ...
+    // below[j], the samples with F < base + j, then exact[j], those with F == base + j.
+    MaxRateScratch& scratch = Scratch();
+    scratch.counts.assign(2 * (size_t(span) + 1), 0);
+    int* below = scratch.counts.data();
+    int* exact = below + span + 1;
+    auto count = [&](float force) {
+        // Rounded down from the truncation (|force| lies below 2^30).
         const int whole = static_cast<int>(force);
         const int down = whole - int(force < float(whole));
-        const int up = whole + int(force > float(whole));
-        ++counts[2 * (down - base + 1)];
-        ++counts[2 * (up - base) + 1];
+        ++below[down - base + 1];
+        if (force == float(down))
+            ++exact[down - base];
+    };
+    int k = first;
+    if (plain) {
+        // Four samples' levels at a time: no sample is NaN.
+        for (; k + 4 <= end; k += 4) {
+            const Float4 v = Load4(&f[k]);
+            const Int4 whole = __builtin_convertvector(v, Int4);
+            const Int4 down = whole + (v < __builtin_convertvector(whole, Float4));
+            const Int4 hit = v == __builtin_convertvector(down, Float4);
+            const Int4 j = down - base;
+            for (int l = 0; l < 4; ++l)
+                ++below[j[l] + 1];
+            if (CurveSearch::detail::AnyLane(hit))
+                for (int l = 0; l < 4; ++l)
+                    exact[j[l]] -= hit[l];
+        }
     }
-    int below = 0, atMost = 0;
-    for (int j = 0; j <= span; ++j) {
-        below += counts[2 * j];
-        atMost += counts[2 * j + 1];
-        counts[2 * j] = below;
-        counts[2 * j + 1] = atMost;
-    }
-    auto count = [&](std::int64_t level, int side) {
-        return counts[2 * std::clamp<std::int64_t>(level - base, 0, span) + side];
+    for (; k < end; ++k)
+        if (!std::isnan(f[k]))
+            count(f[k]);
+    RunningSums(below, span + 1);
+    auto level = [&](std::int64_t force) {
+        return static_cast<int>(std::clamp<std::int64_t>(force - base, 0, span));
     };
 
-    // A pair's rate (h - g) * 1000 / t (t > 0, rounded down) beats the best one exactly when
-    // (h - g) * 1000 >= (best + 1) t: the division is made only for the pairs that do. A pair
-    // with an end that is no number has no rate; a rate beyond the range of an int is its
-    // largest value.
-    std::int64_t best = 0;
-    for (int i = 0; i < (b - a) + window; ++i) {
-        if (a + window + i > n - 1)
-            break; // every later pair lies beyond the last sample as well
-        if (a + i < 0)
-            continue;
-        const float from = f[a + i], to = f[a + window + i];
-        if (std::isnan(from) || std::isnan(to))
-            continue;
-        const std::int64_t g = PairLevel(from);
-        const std::int64_t h = PairLevel(to);
-        if (g < h) {
-            const int samples = std::max(count(h, 0) - count(g, 1), 0);
-            const auto t = static_cast<std::int64_t>(std::int64_t(samples) * 1000 * dt);
-            const std::int64_t rise = (h - g) * 1000;
-            if (t > 0 && rise >= (best + 1) * t)
-                best = rise / t;
+    // A pair's rate is (h - g) * 1000 / t, t > 0, rounded down. The pairs' quotients are first
+    // taken in floats from the same t, four roundings of 2^-24 off the exact ones; only the pairs
+    // whose quotient lies within 2^-18 of the largest are divided exactly, the best among them
+    // is the best of all. A pair with an end that is no number has no rate; a rate beyond the
+    // range of an int is its largest value.
+    scratch.rates.resize(size_t(to - from));
+    float* rates = scratch.rates.data();
+    auto riseAndTime = [&](int i, std::int64_t& rise, std::int64_t& t) {
+        const float g0 = f[a + i], h0 = f[a + window + i];
+        rise = 0;
+        t = 0;
+        if (std::isnan(g0) || std::isnan(h0))
+            return;
+        const std::int64_t g = PairLevel(g0), h = PairLevel(h0);
+        if (g >= h)
+            return;
+        const int jg = level(g);
+        const int samples = std::max(below[level(h)] - below[jg] - exact[jg], 0);
+        t = static_cast<std::int64_t>(std::int64_t(samples) * 1000 * dt);
+        rise = (h - g) * 1000;
+    };
+    int i = from;
+    Float4 most4 = Splat4(0);
+    if (plain) {
+        // Per sample of the pairs' stretch, its whole newtons above base and the rise's samples
+        // below and at or below them; then four pairs at a time.
+        const int r0 = a + from, length = (to - from) + window;
+        scratch.levels.resize(3 * size_t(length));
+        int* levels = scratch.levels.data();
+        int* under = levels + length;
+        int* atMost = under + length;
+        int j = 0;
+        for (; j + 4 <= length; j += 4)
+            StoreInt4(levels + j, __builtin_convertvector(Load4(&f[r0 + j]), Int4) - base);
+        for (; j < length; ++j)
+            levels[j] = static_cast<int>(f[r0 + j]) - base;
+        for (j = 0; j < length; ++j) {
+            const int l = levels[j];
+            const int u = below[l];
+            under[j] = u;
+            atMost[j] = u + exact[l];
         }
+        for (; i + 4 <= to; i += 4) {
+            const Float4 r = FourRates(levels, under, atMost, i - from, window, dt);
+            std::memcpy(rates + (i - from), &r, sizeof r);
+            most4 = r > most4 ? r : most4;
+        }
+    }
+    float most = std::max(std::max(most4[0], most4[1]), std::max(most4[2], most4[3]));
+    for (; i < to; ++i) {
+        std::int64_t rise, t;
+        riseAndTime(i, rise, t);
+        const float rate = t > 0 ? float(rise) / float(t) : 0.0f;
+        rates[i - from] = rate;
+        most = std::max(most, rate);
+    }
+    if (!(most > 0))
+        return 0;
+    const float near = most * (1 - 0x1p-18f);
+    std::int64_t best = 0;
+    for (int j = from; j < to; ++j) {
+        // Four rates at a time passed over where none comes near.
+        if ((j - from) % 4 == 0 && j + 4 <= to) {
+            const Float4 r = Load4(rates + (j - from));
+            if (!CurveSearch::detail::AnyLane(r >= Splat4(near))) {
+                j += 3;
+                continue;
+            }
+        }
+        if (rates[j - from] < near)
+            continue;
+        std::int64_t rise, t;
+        riseAndTime(j, rise, t);
+        if (t > 0)
+            best = std::max(best, rise / t);
     }
     return static_cast<int>(std::min<std::int64_t>(best, std::numeric_limits<int>::max()));
 }

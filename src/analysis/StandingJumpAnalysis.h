@@ -81,6 +81,4 @@ private:
     int TimeBetweenLevels(float from, float to) const;
 
     Rules rules_;
-    // The counts of GetMaxRateOfForce per force level, kept for its next call.
-    std::vector<int> levelCounts_;
 };

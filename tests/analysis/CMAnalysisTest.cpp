@@ -142,38 +142,64 @@ TEST_F(CMAnalysisTest, MaxRateOfForceOfAWindowWithoutPairsIsZero) {
     }
 }
 
-// GetMaxRateOfForce is defined by GetRateOfForce over every pair of samples the window apart.
+// GetMaxRateOfForce is defined by GetRateOfForce over every pair of samples the window apart:
+// on uneven rises, on rises of whole newtons (where a pair's ends are levels that samples hit),
+// on a rise that crosses 0 (where truncation and rounding down part) and with a sample that is
+// no number after the peak, among the pairs' ends but outside the rise. (The samples are read on
+// demand: the last two are changed after the analysis, which keeps its rise.)
 TEST_F(CMAnalysisTest, MaxRateOfForceIsTheBestRateOverThePairs) {
-    std::mt19937 random(2024);
-    for (int round = 0; round < 25; ++round) {
-        // An uneven rise (steps up and down, flat stretches), so that every window counts
-        // differently.
-        std::uniform_real_distribution<float> step(-12, 30);
-        std::vector<float> f;
-        Hold(f, 700, 600);
-        LineTo(f, 420, 90);
-        for (int i = 0; i < 160 + round * 7; ++i)
-            f.push_back(i % 11 == 0 ? f.back() : f.back() + step(random));
-        LineTo(f, 0, 40);
-        Hold(f, 0, 400);
-        LineTo(f, 2000, 12);
-        LineTo(f, 700, 100);
-        Hold(f, 700, 600);
-        Recording jump(f, 700, TestKind::CounterMovement, 1200);
-        CMAnalysis analysis(jump.performance);
-        const TestResults& r = analysis.Results();
-        ASSERT_LT(r.MinForceIndex, r.MaxForceIndex);
-        for (int interval : {1, 5, 15, 40}) {
-            const int a = r.MinForceIndex, b = r.MaxForceIndex;
-            const int e = static_cast<int>(interval * 1200.0 * 0.001);
-            int best = 0;
-            for (int i = 0; i < (b - a) + e && a + e + i < int(f.size()); ++i) {
-                const int g = static_cast<int>(f[a + i]), h = static_cast<int>(f[a + e + i]);
-                if (g < h)
-                    best = std::max(best, analysis.GetRateOfForce(g, h));
+    struct Shape {
+        const char* name;
+        bool whole;        // the rise's samples in whole newtons
+        float moved;       // newtons added to the rise and the pairs' ends after the analysis
+        bool damagedAfter; // a NaN one sample after the peak
+    };
+    for (const Shape& shape :
+         {Shape{"uneven", false, 0, false}, Shape{"whole", true, 0, false},
+          Shape{"across 0", false, -600.5f, false}, Shape{"whole across 0", true, -600, false},
+          Shape{"damaged after the peak", false, 0, true}}) {
+        std::mt19937 random(2024);
+        for (int round = 0; round < 25; ++round) {
+            // An uneven rise (steps up and down, flat stretches), so that every window counts
+            // differently.
+            std::uniform_real_distribution<float> step(-12, 30);
+            std::vector<float> f;
+            Hold(f, 700, 600);
+            LineTo(f, 420, 90);
+            for (int i = 0; i < 160 + round * 7; ++i) {
+                const float next = i % 11 == 0 ? f.back() : f.back() + step(random);
+                f.push_back(shape.whole ? std::round(next) : next);
             }
-            ASSERT_EQ(analysis.GetMaxRateOfForce(interval), best) << round << ", " << interval;
-            EXPECT_GT(best, 0);
+            LineTo(f, 0, 40);
+            Hold(f, 0, 400);
+            LineTo(f, 2000, 12);
+            LineTo(f, 700, 100);
+            Hold(f, 700, 600);
+            Recording jump(f, 700, TestKind::CounterMovement, 1200);
+            CMAnalysis analysis(jump.performance);
+            const TestResults& r = analysis.Results();
+            const int a = r.MinForceIndex, b = r.MaxForceIndex;
+            ASSERT_LT(a, b) << shape.name;
+            std::vector<float>& data = jump.performance->Data();
+            for (int k = a; k < std::min(b + 100, int(f.size())); ++k)
+                data[k] = f[k] = f[k] + shape.moved;
+            ASSERT_TRUE(shape.moved == 0 || (f[a] < 0 && f[b - 1] > 0)) << shape.name;
+            if (shape.damagedAfter)
+                data[b + 1] = f[b + 1] = std::nanf("");
+            for (int interval : {1, 5, 15, 40}) {
+                const int e = static_cast<int>(interval * 1200.0 * 0.001);
+                int best = 0;
+                for (int i = 0; i < (b - a) + e && a + e + i < int(f.size()); ++i) {
+                    if (std::isnan(f[a + i]) || std::isnan(f[a + e + i]))
+                        continue;
+                    const int g = static_cast<int>(f[a + i]), h = static_cast<int>(f[a + e + i]);
+                    if (g < h)
+                        best = std::max(best, analysis.GetRateOfForce(g, h));
+                }
+                ASSERT_EQ(analysis.GetMaxRateOfForce(interval), best)
+                    << shape.name << ", " << round << ", " << interval;
+                EXPECT_GT(best, 0);
+            }
         }
     }
 }
