@@ -20,29 +20,44 @@ constexpr int ReboundSearchDelay = 210;
 
 using namespace SamplePairs;
 
-// Fills b[first ... end - 1] with `value`; whether the samples f[first ... end - 1] are all
-// numbers. A sample less itself is +0 for a number and NaN otherwise, whose bits the lanes
-// gather by or: two instructions per four samples besides the stores.
-bool FillWhereFinite(double* b, const float* f, int first, int end, double value) {
-    using namespace CurveSearch::detail;
-    const Double2 values = Both(value);
-    Mask4 noNumber = {0, 0, 0, 0};
-    int k = first;
-    for (; k + 8 <= end; k += 8) {
+// Fills b[first ... end - 1] with `value` and tells whether the samples f[first ... end - 1] are
+// all numbers, eight samples at a time as a caller asks (so that the fill can run beside a loop
+// that waits on its own sums) and the rest at Finish. A sample less itself is +0 for a number
+// and NaN otherwise, whose bits the lanes gather by or: two instructions per four samples
+// besides the stores.
+struct FillWhereFinite {
+    double* b;
+    const float* f;
+    int k;
+    int end;
+    double value;
+    CurveSearch::detail::Mask4 noNumber = {0, 0, 0, 0};
+
+    bool More() const { return k + 8 <= end; }
+
+    void Eight() {
+        using namespace CurveSearch::detail;
         const Float4 x = Load4(f + k), y = Load4(f + k + 4);
         noNumber |= reinterpret_cast<Mask4>(x - x) | reinterpret_cast<Mask4>(y - y);
+        const Double2 values = Both(value);
         Store(b + k, values);
         Store(b + k + 2, values);
         Store(b + k + 4, values);
         Store(b + k + 6, values);
+        k += 8;
     }
-    bool finite = !AnyLane(noNumber);
-    for (; k < end; ++k) {
-        b[k] = value;
-        finite = std::isfinite(f[k]) && finite;
+
+    bool Finish() {
+        while (More())
+            Eight();
+        bool finite = !CurveSearch::detail::AnyLane(noNumber);
+        for (; k < end; ++k) {
+            b[k] = value;
+            finite = std::isfinite(f[k]) && finite;
+        }
+        return finite;
     }
-    return finite;
-}
+};
 
 // The pass over the analysed window, two steps at a time: step i (the window's sample i)
 // integrates the net impulse from 0 at the window's first sample, writes it to w[i], keeps its
@@ -289,12 +304,16 @@ void DropAnalysis::ComputeResults() {
     for (int j = windowEnd - s; j < size; ++j)
         pw[j] -= shift;
     // The window's impulse took in the samples s ... e - 1; the others are checked where the
-    // curve is filled before and after the window, before any value of them is used.
-    bool finite = std::isfinite(f[0]) && FillWhereFinite(pb, f.data(), 1, windowFirst, boxHeight);
+    // curve is filled before and after the window, before any value of them is used. The box
+    // height before the window is filled beside the displacement's pass, which waits on each of
+    // its additions.
+    FillWhereFinite before{pb, f.data(), 1, windowFirst, boxHeight};
     int k = windowFirst;
     // Two samples at a time, each value that of a sample at a time to the last bit.
     Double2 largestNet = {0, 0}, largestPlace = {0, 0};
     for (; k + 2 <= windowEnd; k += 2) {
+        if (before.More())
+            before.Eight();
         const Double2 net = Load(shifted + k) - shift;
         Store(shifted + k, net);
         const Double2 move = net * step;
@@ -313,7 +332,9 @@ void DropAnalysis::ComputeResults() {
         largestPlace = Larger(Both(displacement), largestPlace);
         ++k;
     }
-    finite = FillWhereFinite(pb, f.data(), k, n, displacement) && finite;
+    const bool beforeFinite = before.Finish();
+    const bool afterFinite = FillWhereFinite{pb, f.data(), k, n, displacement}.Finish();
+    const bool finite = std::isfinite(f[0]) && beforeFinite && afterFinite;
     RequireFinite(hasStep && windowEnd == e ? finite && std::isfinite(lastNet)
                                             : SamplesFinite(0, n));
     const double maxDisplacement = Largest(largestPlace);

@@ -83,17 +83,26 @@ TEST_F(DropAnalysisTest, EndSamplesBeyondTheRangeOfAnIntComeOutClamped) {
     EXPECT_EQ(analysis.Results().LastSampleForce, std::numeric_limits<int>::min());
 }
 
+// Also after a long stretch in the air before the fall, whose box height is filled while the
+// analysed window's displacement runs and after it.
 TEST_F(DropAnalysisTest, DisplacementStartsAtTheBoxHeightAndHoldsAfterTheTakeoff) {
-    Recording jump(HandDrop(), 100, TestKind::Drop, 1000, 400);
-    DropAnalysis analysis(jump.performance);
-    const ResultCurve& b = analysis.Results().DisplacementCurve;
-    ASSERT_EQ(b.size(), 800u);
-    for (int k = 0; k < 99; ++k)
-        ASSERT_EQ(b[k], 0.4) << k;
-    EXPECT_NEAR(b[358], 0.2100348046982764, 1e-9);
-    for (int k = 358; k < 800; ++k)
-        ASSERT_EQ(b[k], b[357]) << k;
-    EXPECT_NEAR(analysis.Results().MaxDisplacement, 0.40008473810344836, 1e-12);
+    for (int lead : {0, 3000}) {
+        std::vector<float> f;
+        Hold(f, 0, lead);
+        const std::vector<float> drop = HandDrop();
+        f.insert(f.end(), drop.begin(), drop.end());
+        Recording jump(f, 100, TestKind::Drop, 1000, 400);
+        DropAnalysis analysis(jump.performance);
+        const ResultCurve& b = analysis.Results().DisplacementCurve;
+        ASSERT_EQ(b.size(), 800u + lead);
+        ASSERT_EQ(analysis.Results().StartFlag, 99 + lead);
+        for (int k = 0; k < 99 + lead; ++k)
+            ASSERT_EQ(b[k], 0.4) << lead << ", " << k;
+        EXPECT_NEAR(b[358 + lead], 0.2100348046982764, 1e-9) << lead;
+        for (int k = 358 + lead; k < 800 + lead; ++k)
+            ASSERT_EQ(b[k], b[357 + lead]) << lead << ", " << k;
+        EXPECT_NEAR(analysis.Results().MaxDisplacement, 0.40008473810344836, 1e-12) << lead;
+    }
 }
 
 TEST_F(DropAnalysisTest, ALaterDropHeightMovesOnlyTheDisplacement) {
