@@ -515,21 +515,24 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         return 0;
     const float near = most * (1 - 0x1p-18f);
     std::int64_t best = 0;
-    for (int j = from; j < to; ++j) {
-        // Four rates at a time passed over where none comes near.
-        if ((j - from) % 4 == 0 && j + 4 <= to) {
-            const Float4 r = Load4(rates + (j - from));
-            if (!CurveSearch::detail::AnyLane(r >= Splat4(near))) {
-                j += 3;
-                continue;
-            }
-        }
-        if (rates[j - from] < near)
-            continue;
+    auto divide = [&](int j) {
         std::int64_t rise, t;
-        riseAndTime(j, rise, t);
+        riseAndTime(from + j, rise, t);
         if (t > 0)
             best = std::max(best, rise / t);
+    };
+    // Four rates at a time passed over where none comes near.
+    const int pairs = to - from;
+    int j = 0;
+    for (; j + 4 <= pairs; j += 4) {
+        const Mask4 near4 = Load4(rates + j) >= Splat4(near);
+        if (CurveSearch::detail::AnyLane(near4))
+            for (int l = 0; l < 4; ++l)
+                if (near4[l])
+                    divide(j + l);
     }
+    for (; j < pairs; ++j)
+        if (rates[j] >= near)
+            divide(j);
     return static_cast<int>(std::min<std::int64_t>(best, std::numeric_limits<int>::max()));
 }
