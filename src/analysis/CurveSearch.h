@@ -48,10 +48,19 @@ constexpr int Block = 8 * Lanes;
 using Float4 = float __attribute__((vector_size(16)));
 using Mask4 = int __attribute__((vector_size(16)));
 
-inline Float4 Load4(const float* p) {
-    Float4 v;
+// A vector's lanes read from or written to memory that need not be aligned.
+template <class Lanes> Lanes LoadLanes(const void* p) {
+    Lanes v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+template <class Lanes> void StoreLanes(void* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Float4 Load4(const float* p) {
+    return LoadLanes<Float4>(p);
 }
 
 inline Float4 Splat4(float x) {

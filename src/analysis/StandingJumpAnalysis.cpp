@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -270,8 +269,10 @@ std::int64_t PairLevel(float force) {
 
 using CurveSearch::detail::Float4;
 using CurveSearch::detail::Load4;
+using CurveSearch::detail::LoadLanes;
 using CurveSearch::detail::Mask4;
 using CurveSearch::detail::Splat4;
+using CurveSearch::detail::StoreLanes;
 using Int4 = Mask4;
 using Double2 = double __attribute__((vector_size(16)));
 using Int2 = int __attribute__((vector_size(8)));
@@ -308,28 +309,17 @@ Extremes ExtremesOf(const float* f, int first, int end) {
     return e;
 }
 
-// Lanes of int vectors loaded from and stored to memory.
-inline Int4 LoadInt4(const int* p) {
-    Int4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StoreInt4(int* p, Int4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
 // c[0 ... count - 1] replaced by their running sums, four at a time.
 void RunningSums(int* c, int count) {
     Int4 carry = {0, 0, 0, 0};
     const Int4 zero = {0, 0, 0, 0};
     int j = 0;
     for (; j + 4 <= count; j += 4) {
-        Int4 x = LoadInt4(c + j);
+        Int4 x = LoadLanes<Int4>(c + j);
         x += __builtin_shufflevector(zero, x, 0, 4, 5, 6);
         x += __builtin_shufflevector(zero, x, 0, 1, 4, 5);
         x += carry;
-        StoreInt4(c + j, x);
+        StoreLanes(c + j, x);
         carry = __builtin_shufflevector(x, x, 3, 3, 3, 3);
     }
     for (int sum = carry[0]; j < count; ++j) {
@@ -345,8 +335,8 @@ void RunningSums(int* c, int count) {
 // division's rounding separates the two.
 Float4 FourRates(const int* level, const int* under, const int* atMost, int p, int window,
                  double dt) {
-    const Int4 g = LoadInt4(level + p), h = LoadInt4(level + p + window);
-    const Int4 samples = LoadInt4(under + p + window) - LoadInt4(atMost + p);
+    const Int4 g = LoadLanes<Int4>(level + p), h = LoadLanes<Int4>(level + p + window);
+    const Int4 samples = LoadLanes<Int4>(under + p + window) - LoadLanes<Int4>(atMost + p);
     const Int2 lowSamples = __builtin_shufflevector(samples, samples, 0, 1);
     const Int2 highSamples = __builtin_shufflevector(samples, samples, 2, 3);
     const Int2 tLow =
@@ -488,7 +478,7 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         int* atMost = under + length;
         int j = 0;
         for (; j + 4 <= length; j += 4)
-            StoreInt4(levels + j, __builtin_convertvector(Load4(&f[r0 + j]), Int4) - base);
+            StoreLanes(levels + j, __builtin_convertvector(Load4(&f[r0 + j]), Int4) - base);
         for (; j < length; ++j)
             levels[j] = static_cast<int>(f[r0 + j]) - base;
         for (j = 0; j < length; ++j) {
@@ -499,7 +489,7 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         }
         for (; i + 4 <= to; i += 4) {
             const Float4 r = FourRates(levels, under, atMost, i - from, window, dt);
-            std::memcpy(rates + (i - from), &r, sizeof r);
+            StoreLanes(rates + (i - from), r);
             most4 = r > most4 ? r : most4;
         }
     }
