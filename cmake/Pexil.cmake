@@ -181,10 +181,10 @@ endfunction()
 function(pexil_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
-  # The loops of a benchmark's floors start on 32-byte boundaries: a short loop (the fill of a
-  # curve) that the linker happens to place across two lines of code runs at half speed, and the
-  # floor would turn on where it was placed.
-  target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS} -falign-loops=32)
+  # The loops of a benchmark's floors start on 64-byte boundaries, the lines of code: a short
+  # loop (the fill of a curve) that the linker happens to place across two lines runs at half
+  # speed, and the floor would turn on where it was placed.
+  target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS} -falign-loops=64)
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
   if(NOT TARGET benchmarks)
