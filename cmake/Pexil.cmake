@@ -181,10 +181,11 @@ endfunction()
 function(pexil_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
-  # The loops of a benchmark's floors start on 64-byte boundaries, the lines of code: a short
-  # loop (the fill of a curve) that the linker happens to place across two lines runs at half
-  # speed, and the floor would turn on where it was placed.
-  target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS} -falign-loops=64)
+  # The loops of a benchmark's floors start on 64-byte boundaries, the lines of code, those
+  # entered by a jump to their test too (GCC aligns those as jump targets): a short loop (the fill
+  # of a curve) that the linker happens to place across two lines runs at half speed, and the
+  # floor would turn on where it was placed.
+  target_compile_options(${name} PRIVATE ${PEXIL_WARNINGS} -falign-loops=64 -falign-jumps=64)
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
   if(NOT TARGET benchmarks)
