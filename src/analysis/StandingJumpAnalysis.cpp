@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -351,17 +352,37 @@ Float4 FourRates(const int* level, const int* under, const int* atMost, int p, i
 }
 
 // GetMaxRateOfForce's counts per force level, its samples' levels and counts and its pairs'
-// rates in floats: one set per thread, kept for its next call by any analysis.
+// rates in floats: one set per thread, kept for its next call by any analysis. A set that a
+// long or wide rise made larger than a megabyte goes when the call ends.
 struct MaxRateScratch {
     std::vector<int> counts;
     std::vector<int> levels;
     std::vector<float> rates;
+
+    std::size_t Bytes() const {
+        return (counts.capacity() + levels.capacity()) * sizeof(int) +
+               rates.capacity() * sizeof(float);
+    }
 };
 
-MaxRateScratch& Scratch() {
-    thread_local MaxRateScratch scratch;
-    return scratch;
-}
+class ScratchInUse {
+public:
+    ScratchInUse() : scratch_(Set()) {}
+    ~ScratchInUse() {
+        if (scratch_.Bytes() > std::size_t(1) << 20)
+            scratch_ = MaxRateScratch();
+    }
+    ScratchInUse(const ScratchInUse&) = delete;
+    ScratchInUse& operator=(const ScratchInUse&) = delete;
+    MaxRateScratch* operator->() const { return &scratch_; }
+
+private:
+    static MaxRateScratch& Set() {
+        thread_local MaxRateScratch scratch;
+        return scratch;
+    }
+    MaxRateScratch& scratch_;
+};
 
 } // namespace
 
@@ -409,9 +430,9 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     const int base = static_cast<int>(std::floor(spanned.lowest)) - 1;
     const int span = static_cast<int>(std::ceil(spanned.highest)) + 1 - base + 1; // levels base ...
     // below[j], the samples with F < base + j, then exact[j], those with F == base + j.
-    MaxRateScratch& scratch = Scratch();
-    scratch.counts.assign(2 * (size_t(span) + 1), 0);
-    int* below = scratch.counts.data();
+    const ScratchInUse scratch;
+    scratch->counts.assign(2 * (size_t(span) + 1), 0);
+    int* below = scratch->counts.data();
     int* exact = below + span + 1;
     auto count = [&](float force) {
         // Rounded down from the truncation (|force| lies below 2^30).
@@ -450,8 +471,8 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     // whose quotient lies within 2^-18 of the largest are divided exactly, the best among them
     // is the best of all. A pair with an end that is no number has no rate; a rate beyond the
     // range of an int is its largest value.
-    scratch.rates.resize(size_t(to - from));
-    float* rates = scratch.rates.data();
+    scratch->rates.resize(size_t(to - from));
+    float* rates = scratch->rates.data();
     auto riseAndTime = [&](int i, std::int64_t& rise, std::int64_t& t) {
         const float g0 = f[a + i], h0 = f[a + window + i];
         rise = 0;
@@ -472,8 +493,8 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
         // Per sample of the pairs' stretch, its whole newtons above base and the rise's samples
         // below and at or below them; then four pairs at a time.
         const int r0 = a + from, length = (to - from) + window;
-        scratch.levels.resize(3 * size_t(length));
-        int* levels = scratch.levels.data();
+        scratch->levels.resize(3 * size_t(length));
+        int* levels = scratch->levels.data();
         int* under = levels + length;
         int* atMost = under + length;
         int j = 0;
