@@ -268,10 +268,13 @@ std::int64_t PairLevel(float force) {
     return static_cast<std::int64_t>(std::clamp(force, -FarLevel, FarLevel));
 }
 
+using CurveSearch::detail::AnyLane;
+using CurveSearch::detail::Better;
 using CurveSearch::detail::Float4;
 using CurveSearch::detail::Load4;
 using CurveSearch::detail::LoadLanes;
 using CurveSearch::detail::Mask4;
+using CurveSearch::detail::Reduce;
 using CurveSearch::detail::Splat4;
 using CurveSearch::detail::StoreLanes;
 using Int4 = Mask4;
@@ -292,16 +295,11 @@ Extremes ExtremesOf(const float* f, int first, int end) {
     int k = first;
     for (; k + 4 <= end; k += 4) {
         const Float4 v = Load4(f + k);
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
+        lo = Better<true>(v, lo);
+        hi = Better<false>(v, hi);
         nan |= v != v;
     }
-    Extremes e;
-    for (int j = 0; j < 4; ++j) {
-        e.lowest = std::min(e.lowest, lo[j]);
-        e.highest = std::max(e.highest, hi[j]);
-        e.anyNaN = e.anyNaN || nan[j] != 0;
-    }
+    Extremes e{Reduce<true>(lo, lo), Reduce<false>(hi, hi), AnyLane(nan)};
     for (; k < end; ++k) {
         e.anyNaN = e.anyNaN || std::isnan(f[k]);
         e.lowest = f[k] < e.lowest ? f[k] : e.lowest;
@@ -453,7 +451,7 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
             const Int4 j = down - base;
             for (int l = 0; l < 4; ++l)
                 ++below[j[l] + 1];
-            if (CurveSearch::detail::AnyLane(hit))
+            if (AnyLane(hit))
                 for (int l = 0; l < 4; ++l)
                     exact[j[l]] -= hit[l];
         }
@@ -537,7 +535,7 @@ int StandingJumpAnalysis::GetMaxRateOfForce(int intervalMs) {
     int j = 0;
     for (; j + 4 <= pairs; j += 4) {
         const Mask4 near4 = Load4(rates + j) >= Splat4(near);
-        if (CurveSearch::detail::AnyLane(near4))
+        if (AnyLane(near4))
             for (int l = 0; l < 4; ++l)
                 if (near4[l])
                     divide(j + l);
