@@ -219,8 +219,8 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
     double windowImpulse = 0, powerSum = 0, forceSum = 0, lastNet = 0;
     Double2 maxNet = {0, 0}, maxPower = {0, 0}, peak = {0, 0};
 
-    // Steps k and k + 1 of the record, and of the window when InWindow.
-    auto pair = [&]<bool InWindow>(int k) {
+    // Steps k and k + 1 of the window.
+    auto windowPair = [&](int k) {
         const Double2 force = Load(f + k);
         const Double2 trap = Trapezoids(last, force, halfStep);
         const Double2 net = AddInTurn(impulse, trap) - index * weights;
@@ -229,18 +229,21 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
         Store(pb + k, moved);
         largestNet = Larger(net, largestNet);
         largestDisplacement = Larger(moved, largestDisplacement);
-        if constexpr (InWindow) {
-            const Double2 windowNet =
-                AddInTurn(windowImpulse, trap) - (index - windowStarts) * weights;
-            lastNet = windowNet[1];
-            const Double2 power = force * windowNet * perMass2;
-            AddInTurn(powerSum, Magnitude(power));
-            AddInTurn(forceSum, force);
-            maxNet = Larger(windowNet, maxNet);
-            maxPower = Larger(power, maxPower);
-            peak = Larger(force, peak);
-        }
+        const Double2 windowNet = AddInTurn(windowImpulse, trap) - (index - windowStarts) * weights;
+        lastNet = windowNet[1];
+        const Double2 power = force * windowNet * perMass2;
+        AddInTurn(powerSum, Magnitude(power));
+        AddInTurn(forceSum, force);
+        maxNet = Larger(windowNet, maxNet);
+        maxPower = Larger(power, maxPower);
+        peak = Larger(force, peak);
         index += Both(2);
+    };
+    // The displacement of the pair k, k + 1 from its net impulses.
+    auto move = [&](Double2 net, int k) {
+        const Double2 moved = AddInTurn(displacement, net * steps2);
+        Store(pb + k, moved);
+        largestDisplacement = Larger(moved, largestDisplacement);
     };
     // Step k alone, the same sums in the first lane.
     auto single = [&]<bool InWindow>(int k) {
@@ -266,11 +269,36 @@ Analysis::RecordCurves Analysis::IntegrateRecord(int s, int e, ResultCurve& a, R
         }
         index += Both(1);
     };
-    // Steps first ... end - 1.
+    // Steps first ... end - 1, a pair at a time. Outside the window a pair's displacement is
+    // added two pairs after its net impulses: the displacement then waits on its own additions
+    // only, not on those of the impulse it is taken from, and the processor works on both sums
+    // at once; each still adds its steps one by one in the samples' order. The two net impulses
+    // it waits for are kept in registers.
     auto run = [&]<bool InWindow>(int first, int end) {
         int k = first;
-        for (; k + 2 <= end; k += 2)
-            pair.template operator()<InWindow>(k);
+        if constexpr (InWindow) {
+            for (; k + 2 <= end; k += 2)
+                windowPair(k);
+        } else {
+            const int pairs = (end - first) / 2;
+            Double2 net1 = {0, 0}, net2 = {0, 0}; // the net impulses of the last two pairs
+            for (int i = 0; i < pairs; ++i, k += 2) {
+                const Double2 force = Load(f + k);
+                const Double2 trap = Trapezoids(last, force, halfStep);
+                const Double2 net = AddInTurn(impulse, trap) - index * weights;
+                Store(pa + k, net);
+                largestNet = Larger(net, largestNet);
+                if (i >= 2)
+                    move(net2, k - 4);
+                index += Both(2);
+                net2 = net1;
+                net1 = net;
+            }
+            if (pairs >= 2)
+                move(net2, k - 4);
+            if (pairs >= 1)
+                move(net1, k - 2);
+        }
         if (k < end)
             single.template operator()<InWindow>(k);
     };

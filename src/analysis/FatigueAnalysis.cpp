@@ -93,24 +93,49 @@ struct HopPass {
     Double2 maxPower = {0, 0};
     double powerSum = 0;
 
-    // Steps from ... to - 1; Power for the steps of the push-off.
+    // Steps from ... to - 1; Power for the steps of the push-off. A pair's displacement is
+    // added two pairs after its net impulses, and its power one pair after: each running sum
+    // then waits on its own additions only, not on those of the impulse it is taken from, and
+    // the processor works on three pairs at once; every sum still adds its steps one by one in
+    // the samples' order. What the later stages take from the pairs before is kept in
+    // registers.
     template <bool Power> void Steps(int from, int to) {
+        const int pairs = (to - from) / 2;
+        Double2 net1 = {0, 0}, net2 = {0, 0}; // the net impulses of the last two pairs
+        Double2 force1 = {0, 0};              // the last pair's forces
+        auto move = [&](Double2 net, int at) {
+            const Double2 places = AddInTurn(displacement, net * step);
+            Store(b + at, places);
+            maxDisplacement = Larger(places, maxDisplacement);
+        };
+        auto push = [&](Double2 force, Double2 net) {
+            const Double2 power = force * net * perMass;
+            AddInTurn(powerSum, Magnitude(power));
+            maxPower = Larger(power, maxPower);
+        };
         int k = from;
-        for (; k + 2 <= to; k += 2) {
+        for (int i = 0; i < pairs; ++i, k += 2) {
             const Double2 force = Load(f + k);
             const Double2 trap = Trapezoids(forces, force, halfStep);
             index += 2;
             const Double2 net = AddInTurn(impulse, trap) - (weightOffset + index * weightStep);
             Store(a + k, net);
-            const Double2 places = AddInTurn(displacement, net * step);
-            Store(b + k, places);
             maxNet = Larger(net, maxNet);
-            maxDisplacement = Larger(places, maxDisplacement);
-            if constexpr (Power) {
-                const Double2 power = force * net * perMass;
-                AddInTurn(powerSum, Magnitude(power));
-                maxPower = Larger(power, maxPower);
-            }
+            if constexpr (Power)
+                if (i >= 1)
+                    push(force1, net1);
+            if (i >= 2)
+                move(net2, k - 4);
+            net2 = net1;
+            net1 = net;
+            force1 = force;
+        }
+        if (pairs >= 2)
+            move(net2, k - 4);
+        if (pairs >= 1) {
+            move(net1, k - 2);
+            if constexpr (Power)
+                push(force1, net1);
         }
         if (k < to) {
             const double force = f[k];

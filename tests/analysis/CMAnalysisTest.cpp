@@ -311,7 +311,7 @@ TEST_F(CMAnalysisTest, TheTimeOfARiseLongerThanAnIntHoldsThousandsOfSamples) {
 // The whole-record pass gives what a pass sample by sample gives, to the last bit: the curves,
 // their largest values and the sums and largest values of the analysed window, with the window's
 // ends on even and odd samples, on one sample, one step long, and at the ends of the record (of an
-// odd count).
+// odd count), and with one, two and three steps pairs long before or after the window.
 TEST_F(CMAnalysisTest, TheRecordPassGivesThePlainPassValuesToTheLastBit) {
     std::vector<float> f = HandCounterMovement();
     std::mt19937 random(7);
@@ -330,7 +330,8 @@ TEST_F(CMAnalysisTest, TheRecordPassGivesThePlainPassValuesToTheLastBit) {
     };
     for (const Flags& flags : {Flags{100, 164}, Flags{101, 164}, Flags{100, 165}, Flags{101, 165},
                                Flags{40, 40}, Flags{40, 41}, Flags{40, 42}, Flags{0, n - 1},
-                               Flags{1, n - 1}, Flags{n - 3, n - 1}, Flags{0, 2}, Flags{0, 1}}) {
+                               Flags{1, n - 1}, Flags{n - 3, n - 1}, Flags{0, 2}, Flags{0, 1},
+                               Flags{2, 9}, Flags{3, n - 4}, Flags{4, n - 5}, Flags{5, n - 6}}) {
         analysis.SetStartFlag(flags.start);
         analysis.SetEndFlag(flags.end);
         analysis.ComputeResults();

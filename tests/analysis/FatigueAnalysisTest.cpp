@@ -4,11 +4,16 @@
 
 #include "analysis/CMAnalysis.h"
 #include "analysis/FatigueAnalysis.h"
+#include "classlib/Units.h"
 #include "common/ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace analysis_testing;
@@ -69,6 +74,75 @@ TEST_F(FatigueAnalysisTest, PhasesAndResultsWithZeroCarryOver) {
     EXPECT_EQ(r.TakeoffIndex, 0);
     EXPECT_EQ(r.MinForceIndex, 0);
     EXPECT_TRUE(testing_support::Responder().Shown().empty());
+}
+
+// The hop's pass gives what a pass sample by sample gives, to the last bit: the curves, their
+// largest values, the impulse and the power's sum and largest value over the analysed phase, with
+// the phase's ends on even and odd samples, on one sample, one step long and at the ends of the
+// performance (of an odd count), and with one, two and three pairs of steps before, in or after
+// it.
+TEST_F(FatigueAnalysisTest, TheHopPassGivesThePlainPassValuesToTheLastBit) {
+    std::vector<float> f = HandFatigueJump();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-3, 3);
+    for (float& force : f)
+        force += force > 20 ? noise(random) : 0.0f;
+    f.push_back(0.5f);
+    const int n = int(f.size());
+    Recording jump(f, 100, TestKind::Fatigue, 1000);
+    FatigueAnalysis analysis(jump.performance, FatigueCarryOver{});
+    TestResults& r = analysis.Results();
+    ASSERT_GT(r.TotalSampleCount, 0); // analysed
+    const double dt = r.SampleTime, m = double(r.BodyWeight) * classlib::KgPerNewton;
+    const double weightStep = double(r.BodyWeight) * dt, step = dt / m, perMass = 1 / m;
+    struct Flags {
+        int start, end;
+    };
+    for (const Flags& flags :
+         {Flags{7, 58}, Flags{8, 58}, Flags{7, 59}, Flags{8, 59}, Flags{30, 30}, Flags{30, 31},
+          Flags{30, 32}, Flags{30, 33}, Flags{0, n - 1}, Flags{1, n - 1}, Flags{n - 3, n - 1},
+          Flags{0, 2}, Flags{0, 1}, Flags{3, 6}, Flags{4, n - 5}, Flags{5, n - 6},
+          Flags{6, n - 7}}) {
+        analysis.SetStartFlag(flags.start);
+        analysis.SetEndFlag(flags.end);
+        analysis.ComputeResults();
+        // A carry-over of zeros: sample 0 holds half an interval of its force.
+        std::vector<double> a(size_t(n), 0), b(size_t(n), 0);
+        double impulse = f[0] / 2.0 * dt;
+        a[0] = impulse;
+        b[0] = a[0] * dt / m;
+        double displacement = b[0], previous = f[0];
+        double maxNet = 0, maxDisplacement = 0, maxPower = 0, powerSum = 0;
+        for (int k = 1; k < n; ++k) {
+            impulse += (previous + f[k]) * (dt / 2);
+            previous = f[k];
+            a[k] = impulse - double(k) * weightStep;
+            displacement += a[k] * step;
+            b[k] = displacement;
+            maxNet = std::max(maxNet, a[k]);
+            maxDisplacement = std::max(maxDisplacement, b[k]);
+            if (k >= flags.start && k <= flags.end) {
+                const double power = f[k] * a[k] * perMass;
+                maxPower = std::max(maxPower, power);
+                powerSum += std::abs(power);
+            }
+        }
+        const std::string what = std::to_string(flags.start) + " ... " + std::to_string(flags.end);
+        ASSERT_EQ(r.ImpulseCurve.size(), size_t(n));
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(r.ImpulseCurve[k], a[k]) << what << ", " << k;
+            ASSERT_EQ(r.DisplacementCurve[k], b[k]) << what << ", " << k;
+        }
+        EXPECT_EQ(r.TotalImpulse, impulse) << what;
+        EXPECT_EQ(r.MaxCurveImpulse, maxNet) << what;
+        EXPECT_EQ(r.MaxDisplacement, maxDisplacement) << what;
+        EXPECT_EQ(r.FinalDisplacement, b[size_t(n - 1)]) << what;
+        // The fixture's settings take the powers of the curve.
+        EXPECT_EQ(r.MaxPower, maxPower) << what;
+        if (flags.end > flags.start) {
+            EXPECT_EQ(r.MeanPower, powerSum / (flags.end - flags.start)) << what;
+        }
+    }
 }
 
 // First and last samples an int cannot hold come out as its ends (they were converted as they
