@@ -138,12 +138,6 @@ int Analysis::PersonHeight() const {
     return person->Height();
 }
 
-double Analysis::Divide(double a, double b) {
-    if (b == 0)
-        ArithmeticFault();
-    return a / b;
-}
-
 void Analysis::ArithmeticFault() {
     throw classlib::Exception("Floating point division by zero");
 }

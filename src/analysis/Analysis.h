@@ -160,7 +160,11 @@ protected:
     static constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
     // a / b, or the arithmetic fault the analysis guard reports when b is 0.
-    static double Divide(double a, double b);
+    static double Divide(double a, double b) {
+        if (b == 0)
+            ArithmeticFault();
+        return a / b;
+    }
     [[noreturn]] static void ArithmeticFault();
 
     // Peak and average power by the selected formulas, or the curve's own values.

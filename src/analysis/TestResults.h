@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/CurveBlocks.h"
+
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <span>
@@ -8,7 +11,8 @@
 #include <vector>
 
 // The storage of a curve that an analysis writes in full: growing it leaves the new values
-// unset, where a plain vector would first write zeros that are overwritten at once.
+// unset, where a plain vector would first write zeros that are overwritten at once. Its memory
+// comes from the freed curves kept per thread (CurveBlocks).
 template <class T> struct FilledLater : std::allocator<T> {
     template <class U> struct rebind { using other = FilledLater<U>; };
     FilledLater() = default;
@@ -19,6 +23,12 @@ template <class T> struct FilledLater : std::allocator<T> {
     template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(CurveBlocks::Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { CurveBlocks::Give(p, n * sizeof(T)); }
 };
 
 using ResultCurve = std::vector<double, FilledLater<double>>;
