@@ -31,18 +31,24 @@ void CMAnalysis::FindPhases() {
     // Take-off, then back to the last sample at or above body weight before it.
     const int takeoff = FirstAtMostStart(0, -1);
     r.EndFlag = takeoff < 0 ? n - 1 : PushOffEnd(takeoff);
-    const int peak = FirstMaximum(f, 0, r.EndFlag);
-    startingStrengthIndex_ = FirstMinimum(f, 0, peak);
+    int peak = 0;
     if (analysing_) {
+        // The searches of the peak and of the minimum before it here, and those of the force
+        // extremes on the same samples, read the blocks up to the end of the phase once.
+        phaseBlocks_.Summarise(f.data(), Clamp(r.EndFlag, n) + 1);
+        peak = FirstMaximum(f, 0, r.EndFlag, phaseBlocks_);
+        startingStrengthIndex_ = FirstMinimum(f, 0, peak, phaseBlocks_);
         phaseEnd_ = Clamp(r.EndFlag, n);
         phasePeak_ = peak;
         phaseContractionMinimum_ = startingStrengthIndex_;
+    } else {
+        peak = FirstMaximum(f, 0, r.EndFlag);
+        startingStrengthIndex_ = FirstMinimum(f, 0, peak);
     }
 
     // Movement onset: the last sample at or above W - 5 N before the unloading minimum.
-    int onset = startingStrengthIndex_;
-    while (onset >= 0 && f[onset] < w - OnsetBelowWeight)
-        --onset;
+    const int onset =
+        detail::BackWhileBelow(f.data(), startingStrengthIndex_, w - OnsetBelowWeight);
     r.StartFlag = (onset < 1 || onset > r.EndFlag - OnsetMargin) ? 1 : onset;
     KeepAutomaticFlags();
 }
@@ -51,10 +57,9 @@ int CMAnalysis::FindContractionStart(int peak) const {
     const Curve& f = Samples();
     const double level = 0.95 * Results().BodyWeight;
     // The unloading minimum before the peak of the phases is already known.
-    int c = analysing_ && peak == phasePeak_ ? phaseContractionMinimum_ : FirstMinimum(f, 0, peak);
-    while (c >= 0 && f[c] < level)
-        --c;
-    return c;
+    const int c =
+        analysing_ && peak == phasePeak_ ? phaseContractionMinimum_ : FirstMinimum(f, 0, peak);
+    return detail::BackWhileBelow(f.data(), c, level);
 }
 
 void CMAnalysis::FindForceExtremes() {
@@ -67,11 +72,13 @@ void CMAnalysis::FindForceExtremes() {
 
     // The peak before take-off, scanned backwards on whole newtons: a later-scanned sample that
     // beats the truncated running value moves the index.
-    const int maxIndex = PeakOnWholeNewtons(f, end).index;
+    // Within Analyse the blocks up to the end of the phases are summarised.
+    const detail::BlockSummary* blocks = analysing_ ? &phaseBlocks_ : nullptr;
+    const int maxIndex = PeakOnWholeNewtons(f, end, blocks).index;
     // The minimum is the unloading minimum before that peak, the start of the force rise. (Taken
     // over the samples up to take-off it would be the take-off force itself, after the peak, and
     // every force-recruitment value would come out 0.)
-    const ForceAt minimum = MinimumBefore(f, maxIndex);
+    const ForceAt minimum = MinimumBefore(f, maxIndex, blocks);
     r.MinForce = minimum.force;
     r.MinForceIndex = minimum.index;
     r.MaxForceIndex = maxIndex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/CurveSearch.h"
 #include "analysis/StandingJumpAnalysis.h"
 
 // The analysis of a counter movement jump: standing, unloading, push-off, flight, landing. It
@@ -23,4 +24,6 @@ private:
     int StartingStrengthBase() const override { return startingStrengthIndex_; }
 
     int startingStrengthIndex_ = 0;
+    // Within Analyse, the blocks of samples up to the end of the phases, as FindPhases found it.
+    CurveSearch::detail::BlockSummary phaseBlocks_;
 };

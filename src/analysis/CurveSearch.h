@@ -242,6 +242,130 @@ template <bool Lowest> int FirstExtreme(const Curve& f, int from, int to) {
     return first < 0 ? from : first;
 }
 
+// The lowest and highest force of each whole block of samples 0 ... end - 1 (NaN samples left
+// out: HUGE_VALF and -HUGE_VALF for a block of NaN samples only), as BlockExtreme gives them:
+// the searches given it read a block's extreme from it instead of from the block's samples, so
+// that several searches over one long stretch read its samples once.
+struct BlockSummary {
+    std::vector<float> lowest, highest; // by block
+    int blocks = 0;                     // the blocks summarised, from sample 0
+
+    void Summarise(const float* f, int end) {
+        blocks = std::max(end, 0) / Block;
+        lowest.resize(std::size_t(blocks));
+        highest.resize(std::size_t(blocks));
+        for (int b = 0; b < blocks; ++b) {
+            const float* p = f + b * Block;
+            Float4 low0 = Splat4(HUGE_VALF), low1 = low0;
+            Float4 high0 = Splat4(-HUGE_VALF), high1 = high0;
+            for (int g = 0; g < Block; g += Lanes) {
+                const Float4 x = Load4(p + g), y = Load4(p + g + 4);
+                low0 = Better<true>(x, low0);
+                low1 = Better<true>(y, low1);
+                high0 = Better<false>(x, high0);
+                high1 = Better<false>(y, high1);
+            }
+            lowest[std::size_t(b)] = Reduce<true>(low0, low1);
+            highest[std::size_t(b)] = Reduce<false>(high0, high1);
+        }
+    }
+    template <bool Lowest> float Extreme(int block) const {
+        return Lowest ? lowest[std::size_t(block)] : highest[std::size_t(block)];
+    }
+};
+
+// RangeExtreme with the blocks that `summary` holds read from it.
+template <bool Lowest>
+float RangeExtreme(const float* p, int first, int last, float start, const BlockSummary& summary) {
+    const int firstBlock = (std::max(first, 0) + Block - 1) / Block;
+    const int endBlock = std::min(summary.blocks, (last + 1) / Block);
+    if (firstBlock >= endBlock)
+        return RangeExtreme<Lowest>(p, first, last, start);
+    float value = RangeExtreme<Lowest>(p, first, firstBlock * Block - 1, start);
+    for (int b = firstBlock; b < endBlock; ++b) {
+        const float v = summary.Extreme<Lowest>(b);
+        value = (Lowest ? v < value : v > value) ? v : value;
+    }
+    return RangeExtreme<Lowest>(p, endBlock * Block, last, value);
+}
+
+// FirstWhere with the blocks that `summary` holds checked by it.
+template <bool Lowest, class Hit>
+int FirstWhere(const float* f, int from, int n, Hit hit, const BlockSummary& summary) {
+    int k = std::max(from, 0);
+    for (const int aligned = std::min(n, (k + Block - 1) / Block * Block); k < aligned; ++k)
+        if (hit(f[k]))
+            return k;
+    for (int b = k / Block; b < std::min(summary.blocks, n / Block); ++b, k += Block)
+        if (hit(summary.Extreme<Lowest>(b)))
+            break;
+    return FirstWhere<Lowest>(f, k, n, hit);
+}
+
+// LastWhere with the blocks that `summary` holds checked by it.
+template <bool Lowest, class Hit>
+int LastWhere(const float* f, int from, Hit hit, const BlockSummary& summary) {
+    int k = from;
+    while (k >= 0) {
+        if ((k + 1) % Block == 0 && (k + 1) / Block <= summary.blocks) {
+            // k ends a summarised block: down to the last block that can hold a hit.
+            int b = (k + 1) / Block - 1;
+            while (b >= 0 && !hit(summary.Extreme<Lowest>(b)))
+                --b;
+            if (b < 0)
+                return -1;
+            for (k = (b + 1) * Block - 1; k >= b * Block; --k)
+                if (hit(f[k]))
+                    return k;
+            continue;
+        }
+        if (hit(f[k]))
+            return k;
+        --k;
+    }
+    return -1;
+}
+
+// The least float that every float F lies below exactly when it lies below `level` (NaN for a
+// NaN level): the level of a comparison F < level taken in floats.
+inline float FloatAbove(double level) {
+    float bound = static_cast<float>(level);
+    if (double(bound) < level)
+        bound = std::nextafter(bound, HUGE_VALF);
+    return bound;
+}
+
+// Where the walk `while (k >= 0 && f[k] < level) --k;` from `from` ends: the last sample at or
+// before it that is not below the level (a NaN one is not), or -1. Runs of Lanes samples all
+// below are passed at once.
+inline int BackWhileBelow(const float* f, int from, double level) {
+    const float bound = FloatAbove(level);
+    const Float4 b = Splat4(bound);
+    int k = from;
+    while (k + 1 >= Lanes &&
+           EveryLane((Load4(f + k + 1 - Lanes) < b) & (Load4(f + k + 5 - Lanes) < b)))
+        k -= Lanes;
+    while (k >= 0 && f[k] < bound)
+        --k;
+    return k;
+}
+
+// FirstExtreme with the summarised blocks read from `summary`.
+template <bool Lowest>
+int FirstExtreme(const Curve& f, int from, int to, const BlockSummary& summary) {
+    from = Clamp(from, int(f.size()));
+    to = Clamp(to, int(f.size()));
+    if (std::isnan(f[from]))
+        return from;
+    const float value = RangeExtreme<Lowest>(f.data(), from + 1, to, f[from], summary);
+    const int first =
+        Lowest ? FirstWhere<true>(
+                     f.data(), from, to + 1, [=](float v) { return v <= value; }, summary)
+               : FirstWhere<false>(
+                     f.data(), from, to + 1, [=](float v) { return v >= value; }, summary);
+    return first < 0 ? from : first;
+}
+
 } // namespace detail
 
 // The push-off peak of a rebound: backwards from `from` (a valid index) down to `lowest` + 1
@@ -322,10 +446,16 @@ inline int BackWhileRisingBelow(const Curve& f, int p, float margin) {
 inline int FirstMaximum(const Curve& f, int from, int to) {
     return detail::FirstExtreme<false>(f, from, to);
 }
+inline int FirstMaximum(const Curve& f, int from, int to, const detail::BlockSummary& summary) {
+    return detail::FirstExtreme<false>(f, from, to, summary);
+}
 
 // The first sample holding the smallest force among from ... to.
 inline int FirstMinimum(const Curve& f, int from, int to) {
     return detail::FirstExtreme<true>(f, from, to);
+}
+inline int FirstMinimum(const Curve& f, int from, int to, const detail::BlockSummary& summary) {
+    return detail::FirstExtreme<true>(f, from, to, summary);
 }
 
 // The first sample from `from` on with F <= level, or `none` when there is none.
@@ -369,17 +499,22 @@ struct ForceAt {
     int index;
 };
 
-inline ForceAt MinimumBefore(const Curve& f, int peak) {
+// The searches read the blocks that `summary` holds from it, when given.
+inline ForceAt MinimumBefore(const Curve& f, int peak,
+                             const detail::BlockSummary* summary = nullptr) {
     // With no force below 0 (nor one too large for a float to tell the next newton) whole
     // newtons are the forces rounded down: the scan ends at the last sample among 0 ... peak
     // whose force rounds down to that of the lowest one, found by the searches.
     if (peak >= 1 && f[peak] >= 0) {
-        const float lowest =
-            std::min(detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF), f[peak]);
+        const float before =
+            summary ? detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF, *summary)
+                    : detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF);
+        const float lowest = std::min(before, f[peak]);
         if (lowest >= 0 && lowest < 0x1p23f) {
             const float next = std::floor(lowest) + 1;
-            const int k =
-                detail::LastWhere<true>(f.data(), peak, [=](float v) { return v < next; });
+            auto below = [=](float v) { return v < next; };
+            const int k = summary ? detail::LastWhere<true>(f.data(), peak, below, *summary)
+                                  : detail::LastWhere<true>(f.data(), peak, below);
             return {static_cast<int>(f[k]), k};
         }
     }
@@ -396,18 +531,27 @@ inline ForceAt MinimumBefore(const Curve& f, int peak) {
 // on, a sample whose force exceeds the running whole newtons moves the index there. That is the
 // first sample above the largest force's whole newtons, or, when the largest force is a whole
 // number, the last sample holding it; index 0 when no force exceeds 0 N.
-inline ForceAt PeakOnWholeNewtons(const Curve& f, int end) {
+// The searches read the blocks that `summary` holds from it, when given.
+inline ForceAt PeakOnWholeNewtons(const Curve& f, int end,
+                                  const detail::BlockSummary* summary = nullptr) {
     end = std::min(end, int(f.size()));
     if (end <= 0)
         return {0, 0};
-    const float highest = detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF);
+    const float highest =
+        summary ? detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF, *summary)
+                : detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF);
     if (!(highest > 0))
         return {0, 0};
     const float whole = std::trunc(highest);
-    const int k =
-        highest > whole
-            ? detail::FirstWhere<false>(f.data(), 0, end, [=](float v) { return v > whole; })
-            : detail::LastWhere<false>(f.data(), end - 1, [=](float v) { return v >= whole; });
+    auto above = [=](float v) { return v > whole; };
+    auto reaching = [=](float v) { return v >= whole; };
+    int k = 0;
+    if (highest > whole)
+        k = summary ? detail::FirstWhere<false>(f.data(), 0, end, above, *summary)
+                    : detail::FirstWhere<false>(f.data(), 0, end, above);
+    else
+        k = summary ? detail::LastWhere<false>(f.data(), end - 1, reaching, *summary)
+                    : detail::LastWhere<false>(f.data(), end - 1, reaching);
     return {WholeNewtons(f[k]), k};
 }
 

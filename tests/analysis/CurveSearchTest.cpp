@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -81,11 +82,20 @@ TEST(CurveSearch, AgreesWithThePlainLoops) {
             }
             if (f.empty())
                 continue;
-            ASSERT_EQ(FirstMaximum(f, from, to),
-                      PlainExtreme(f, from, to, [](float a, float b) { return a > b; }))
-                << round << " " << from << " " << to;
-            ASSERT_EQ(FirstMinimum(f, from, to),
-                      PlainExtreme(f, from, to, [](float a, float b) { return a < b; }));
+            const int plainMaximum =
+                PlainExtreme(f, from, to, [](float a, float b) { return a > b; });
+            const int plainMinimum =
+                PlainExtreme(f, from, to, [](float a, float b) { return a < b; });
+            ASSERT_EQ(FirstMaximum(f, from, to), plainMaximum) << round << " " << from << " " << to;
+            ASSERT_EQ(FirstMinimum(f, from, to), plainMinimum);
+            // The same with the blocks of a stretch from the first sample summarised, ending
+            // before, inside or past the searched one.
+            detail::BlockSummary blocks;
+            blocks.Summarise(f.data(), std::clamp(index(random), 0, n));
+            ASSERT_EQ(FirstMaximum(f, from, to, blocks), plainMaximum)
+                << round << " " << from << " " << to << " " << blocks.blocks;
+            ASSERT_EQ(FirstMinimum(f, from, to, blocks), plainMinimum)
+                << round << " " << from << " " << to << " " << blocks.blocks;
 
             // A backward scan of truncated running maxima, as the force extremes do it.
             int plainMax = 0, plainIndex = -1;
@@ -131,10 +141,15 @@ TEST(CurveSearch, TheWholeNewtonExtremesAgreeWithTheBackwardScans) {
             for (int k = std::min(end - 1, n - 1); k >= 0; --k)
                 if (f[k] > plainMax)
                     plainMax = int(f[k]), plainIndex = k;
-            const ForceAt peak = PeakOnWholeNewtons(f, end);
-            ASSERT_EQ(peak.index, plainIndex) << round << " " << end;
-            if (plainMax > 0) {
-                ASSERT_EQ(peak.force, plainMax) << round << " " << end;
+            detail::BlockSummary blocks;
+            blocks.Summarise(f.data(), std::clamp(index(random), 0, n));
+            for (const detail::BlockSummary* summary :
+                 {static_cast<detail::BlockSummary*>(nullptr), &blocks}) {
+                const ForceAt peak = PeakOnWholeNewtons(f, end, summary);
+                ASSERT_EQ(peak.index, plainIndex) << round << " " << end << " " << blocks.blocks;
+                if (plainMax > 0) {
+                    ASSERT_EQ(peak.force, plainMax) << round << " " << end;
+                }
             }
 
             const int at = Clamp(end, n);
@@ -144,9 +159,13 @@ TEST(CurveSearch, TheWholeNewtonExtremesAgreeWithTheBackwardScans) {
             for (int k = at - 1; k >= 0; --k)
                 if (f[k] < plainMin.force)
                     plainMin = {int(f[k]), k};
-            const ForceAt minimum = MinimumBefore(f, at);
-            ASSERT_EQ(minimum.index, plainMin.index) << round << " " << at;
-            ASSERT_EQ(minimum.force, plainMin.force) << round << " " << at;
+            for (const detail::BlockSummary* summary :
+                 {static_cast<detail::BlockSummary*>(nullptr), &blocks}) {
+                const ForceAt minimum = MinimumBefore(f, at, summary);
+                ASSERT_EQ(minimum.index, plainMin.index)
+                    << round << " " << at << " " << blocks.blocks;
+                ASSERT_EQ(minimum.force, plainMin.force) << round << " " << at;
+            }
         }
     }
 }
@@ -207,6 +226,18 @@ TEST(CurveSearch, TheBackwardWalksAgreeWithThePlainLoops) {
                 while (p > 0 && f[p - 1] + margin > f[p])
                     --p;
                 ASSERT_EQ(BackWhileRisingBelow(f, from, margin), p) << round << " " << from;
+            }
+            // Back while below a level: a sample's, a quarter of a float's step above and below
+            // it (where a level rounded to a float would meet the sample), 95 % of it, none.
+            const float at = std::isnan(f[size_t(from)]) ? 700.3f : f[size_t(from)];
+            const double step = double(std::nextafter(at, HUGE_VALF)) - double(at);
+            for (const double level : {double(at), double(at) + step / 4, double(at) - step / 4,
+                                       double(at) * 0.95, -HUGE_VAL, HUGE_VAL, 0.0}) {
+                int k = from;
+                while (k >= 0 && f[k] < level)
+                    --k;
+                ASSERT_EQ(detail::BackWhileBelow(f.data(), from, level), k)
+                    << round << " " << from << " " << level;
             }
         }
     }
