@@ -16,6 +16,8 @@
 #include "LargeDatabase.h"
 #include "MedianReporter.h"
 
+#include "classlib/MemoryReuse.h"
+
 #include "data/CKyvBDataManager.h"
 #include "data/TestKind.h"
 
@@ -335,6 +337,9 @@ BENCHMARK(BM_SqliteSteppingOnTwoConnections)
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does: freed memory stays for the next loads instead of going back to the
+    // system after each.
+    classlib::KeepFreedMemoryForReuse();
     // The machine may be busy with other work that comes and goes: interleave the repetitions of
     // the two benchmarks, so that both meet the same conditions.
     std::vector<char*> args(argv, argv + argc);
