@@ -117,4 +117,16 @@ void CheckStepFailureShown() {
     EXPECT_EQ(shown[0].text, "An error occured when opening the test,\nplease try again.");
 }
 
+void ExpectThePlainPassCurves(const TestResults& r, const std::vector<double>& a,
+                              const std::vector<double>& b, double impulse,
+                              const std::string& what) {
+    ASSERT_EQ(r.ImpulseCurve.size(), a.size()) << what;
+    ASSERT_EQ(r.DisplacementCurve.size(), b.size()) << what;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(r.ImpulseCurve[k], a[k]) << what << ", " << k;
+        ASSERT_EQ(r.DisplacementCurve[k], b[k]) << what << ", " << k;
+    }
+    EXPECT_EQ(r.TotalImpulse, impulse) << what;
+}
+
 } // namespace analysis_testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/AnalysisSeries.h"
+#include "analysis/TestResults.h"
 #include "data/CKyvFTest.h"
 #include "data/CKyvFTestPerformance.h"
 #include "data/CKyvPerson.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace analysis_testing {
@@ -61,6 +63,12 @@ public:
 void LineTo(std::vector<float>& f, double to, int count);
 // Appends `count` samples of a constant force.
 void Hold(std::vector<float>& f, double force, int count);
+
+// Checks that the analysis's impulse and displacement curves hold a plain pass's values a and b
+// to the last bit, and its total impulse the pass's; `what` names the case in the messages.
+void ExpectThePlainPassCurves(const TestResults& r, const std::vector<double>& a,
+                              const std::vector<double>& b, double impulse,
+                              const std::string& what);
 
 } // namespace analysis_testing
 

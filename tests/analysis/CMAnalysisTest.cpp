@@ -358,12 +358,7 @@ TEST_F(CMAnalysisTest, TheRecordPassGivesThePlainPassValuesToTheLastBit) {
             }
         }
         const std::string what = std::to_string(flags.start) + " ... " + std::to_string(flags.end);
-        ASSERT_EQ(r.ImpulseCurve.size(), size_t(n));
-        for (int k = 0; k < n; ++k) {
-            ASSERT_EQ(r.ImpulseCurve[k], a[k]) << what << ", " << k;
-            ASSERT_EQ(r.DisplacementCurve[k], b[k]) << what << ", " << k;
-        }
-        EXPECT_EQ(r.TotalImpulse, impulse) << what;
+        ASSERT_NO_FATAL_FAILURE(ExpectThePlainPassCurves(r, a, b, impulse, what));
         EXPECT_EQ(r.MaxCurveImpulse, std::max(0.0, *std::max_element(a.begin(), a.end()))) << what;
         EXPECT_EQ(r.MaxDisplacement, std::max(0.0, *std::max_element(b.begin(), b.end()))) << what;
         if (flags.end - flags.start > 1) {

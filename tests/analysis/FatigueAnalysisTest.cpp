@@ -128,12 +128,7 @@ TEST_F(FatigueAnalysisTest, TheHopPassGivesThePlainPassValuesToTheLastBit) {
             }
         }
         const std::string what = std::to_string(flags.start) + " ... " + std::to_string(flags.end);
-        ASSERT_EQ(r.ImpulseCurve.size(), size_t(n));
-        for (int k = 0; k < n; ++k) {
-            ASSERT_EQ(r.ImpulseCurve[k], a[k]) << what << ", " << k;
-            ASSERT_EQ(r.DisplacementCurve[k], b[k]) << what << ", " << k;
-        }
-        EXPECT_EQ(r.TotalImpulse, impulse) << what;
+        ASSERT_NO_FATAL_FAILURE(ExpectThePlainPassCurves(r, a, b, impulse, what));
         EXPECT_EQ(r.MaxCurveImpulse, maxNet) << what;
         EXPECT_EQ(r.MaxDisplacement, maxDisplacement) << what;
         EXPECT_EQ(r.FinalDisplacement, b[size_t(n - 1)]) << what;
