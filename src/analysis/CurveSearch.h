@@ -8,6 +8,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Searches over a force curve shared by the analysis kinds. Every index they return or read lies
 // within the samples, whatever the bounds they are given.
 //
@@ -67,12 +71,23 @@ inline Float4 Splat4(float x) {
     return Float4{x, x, x, x};
 }
 
+// Whether some lane is not 0: one comparison of the register and one look at its bytes, rather
+// than four lanes taken out one by one.
 inline bool AnyLane(Mask4 m) {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(m), _mm_setzero_si128())) != 0xFFFF;
+#else
     return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
 
+// Whether every lane of a comparison's mask is set (-1).
 inline bool EveryLane(Mask4 m) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(__m128i(m))) == 0xF;
+#else
     return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
 }
 
 // Per lane, v where it lies below (Lowest) or above the running value, else the running value:
