@@ -160,7 +160,11 @@ inline bool AnyDropBehind(const float* p, double drop) {
         const Double2 at = {double(p[j]), double(p[j + 1])};
         every &= before - d <= at;
     }
+#if defined(__SSE2__)
+    return _mm_movemask_pd(_mm_castsi128_pd(__m128i(every))) != 3;
+#else
     return (every[0] & every[1]) == 0;
+#endif
 }
 
 // Whether no sample of p[0 ... Block - 1] lies more than `drop` N below the sample two earlier,
@@ -190,13 +194,24 @@ template <class BlockCheck>
 inline int ValleyBefore(const Curve& f, int peak, BlockCheck noDropInBlock) {
     const float* d = f.data();
     int valley = peak;
+    // The block check only tells that no sample of a block drops (its highest force before less
+    // 10 N at or below its lowest), which a rise longer than 10 N fails even where no sample
+    // drops: once a block has failed it, the runs of a block's length are checked first.
+    int runsFirst = 0;
     for (;;) {
-        if (valley - (Block - 1) >= 2 && noDropInBlock(d + valley - (Block - 1), 10))
+        if (runsFirst == 0 && valley - (Block - 1) >= 2 &&
+            noDropInBlock(d + valley - (Block - 1), 10)) {
             valley -= Block;
-        else if (valley - (Lanes - 1) >= 2 && !AnyDropBehind(d + valley - (Lanes - 1), 10))
+            continue;
+        }
+        if (runsFirst == 0)
+            runsFirst = Block / Lanes;
+        if (valley - (Lanes - 1) >= 2 && !AnyDropBehind(d + valley - (Lanes - 1), 10)) {
             valley -= Lanes;
-        else
+            --runsFirst;
+        } else {
             break;
+        }
     }
     while (valley > 0 && At(f, valley - 2) - 10 <= f[valley])
         --valley;
