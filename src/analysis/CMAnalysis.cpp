@@ -31,19 +31,19 @@ void CMAnalysis::FindPhases() {
     // Take-off, then back to the last sample at or above body weight before it.
     const int takeoff = FirstAtMostStart(0, -1);
     r.EndFlag = takeoff < 0 ? n - 1 : PushOffEnd(takeoff);
-    int peak = 0;
+    // Within Analyse the searches of the peak and of the minimum before it here, and those of
+    // the force extremes on the same samples, read the blocks up to the end of the phase once.
+    const detail::BlockSummary* blocks = nullptr;
     if (analysing_) {
-        // The searches of the peak and of the minimum before it here, and those of the force
-        // extremes on the same samples, read the blocks up to the end of the phase once.
         phaseBlocks_.Summarise(f.data(), Clamp(r.EndFlag, n) + 1);
-        peak = FirstMaximum(f, 0, r.EndFlag, phaseBlocks_);
-        startingStrengthIndex_ = FirstMinimum(f, 0, peak, phaseBlocks_);
+        blocks = &phaseBlocks_;
+    }
+    const int peak = FirstMaximum(f, 0, r.EndFlag, blocks);
+    startingStrengthIndex_ = FirstMinimum(f, 0, peak, blocks);
+    if (analysing_) {
         phaseEnd_ = Clamp(r.EndFlag, n);
         phasePeak_ = peak;
         phaseContractionMinimum_ = startingStrengthIndex_;
-    } else {
-        peak = FirstMaximum(f, 0, r.EndFlag);
-        startingStrengthIndex_ = FirstMinimum(f, 0, peak);
     }
 
     // Movement onset: the last sample at or above W - 5 N before the unloading minimum.

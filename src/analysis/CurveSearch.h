@@ -258,20 +258,6 @@ int FirstAgainst(const Curve& f, int from, double level, int none, Compare compa
     return k < 0 ? none : k;
 }
 
-// The first sample holding the smallest (Lowest) or largest force among from ... to.
-template <bool Lowest> int FirstExtreme(const Curve& f, int from, int to) {
-    from = Clamp(from, int(f.size()));
-    to = Clamp(to, int(f.size()));
-    if (std::isnan(f[from]))
-        return from; // no sample compares better than the first one then
-    const float value = RangeExtreme<Lowest>(f.data(), from + 1, to, f[from]);
-    // The first sample reaching it: nothing lies beyond the extreme.
-    const int first =
-        Lowest ? FirstWhere<true>(f.data(), from, to + 1, [=](float v) { return v <= value; })
-               : FirstWhere<false>(f.data(), from, to + 1, [=](float v) { return v >= value; });
-    return first < 0 ? from : first;
-}
-
 // The lowest and highest force of each whole block of samples 0 ... end - 1 (NaN samples left
 // out: HUGE_VALF and -HUGE_VALF for a block of NaN samples only), as BlockExtreme gives them:
 // the searches given it read a block's extreme from it instead of from the block's samples, so
@@ -304,43 +290,49 @@ struct BlockSummary {
     }
 };
 
-// RangeExtreme with the blocks that `summary` holds read from it.
+// RangeExtreme with the blocks that `summary` holds, when given, read from it.
 template <bool Lowest>
-float RangeExtreme(const float* p, int first, int last, float start, const BlockSummary& summary) {
+float RangeExtreme(const float* p, int first, int last, float start, const BlockSummary* summary) {
+    if (!summary)
+        return RangeExtreme<Lowest>(p, first, last, start);
     const int firstBlock = (std::max(first, 0) + Block - 1) / Block;
-    const int endBlock = std::min(summary.blocks, (last + 1) / Block);
+    const int endBlock = std::min(summary->blocks, (last + 1) / Block);
     if (firstBlock >= endBlock)
         return RangeExtreme<Lowest>(p, first, last, start);
     float value = RangeExtreme<Lowest>(p, first, firstBlock * Block - 1, start);
     for (int b = firstBlock; b < endBlock; ++b) {
-        const float v = summary.Extreme<Lowest>(b);
+        const float v = summary->Extreme<Lowest>(b);
         value = (Lowest ? v < value : v > value) ? v : value;
     }
     return RangeExtreme<Lowest>(p, endBlock * Block, last, value);
 }
 
-// FirstWhere with the blocks that `summary` holds checked by it.
+// FirstWhere with the blocks that `summary` holds, when given, checked by it.
 template <bool Lowest, class Hit>
-int FirstWhere(const float* f, int from, int n, Hit hit, const BlockSummary& summary) {
+int FirstWhere(const float* f, int from, int n, Hit hit, const BlockSummary* summary) {
+    if (!summary)
+        return FirstWhere<Lowest>(f, from, n, hit);
     int k = std::max(from, 0);
     for (const int aligned = std::min(n, (k + Block - 1) / Block * Block); k < aligned; ++k)
         if (hit(f[k]))
             return k;
-    for (int b = k / Block; b < std::min(summary.blocks, n / Block); ++b, k += Block)
-        if (hit(summary.Extreme<Lowest>(b)))
+    for (int b = k / Block; b < std::min(summary->blocks, n / Block); ++b, k += Block)
+        if (hit(summary->Extreme<Lowest>(b)))
             break;
     return FirstWhere<Lowest>(f, k, n, hit);
 }
 
-// LastWhere with the blocks that `summary` holds checked by it.
+// LastWhere with the blocks that `summary` holds, when given, checked by it.
 template <bool Lowest, class Hit>
-int LastWhere(const float* f, int from, Hit hit, const BlockSummary& summary) {
+int LastWhere(const float* f, int from, Hit hit, const BlockSummary* summary) {
+    if (!summary)
+        return LastWhere<Lowest>(f, from, hit);
     int k = from;
     while (k >= 0) {
-        if ((k + 1) % Block == 0 && (k + 1) / Block <= summary.blocks) {
+        if ((k + 1) % Block == 0 && (k + 1) / Block <= summary->blocks) {
             // k ends a summarised block: down to the last block that can hold a hit.
             int b = (k + 1) / Block - 1;
-            while (b >= 0 && !hit(summary.Extreme<Lowest>(b)))
+            while (b >= 0 && !hit(summary->Extreme<Lowest>(b)))
                 --b;
             if (b < 0)
                 return -1;
@@ -380,19 +372,18 @@ inline int BackWhileBelow(const float* f, int from, double level) {
     return k;
 }
 
-// FirstExtreme with the summarised blocks read from `summary`.
+// The first sample holding the smallest (Lowest) or largest force among from ... to; the blocks
+// that `summary` holds, when given, are read from it.
 template <bool Lowest>
-int FirstExtreme(const Curve& f, int from, int to, const BlockSummary& summary) {
+int FirstExtreme(const Curve& f, int from, int to, const BlockSummary* summary) {
     from = Clamp(from, int(f.size()));
     to = Clamp(to, int(f.size()));
     if (std::isnan(f[from]))
-        return from;
+        return from; // no sample compares better than the first one then
     const float value = RangeExtreme<Lowest>(f.data(), from + 1, to, f[from], summary);
-    const int first =
-        Lowest ? FirstWhere<true>(
-                     f.data(), from, to + 1, [=](float v) { return v <= value; }, summary)
-               : FirstWhere<false>(
-                     f.data(), from, to + 1, [=](float v) { return v >= value; }, summary);
+    // The first sample reaching it: nothing lies beyond the extreme.
+    const int first = FirstWhere<Lowest>(
+        f.data(), from, to + 1, [=](float v) { return Lowest ? v <= value : v >= value; }, summary);
     return first < 0 ? from : first;
 }
 
@@ -473,18 +464,15 @@ inline int BackWhileRisingBelow(const Curve& f, int p, float margin) {
 
 // The first sample holding the largest force among from ... to (a later sample replaces it only
 // when strictly larger).
-inline int FirstMaximum(const Curve& f, int from, int to) {
-    return detail::FirstExtreme<false>(f, from, to);
-}
-inline int FirstMaximum(const Curve& f, int from, int to, const detail::BlockSummary& summary) {
+// The searches read the blocks that `summary` holds from it, when given.
+inline int FirstMaximum(const Curve& f, int from, int to,
+                        const detail::BlockSummary* summary = nullptr) {
     return detail::FirstExtreme<false>(f, from, to, summary);
 }
 
 // The first sample holding the smallest force among from ... to.
-inline int FirstMinimum(const Curve& f, int from, int to) {
-    return detail::FirstExtreme<true>(f, from, to);
-}
-inline int FirstMinimum(const Curve& f, int from, int to, const detail::BlockSummary& summary) {
+inline int FirstMinimum(const Curve& f, int from, int to,
+                        const detail::BlockSummary* summary = nullptr) {
     return detail::FirstExtreme<true>(f, from, to, summary);
 }
 
@@ -536,15 +524,12 @@ inline ForceAt MinimumBefore(const Curve& f, int peak,
     // newtons are the forces rounded down: the scan ends at the last sample among 0 ... peak
     // whose force rounds down to that of the lowest one, found by the searches.
     if (peak >= 1 && f[peak] >= 0) {
-        const float before =
-            summary ? detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF, *summary)
-                    : detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF);
-        const float lowest = std::min(before, f[peak]);
+        const float lowest = std::min(
+            detail::RangeExtreme<true>(f.data(), 0, peak - 1, HUGE_VALF, summary), f[peak]);
         if (lowest >= 0 && lowest < 0x1p23f) {
             const float next = std::floor(lowest) + 1;
-            auto below = [=](float v) { return v < next; };
-            const int k = summary ? detail::LastWhere<true>(f.data(), peak, below, *summary)
-                                  : detail::LastWhere<true>(f.data(), peak, below);
+            const int k = detail::LastWhere<true>(
+                f.data(), peak, [=](float v) { return v < next; }, summary);
             return {static_cast<int>(f[k]), k};
         }
     }
@@ -567,21 +552,15 @@ inline ForceAt PeakOnWholeNewtons(const Curve& f, int end,
     end = std::min(end, int(f.size()));
     if (end <= 0)
         return {0, 0};
-    const float highest =
-        summary ? detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF, *summary)
-                : detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF);
+    const float highest = detail::RangeExtreme<false>(f.data(), 0, end - 1, -HUGE_VALF, summary);
     if (!(highest > 0))
         return {0, 0};
     const float whole = std::trunc(highest);
-    auto above = [=](float v) { return v > whole; };
-    auto reaching = [=](float v) { return v >= whole; };
-    int k = 0;
-    if (highest > whole)
-        k = summary ? detail::FirstWhere<false>(f.data(), 0, end, above, *summary)
-                    : detail::FirstWhere<false>(f.data(), 0, end, above);
-    else
-        k = summary ? detail::LastWhere<false>(f.data(), end - 1, reaching, *summary)
-                    : detail::LastWhere<false>(f.data(), end - 1, reaching);
+    const int k = highest > whole
+                      ? detail::FirstWhere<false>(
+                            f.data(), 0, end, [=](float v) { return v > whole; }, summary)
+                      : detail::LastWhere<false>(
+                            f.data(), end - 1, [=](float v) { return v >= whole; }, summary);
     return {WholeNewtons(f[k]), k};
 }
 

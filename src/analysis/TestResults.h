@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/CurveBlocks.h"
+#include "classlib/FilledLater.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,18 +12,12 @@
 #include <vector>
 
 // The storage of a curve that an analysis writes in full: growing it leaves the new values
-// unset, where a plain vector would first write zeros that are overwritten at once. Its memory
-// comes from the freed curves kept per thread (CurveBlocks).
-template <class T> struct FilledLater : std::allocator<T> {
-    template <class U> struct rebind { using other = FilledLater<U>; };
-    FilledLater() = default;
-    template <class U> FilledLater(const FilledLater<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
+// unset (classlib::FilledLater), and its memory comes from the freed curves kept per thread
+// (CurveBlocks).
+template <class T> struct CurveStorage : classlib::FilledLater<T> {
+    template <class U> struct rebind { using other = CurveStorage<U>; };
+    CurveStorage() = default;
+    template <class U> CurveStorage(const CurveStorage<U>&) noexcept {}
     T* allocate(std::size_t n) {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
@@ -31,7 +26,7 @@ template <class T> struct FilledLater : std::allocator<T> {
     void deallocate(T* p, std::size_t n) noexcept { CurveBlocks::Give(p, n * sizeof(T)); }
 };
 
-using ResultCurve = std::vector<double, FilledLater<double>>;
+using ResultCurve = std::vector<double, CurveStorage<double>>;
 
 // The results of one analysed jump. A plain record: every number is zero and every series empty
 // until an analysis fills it; callers read the fields directly. Units are given per field.

@@ -3,10 +3,10 @@
 // Rows copied out of SQLite in batches, so that the statement can step on on another thread while
 // the records are built of them; for the table controllers' whole-table loads only.
 
+#include "classlib/FilledLater.h"
 #include "data/SqlRow.h"
 #include "data/TextDecoding.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -83,43 +82,6 @@ struct CopiedValue {
 
 class RowBatch;
 
-// The elements a batch has filled in, in room taken ahead without setting it first (a copied
-// row's values are written once, where a vector's resize would clear them before): Extend gives
-// the next `count` elements, to be written by the caller.
-template <class T> class Filled {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    void Reserve(std::size_t count) {
-        if (count > capacity_)
-            Grow(count);
-    }
-    T* Extend(std::size_t count) {
-        if (count > capacity_ - size_)
-            Grow(std::max(size_ + count, 2 * capacity_));
-        T* next = data_.get() + size_;
-        size_ += count;
-        return next;
-    }
-    void Clear() { size_ = 0; }
-    std::size_t Size() const { return size_; }
-    const T* Data() const { return data_.get(); }
-    const T& operator[](std::size_t at) const { return data_[at]; }
-
-private:
-    void Grow(std::size_t capacity) {
-        auto grown = std::make_unique_for_overwrite<T[]>(capacity);
-        if (size_ > 0)
-            std::memcpy(grown.get(), data_.get(), size_ * sizeof(T));
-        data_ = std::move(grown);
-        capacity_ = capacity;
-    }
-
-    std::unique_ptr<T[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // A copied row, read like SqlRow: the values are what SqlRow read from the statement, and a text
 // is decoded as SqlRow decodes it. A column the layout does not read reads as 0, 0.0, "" or an
 // empty blob.
@@ -175,24 +137,27 @@ public:
     // Room for `rows` rows with `bytes` bytes of texts and blobs, taken at once rather than
     // grown row by row.
     void Reserve(std::size_t rows, std::size_t bytes) {
-        values_.Reserve(rows * layout_->Reads().size());
-        keys_.Reserve(rows);
-        bytes_.Reserve(bytes);
+        values_.reserve(rows * layout_->Reads().size());
+        keys_.reserve(rows);
+        bytes_.reserve(bytes);
     }
     // Whether the texts and blobs copied so far fill the batch, whatever its number of rows.
-    bool Full() const { return bytes_.Size() >= kMostBytes; }
-    std::size_t Bytes() const { return bytes_.Size(); }
+    bool Full() const { return bytes_.size() >= kMostBytes; }
+    std::size_t Bytes() const { return bytes_.size(); }
 
     void Clear() {
-        values_.Clear();
-        bytes_.Clear();
-        keys_.Clear();
+        values_.clear();
+        bytes_.clear();
+        keys_.clear();
     }
     // Copies the layout's columns of the row.
     void Add(const SqlRow& row, int key) {
-        // The row's values are written in place, into room made for all of them at once.
+        // The row's values are written once, in place, into room made for all of them at once
+        // and left unset until then (classlib::FilledLater).
         const auto& reads = layout_->Reads();
-        CopiedValue* value = values_.Extend(reads.size());
+        const std::size_t first = values_.size();
+        values_.resize(first + reads.size());
+        CopiedValue* value = values_.data() + first;
         for (const auto& [column, how] : reads) {
             switch (how) {
             case ColumnRead::Int:
@@ -210,28 +175,31 @@ public:
             }
             ++value;
         }
-        *keys_.Extend(1) = key;
+        keys_.push_back(key);
     }
 
-    std::size_t Size() const { return keys_.Size(); }
+    std::size_t Size() const { return keys_.size(); }
     int Key(std::size_t row) const { return keys_[row]; }
     CopiedRow Row(std::size_t row) const {
-        return CopiedRow(*layout_, values_.Data() + row * layout_->Reads().size(), bytes_.Data());
+        return CopiedRow(*layout_, values_.data() + row * layout_->Reads().size(), bytes_.data());
     }
 
 private:
     template <class Bytes> void Keep(CopiedValue& value, const Bytes& bytes) {
         // A single text or blob beyond 4 GiB: SQLite's own limit is far below.
-        value.bytes.offset = static_cast<std::uint32_t>(bytes_.Size());
+        const std::size_t at = bytes_.size();
+        value.bytes.offset = static_cast<std::uint32_t>(at);
         value.bytes.size = static_cast<std::uint32_t>(bytes.size());
-        if (!bytes.empty())
-            std::memcpy(bytes_.Extend(bytes.size()), bytes.data(), bytes.size());
+        if (!bytes.empty()) {
+            bytes_.resize(at + bytes.size());
+            std::memcpy(bytes_.data() + at, bytes.data(), bytes.size());
+        }
     }
 
     const RowLayout* layout_;
-    Filled<CopiedValue> values_; // the layout's values, row after row
-    Filled<unsigned char> bytes_;
-    Filled<int> keys_;
+    std::vector<CopiedValue, classlib::FilledLater<CopiedValue>> values_; // row after row
+    std::vector<unsigned char, classlib::FilledLater<unsigned char>> bytes_;
+    std::vector<int> keys_;
 };
 
 // Runs a producer that fills batches of rows and a builder that makes records of them, batch by

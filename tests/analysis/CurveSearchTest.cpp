@@ -92,9 +92,9 @@ TEST(CurveSearch, AgreesWithThePlainLoops) {
             // before, inside or past the searched one.
             detail::BlockSummary blocks;
             blocks.Summarise(f.data(), std::clamp(index(random), 0, n));
-            ASSERT_EQ(FirstMaximum(f, from, to, blocks), plainMaximum)
+            ASSERT_EQ(FirstMaximum(f, from, to, &blocks), plainMaximum)
                 << round << " " << from << " " << to << " " << blocks.blocks;
-            ASSERT_EQ(FirstMinimum(f, from, to, blocks), plainMinimum)
+            ASSERT_EQ(FirstMinimum(f, from, to, &blocks), plainMinimum)
                 << round << " " << from << " " << to << " " << blocks.blocks;
 
             // A backward scan of truncated running maxima, as the force extremes do it.
